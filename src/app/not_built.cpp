@@ -37,8 +37,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{ModuleServices, "invite",
                   "InviteRepository, InviteSession over the session, PendingPersonalInviteBinder started"},
     NotBuiltEntry{ModuleServices, "call_for_works", "CallAdminRepository"},
-    NotBuiltEntry{Implementation, "createWorldGraphSeed",
-                  "the world card's create entry stays disabled: a bare world graph would block the seeded one"},
     NotBuiltEntry{Implementation, "CallCommentsSheet",
                   "the call detail page shows no comments button until the comment panel and its repository exist"},
     NotBuiltEntry{Implementation, "ReaderCommentsPanel",

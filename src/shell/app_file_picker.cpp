@@ -4,7 +4,9 @@
 #include <QCoroSignal>
 #include <QFile>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace quillory::app {
 namespace {
@@ -42,19 +44,38 @@ QCoro::Task<std::optional<QStringList>> runDialog(QFileDialog* dialog) {
 
 }  // namespace
 
+QString FileDialogFolders::kindOf(const QStringList& nameFilters) { return nameFilters.join(u';'); }
+
+QString FileDialogFolders::startFor(const QString& kind) const {
+    const QString last = last_.value(kind);
+    if (!last.isEmpty() && QDir(last).exists()) return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists()) return documents;
+    return QDir::homePath();
+}
+
+void FileDialogFolders::remember(const QString& kind, const QString& folder) {
+    if (!folder.isEmpty()) last_.insert(kind, folder);
+}
+
 QCoro::Task<std::optional<QStringList>> QtFileDialogs::openFiles(FileDialogRequest request) {
-    auto* dialog = new QFileDialog(QApplication::activeWindow(), request.title);
+    const QString kind = FileDialogFolders::kindOf(request.nameFilters);
+    auto* dialog = new QFileDialog(QApplication::activeWindow(), request.title, folders_.startFor(kind));
     dialog->setFileMode(request.allowMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     if (!request.nameFilters.isEmpty()) dialog->setNameFilters(request.nameFilters);
-    co_return co_await runDialog(dialog);
+    std::optional<QStringList> chosen = co_await runDialog(dialog);
+    if (chosen) folders_.remember(kind, QFileInfo(chosen->constFirst()).absolutePath());
+    co_return chosen;
 }
 
 QCoro::Task<std::optional<QString>> QtFileDialogs::openFolder(QString title) {
-    auto* dialog = new QFileDialog(QApplication::activeWindow(), title);
+    const QString kind = FileDialogFolders::kFolderKind;
+    auto* dialog = new QFileDialog(QApplication::activeWindow(), title, folders_.startFor(kind));
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
     const std::optional<QStringList> chosen = co_await runDialog(dialog);
     if (!chosen) co_return std::nullopt;
+    folders_.remember(kind, chosen->constFirst());
     co_return chosen->constFirst();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -48,11 +49,30 @@ public:
     virtual QCoro::Task<std::optional<QString>> openFolder(QString title) = 0;
 };
 
+// Where a dialog opens: the folder last used for its kind of file (its name
+// filters; folders are a kind of their own), else the user's documents
+// folder, else home; never the process's working folder.
+class FileDialogFolders {
+public:
+    QString startFor(const QString& kind) const;
+    // The chosen folder, or the folder of the chosen file.
+    void remember(const QString& kind, const QString& folder);
+
+    static QString kindOf(const QStringList& nameFilters);
+    static inline const QString kFolderKind = QStringLiteral("folder");
+
+private:
+    QHash<QString, QString> last_;
+};
+
 // QFileDialog, window-modal over the active window.
 class QtFileDialogs final : public FileDialogs {
 public:
     QCoro::Task<std::optional<QStringList>> openFiles(FileDialogRequest request) override;
     QCoro::Task<std::optional<QString>> openFolder(QString title) override;
+
+private:
+    FileDialogFolders folders_;
 };
 
 class AppFilePicker {

@@ -3,7 +3,9 @@
 
 #include "shell/app_file_picker.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +58,24 @@ private Q_SLOTS:
         QCOMPARE(picked->name, QStringLiteral("works.qnbackup"));
         QCOMPARE(picked->size, qint64(5));
         QVERIFY(!picked->bytes.has_value());
+    }
+
+    // Never the working folder the process was started in.
+    void aDialogOpensInTheFolderLastUsedForItsKindElseTheDocumentsFolder() {
+        QTemporaryDir dir;
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString fallback = QDir(documents).exists() ? documents : QDir::homePath();
+        FileDialogFolders folders;
+        const QString images = FileDialogFolders::kindOf(AppFilePicker::nameFiltersFor(FilePickerType::Image, {}));
+        const QString backups = FileDialogFolders::kindOf({QStringLiteral("*.qnbackup *.zip")});
+        QCOMPARE(folders.startFor(images), fallback);
+        folders.remember(images, dir.path());
+        QCOMPARE(folders.startFor(images), dir.path());
+        QCOMPARE(folders.startFor(backups), fallback);
+        QCOMPARE(folders.startFor(FileDialogFolders::kFolderKind), fallback);
+        // A remembered folder that is gone is no start.
+        folders.remember(backups, dir.filePath(QStringLiteral("gone")));
+        QCOMPARE(folders.startFor(backups), fallback);
     }
 
     void pickedFilesCarryTheirBytes() {

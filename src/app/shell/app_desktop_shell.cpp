@@ -40,6 +40,7 @@
 #include "features/story_bible/data/character_avatar_repository.h"
 #include "features/story_bible/presentation/foreshadowing_board_page.h"
 #include "features/library/presentation/library_ai_workbench.h"
+#include "features/reader/application/reader_exit_flush.h"
 #include "features/user/application/user_session_controller.h"
 #include "features/user/data/checkin_repository.h"
 #include "platform/preferences/preference_store.h"
@@ -203,6 +204,21 @@ desktop::DesktopBookshelfHomeInputs desktopShellHomeInputs(AppRouterView& view,
     return home;
 }
 
+// Before the database closes: the open readers store their last place, then
+// the whole-book runs pause at a checkpoint.
+std::function<QCoro::Task<void>()> desktopBeforeExit(AppServiceRegistry& registry) {
+    const std::shared_ptr<reader::ReaderExitFlush> readers = registry.find<reader::ReaderExitFlush>();
+    std::function<QCoro::Task<void>()> pauseRuns = pauseWholeBookRunsBeforeExit(registry);
+    if (!readers) return pauseRuns;
+    return [readers, pauseRuns]() -> QCoro::Task<void> {
+        QCoro::Task<void> flushing = readers->flushAll();
+        co_await flushing;
+        if (!pauseRuns) co_return;
+        QCoro::Task<void> pausing = pauseRuns();
+        co_await pausing;
+    };
+}
+
 }  // namespace
 
 desktop::DesktopChapterDetailBuilder desktopChapterDetailBuilder(
@@ -309,7 +325,7 @@ QWidget* createDesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea,
     inputs.settings = registry->find<settings::AppSettingsNotifier>();
     inputs.updateInstaller = registry->find<settings::AppUpdateInstaller>();
     inputs.exitCloseProperty = kQuilloryExitCloseProperty;
-    inputs.beforeExit = pauseWholeBookRunsBeforeExit(*registry);
+    inputs.beforeExit = desktopBeforeExit(*registry);
     return new desktop::DesktopWorkspaceShell(std::make_unique<AppDesktopShellRouter>(view), branchArea,
                                               std::move(inputs), &view);
 }

@@ -571,9 +571,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("the last written chapter") << QList<int>{1, 0, 0, 2} << QStringLiteral("c1") << false
                                                   << QStringLiteral("c1");
-        QTest::newRow("a deleted position: last ordinary") << QList<int>{1, 0, 0, 2} << QStringLiteral("gone")
-                                                           << false << QStringLiteral("c2");
-        QTest::newRow("no position") << QList<int>{0, 0, 2} << QString() << false << QStringLiteral("c1");
+        QTest::newRow("a deleted position: the first body chapter")
+            << QList<int>{1, 0, 0, 2} << QStringLiteral("gone") << false << QStringLiteral("c1");
+        // Distinct update times, as the sample's chapters have: still the first.
+        QTest::newRow("no position") << QList<int>{0, 0, 2} << QString() << false << QStringLiteral("c0");
         QTest::newRow("an imported book: the first ordinary")
             << QList<int>{1, 0, 0, 0, 2} << QString() << true << QStringLiteral("c1");
         QTest::newRow("an imported book with a position") << QList<int>{1, 0, 0, 0} << QStringLiteral("c2") << true
@@ -598,17 +599,17 @@ private Q_SLOTS:
         QCOMPARE(picked.value_or(QString()), expected);
     }
 
-    void theLastChapterOpensByItself_data() {
+    void aChapterOpensByItself_data() {
         QTest::addColumn<int>("chapters");
         QTest::addColumn<int>("lastWritten");  // -1: none
         QTest::addColumn<bool>("imported");    // every chapter made at one moment
         QTest::addColumn<int>("expected");
         QTest::newRow("the written one") << 3 << 0 << false << 0;
-        QTest::newRow("no position: the last") << 3 << -1 << false << 2;
+        QTest::newRow("no position: chapter 1") << 3 << -1 << false << 0;
         QTest::newRow("an imported book: chapter 1") << 3 << -1 << true << 0;
         QTest::newRow("no chapters: the landing stays") << 0 << -1 << false << -1;
     }
-    void theLastChapterOpensByItself() {
+    void aChapterOpensByItself() {
         QFETCH(int, chapters);
         QFETCH(int, lastWritten);
         QFETCH(bool, imported);

@@ -169,7 +169,7 @@ private Q_SLOTS:
     void openingAWorkLandsOnItsChapter_data() {
         QTest::addColumn<QString>("shape");
         QTest::newRow("the session's chapter") << QStringLiteral("session");
-        QTest::newRow("a deleted session chapter: last body chapter") << QStringLiteral("deleted");
+        QTest::newRow("a deleted session chapter: the first body chapter") << QStringLiteral("deleted");
         QTest::newRow("a preface alone") << QStringLiteral("preface");
         QTest::newRow("no chapters: the root") << QStringLiteral("empty");
     }
@@ -184,8 +184,8 @@ private Q_SLOTS:
             const QString first = s.addChapter(work, QStringLiteral("One"));
             const QString second = s.addChapter(work, QStringLiteral("Two"));
             s.addChapter(work, QStringLiteral("Notes"), library::NouvraChapterKind::Appendix);
-            run(s.sessions->write({.workId = work, .chapterId = shape == u"session" ? first : QStringLiteral("gone")}));
-            expected = chapterAt(work, shape == u"session" ? first : second);
+            run(s.sessions->write({.workId = work, .chapterId = shape == u"session" ? second : QStringLiteral("gone")}));
+            expected = chapterAt(work, shape == u"session" ? second : first);
         }
         DesktopWorkspaceShellState& state = s.start(QStringLiteral("/home"));
         s.settle();

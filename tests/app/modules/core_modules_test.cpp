@@ -449,11 +449,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("added");
         QTest::addColumn<QString>("marker");
         QTest::newRow("over the workspace") << true << false
-                                            << QStringList{"ReaderLocalStateRepository", "ReaderAnnotationStore"}
+                                            << QStringList{"ReaderLocalStateRepository", "ReaderExitFlush",
+                                                           "ReaderAnnotationStore"}
                                             << u"true"_qs;
-        QTest::newRow("a store registered before is kept") << true << true << QStringList{"ReaderAnnotationStore"}
-                                                           << QString();
-        QTest::newRow("no workspace") << false << false << QStringList{} << QString();
+        QTest::newRow("a store registered before is kept")
+            << true << true << QStringList{"ReaderExitFlush", "ReaderAnnotationStore"} << QString();
+        QTest::newRow("no workspace") << false << false << QStringList{"ReaderExitFlush"} << QString();
     }
     void readerRegistersOneStoreOverTheWorkspaceDatabase() {
         QFETCH(bool, workspace);

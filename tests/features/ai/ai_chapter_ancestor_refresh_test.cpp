@@ -182,28 +182,27 @@ private Q_SLOTS:
         QTest::addColumn<bool>("consolidationThrows");
         // Beats, stages and books written, nodes blocked and failed.
         QTest::addColumn<QList<int>>("counts");
-        QTest::addColumn<QStringList>("notes");
+        QTest::addColumn<bool>("outlineMissing");
         QTest::addColumn<QString>("message");
         const QString merged = refreshKey("i18nAiPanelMerged", {{u"count"_qs, u"1"_qs}});
-        const QString noOutline = u"作品尚未建立正式大纲；章节事实已保留，暂无法向上归纳。"_qs;
         QTest::newRow("a failed book summary is a partial failure")
-            << false << QList<int>{1, 1, 0, 0, 1} << QStringList{noOutline} << refreshKey("i18nAiPanelPartialFailed");
+            << false << QList<int>{1, 1, 0, 0, 1} << true << refreshKey("i18nAiPanelPartialFailed");
         QTest::newRow("a blocked node is a partial failure")
-            << false << QList<int>{0, 0, 0, 1, 0} << QStringList() << refreshKey("i18nAiPanelPartialFailed");
-        QTest::newRow("no formal outline") << false << QList<int>{0, 0, 0, 0, 0} << QStringList{u"其他提示"_qs, noOutline}
+            << false << QList<int>{0, 0, 0, 1, 0} << false << refreshKey("i18nAiPanelPartialFailed");
+        QTest::newRow("no formal outline") << false << QList<int>{0, 0, 0, 0, 0} << true
                                            << refreshKey("i18nAiPanelNoOutline");
-        QTest::newRow("nothing written") << false << QList<int>{0, 0, 0, 0, 0} << QStringList()
+        QTest::newRow("nothing written") << false << QList<int>{0, 0, 0, 0, 0} << false
                                          << refreshKey("i18nAiPanelNoUpdate", {{u"hint"_qs, merged}});
-        QTest::newRow("the sum written") << false << QList<int>{2, 1, 1, 0, 0} << QStringList()
+        QTest::newRow("the sum written") << false << QList<int>{2, 1, 1, 0, 0} << false
                                          << refreshKey("i18nAiPanelUpdated", {{u"count"_qs, u"4"_qs}, {u"hint"_qs, merged}});
         QTest::newRow("a failed consolidation leaves the hint empty")
-            << true << QList<int>{1, 0, 0, 0, 0} << QStringList()
+            << true << QList<int>{1, 0, 0, 0, 0} << false
             << refreshKey("i18nAiPanelUpdated", {{u"count"_qs, u"1"_qs}, {u"hint"_qs, QString()}});
     }
     void theOutcomeChoosesTheMessage() {
         QFETCH(bool, consolidationThrows);
         QFETCH(QList<int>, counts);
-        QFETCH(QStringList, notes);
+        QFETCH(bool, outlineMissing);
         QFETCH(QString, message);
         RefreshRig rig;
         rig.script.merges = consolidationOf(0, 1);
@@ -211,7 +210,7 @@ private Q_SLOTS:
         rig.script.outcome = writtenOutcome(counts[0], counts[1], counts[2]);
         rig.script.outcome.nodesBlocked = counts[3];
         rig.script.outcome.nodesFailed = counts[4];
-        rig.script.outcome.warnings = notes;
+        rig.script.outcome.outlineMissing = outlineMissing;
         rig.refreshOnce();
         QVERIFY(rig.script.asked.contains(u"ladder c1 w1"_qs));
         // The progress notice gave way to the message.

@@ -324,6 +324,25 @@ private Q_SLOTS:
         QVERIFY(!state->isDirty());
     }
 
+    // The product's own write into the open chapter (an AI result, an
+    // applied suggestion) is no other window's: no notice, the text kept.
+    void aSaveOverThisProcesssOwnWriteRaisesNoOtherWindowNotice() {
+        EditorSpace space;
+        const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("原"));
+        auto a = space.open(space.config(id));
+        QVERIFY(a->editorState());
+        QSignalSpy notices(a.get(), &ChapterEditorContentState::snackBarRequested);
+        run(space.workspace->storyRepository()->saveChapterMarkdown(id, QStringLiteral("AI 写入")));
+        replaceAllText(*a, QStringLiteral("甲"));
+        run(a->flushPendingSave());
+        QCOMPARE(space.stored(id).trimmed(), QStringLiteral("甲"));
+        QVERIFY(notices.isEmpty());
+        const auto versions = run(space.workspace->listChapterSnapshots(id));
+        QCOMPARE(versions.size(), 1u);
+        QCOMPARE(run(space.workspace->readChapterSnapshotMarkdown(versions.front().snapshotId))->trimmed(),
+                 QStringLiteral("AI 写入"));
+    }
+
     void aSaveOverAnotherWindowsSaveKeepsThatTextInTheHistory() {
         EditorSpace space;
         const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("原"));

@@ -8,6 +8,7 @@
 #include "features/library/presentation/library_navigation_rail.h"
 #include "features/story/domain/nouvra_work.h"
 #include "features/library/presentation/library_page_frame.h"
+#include "shell/desktop_work_tab_scope.h"
 #include "features/library/presentation/library_work_card.h"
 #include "features/library/presentation/library_storage_unsupported_page.h"
 #include "l10n/localization_scope.h"
@@ -129,6 +130,22 @@ private Q_SLOTS:
         QTest::newRow("wide trash") << LibraryPageKind::trash << 900 << true;
         QTest::newRow("wide home") << LibraryPageKind::home << 1400 << false;
     }
+    // A work page in a desktop work tab: the shell's top bar offers the rail's entries.
+    void aWorkPageInADesktopTabHasNoRail() {
+        QWidget tab;
+        new app::DesktopWorkTabScope(&tab);
+        auto* frame = new LibraryPageFrame(library_frame_test::frameSettings(LibraryPageKind::work), &tab);
+        tab.resize(1400, 700);
+        frame->resize(1400, 700);
+        tab.show();
+        QVERIFY(!frame->showsRail());
+        auto* shown = frame->findChild<library::LibraryNavigationRail*>();
+        QVERIFY(shown == nullptr || !shown->isVisibleTo(frame));
+        LibraryPageFrame alone(library_frame_test::frameSettings(LibraryPageKind::work));
+        alone.resize(1400, 700);
+        QVERIFY(alone.showsRail());
+    }
+
     void railFollowsTheHostWidth() {
         QFETCH(LibraryPageKind, kind);
         QFETCH(int, width);

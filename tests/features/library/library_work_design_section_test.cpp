@@ -101,9 +101,6 @@ private Q_SLOTS:
         DesignSpace design;
         auto section = design.section();
         QTRY_VERIFY(section->findChild<QWidget*>(QStringLiteral("work-outline-card")) != nullptr);
-        auto* create = section->findChild<QPushButton*>(QStringLiteral("work-world-create-entry"));
-        QVERIFY(create != nullptr);
-        QVERIFY(!create->isEnabled());
         QTest::mouseClick(section->findChild<QPushButton*>(QStringLiteral("work-outline-more")), Qt::LeftButton);
         QTRY_COMPARE(design.opened.size(), 1);
         const std::vector<database::StoryGraph> graphs = run(design.stories().graphs().listGraphs(design.workId));
@@ -115,6 +112,25 @@ private Q_SLOTS:
         QTRY_COMPARE(design.opened.size(), 2);
         QCOMPARE(design.opened.at(1), graphs.front().id);
         QCOMPARE(run(design.stories().graphs().listGraphs(design.workId)).size(), std::size_t(1));
+    }
+
+    void theWorldCardCreatesTheSeededWorldGraph() {
+        DesignSpace design;
+        auto section = design.section();
+        QPushButton* create = nullptr;
+        QTRY_VERIFY((create = section->findChild<QPushButton*>(QStringLiteral("work-world-create-entry"))) != nullptr);
+        QTest::mouseClick(create, Qt::LeftButton);
+        QTRY_COMPARE(design.opened.size(), 1);
+        const std::vector<database::StoryGraph> graphs = run(design.stories().graphs().listGraphs(design.workId));
+        QCOMPARE(graphs.size(), std::size_t(1));
+        QCOMPARE(graphs.front().kind, QStringLiteral("world"));
+        QCOMPARE(design.opened.front(), graphs.front().id);
+        // Seeded with the rule templates, and the card now shows them.
+        const qsizetype seeded = qsizetype(run(design.stories().graphs().getGraphBundle(graphs.front().id)).nodes.size());
+        QVERIFY(seeded > 0);
+        QTRY_VERIFY(designLabelText(*section, QStringLiteral("work-world-count"))
+                        .startsWith(QString::number(seeded) + QStringLiteral(" world ")));
+        QVERIFY(section->findChild<QPushButton*>(QStringLiteral("work-world-create-entry")) == nullptr);
     }
 
     void aGraphMadeElsewhereIsTaken() {

@@ -7,6 +7,7 @@
 #include "core/restartable_timer.h"
 #include "data/database/app_database.h"
 #include "features/reader/application/reader_content_source.h"
+#include "features/reader/application/reader_exit_flush.h"
 #include "features/reader/data/reader_local_state_repository.h"
 #include "features/reader/presentation/reader_content_view.h"
 #include "features/reader/presentation/reader_page.h"
@@ -320,6 +321,54 @@ private Q_SLOTS:
         QCOMPARE(saved->chapterId, QStringLiteral("c0"));
         QCOMPARE(saved->scrollOffset, double(*place));
         reopened->close();
+    }
+
+    // The exit waits for the open readers before the database stops, so a
+    // save queued behind a transaction still open at quit lands.
+    void theExitFlushStoresThePlaceQueuedBehindAnOpenTransaction() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(database::AppDatabase::fileName());
+        auto db = std::make_shared<database::AppDatabase>(path);
+        ReaderPageInputs inputs = screenInputs(std::make_shared<ScreenSource>());
+        inputs.store = std::make_shared<DatabaseReaderLocalStateRepository>(db);
+        StoppedTime time;
+        ReaderPageDependencies dependencies;
+        dependencies.controller.clock = &time;
+        dependencies.controller.timers = &time;
+        dependencies.exitFlush = std::make_shared<ReaderExitFlush>();
+        auto page = std::make_unique<ReaderPage>(inputs, dependencies);
+        page->resize(540, 720);
+        page->show();
+        QTRY_COMPARE(page->controller().screenState(), ReaderScreenState::reading);
+        QTRY_VERIFY(page->contentView().paginationSettled());
+        QTest::keyClick(page.get(), Qt::Key_PageDown);
+        QTRY_COMPARE(page->controller().pageIndex(), 1);
+        const std::optional<qint64> place = page->controller().currentSourceOffset();
+        QVERIFY(place.has_value() && *place > 0);
+
+        QObject gate;
+        bool inside = false;
+        QCoro::Task<void> open = db->transaction([&gate, &inside](database::Transaction&) -> QCoro::Task<void> {
+            inside = true;
+            co_await qCoro(&gate, &QObject::objectNameChanged);
+        });
+        QTRY_VERIFY(inside);
+        QCoro::Task<void> flushing = dependencies.exitFlush->flushAll();
+        QVERIFY(!flushing.isReady());
+        gate.setObjectName(QStringLiteral("done"));
+        run(std::move(open));
+        run(std::move(flushing));
+        db->close();
+        page.reset();
+
+        auto reopened = std::make_shared<database::AppDatabase>(path);
+        const std::optional<ReaderProgressSnapshot> saved =
+            run(DatabaseReaderLocalStateRepository(reopened).loadProgress(QStringLiteral("w")));
+        QVERIFY(saved.has_value());
+        QCOMPARE(saved->scrollOffset, double(*place));
+        reopened->close();
+        // A closed reader leaves the exit nothing to wait for.
+        run(dependencies.exitFlush->flushAll());
     }
 
     void anUnreadableChapterShowsItsTitleAndTheFailure() {

@@ -9,6 +9,7 @@
 #include "features/cover/application/cover_font_service.h"
 #include "features/online_store/data/online_store_repository.h"
 #include "features/reader/application/published_revision_reader_content_source.h"
+#include "features/reader/application/reader_exit_flush.h"
 #include "features/reader/application/remote_store_reader_content_source.h"
 #include "features/reader/data/publication_package_cache_store.h"
 #include "features/reader/domain/reader_state_records.h"
@@ -89,6 +90,7 @@ reader::ReaderPageDependencies readerPageDependencies(AppServiceRegistry& regist
     };
     dependencies.filePicker = registry.find<AppFilePicker>();
     dependencies.preferences = registry.find<platform::PreferenceStore>();
+    dependencies.exitFlush = registry.find<reader::ReaderExitFlush>();
     if (auto workspace = registry.find<story::StoryWorkspaceRepository>()) {
         dependencies.imageFolder = workspace->chapterDocuments()->rootFolder();
     }
@@ -200,6 +202,9 @@ ReaderAppModule::ReaderAppModule()
 QCoro::Task<void> ReaderAppModule::registerServices(AppServiceRegistry& registry) {
     registry.registerContribution<message::MessageRouteResolver>(std::make_shared<reader::ReaderMessageRouteResolver>());
     registerReaderStateStore(registry);
+    if (!registry.contains<reader::ReaderExitFlush>()) {
+        registry.registerSingleton<reader::ReaderExitFlush>(std::make_shared<reader::ReaderExitFlush>());
+    }
     // The foreshadowing import reads the same annotations through the story's view.
     if (registry.contains<reader::ReaderLocalStateRepository>() &&
         !registry.contains<story::ReaderAnnotationStore>()) {

@@ -1,5 +1,6 @@
 #include "features/ai/application/arc_segmentation_proposal_service.h"
 
+#include "features/ai/domain/ai_builtin_text.h"
 #include "features/ai/domain/arc_segmentation_policy.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_suggestion_store.h"
@@ -120,14 +121,17 @@ QCoro::Task<ArcSegmentationProposalResult> ArcSegmentationProposalService::propo
         const int number = int(chapter->sortOrder) + 1;
         const database::StoryChapterCard* card = cardsByChapter.value(id);
         if (card == nullptr || text::trimmed(card->contentHash) != text::trimmed(chapter->contentHash.value_or(QString()))) {
-            result.issues << QStringLiteral("第%1章缺少最新章卡，未参与分段").arg(number);
+            result.issues << aiBuiltinText("第%1章缺少最新章卡，未参与分段",
+                                            "Chapter %1 has no current chapter card; it takes no part in the "
+                                            "segmentation").arg(number);
             continue;
         }
         signals.push_back(
             ChapterArcSignal::fromChapterCard(chapter->id, number, chapter->title, card->functionKind, card->signalsJson));
     }
     if (signals.size() < std::size_t(ArcSegmentationPolicy::minArcChapters)) {
-        result.issues << QStringLiteral("可用章卡不足 3 章，未生成分段建议");
+        result.issues << aiBuiltinText("可用章卡不足 3 章，未生成分段建议",
+                                        "Fewer than 3 chapter cards are usable; no segmentation was suggested");
         co_return result;
     }
     const std::size_t signalCount = signals.size();
@@ -145,7 +149,9 @@ QCoro::Task<ArcSegmentationProposalResult> ArcSegmentationProposalService::propo
                               runs.front().front().chapterNumber == 1 &&
                               runs.front().back().chapterNumber == int(chapters.size());
         if (!complete) {
-            result.issues << QStringLiteral("首次构建需要全部章节的最新分析结果，暂不生成不完整的大纲。");
+            result.issues << aiBuiltinText("首次构建需要全部章节的最新分析结果，暂不生成不完整的大纲。",
+                                            "A first outline needs a current analysis of every chapter; no partial "
+                                            "outline is suggested.");
             co_return result;
         }
         co_return co_await proposeFirstOutline(arcs, chapters, std::move(prompt), std::move(workId),
@@ -160,7 +166,9 @@ QCoro::Task<ArcSegmentationProposalResult> ArcSegmentationProposalService::propo
     const std::vector<database::StorySuggestion> existing =
         co_await repository_.suggestions().listStorySuggestions(workId);
     if (hasPendingFirstOutline(existing)) {
-        result.issues << QStringLiteral("已有待审核的首次大纲建议，请先处理或重新生成。");
+        result.issues << aiBuiltinText("已有待审核的首次大纲建议，请先处理或重新生成。",
+                                        "A first outline suggestion is already waiting for review; handle it or "
+                                        "generate it again.");
         co_return result;
     }
     Json stages = Json::array();
@@ -215,8 +223,10 @@ QCoro::Task<ArcSegmentationProposalResult> ArcSegmentationProposalService::propo
         stages += node.nodeType == QStringLiteral("rhythm_major") ? 1 : 0;
     }
     if (books != 1 || stages < 1) {
-        result.issues << QStringLiteral(
-            "已有不完整故事大纲，需先由作者补齐书与大节奏结构，暂不生成无法落位的分段建议。");
+        result.issues << aiBuiltinText(
+            "已有不完整故事大纲，需先由作者补齐书与大节奏结构，暂不生成无法落位的分段建议。",
+            "The story outline is incomplete; complete its book and stages first, as segments with no place "
+            "are not suggested.");
         co_return result;
     }
     const QSet<QString> existing = co_await existingBeatKeys(workId);

@@ -1,5 +1,7 @@
 #include "features/ai/application/rhythm_hierarchy_reader.h"
 
+#include "features/ai/domain/ai_builtin_text.h"
+
 #include "features/story/data/chapter_card_store.h"
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
@@ -83,7 +85,8 @@ QCoro::Task<RhythmHierarchy> RhythmHierarchyReader::load(QString workId, CardSig
     std::erase_if(graphs, [](const database::StoryGraph& graph) { return graph.kind != story::kRhythmGraphKind; });
     if (graphs.empty()) {
         hierarchy.uncoveredChapterIds = rhrUncoveredChapterIds(hierarchy.chapters, {});
-        hierarchy.warnings << QStringLiteral("作品还没有节奏树，逐级摘要已跳过");
+        hierarchy.warnings << aiBuiltinText("作品还没有节奏树，逐级摘要已跳过",
+                                           "The work has no rhythm tree; the ladder summaries were skipped");
         co_return hierarchy;
     }
 
@@ -95,7 +98,8 @@ QCoro::Task<RhythmHierarchy> RhythmHierarchyReader::load(QString workId, CardSig
         cards = co_await repository_.cards().listChapterCardsWithoutSignals(workId);
     }
     if (graphs.size() > 1) {
-        hierarchy.warnings << QStringLiteral("存在 %1 个节奏树，已使用最早创建的一个").arg(graphs.size());
+        hierarchy.warnings << aiBuiltinText("存在 %1 个节奏树，已使用最早创建的一个",
+                                           "Rhythm trees: %1; the earliest one is used").arg(graphs.size());
     }
     const database::StoryGraph& graph = graphs.front();
     const story::StoryGraphBundle bundle = co_await repository_.graphs().getGraphBundle(graph.id);
@@ -118,15 +122,16 @@ QCoro::Task<RhythmHierarchy> RhythmHierarchyReader::load(QString workId, CardSig
         if (block != nullptr) {
             hierarchy.blocksByNodeId.insert(node->id(), *block);
         } else {
-            hierarchy.warnings << QStringLiteral("「") + node->title + QStringLiteral("」缺少摘要载体，已跳过");
+            hierarchy.warnings << aiBuiltinText("「%1」缺少摘要载体，已跳过", "“%1” has no summary card; skipped").arg(node->title);
         }
         if (node->level == RhythmTreeOutlineLevel::beat) beats.push_back(node);
     }
     for (std::size_t i = 0; i < beats.size(); ++i) {
         for (std::size_t j = i + 1; j < beats.size(); ++j) {
             if (beats[j]->endChapter >= beats[i]->startChapter && beats[i]->endChapter >= beats[j]->startChapter) {
-                hierarchy.warnings << QStringLiteral("小节奏「") + beats[i]->title + QStringLiteral("」与「") +
-                                          beats[j]->title + QStringLiteral("」章节范围重叠");
+                hierarchy.warnings << aiBuiltinText("小节奏「%1」与「%2」章节范围重叠",
+                                                        "Beats “%1” and “%2” cover overlapping chapters")
+                                              .arg(beats[i]->title, beats[j]->title);
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include "features/ai/application/rhythm_hierarchy_reader.h"
 #include "features/ai/data/whole_book_analysis_repository.h"
+#include "features/ai/domain/ai_builtin_text.h"
 #include "features/ai/domain/book_region_window_planner.h"
 #include "features/ai/domain/whole_book_analysis_metrics.h"
 #include "features/ai/domain/whole_book_analyzer_marker.h"
@@ -118,36 +119,52 @@ QStringList preflightWarnings(const WholeBookAnalysisPreflight& preflight, int b
     QStringList warnings;
     const qint64 total = preflight.totalChapters;
     if (total > WholeBookAnalysisPreflightService::kSuggestedLargestBook) {
-        warnings << QStringLiteral("当前 %1 章，超过单本建议上限 %2 章；可继续，但建议开新书。")
+        warnings << aiBuiltinText("当前 %1 章，超过单本建议上限 %2 章；可继续，但建议开新书。",
+                                      "Chapters: %1, above the suggested %2 for one book; you can go on, but a "
+                                      "new book is advised.")
                         .arg(total)
                         .arg(WholeBookAnalysisPreflightService::kSuggestedLargestBook);
     }
     if (!preflight.unreadableChapterIds.isEmpty()) {
-        warnings << QStringLiteral("%1 章正文不可读或缺少 hash，本次会跳过。").arg(preflight.unreadableChapterIds.size());
+        warnings << aiBuiltinText("%1 章正文不可读或缺少 hash，本次会跳过。",
+                                    "Chapters with unreadable text or no hash: %1; they are skipped this time.").arg(preflight.unreadableChapterIds.size());
     }
     if (!preflight.insufficientChapterIds.isEmpty()) {
-        warnings << QStringLiteral("%1 章字数不足 100，本次不分析。").arg(preflight.insufficientChapterIds.size());
+        warnings << aiBuiltinText("%1 章字数不足 100，本次不分析。",
+                                    "Chapters under 100 words: %1; they are not analyzed this time.").arg(preflight.insufficientChapterIds.size());
     }
     if (!preflight.missingPreviousSummaryChapterIds.isEmpty()) {
-        warnings << QStringLiteral("%1 章缺少前章摘要，将降级为正文末尾片段。")
+        warnings << aiBuiltinText("%1 章缺少前章摘要，将降级为正文末尾片段。",
+                                    "Chapters without a previous summary: %1; the end of the previous text is "
+                                    "used instead.")
                         .arg(preflight.missingPreviousSummaryChapterIds.size());
     }
     if (!preflight.continuityChapterIds.isEmpty()) {
-        warnings << QStringLiteral("%1 章因连续性窗口被一并重跑。").arg(preflight.continuityChapterIds.size());
+        warnings << aiBuiltinText("%1 章因连续性窗口被一并重跑。",
+                                    "Chapters run again for continuity: %1.").arg(preflight.continuityChapterIds.size());
     }
     if (preflight.toAnalyzeChapterIds.isEmpty() && total > 0) {
-        warnings << QStringLiteral("所有章节都已是最新，本次没有需要分析的章节。");
+        warnings << aiBuiltinText("所有章节都已是最新，本次没有需要分析的章节。",
+                                    "Every chapter is up to date; there is nothing to analyze this time.");
     }
     if (bondGraphs == 0) {
-        warnings << QStringLiteral("缺少人物关系图：本次分析出的关系变化无法写入，建议先创建关系图。");
+        warnings << aiBuiltinText("缺少人物关系图：本次分析出的关系变化无法写入，建议先创建关系图。",
+                                    "No relationship graph: relationship changes found cannot be written; create "
+                                    "one first.");
     } else if (bondGraphs > 1) {
-        warnings << QStringLiteral("存在 %1 个人物关系图：关系变化无法确定落点，将保留为待审建议。").arg(bondGraphs);
+        warnings << aiBuiltinText("存在 %1 个人物关系图：关系变化无法确定落点，将保留为待审建议。",
+                                    "Relationship graphs: %1; relationship changes have no single place and wait "
+                                    "as suggestions for review.").arg(bondGraphs);
     }
     if (!factions) {
-        warnings << QStringLiteral("势力分区未开启：本次不会写入势力，识别到的组织会进入待审建议。");
+        warnings << aiBuiltinText("势力分区未开启：本次不会写入势力，识别到的组织会进入待审建议。",
+                                    "Factions are off: no factions are written; organizations found wait as "
+                                    "suggestions for review.");
     }
     if (!growth) {
-        warnings << QStringLiteral("成长体系未开启：本次不会写入境界，识别到的境界会进入待审建议。");
+        warnings << aiBuiltinText("成长体系未开启：本次不会写入境界，识别到的境界会进入待审建议。",
+                                    "The growth system is off: no power stages are written; stages found wait as "
+                                    "suggestions for review.");
     }
     return warnings;
 }
@@ -238,7 +255,7 @@ QCoro::Task<WholeBookAnalysisPreflight> WholeBookAnalysisPreflightService::build
             preflight.toAnalyzeChapterIds.append(chapter.id);
             if (preflight.toAnalyzeChapterTitles.size() < kTitlesListed) {
                 preflight.toAnalyzeChapterTitles.append(
-                    QStringLiteral("第%1章 ").arg(preflightChapterNumber(chapter)) + chapter.title);
+                    aiBuiltinText("第%1章 ", "Chapter %1 ").arg(preflightChapterNumber(chapter)) + chapter.title);
             }
             if (i > 0 && text::isBlank(chapters[i - 1].summary)) {
                 preflight.missingPreviousSummaryChapterIds.append(chapter.id);

@@ -10,6 +10,7 @@
 #include "features/ai/application/whole_book_summary_ladder_runner.h"
 #include "features/ai/data/ai_prompt_config_store.h"
 #include "features/ai/data/whole_book_analysis_repository.h"
+#include "features/ai/domain/ai_builtin_text.h"
 #include "features/ai/domain/ai_error_codes.h"
 #include "features/ai/domain/whole_book_analyzer_marker.h"
 #include "features/ai/domain/whole_book_run_errors.h"
@@ -36,15 +37,6 @@ Q_LOGGING_CATEGORY(lcWholeBookRun, "quillory.ai.whole_book_run")
 constexpr qint64 kMinimumAnalysedWords = 100;
 // A shorter book is read whole by the arc proposal without a map.
 constexpr std::size_t kNavigatedBookChapters = 20;
-
-QString ladderLabel(SummaryLadderLevel level) {
-    switch (level) {
-    case SummaryLadderLevel::beat: return QStringLiteral("小节奏");
-    case SummaryLadderLevel::stage: return QStringLiteral("大节奏");
-    case SummaryLadderLevel::book: return QStringLiteral("书");
-    }
-    return {};
-}
 
 bool buildsEarlyGraph(qint64 sortOrder) { return sortOrder >= 1 && sortOrder <= 20; }
 
@@ -187,7 +179,8 @@ QCoro::Task<void> WholeBookAnalysisRunner::analyzeOne(Pass& pass, qint64 positio
     if (!selected || chapter.wordCount < kMinimumAnalysedWords) {
         ++tally.skippedChapters;
         const WholeBookAnalysisProgress progress =
-            chapterReport(selected ? QStringLiteral("字数不足，跳过") : QStringLiteral("跳过已是最新的章节"));
+            chapterReport(selected ? aiBuiltinText("字数不足，跳过", "Too short; skipped")
+                                   : aiBuiltinText("跳过已是最新的章节", "Up to date; skipped"));
         const WholeBookAnalysisMetrics metrics = tally.checkpointMetrics(elapsedOf(pass));
         co_await runs_.updateProgress(pass.runId, progress, tally.analyzedChapters, tally.failedChapters, sortOrder,
                                       std::nullopt, metrics);
@@ -196,8 +189,12 @@ QCoro::Task<void> WholeBookAnalysisRunner::analyzeOne(Pass& pass, qint64 positio
     }
 
     pass.report(chapterReport(buildsEarlyGraph(sortOrder)
-                                  ? QStringLiteral("正在建立人物、关系与世界图谱（第 %1 章）").arg(position + 1)
-                                  : QStringLiteral("正在分析第 %1/%2 章").arg(position + 1).arg(total)));
+                                  ? aiBuiltinText("正在建立人物、关系与世界图谱（第 %1 章）",
+                                                  "Building characters, relationships and the world (chapter %1)")
+                                        .arg(position + 1)
+                                  : aiBuiltinText("正在分析第 %1/%2 章", "Analyzing chapter %1 of %2")
+                                        .arg(position + 1)
+                                        .arg(total)));
 
     std::exception_ptr failure;
     try {
@@ -233,7 +230,9 @@ QCoro::Task<void> WholeBookAnalysisRunner::analyzeOne(Pass& pass, qint64 positio
         const QString summary = co_await readWholeBookChapterSummary(stories_, chapter.id);
         pass.summaries.insert(sortOrder, summary);
         const QString lastState = tally.lastStateJson(chapter.id, sortOrder, summary);
-        const QString fallback = QStringLiteral("已累计 %1 个新角色、%2 个角色更新、%3 个事件、%4 条世界事实")
+        const QString fallback = aiBuiltinText("已累计 %1 个新角色、%2 个角色更新、%3 个事件、%4 条世界事实",
+                                                    "So far: new characters %1 · character updates %2 · events %3 · "
+                                                    "world facts %4")
                                      .arg(tally.charactersCreated)
                                      .arg(tally.charactersUpdated)
                                      .arg(tally.eventsCreated)
@@ -271,7 +270,9 @@ QCoro::Task<void> WholeBookAnalysisRunner::analyzeOne(Pass& pass, qint64 positio
                               .after = std::move(after)};
     co_await runs_.addItem(std::move(item));
     const WholeBookAnalysisProgress progress =
-        chapterReport(QStringLiteral("本章失败（%1），已继续下一章；下次运行会重新分析本章").arg(reason));
+        chapterReport(aiBuiltinText("本章失败（%1），已继续下一章；下次运行会重新分析本章",
+                                    "This chapter failed (%1); the run went on, and the next run analyzes it again")
+                          .arg(reason));
     const WholeBookAnalysisMetrics metrics = tally.checkpointMetrics(elapsedOf(pass));
     co_await runs_.updateProgress(pass.runId, progress, tally.analyzedChapters, tally.failedChapters, sortOrder - 1,
                                   std::nullopt, metrics);
@@ -308,7 +309,7 @@ QCoro::Task<void> WholeBookAnalysisRunner::proposeArcs(Pass& pass) {
     const ArcSegmentationProposalResult proposal =
         co_await arcs_->propose(ids, usesRegions, boundaries, prompt, pass.workId);
     for (const QString& issue : proposal.issues) {
-        pass.failures.push_back({QStringLiteral("小节奏分段"), issue, WholeBookAnalysisFailureKind::segmentation});
+        pass.failures.push_back({aiBuiltinText("小节奏分段", "Beat segmentation"), issue, WholeBookAnalysisFailureKind::segmentation});
     }
     if (proposal.proposedArcs > 0) {
         json::Json after = json::Json::object();
@@ -371,8 +372,10 @@ QCoro::Task<std::pair<QString, QSet<int>>> WholeBookAnalysisRunner::navigate(Pas
     if (isWholeBookRunFatalError(failure)) {
         std::rethrow_exception(failure);
     }
-    pass.failures.push_back({QStringLiteral("首次区域导航"),
-                             QStringLiteral("导航失败，暂时使用原有章卡分段：") + failureText(failure),
+    pass.failures.push_back({aiBuiltinText("首次区域导航", "First region navigation"),
+                             aiBuiltinText("导航失败，暂时使用原有章卡分段：",
+                                           "Navigation failed; the chapter cards' segmentation is used for now: ") +
+                                 failureText(failure),
                              WholeBookAnalysisFailureKind::segmentation});
     co_return std::pair{QString(), QSet<int>()};
 }
@@ -397,7 +400,7 @@ QCoro::Task<WholeBookAnalysisRunResult> WholeBookAnalysisRunner::finish(Pass& pa
         const SummaryLadderProgressListener onLadder = [&pass, this](const SummaryLadderProgress& step) {
             pass.report(pass.tally.progress(WholeBookAnalysisPhase::summaryLadder, step.index, step.total,
                                             elapsedOf(pass), step.title,
-                                            ladderLabel(step.level) + QStringLiteral(" %1/%2：%3")
+                                            levelLabel(step.level) + aiBuiltinText(" %1/%2：%3", " %1/%2: %3")
                                                                            .arg(step.index)
                                                                            .arg(step.total)
                                                                            .arg(step.message)));
@@ -405,7 +408,7 @@ QCoro::Task<WholeBookAnalysisRunResult> WholeBookAnalysisRunner::finish(Pass& pa
         ladder = co_await ladder_->run(pass.tally.analyzedNumbers, pass.runId, pass.workId, onLadder);
         pass.failures.insert(pass.failures.end(), ladder.failures.begin(), ladder.failures.end());
         for (const QString& note : ladder.warnings) {
-            pass.failures.push_back({QStringLiteral("逐级摘要"), note, WholeBookAnalysisFailureKind::summary});
+            pass.failures.push_back({aiBuiltinText("逐级摘要", "Ladder summaries"), note, WholeBookAnalysisFailureKind::summary});
         }
         pass.tally.cost += ladder.cost;
     }
@@ -423,7 +426,8 @@ QCoro::Task<WholeBookAnalysisRunResult> WholeBookAnalysisRunner::finish(Pass& pa
     co_await runs_.markStatus(pass.runId, status, error, metrics);
     pass.report(pass.tally.progress(
         WholeBookAnalysisPhase::completed, pass.total(), pass.total(), elapsedOf(pass), QString(),
-        status == WholeBookAnalysisRunStatus::completed ? QStringLiteral("运行完成") : QStringLiteral("运行结束")));
+        status == WholeBookAnalysisRunStatus::completed ? aiBuiltinText("运行完成", "Run completed")
+                                                        : aiBuiltinText("运行结束", "Run ended")));
     co_return WholeBookAnalysisRunResult{
         .runId = pass.runId, .status = status, .metrics = metrics, .failures = pass.failures};
 }

@@ -8,6 +8,7 @@
 #include "features/ai/data/book_graph_curation.h"
 #include "features/ai/data/rhythm_summary_composer.h"
 #include "features/ai/data/whole_book_analysis_repository.h"
+#include "features/ai/domain/ai_builtin_text.h"
 #include "features/ai/domain/book_entity_evolution.h"
 #include "features/ai/domain/book_graph_plan.h"
 #include "features/story/data/story_repository.h"
@@ -128,18 +129,26 @@ QCoro::Task<SummaryLadderOutcome> WholeBookSummaryLadderRunner::run(QSet<int> ch
     pass.hierarchy = co_await reader_->load(workId, RhythmHierarchyReader::CardSignals::included, &pass.placements);
     pass.outcome.warnings = pass.hierarchy.warnings;
     if (widened >= 1) {
-        pass.outcome.warnings << u"已将 "_qs + QString::number(widened) +
-                                     u" 个阶段/书节点的章节范围对齐到其子级实际覆盖的章节（此前范围停留在自动整理时的旧值）。"_qs;
+        pass.outcome.warnings << aiBuiltinText("已将 %1 个阶段/书节点的章节范围对齐到其子级实际覆盖的章节"
+                                               "（此前范围停留在自动整理时的旧值）。",
+                                               "Stage and book nodes aligned to the chapters their children cover "
+                                               "(their ranges were left from an earlier tidy-up): %1.")
+                                     .arg(widened);
     }
     if (!pass.hierarchy.outline) {
-        pass.outcome.warnings << u"作品尚未建立正式大纲；章节事实已保留，暂无法向上归纳。"_qs;
+        pass.outcome.warnings << aiBuiltinText("作品尚未建立正式大纲；章节事实已保留，暂无法向上归纳。",
+                                               "The work has no outline yet; the chapter facts are kept, but nothing "
+                                               "can be summarized above them.");
         SummaryLadderOutcome empty;
+        empty.outlineMissing = true;
         empty.warnings = pass.outcome.warnings;
         co_return empty;
     }
     if (!pass.hierarchy.uncoveredChapterIds.isEmpty()) {
-        pass.outcome.warnings << QString::number(pass.hierarchy.uncoveredChapterIds.size()) +
-                                     u" 章未被任何小节奏覆盖，这些章节不参与层级摘要"_qs;
+        pass.outcome.warnings << aiBuiltinText("%1 章未被任何小节奏覆盖，这些章节不参与层级摘要",
+                                               "Chapters outside every beat: %1; they take no part in the ladder "
+                                               "summaries")
+                                     .arg(pass.hierarchy.uncoveredChapterIds.size());
     }
     for (const SummaryLadderLevel level : kWslLevels) {
         pass.level = level;
@@ -170,8 +179,12 @@ QCoro::Task<void> WholeBookSummaryLadderRunner::visitNode(Pass& pass, const Rhyt
                                                           int total) {
     SummaryLadderOutcome& outcome = pass.outcome;
     if (consecutiveFailures_ >= kWslFailureLimit) {
-        outcome.warnings << u"逐级摘要连续失败 "_qs + QString::number(consecutiveFailures_) +
-                                u" 次，已中止剩余节点（避免继续消耗羽点）；请在 AI Inbox 与运行历史里确认原因后重跑。"_qs;
+        outcome.warnings << aiBuiltinText("逐级摘要连续失败 %1 次，已中止剩余节点（避免继续消耗羽点）；"
+                                          "请在 AI Inbox 与运行历史里确认原因后重跑。",
+                                          "Ladder summaries failed %1 times in a row; the remaining nodes were "
+                                          "stopped to save feather points. Check AI Inbox and Analysis history, "
+                                          "then run again.")
+                                .arg(consecutiveFailures_);
         pass.levelStopped = true;
         co_return;
     }
@@ -180,7 +193,7 @@ QCoro::Task<void> WholeBookSummaryLadderRunner::visitNode(Pass& pass, const Rhyt
         co_return;
     }
     std::vector<SummaryChildInput> children = pass.material->childrenOf(pass.level, node);
-    pass.report(index, total, node.title, u"检查「"_qs + node.title + u"」"_qs);
+    pass.report(index, total, node.title, aiBuiltinText("检查「%1」", "Checking “%1”").arg(node.title));
     const auto block = pass.hierarchy.blocksByNodeId.constFind(node.id());
     if (block == pass.hierarchy.blocksByNodeId.cend()) {
         ++outcome.nodesBlocked;
@@ -234,7 +247,7 @@ QCoro::Task<void> WholeBookSummaryLadderRunner::generateAndWrite(Pass& pass, con
                                                                  QString fingerprint, int index, int total) {
     const StoryBlock block = pass.hierarchy.blocksByNodeId.value(node.id());
     const SummaryLevelSpec& spec = summaryLevelSpecs(pass.level);
-    pass.report(index, total, node.title, u"正在生成「"_qs + node.title + u"」"_qs);
+    pass.report(index, total, node.title, aiBuiltinText("正在生成「%1」", "Writing “%1”").arg(node.title));
     RhythmSummaryComposer& writer = composer();
     const double startingCost = writer.totalBilledUnits();
     SummaryLadderOutcome& outcome = pass.outcome;
@@ -245,9 +258,13 @@ QCoro::Task<void> WholeBookSummaryLadderRunner::generateAndWrite(Pass& pass, con
     const TrimmedSummary cut = trimSummaryToBudget(generation.summary, spec.budgetChars);
     const int length = int(cut.text.size());
     if (length < roundHalfAway(0.8 * target)) {
-        outcome.warnings << levelWord(pass.level) + u"「"_qs + node.title + u"」只有 "_qs + QString::number(length) +
-                                u" 字，低于目标 "_qs + QString::number(target) + u" 字（素材合计 "_qs +
-                                QString::number(wslMaterialLength(children)) + u" 字）；多为模型过度压缩，可补章后再跑一次"_qs;
+        outcome.warnings << aiBuiltinText("%1「%2」只有 %3 字，低于目标 %4 字（素材合计 %5 字）；"
+                                          "多为模型过度压缩，可补章后再跑一次",
+                                          "%1 “%2” has %3 characters, below its target of %4 (material: %5 "
+                                          "characters); the model most likely over-compressed it, so add chapters "
+                                          "and run again")
+                                .arg(levelLabel(pass.level), node.title, QString::number(length),
+                                     QString::number(target), QString::number(wslMaterialLength(children)));
     }
     const QString graphId = pass.hierarchy.graphId.value_or(QString());
     const story::SummaryTargetSnapshot snapshot = co_await stories_.readSummaryTarget(graphId, block.id, pass.workId);
@@ -329,7 +346,7 @@ QCoro::Task<void> WholeBookSummaryLadderRunner::generateAndWrite(Pass& pass, con
         co_await curateBook(pass, std::move(plan), int(candidates.size()), block.id);
     }
     pass.report(index, total, node.title,
-                u"已写入「"_qs + node.title + u"」（"_qs + QString::number(length) + u" 字）"_qs);
+                aiBuiltinText("已写入「%1」（%2 字）", "Wrote “%1” (%2 characters)").arg(node.title, QString::number(length)));
 }
 
 QCoro::Task<void> WholeBookSummaryLadderRunner::curateBook(Pass& pass, std::vector<BookGraphPlanEntry> plan,
@@ -359,7 +376,8 @@ QCoro::Task<void> WholeBookSummaryLadderRunner::curateBook(Pass& pass, std::vect
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) pass.outcome.warnings << u"全书图谱建议生成失败，可重新运行："_qs + summaryFailureMessage(failure);
+    if (failure) pass.outcome.warnings << aiBuiltinText("全书图谱建议生成失败，可重新运行：",
+                                                     "The book graph suggestions failed; run again: ") + summaryFailureMessage(failure);
 }
 
 QCoro::Task<void> WholeBookSummaryLadderRunner::restoreFreshBookCuration(Pass& pass, const RhythmTreeOutlineNode& node) {
@@ -375,7 +393,7 @@ QCoro::Task<void> WholeBookSummaryLadderRunner::restoreFreshBookCuration(Pass& p
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) pass.outcome.warnings << u"全书图谱建议恢复失败："_qs + summaryFailureMessage(failure);
+    if (failure) pass.outcome.warnings << aiBuiltinText("全书图谱建议恢复失败：", "The book graph suggestions could not be restored: ") + summaryFailureMessage(failure);
 }
 
 QCoro::Task<void> WholeBookSummaryLadderRunner::recordSkip(QString reason, QString runId, QString blockId,

@@ -1,6 +1,7 @@
 #include "features/ai/domain/ai_quality_review.h"
 
 #include "core/text.h"
+#include "features/ai/domain/ai_builtin_text.h"
 #include "features/ai/domain/ai_domain_errors.h"
 #include "l10n/app_language.h"
 
@@ -13,10 +14,7 @@ namespace {
 
 using Level = AiQualityLevel;
 
-// The review's fixed texts in the app's language: Chinese, or English in any other.
-QString qualityText(const char* chinese, const char* english) {
-    return QString::fromUtf8(l10n::AppLanguage::isChinese() ? chinese : english);
-}
+QString qualityText(const char* chinese, const char* english) { return aiBuiltinText(chinese, english); }
 
 // The sentences of one kind of review, by level, and its hint lines.
 struct QualityReviewTexts {

@@ -49,6 +49,8 @@ struct SummaryLadderOutcome {
     int nodesFailed = 0;
     int modelCalls = 0;
     double cost = 0;
+    // The work has no formal outline, so nothing above the chapters was summarised.
+    bool outlineMissing = false;
     QStringList warnings;
     std::vector<WholeBookAnalysisFailure> failures;
 };

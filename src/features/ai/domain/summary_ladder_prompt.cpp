@@ -1,5 +1,7 @@
 #include "features/ai/domain/summary_ladder_prompt.h"
 
+#include "features/ai/domain/ai_builtin_text.h"
+
 namespace quillory::ai {
 
 namespace {
@@ -35,6 +37,15 @@ QString levelWord(SummaryLadderLevel level) {
         return QStringLiteral("大节奏");
     case SummaryLadderLevel::book:
         return QStringLiteral("书");
+    }
+    return {};
+}
+
+QString levelLabel(SummaryLadderLevel level) {
+    switch (level) {
+    case SummaryLadderLevel::beat: return aiBuiltinText("小节奏", "Beat");
+    case SummaryLadderLevel::stage: return aiBuiltinText("大节奏", "Stage");
+    case SummaryLadderLevel::book: return aiBuiltinText("书", "Book");
     }
     return {};
 }

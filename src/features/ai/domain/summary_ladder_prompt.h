@@ -16,8 +16,10 @@ enum class SummaryLadderLevel { beat, stage, book };
 
 // "beat", "stage", "book".
 QString levelName(SummaryLadderLevel level);
-// The word the prompts and warnings name the level with.
+// The word the prompts name the level with.
 QString levelWord(SummaryLadderLevel level);
+// The level's name on screen, in the interface language.
+QString levelLabel(SummaryLadderLevel level);
 
 struct SummaryChildInput {
     // A chapter id, a child node id or "chunk-<k>"; never sent to the AI.

@@ -1,5 +1,6 @@
 #include "features/ai/domain/whole_book_run_errors.h"
 
+#include "features/ai/domain/ai_builtin_text.h"
 #include "features/ai/domain/ai_gateway_exceptions.h"
 
 #include <QStringList>
@@ -44,7 +45,8 @@ std::chrono::milliseconds wholeBookRetryDelay(int retry) {
 
 QString wholeBookRetryMessage(int position, const QString& code, int retry) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wholeBookRetryDelay(retry)).count();
-    return QStringLiteral("第 %1 章失败（%2），%3/%4 次重试将于 %5s 后开始")
+    return aiBuiltinText("第 %1 章失败（%2），%3/%4 次重试将于 %5s 后开始",
+                         "Chapter %1 failed (%2); retry %3/%4 starts in %5s")
         .arg(position + 1)
         .arg(code)
         .arg(retry)
@@ -61,9 +63,15 @@ QString chapterGraphCompletionMessage(int sortOrder, const ChapterGraphCounts& c
     const qint64 written = counts.charactersCreated + counts.charactersUpdated + counts.relationshipsChanged +
                            counts.worldFactsCreated + counts.worldFactsUpdated;
     if (written == 0 && counts.needsReview == 0) {
-        return QStringLiteral("第 %1 章概要已更新，尚无新增图谱事实").arg(number);
+        return aiBuiltinText("第 %1 章概要已更新，尚无新增图谱事实",
+                             "Chapter %1: summary updated, no new story facts yet")
+            .arg(number);
     }
-    return QStringLiteral("第 %1 章：图谱已更新 %2 项，待审核 %3 项").arg(number).arg(written).arg(counts.needsReview);
+    return aiBuiltinText("第 %1 章：图谱已更新 %2 项，待审核 %3 项",
+                         "Chapter %1: %2 story facts updated, %3 waiting for review")
+        .arg(number)
+        .arg(written)
+        .arg(counts.needsReview);
 }
 
 }  // namespace quillory::ai

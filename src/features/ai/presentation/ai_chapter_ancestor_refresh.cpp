@@ -91,9 +91,7 @@ QString AiChapterAncestorRefresh::consolidationHint(int merged, int pending) {
 
 QString AiChapterAncestorRefresh::outcomeMessage(const SummaryLadderOutcome& outcome, const QString& hint) {
     if (outcome.nodesFailed > 0 || outcome.nodesBlocked > 0) return refreshText("i18nAiPanelPartialFailed");
-    for (const QString& note : outcome.warnings) {
-        if (note.contains(kNoOutlineNote)) return refreshText("i18nAiPanelNoOutline");
-    }
+    if (outcome.outlineMissing) return refreshText("i18nAiPanelNoOutline");
     const int written = outcome.beatSummariesWritten + outcome.stageSummariesWritten + outcome.bookSummaryWritten;
     if (written == 0) return refreshText("i18nAiPanelNoUpdate", {{QStringLiteral("hint"), hint}});
     return refreshText("i18nAiPanelUpdated", {{QStringLiteral("count"), QString::number(written)}, {QStringLiteral("hint"), hint}});

@@ -44,8 +44,6 @@ struct AiChapterAncestorRefreshServices {
 class AiChapterAncestorRefresh {
 public:
     static constexpr std::chrono::seconds kProgressDuration{120};
-    // The ladder's note for a work without a formal outline contains this.
-    static inline const QString kNoOutlineNote = QStringLiteral("尚未建立正式大纲");
 
     explicit AiChapterAncestorRefresh(AiChapterAncestorRefreshServices services);
 

@@ -199,7 +199,7 @@ QCoro::Task<void> AnalysisRunDetailDialog::show(QWidget* context, AiAnalysisRun 
 
 AnalysisRunDetailDialog::AnalysisRunDetailDialog(const AiAnalysisRun& run, ItemLoader loadItems,
                                                  std::function<void()> close, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), loader_(std::move(loadItems)) {
     setObjectName(QStringLiteral("analysis-run-details"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 16);
@@ -244,38 +244,70 @@ AnalysisRunDetailDialog::AnalysisRunDetailDialog(const AiAnalysisRun& run, ItemL
     buttons->addWidget(closeButton);
     layout->addLayout(buttons);
 
-    spawnLogged(this->loadItems(std::move(loadItems)), QStringLiteral("[AnalysisHistory] item display failed: "));
+    spawnLogged(this->loadItems(), QStringLiteral("[AnalysisHistory] item display failed: "));
 }
 
 QCoro::Task<void> AnalysisRunDetailDialog::loaded() {
     const QPointer<AnalysisRunDetailDialog> self(this);
-    while (self && !itemsLoaded_) {
+    while (self && !settled_) {
         auto shown = qCoro(this, &AnalysisRunDetailDialog::itemsShown);
         co_await shown;
     }
 }
 
-QCoro::Task<void> AnalysisRunDetailDialog::loadItems(ItemLoader loader) {
+QCoro::Task<void> AnalysisRunDetailDialog::loadItems() {
     const QPointer<AnalysisRunDetailDialog> self(this);
     history::RunItemTally tally;
+    std::optional<QString> failure;
     try {
-        QCoro::Task<std::vector<AiAnalysisRunItem>> reading = loader();
+        QCoro::Task<std::vector<AiAnalysisRunItem>> reading = loader_();
         const std::vector<AiAnalysisRunItem> items = co_await reading;
         tally = history::tallyRunItems(items);
     } catch (...) {
-        // Shown as nothing to roll back, and said in the log.
-        qWarning().noquote() << QStringLiteral("[AnalysisHistory] item load failed: ") +
-                                    failureText(std::current_exception());
-        tally = {};
+        failure = failureText(std::current_exception());
+        qWarning().noquote() << QStringLiteral("[AnalysisHistory] item load failed: ") + *failure;
     }
     if (!self) co_return;
-    showItems(tally);
+    // A failed read is never shown as a run with nothing to roll back.
+    if (failure) {
+        showFailure(*failure);
+    } else {
+        showItems(tally);
+    }
+}
+
+void AnalysisRunDetailDialog::clearItems() {
+    while (QLayoutItem* item = items_->takeAt(0)) {
+        if (QWidget* widget = item->widget()) widget->deleteLater();
+        delete item;
+    }
+    spinner_ = nullptr;
+}
+
+void AnalysisRunDetailDialog::showFailure(const QString& failure) {
+    QWidget* column = items_->parentWidget();
+    clearItems();
+    QLabel* text = dialogLabel(failure, "bodySmall", column);
+    text->setObjectName(QStringLiteral("analysis-run-items-error"));
+    items_->addWidget(text);
+    auto* retry = new QPushButton(l10n::textOf(QStringLiteral("retry")), column);
+    retry->setObjectName(QStringLiteral("analysis-run-items-retry"));
+    retry->setFlat(true);
+    connect(retry, &QPushButton::clicked, this, [this, column] {
+        clearItems();
+        settled_ = false;
+        spinner_ = new controls::AppBusyIndicator(24, column);
+        items_->addWidget(spinner_, 0, Qt::AlignLeft);
+        spawnLogged(loadItems(), QStringLiteral("[AnalysisHistory] item display failed: "));
+    });
+    items_->addWidget(retry, 0, Qt::AlignLeft);
+    settled_ = true;
+    Q_EMIT itemsShown();
 }
 
 void AnalysisRunDetailDialog::showItems(const history::RunItemTally& tally) {
-    QWidget* column = spinner_->parentWidget();
-    delete spinner_;
-    spinner_ = nullptr;
+    QWidget* column = items_->parentWidget();
+    clearItems();
     const auto line = [this, column](const QString& text, const char* name, int maxLines) {
         QWidget* label = nullptr;
         if (maxLines > 0) {
@@ -313,6 +345,7 @@ void AnalysisRunDetailDialog::showItems(const history::RunItemTally& tally) {
         }
     }
     itemsLoaded_ = true;
+    settled_ = true;
     Q_EMIT itemsShown();
 }
 

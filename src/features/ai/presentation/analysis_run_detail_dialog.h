@@ -50,24 +50,28 @@ public:
     static QCoro::Task<void> show(QWidget* context, database::AiAnalysisRun run,
                                   std::shared_ptr<WholeBookAnalysisRepository> runs);
 
-    // The items load as the dialog is built; a failed load reads as none.
+    // The items load as the dialog is built; a failed load shows its failure and a retry.
     AnalysisRunDetailDialog(const database::AiAnalysisRun& run, ItemLoader loadItems, std::function<void()> close,
                             QWidget* parent = nullptr);
 
     bool itemsLoaded() const { return itemsLoaded_; }
-    // Resolves once the items are shown.
+    // Resolves once the items or the failure to read them are shown.
     QCoro::Task<void> loaded();
 
 Q_SIGNALS:
     void itemsShown();
 
 private:
-    QCoro::Task<void> loadItems(ItemLoader loader);
+    QCoro::Task<void> loadItems();
     void showItems(const history::RunItemTally& tally);
+    void showFailure(const QString& failure);
+    void clearItems();
 
+    ItemLoader loader_;
     QVBoxLayout* items_ = nullptr;
     QWidget* spinner_ = nullptr;
     bool itemsLoaded_ = false;
+    bool settled_ = false;
 };
 
 }  // namespace quillory::ai

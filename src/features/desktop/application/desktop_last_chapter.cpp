@@ -15,16 +15,9 @@ std::optional<QString> desktopChapterToOpen(const std::vector<library::NouvraCha
         if (written != chapters.end()) return written->id;
     }
     const auto isOrdinary = [](const library::NouvraChapter& c) { return c.kind == library::NouvraChapterKind::Chapter; };
+    // Never written in here (an imported book, the sample): read from its start.
     const auto firstOrdinary = std::find_if(chapters.begin(), chapters.end(), isOrdinary);
-    if (firstOrdinary != chapters.end()) {
-        // One update time for all of them: an imported book nobody wrote in
-        // yet, which is read from its start.
-        const bool untouched = std::all_of(chapters.begin(), chapters.end(), [&](const library::NouvraChapter& c) {
-            return !isOrdinary(c) || c.updatedAt == firstOrdinary->updatedAt;
-        });
-        if (untouched) return firstOrdinary->id;
-        return std::find_if(chapters.rbegin(), chapters.rend(), isOrdinary)->id;
-    }
+    if (firstOrdinary != chapters.end()) return firstOrdinary->id;
     if (chapters.empty()) return std::nullopt;
     return chapters.back().id;
 }

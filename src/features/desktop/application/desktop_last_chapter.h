@@ -14,10 +14,9 @@ struct NouvraChapter;
 namespace quillory::desktop {
 
 // chapters in sort order. The chapter of the last writing position while it
-// exists; else the last ordinary chapter, but the first one when all ordinary
-// chapters share one update time (a freshly imported book); the last of any
-// kind when the work has only prefaces and appendices; none for a work
-// without chapters.
+// exists; else the first ordinary (body) chapter; the last of any kind when
+// the work has only prefaces and appendices; none for a work without
+// chapters.
 std::optional<QString> desktopChapterToOpen(const std::vector<library::NouvraChapter>& chapters,
                                             const std::optional<QString>& lastWrittenChapterId);
 

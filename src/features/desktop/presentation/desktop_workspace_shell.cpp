@@ -15,6 +15,7 @@
 #include "platform/window/desktop_main_window.h"
 #include "shell/app_toast_service.h"
 #include "shell/desktop_shell_router.h"
+#include "shell/desktop_work_tab_scope.h"
 #include "shell/shell_chrome_scope.h"
 
 #include <QKeyEvent>
@@ -426,6 +427,7 @@ void DesktopWorkspaceShell::syncWorkSpace(WorkSpace& space, bool current, const 
     if (space.navigator == nullptr) {
         space.navigator = new QStackedWidget;
         space.navigator->setObjectName(QStringLiteral("desktop-work-route-navigator-") + workId);
+        new app::DesktopWorkTabScope(space.navigator);
         const DesktopWorkspaceShellServices& services = state_->services();
         if (services.repository) {
             DesktopWorkWorkspaceFrameInputs inputs;

@@ -10,6 +10,7 @@
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_glass_surface.h"
 #include "shared/controls/shared_app_bar_back_button.h"
+#include "shell/desktop_work_tab_scope.h"
 #include "shell/shell_chrome_scope.h"
 
 #include <QHBoxLayout>
@@ -232,7 +233,10 @@ QWidget* LibraryPageFrame::buildBar(LibraryPageFrameSettings& settings) {
     return new LibraryFrameBarRow(leading, title, titleText, actions);
 }
 
-bool LibraryPageFrame::showsRail() const { return rail_ != nullptr && !isNarrowLibraryHost(width()); }
+// Inside a desktop work tab the shell's top bar offers the rail's entries.
+bool LibraryPageFrame::showsRail() const {
+    return rail_ != nullptr && !isNarrowLibraryHost(width()) && !app::DesktopWorkTabScope::isInside(this);
+}
 
 void LibraryPageFrame::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

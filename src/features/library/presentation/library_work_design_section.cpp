@@ -15,6 +15,7 @@
 #include "features/story/data/story_graph_drafts.h"
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
+#include "features/story/data/world_graph_store.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story/domain/foreshadowing_entry.h"
 #include "features/story/domain/story_character_role_tier.h"
@@ -239,12 +240,11 @@ void LibraryWorkDesignSection::showGraphs() {
     Q_EMIT contentChanged();
 }
 
-QWidget* LibraryWorkDesignSection::moreButton(const QString& key, std::function<void()> action, bool enabled) {
+QWidget* LibraryWorkDesignSection::moreButton(const QString& key, std::function<void()> action) {
     auto* button = new QPushButton(l10n::textOf(QStringLiteral("commonMore")));
     button->setObjectName(key);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setEnabled(enabled);
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 8px; }")
                               .arg(appearance::colorName(cards::cardTheme().scheme().primary)));
     connect(button, &QPushButton::clicked, this, [action = std::move(action)] {
@@ -380,12 +380,9 @@ QWidget* LibraryWorkDesignSection::buildWorldCard(const std::optional<database::
     s.worldNodes.reset();
     QWidget* body = designBody();
     s.worldBody = body;
-    // A world graph is made from the world templates, which are not built yet:
-    // a bare one would later block the seeded one, so creation stays off.
-    const bool opens = graph.has_value();
     QWidget* more = moreButton(QStringLiteral("work-world-more"), [this] {
         spawnReported(openOrCreateDesignGraph(StoryDesignGraphKind::world), kDesignSectionTag);
-    }, opens);
+    });
     auto* card = new panels::SharedFeatureSectionCard(l10n::textOf(QStringLiteral("creativeWorld")), more, {body});
     card->setObjectName(QStringLiteral("work-world-card"));
     if (!graph) {
@@ -399,7 +396,9 @@ QWidget* LibraryWorkDesignSection::buildWorldCard(const std::optional<database::
                                       true));
         auto* create = new QPushButton(QStringLiteral("+  ") + designText("去世界设定添加", "Open world settings"));
         create->setObjectName(QStringLiteral("work-world-create-entry"));
-        create->setEnabled(false);
+        connect(create, &QPushButton::clicked, this, [this] {
+            spawnReported(openOrCreateDesignGraph(StoryDesignGraphKind::world), kDesignSectionTag);
+        });
         auto* row = new QHBoxLayout;
         row->addWidget(create);
         row->addStretch();
@@ -690,9 +689,12 @@ QCoro::Task<std::optional<database::StoryGraph>> LibraryWorkDesignSection::creat
         QCoro::Task<database::StoryGraph> creating = seeds.createEmptyBondGraph(workId);
         co_return co_await creating;
     }
-    case StoryDesignGraphKind::world:
-        // Needs the world templates' seed; the card does not offer it yet.
-        break;
+    case StoryDesignGraphKind::world: {
+        // Seeded with the world rule templates of the interface's language.
+        QCoro::Task<database::StoryGraph> creating = repository->storyRepository()->worlds().createWorldGraphSeed(
+            workId, designChinese() ? QStringLiteral("zh") : QStringLiteral("en"));
+        co_return co_await creating;
+    }
     }
     co_return std::nullopt;
 }

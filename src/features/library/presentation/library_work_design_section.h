@@ -71,7 +71,7 @@ private:
     QCoro::Task<void> loadRhythmPreview(QString graphId, QString signature);
     QCoro::Task<void> loadForeshadowing();
     QCoro::Task<void> loadPeople(std::optional<database::StoryGraph> bond);
-    QWidget* moreButton(const QString& key, std::function<void()> action, bool enabled = true);
+    QWidget* moreButton(const QString& key, std::function<void()> action);
 
     std::unique_ptr<State> state_;
 };

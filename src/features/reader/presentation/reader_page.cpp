@@ -1,6 +1,7 @@
 #include "features/reader/presentation/reader_page.h"
 
 #include "core/spawn_logged.h"
+#include "features/reader/application/reader_exit_flush.h"
 #include "features/reader/application/reader_style_controller.h"
 #include "features/reader/domain/reader_copy.h"
 #include "features/reader/presentation/reader_background_layer.h"
@@ -155,6 +156,9 @@ ReaderPage::ReaderPage(ReaderPageInputs inputs, ReaderPageDependencies dependenc
         }
     });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ReaderPage::flushInBackground);
+    if (dependencies_.exitFlush) {
+        exitFlushId_ = dependencies_.exitFlush->add([this] { return controller_->flushPendingReadingSessionState(); });
+    }
 
     // Read once: this device gives no battery reading, so the header shows none.
     battery_ = batteryService_.readSnapshot();
@@ -163,6 +167,7 @@ ReaderPage::ReaderPage(ReaderPageInputs inputs, ReaderPageDependencies dependenc
 }
 
 ReaderPage::~ReaderPage() {
+    if (dependencies_.exitFlush) dependencies_.exitFlush->remove(exitFlushId_);
     *alive_ = false;
     wakeLock_.release();
 }

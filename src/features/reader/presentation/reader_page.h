@@ -67,6 +67,8 @@ class ReaderContentView;
 class ReaderTapOverlay;
 class ReaderSelectionToolbar;
 
+class ReaderExitFlush;
+
 struct ReaderPageDependencies {
     ReaderPageServices controller;
     // Each may be null: images show their placeholder, pictures and toasts
@@ -92,6 +94,8 @@ struct ReaderPageDependencies {
     std::shared_ptr<platform::PreferenceStore> preferences;
     // Never null.
     std::shared_ptr<platform::ScreenKeepAwake> keepAwake = std::make_shared<platform::NoopScreenKeepAwake>();
+    // The exit's wait for the open readers' last place; none: the quit's own save only.
+    std::shared_ptr<ReaderExitFlush> exitFlush;
 };
 
 class ReaderPage : public QWidget, public app::AppRoutePopGuard {
@@ -210,6 +214,7 @@ private:
     int jumpTarget_ = 0;
     int jumpCounter_ = 0;
     std::shared_ptr<bool> alive_;
+    quint64 exitFlushId_ = 0;
 };
 
 }  // namespace quillory::reader

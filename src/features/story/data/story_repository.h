@@ -54,6 +54,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <QCoroTask>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -282,6 +283,12 @@ public:
     QCoro::Task<void> saveChapterMarkdown(const ChapterSourceLockGuard& guard, QString markdown,
                                           std::optional<QString> plainTextForWordCount = std::nullopt,
                                           database::Transaction* tx = nullptr);
+    // True when the text with this hash is the one this repository last
+    // stored for the chapter: the process's own write (an AI result, an
+    // applied suggestion), not another window's.
+    bool storedLast(const QString& chapterId, const QString& contentHash) const {
+        return writtenHashes_.value(chapterId) == contentHash;
+    }
     // The stored text, or nothing for a paragraph-JSON chapter or a missing
     // file; a raw-text file comes back unchanged. An unreadable file:
     // ChapterContentFileReadException. A Markdown file whose hash is not the
@@ -377,6 +384,8 @@ private:
     const Clock& clock_;
     IdGenerator newId_;
     ChapterSourceLocks locks_;
+    // Per chapter, the hash of the text this repository stored last.
+    QHash<QString, QString> writtenHashes_;
     std::shared_ptr<StoryBlockStore> blocks_;
     std::unique_ptr<StoryGraphStore> graphs_;
     std::unique_ptr<StoryCharacterStore> characters_;

@@ -109,6 +109,7 @@ QCoro::Task<void> StoryRepository::saveUnderLock(QString chapterId, QString mark
     QCoro::Task<std::vector<qint64>> recording = db_->executeBatch(
         std::move(statements), changes, outer, database::AppDatabase::CommitDurability::unsyncedCommit);
     co_await recording;
+    writtenHashes_.insert(chapterId, hash);
 }
 
 bool StoryRepository::storedDocumentExists(const StoryChapter& chapter) const {

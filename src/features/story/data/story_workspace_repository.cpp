@@ -492,9 +492,12 @@ QCoro::Task<bool> StoryWorkspaceRepository::keepOutsideChange(const ChapterSourc
     if (kept == ChapterSnapshotSaveOutcome::FileNotWritten) {
         throw StateError(QStringLiteral("chapter_changed_elsewhere_not_kept"));
     }
-    qInfo().noquote().nospace() << "[story] chapter changed elsewhere kept as a snapshot chapterId="
-                                << guard.chapterId();
-    co_return true;
+    // This process's own write (an AI result, an applied suggestion) is kept
+    // all the same, but it is no other window's change to report.
+    const bool ours = story_->storedLast(guard.chapterId(), storedHash);
+    qInfo().noquote().nospace() << "[story] chapter changed " << (ours ? "by this process" : "elsewhere")
+                                << " kept as a snapshot chapterId=" << guard.chapterId();
+    co_return !ours;
 }
 
 // ---- history snapshots

@@ -122,10 +122,12 @@ bool LibraryEventsPage::eventFilter(QObject* watched, QEvent* event) {
 QCoro::Task<LibraryEventFeed> LibraryEventsPage::readFeed() {
     if (!repository_ || !repository_->storyRepository()) throw std::runtime_error("no story repository");
     std::shared_ptr<story::StoryRepository> story = repository_->storyRepository();
+    // Nothing of the page after the first wait: it may be closed meanwhile.
+    const QString workId = workId_;
     LibraryEventFeed feed;
-    QCoro::Task<std::vector<database::StoryBlock>> listing = story->bonds().listEventBlocks(workId_);
+    QCoro::Task<std::vector<database::StoryBlock>> listing = story->bonds().listEventBlocks(workId);
     feed.events = co_await listing;
-    QCoro::Task<std::vector<database::StoryChapter>> chapters = story->listChapters(workId_);
+    QCoro::Task<std::vector<database::StoryChapter>> chapters = story->listChapters(workId);
     // Named first: GCC 12 can destroy a co_await result in a range-for header too early.
     const std::vector<database::StoryChapter> listed = co_await chapters;
     for (const database::StoryChapter& chapter : listed) feed.chapterTitles.insert(chapter.id, chapter.title);

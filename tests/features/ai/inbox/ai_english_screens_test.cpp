@@ -7,6 +7,8 @@
 #include "scoped_language.h"
 
 #include "core/api_base_url_resolver.h"
+#include "features/ai/application/whole_book_analysis_preflight_service.h"
+#include "features/ai/domain/whole_book_run_errors.h"
 #include "features/ai/presentation/ai_inbox_page.h"
 #include "features/ai/presentation/ai_panel_sheet.h"
 #include "features/ai/presentation/chapter_analysis_review_dialog.h"
@@ -193,13 +195,24 @@ struct EnglishScreens {
             return new WholeBookAnalysisPreflightSheet(preflight, false, WholeBookAnalysisOptions::standard(), panel);
         });
     }
-    QWidget* bookProgress() {
+    // The preview the preflight builds over this book, its warnings and chapter labels included.
+    QWidget* builtBookPreflight() {
+        run(space.db->execute(QStringLiteral("UPDATE story_chapters SET title = ?, word_count = ? WHERE work_id = ?"),
+                              database::sqlArgs(QStringLiteral("The Door"), 2000, kWork)));
+        const WholeBookAnalysisPreflight preflight =
+            run(WholeBookAnalysisPreflightService(space.repository, space.runs).build(kWork));
+        if (preflight.warnings.isEmpty() || preflight.toAnalyzeChapterTitles.isEmpty()) return nullptr;
+        return bookSheet([preflight](app::AppPanel& panel) {
+            return new WholeBookAnalysisPreflightSheet(preflight, false, WholeBookAnalysisOptions::standard(), panel);
+        });
+    }
+    QWidget* bookProgress(const QString& message = QStringLiteral("Chapter 3")) {
         WholeBookAnalysisProgress progress;
         progress.totalChapters = 9;
         progress.completedChapters = 3;
         progress.phase = WholeBookAnalysisPhase::chapterAnalysis;
         progress.currentChapterTitle = QStringLiteral("Chapter 3");
-        progress.message = QStringLiteral("Chapter 3");
+        progress.message = message;
         auto holder = std::make_shared<WholeBookProgressHolder>(progress);
         return bookSheet([holder](app::AppPanel&) {
             auto* view = new WholeBookProgressView(*holder, WholeBookStrings{false}, [] {}, [] {});
@@ -232,7 +245,8 @@ private Q_SLOTS:
     void anEnglishScreenShowsNoHanOutsideTheContent_data() {
         QTest::addColumn<QString>("screen");
         for (const char* screen : {"ai panel, ready", "ai panel, reviewing", "ai panel, candidates", "review dialog", "inbox",
-                                   "book preflight", "book progress", "book result"}) {
+                                   "book preflight", "book preflight, built", "book progress", "book progress, a retry",
+                                   "book result"}) {
             QTest::newRow(screen) << QString::fromLatin1(screen);
         }
     }
@@ -246,7 +260,11 @@ private Q_SLOTS:
         if (screen == u"review dialog") shown = screens.reviewDialog();
         if (screen == u"inbox") shown = screens.inbox();
         if (screen == u"book preflight") shown = screens.bookPreflight();
+        if (screen == u"book preflight, built") shown = screens.builtBookPreflight();
         if (screen == u"book progress") shown = screens.bookProgress();
+        if (screen == u"book progress, a retry") {
+            shown = screens.bookProgress(wholeBookRetryMessage(2, QStringLiteral("upstream_timeout"), 1));
+        }
         if (screen == u"book result") shown = screens.bookResult();
         QVERIFY(shown != nullptr);
         const QStringList han = hanTextsOf(shown);

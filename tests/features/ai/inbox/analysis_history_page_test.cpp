@@ -7,6 +7,7 @@
 #include "scoped_product_look.h"
 #include "scoped_time_zone.h"
 
+#include "core/app_error.h"
 #include "features/ai/presentation/analysis_history_page.h"
 #include "features/ai/presentation/analysis_run_detail_dialog.h"
 #include "features/ai/presentation/analysis_run_tile.h"
@@ -34,6 +35,7 @@ using namespace quillory::ai::adoptiontest;
 namespace {
 
 using database::AiAnalysisRun;
+using database::AiAnalysisRunItem;
 
 // 2024-03-07 09:05 in Shanghai.
 const qint64 kStart = QDateTime(QDate(2024, 3, 7), QTime(1, 5), Qt::UTC).toMSecsSinceEpoch();
@@ -360,6 +362,33 @@ private Q_SLOTS:
         QVERIFY(dialog != nullptr);
         QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("analysis-run-nothing"))->text(), text("historyNothingToRollback"));
         QCOMPARE(dialog->findChildren<QLabel*>(QStringLiteral("analysis-run-detail-row")).size(), 7);
+    }
+
+    void aFailedItemReadShowsTheFailureAndARetryNeverTheEmptyState() {
+        int reads = 0;
+        AnalysisRunDetailDialog::ItemLoader loader = [&reads]() -> QCoro::Task<std::vector<AiAnalysisRunItem>> {
+            if (++reads == 1) throw AppError(QStringLiteral("database_busy"), QStringLiteral("The items cannot be read."));
+            AiAnalysisRunItem item;
+            item.kind = QStringLiteral("event");
+            item.action = QStringLiteral("create");
+            co_return std::vector<AiAnalysisRunItem>{item};
+        };
+        AiAnalysisRun given;
+        given.id = QStringLiteral("r1");
+        AnalysisRunDetailDialog dialog(given, loader, {});
+        dialog.QWidget::show();
+        run(dialog.loaded());
+        QVERIFY(!dialog.itemsLoaded());
+        QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("analysis-run-nothing")) == nullptr);
+        QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("analysis-run-items-error"))
+                    ->text()
+                    .contains(QStringLiteral("The items cannot be read.")));
+        dialog.findChild<QPushButton*>(QStringLiteral("analysis-run-items-retry"))->click();
+        run(dialog.loaded());
+        QVERIFY(dialog.itemsLoaded());
+        QCOMPARE(reads, 2);
+        QTRY_VERIFY(dialog.findChild<QLabel*>(QStringLiteral("analysis-run-items-error")) == nullptr);
+        QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("analysis-run-written-heading")) != nullptr);
     }
 
     void reasonCodes_data() {

@@ -1,4 +1,5 @@
 #include "test_registry.h"
+#include "scoped_language.h"
 
 #include "rhythm_space.h"
 
@@ -94,6 +95,9 @@ QString mergeRanges(const std::vector<ScaffoldBeatMerge>& merges) {
 
 class RhythmConsolidationTest : public QObject {
     Q_OBJECT
+
+    // The progress and warning texts compared here are the Chinese interface's.
+    const quillory::test::ScopedLanguage chinese_{QStringLiteral("zh")};
 
 private Q_SLOTS:
     void scaffoldMerges_data() {

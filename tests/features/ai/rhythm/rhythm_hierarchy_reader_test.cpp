@@ -1,4 +1,5 @@
 #include "test_registry.h"
+#include "scoped_language.h"
 
 #include "rhythm_space.h"
 
@@ -11,6 +12,9 @@ namespace quillory::ai::test {
 
 class RhythmHierarchyReaderTest : public QObject {
     Q_OBJECT
+
+    // The progress and warning texts compared here are the Chinese interface's.
+    const quillory::test::ScopedLanguage chinese_{QStringLiteral("zh")};
 
     static RhythmHierarchy load(RhythmSpace& space) { return run(RhythmHierarchyReader(space.repository).load(kWork)); }
 

@@ -1,4 +1,5 @@
 #include "test_registry.h"
+#include "scoped_language.h"
 #include "ladder_space.h"
 
 #include "features/ai/application/bootstrap_ladder_followup.h"
@@ -27,6 +28,9 @@ struct Followup : LadderSpace {
 
 class BootstrapLadderFollowupTest : public QObject {
     Q_OBJECT
+
+    // The progress and warning texts compared here are the Chinese interface's.
+    const quillory::test::ScopedLanguage chinese_{QStringLiteral("zh")};
 
 private Q_SLOTS:
     void aChapterOfAnotherWorkOpensNoRun() {

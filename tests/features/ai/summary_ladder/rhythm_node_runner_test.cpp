@@ -1,4 +1,5 @@
 #include "test_registry.h"
+#include "scoped_language.h"
 #include "ladder_space.h"
 
 #include "features/ai/application/rhythm_hierarchy_reader.h"
@@ -49,6 +50,9 @@ struct RunnerSpace : LadderSpace {
 
 class RhythmNodeRunnerTest : public QObject {
     Q_OBJECT
+
+    // The progress and warning texts compared here are the Chinese interface's.
+    const quillory::test::ScopedLanguage chinese_{QStringLiteral("zh")};
 
 private Q_SLOTS:
     void aReportThatAllowsNoRunRecordsNothing() {

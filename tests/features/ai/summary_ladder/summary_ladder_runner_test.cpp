@@ -1,4 +1,5 @@
 #include "test_registry.h"
+#include "scoped_language.h"
 #include "ladder_space.h"
 
 #include "features/ai/application/whole_book_summary_ladder_runner.h"
@@ -43,6 +44,9 @@ QString written(const SummaryLadderOutcome& outcome) {
 
 class SummaryLadderRunnerTest : public QObject {
     Q_OBJECT
+
+    // The progress and warning texts compared here are the Chinese interface's.
+    const quillory::test::ScopedLanguage chinese_{QStringLiteral("zh")};
 
 private Q_SLOTS:
     void anEmptyScopeVisitsNothing() {

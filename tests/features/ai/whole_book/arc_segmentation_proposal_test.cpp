@@ -1,5 +1,6 @@
 #include "../rhythm/rhythm_space.h"
 #include "test_registry.h"
+#include "scoped_language.h"
 
 #include "features/ai/application/arc_segmentation_proposal_service.h"
 
@@ -38,6 +39,9 @@ using namespace quillory::ai::test;
 
 class ArcSegmentationProposalTest : public QObject {
     Q_OBJECT
+
+    // The notes compared here are the Chinese interface\'s.
+    const quillory::test::ScopedLanguage chinese_{QStringLiteral("zh")};
 
 private Q_SLOTS:
 

@@ -1,5 +1,6 @@
 #include "runner_space.h"
 #include "test_registry.h"
+#include "scoped_language.h"
 
 #include "features/ai/application/whole_book_run_tally.h"
 #include "features/ai/domain/ai_error_codes.h"
@@ -29,6 +30,9 @@ WholeBookAnalysisMetrics storedMetrics(const database::AiAnalysisRun& record) {
 
 class WholeBookAnalysisRunnerTest : public QObject {
     Q_OBJECT
+
+    // The progress and warning texts compared here are the Chinese interface's.
+    const quillory::test::ScopedLanguage chinese_{QStringLiteral("zh")};
 
 private Q_SLOTS:
     void analysesEveryChapterAndEndsCompleted() {
@@ -400,4 +404,48 @@ private Q_SLOTS:
 };
 
 QUILLORY_TEST_CLASS(WholeBookAnalysisRunnerTest)
+
+// What a run tells an author in the English interface: its progress notes,
+// retries, failures and ladder notes are English; only the book's own words
+// (chapter and node titles) may be Chinese.
+class WholeBookAnalysisRunnerEnglishTest : public QObject {
+    Q_OBJECT
+
+    const quillory::test::ScopedLanguage english_{QStringLiteral("en")};
+
+private Q_SLOTS:
+    void aRunInEnglishReportsNoHanOutsideTheBook() {
+        namespace aigateway = quillory::test::aigateway;
+        RunnerSpace space({.chapters = 22});
+        space.script->add(2, aigateway::refusal(500, QStringLiteral("upstream_error")));
+        space.script->add(3, aigateway::refusal(422, QStringLiteral("ai_request_failed")));
+        space.setWordCount(4, 20);
+        auto runner = space.makeRunner();
+        WholeBookAnalysisPreflight preflight = space.preflightOfAll();
+        preflight.toAnalyzeChapterIds.removeAt(5);
+        const WholeBookAnalysisRunResult result = space.runAll(*runner, preflight);
+        QStringList texts = space.messages();
+        for (const WholeBookAnalysisFailure& failure : result.failures) texts << failure.subject << failure.reason;
+        QStringList titles;
+        for (int number = 1; number <= 22; ++number) titles << space.chapterTitle(number);
+        static const QRegularExpression han(QStringLiteral("[\\x{3400}-\\x{4DBF}\\x{4E00}-\\x{9FFF}\\x{3000}-\\x{303F}"
+                                                           "\\x{FF00}-\\x{FF65}]"));
+        static const QRegularExpression quoted(QStringLiteral("“[^”]*”"));
+        QStringList found;
+        for (QString text : std::as_const(texts)) {
+            if (titles.contains(text)) continue;
+            text.remove(quoted);
+            if (text.contains(han)) found << text;
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral(" | "))));
+        // The run met every kind of note this checks.
+        const QString all = texts.join(u'\n');
+        for (const char* note : {"Analyzing chapter 1 of 22", "Building characters", "retry 1/2", "This chapter failed",
+                                 "Too short; skipped", "Up to date; skipped", "Run completed"}) {
+            QVERIFY2(all.contains(QString::fromLatin1(note)), note);
+        }
+    }
+};
+
+QUILLORY_TEST_CLASS(WholeBookAnalysisRunnerEnglishTest)
 #include "whole_book_analysis_runner_test.moc"

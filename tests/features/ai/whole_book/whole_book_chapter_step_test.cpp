@@ -2,6 +2,7 @@
 #include "../suggestion_mapper_fixture.h"
 #include "ai_gateway_events.h"
 #include "test_registry.h"
+#include "scoped_language.h"
 
 #include "features/ai/application/book_analysis_auto_adopter.h"
 #include "features/ai/application/whole_book_chapter_step.h"
@@ -89,6 +90,9 @@ using namespace quillory::ai::test;
 
 class WholeBookChapterStepTest : public QObject {
     Q_OBJECT
+
+    // The notes compared here are the Chinese interface\'s.
+    const quillory::test::ScopedLanguage chinese_{QStringLiteral("zh")};
 
 private Q_SLOTS:
     void analysesAndAdoptsAChapter() {

@@ -2,6 +2,7 @@
 #include "task_runner.h"
 #include "temporary_story_repository.h"
 #include "test_registry.h"
+#include "scoped_language.h"
 
 #include "core/clock.h"
 #include "features/ai/application/whole_book_analysis_preflight_service.h"
@@ -94,6 +95,9 @@ using namespace quillory::ai::test;
 
 class WholeBookPreflightTest : public QObject {
     Q_OBJECT
+
+    // The progress and warning texts compared here are the Chinese interface's.
+    const quillory::test::ScopedLanguage chinese_{QStringLiteral("zh")};
 
 private Q_SLOTS:
 

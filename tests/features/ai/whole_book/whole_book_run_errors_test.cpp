@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "scoped_language.h"
+
 #include "core/app_error.h"
 #include "features/ai/domain/ai_gateway_exceptions.h"
 #include "features/ai/domain/whole_book_run_errors.h"
@@ -74,10 +76,19 @@ private Q_SLOTS:
     void retryWaitsAndReports() {
         QCOMPARE(wholeBookRetryDelay(1), std::chrono::milliseconds(2'000));
         QCOMPARE(wholeBookRetryDelay(2), std::chrono::milliseconds(6'000));
+        const quillory::test::ScopedLanguage chinese(QStringLiteral("zh"));
         QCOMPARE(wholeBookRetryMessage(2, QStringLiteral("upstream_timeout"), 1),
                  QStringLiteral("第 3 章失败（upstream_timeout），1/2 次重试将于 2s 后开始"));
         QCOMPARE(wholeBookRetryMessage(36, QStringLiteral("upstream_error"), 2),
                  QStringLiteral("第 37 章失败（upstream_error），2/2 次重试将于 6s 后开始"));
+    }
+    void aRetryIsReportedInEnglishInTheEnglishInterface() {
+        const quillory::test::ScopedLanguage english(QStringLiteral("en"));
+        QCOMPARE(wholeBookRetryMessage(2, QStringLiteral("upstream_timeout"), 1),
+                 QStringLiteral("Chapter 3 failed (upstream_timeout); retry 1/2 starts in 2s"));
+        const ChapterGraphCounts counts{.charactersCreated = 2, .needsReview = 1};
+        QCOMPARE(chapterGraphCompletionMessage(4, counts, QStringLiteral("fallback")),
+                 QStringLiteral("Chapter 5: 2 story facts updated, 1 waiting for review"));
     }
 
     // The window is of sort orders 1-20; the text names sort order + 1.
@@ -107,6 +118,7 @@ private Q_SLOTS:
                                         .charactersUpdated = created > 0 ? 1 : 0,
                                         .worldFactsCreated = worldCreated,
                                         .needsReview = review};
+        const quillory::test::ScopedLanguage chinese(QStringLiteral("zh"));
         QCOMPARE(chapterGraphCompletionMessage(sortOrder, counts, QStringLiteral("fallback")), message);
     }
 };

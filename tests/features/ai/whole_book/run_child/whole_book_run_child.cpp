@@ -49,13 +49,14 @@ int main(int argc, char** argv) {
     QStringList ids;
     for (const database::StoryChapter& chapter : quillory::test::run(repository.listChapters(work))) ids << chapter.id;
     const ai::WholeBookAnalysisPreflight preflight{.workId = work, .toAnalyzeChapterIds = ids};
-    // Stored chapters (analysed, skipped or failed) say "checkpoint"; the
-    // announcement of a chapter does not.
-    const auto onProgress = [](const ai::WholeBookAnalysisProgress& progress) {
+    // Stored chapters (analysed, skipped or failed) say "checkpoint": each
+    // raises a count; the announcement of a chapter and a retry do not.
+    qint64 counted = 0;
+    const auto onProgress = [&counted](const ai::WholeBookAnalysisProgress& progress) {
         if (progress.phase != ai::WholeBookAnalysisPhase::chapterAnalysis) return;
-        if (progress.message.startsWith(QStringLiteral("正在")) || progress.message.contains(QStringLiteral("次重试"))) {
-            return;
-        }
+        const qint64 count = progress.completedChapters + progress.skippedChapters + progress.failedChapters;
+        if (count == counted) return;
+        counted = count;
         std::printf("checkpoint %lld\n", static_cast<long long>(progress.currentIndex));
         std::fflush(stdout);
     };
