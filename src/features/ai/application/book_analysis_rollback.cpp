@@ -56,6 +56,9 @@ QCoro::Task<RollbackReport> BookAnalysisAutoAdopter::rollbackRun(QString runId) 
             case Restore::failed: ++report.failed; break;
             }
         }
+        // Its chapters are analysed again by the next run.
+        const database::AiAnalysisRun rolledBack = co_await runs_.getRunOrThrow(runId, &tx);
+        co_await stories_.suggestions().rejectChapterAnalysesSince(rolledBack.workId, rolledBack.startedAt, &tx);
         co_await runs_.markStatus(runId, WholeBookAnalysisRunStatus::cancelled, kRolledBackRunError, std::nullopt,
                                   &tx);
     };

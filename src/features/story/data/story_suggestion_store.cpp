@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "data/database/app_database.h"
 #include "features/story/data/block_suggestion_modes.h"
+#include "features/story/data/chapter_analysis_status_reader.h"
 #include "features/story/data/bond_suggestion_modes.h"
 #include "features/story/data/chapter_suggestion_modes.h"
 #include "features/story/data/rhythm_suggestion_modes.h"
@@ -150,6 +151,17 @@ QCoro::Task<int> StorySuggestionStore::repairStuckAcceptedSuggestions(QString wo
         QStringLiteral("UPDATE story_suggestions SET status = ?, updated_at = ? "
                        "WHERE work_id = ? AND status = ? AND applied_at IS NULL AND updated_at < ?"),
         sqlArgs(kProposed, now, workId, kAccepted, now - kStuckAcceptedMs), changed);
+    co_return int(result.changedRows);
+}
+
+QCoro::Task<int> StorySuggestionStore::rejectChapterAnalysesSince(QString workId, qint64 sinceMs, Transaction* tx) {
+    const database::TableChanges changed{{StorySuggestion::table().name(), database::ChangeKind::Update}};
+    const database::SqlExecResult result = co_await db_->execute(
+        QStringLiteral("UPDATE story_suggestions SET status = ?, updated_at = ? "
+                       "WHERE work_id = ? AND kind = ? AND created_at >= ? AND status <> ?"),
+        sqlArgs(kRejected, clock_.nowMs(), workId, ChapterAnalysisStatusReader::kAnalysisSuggestionKind, sinceMs,
+                kRejected),
+        changed, tx);
     co_return int(result.changedRows);
 }
 

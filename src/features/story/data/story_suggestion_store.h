@@ -112,6 +112,9 @@ public:
     // Accepted rows of the work never applied and unchanged for more than
     // 60 s go back to "proposed", in one statement; yields how many.
     QCoro::Task<int> repairStuckAcceptedSuggestions(QString workId);
+    // The work's chapter analyses made at or after the time go to "rejected":
+    // what a rolled-back run analysed counts as not analysed. Yields how many.
+    QCoro::Task<int> rejectChapterAnalysesSince(QString workId, qint64 sinceMs, database::Transaction* tx);
     // A shallow merge of the patch into the payload.
     QCoro::Task<database::StorySuggestion> updateSuggestionPayload(QString suggestionId, json::Json patch);
     // Renames the chapter to the trimmed title and marks the

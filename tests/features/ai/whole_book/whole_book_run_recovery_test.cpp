@@ -1,4 +1,5 @@
 #include "runner_space.h"
+#include "scoped_language.h"
 #include "test_registry.h"
 
 #include "features/ai/application/book_analysis_auto_adopter.h"
@@ -153,6 +154,7 @@ private Q_SLOTS:
     }
 
     void theNextRunFinishesAChapterADatabaseErrorCutOff() {
+        const quillory::test::ScopedLanguage english(QStringLiteral("en"));
         const QList<qint64> expected = uninterruptedCounters();
         RunnerSpace space(interruptedShape());
         withAiSummaries(space);
@@ -163,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(cut.metrics.failedChapters, 1);
         const QStringList messages = space.messages();
         QVERIFY(std::any_of(messages.begin(), messages.end(), [](const QString& message) {
-            return message.contains(QStringLiteral("下次运行会重新分析本章"));
+            return message.contains(QStringLiteral("the next run analyzes it again"));
         }));
         healDatabase(space);
 
@@ -196,6 +198,19 @@ private Q_SLOTS:
         const RollbackReport report = run(adopter.rollbackRun(result.runId));
         QCOMPARE(report.failed, 0);
         QCOMPARE(storyTables(space), before);
+    }
+
+    // What a rolled-back run analysed is analysed again, not skipped as done.
+    void aRolledBackRunsChaptersAreAnalysedAgain() {
+        RunnerSpace space({.chapters = kInterruptedChapters});
+        auto runner = space.makeRunner();
+        const WholeBookAnalysisRunResult result = space.runAll(*runner, space.preflightOfAll());
+        WholeBookAnalysisPreflightService preflights(space.store.repository, space.runs);
+        QVERIFY(run(preflights.build(space.work.workId)).toAnalyzeChapterIds.isEmpty());
+        BookAnalysisAutoAdopter adopter(space.store.repository, space.runs);
+        QCOMPARE(run(adopter.rollbackRun(result.runId)).failed, 0);
+        const WholeBookAnalysisPreflight again = run(preflights.build(space.work.workId));
+        QCOMPARE(again.toAnalyzeChapterIds, space.preflightOfAll().toAnalyzeChapterIds);
     }
 };
 
