@@ -59,6 +59,8 @@ endif()
 
 # Sources are compiled in batches: a batch parses its headers once for all its
 # files (precompiled headers are on request: QuilloryPrecompiledHeaders.cmake).
+# 32 to a batch cost 15 % less CPU than 16 on a cold build (bench/README.md);
+# file-local names must then differ across the files of a folder.
 set(CMAKE_UNITY_BUILD ON)
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 32)
 # A layer's sources compile while the layers below it are still being
