@@ -28,8 +28,7 @@ constexpr std::array kNotBuilt = {
                   "LegacyMigrationServices: desktop rows 1-5, phone rows 6-10, and which are registered"},
     NotBuiltEntry{ModuleServices, "notifications",
                   "LocalNotificationService and NotificationRepository (its dispose closes it)"},
-    NotBuiltEntry{ModuleServices, "wallet",
-                  "WalletMessageRouteResolver contribution, WalletRepository, CashRepository"},
+    NotBuiltEntry{ModuleServices, "wallet", "CashRepository"},
     NotBuiltEntry{ModuleServices, "community",
                   "the cooperation repository between CommunityRepository and the academy master one; after the "
                   "category repository the notice, forum, submission, moderation and comment repositories in that "

@@ -26,6 +26,8 @@
 #include "features/community/application/community_message_route_resolver.h"
 #include "features/message/data/message_repository.h"
 #include "features/message/domain/message_route_resolver.h"
+#include "features/wallet/data/wallet_repository.h"
+#include "features/wallet/domain/wallet_message_route_resolver.h"
 #include "features/reader/data/reader_local_state_repository.h"
 #include "features/reader/domain/reader_message_route_resolver.h"
 #include "features/settings/application/app_settings_notifier.h"
@@ -524,11 +526,13 @@ private Q_SLOTS:
             QCOMPARE(runtime.registry->get<cloud_backup::CloudBackupEditorQuiescence>().get(),
                      static_cast<cloud_backup::CloudBackupEditorQuiescence*>(editors.get()));
             QVERIFY(runtime.registry->get<AppDesktopWindowService>()->state().desktop);
-            // Message links are asked of the reader before the community, as the modules stand.
+            // Message links are asked of the reader, the wallet and the community, as the modules stand.
             const auto resolvers = runtime.registry->getAll<message::MessageRouteResolver>();
-            QCOMPARE(resolvers.size(), std::size_t(2));
+            QCOMPARE(resolvers.size(), std::size_t(3));
             QVERIFY(dynamic_cast<reader::ReaderMessageRouteResolver*>(resolvers[0].get()) != nullptr);
-            QVERIFY(dynamic_cast<community::CommunityMessageRouteResolver*>(resolvers[1].get()) != nullptr);
+            QVERIFY(dynamic_cast<wallet::WalletMessageRouteResolver*>(resolvers[1].get()) != nullptr);
+            QVERIFY(dynamic_cast<community::CommunityMessageRouteResolver*>(resolvers[2].get()) != nullptr);
+            QVERIFY(runtime.registry->contains<wallet::WalletRepository>());
             QVERIFY(runtime.registry->contains<message::MessageRepository>());
 
             const AppRouteTable table = AppRouteTable::forShell(runtime.modules, *runtime.registry);

@@ -3,7 +3,13 @@
 #include "app/modular/app_service_registry.h"
 #include "app/modular/module_texts.h"
 #include "app/modular/modules/wallet_route_guard.h"
+#include "features/message/domain/message_route_resolver.h"
+#include "features/user/domain/user_auth_feature_config.h"
+#include "features/wallet/data/quillory_wallet_repository.h"
+#include "features/wallet/domain/wallet_message_route_resolver.h"
 #include "shell/platform_profile.h"
+
+#include <QNetworkAccessManager>
 
 namespace quillory::app {
 
@@ -31,6 +37,18 @@ WalletAppModule::WalletAppModule()
           {{QStringLiteral("wallet-home"), QStringLiteral("/wallet")},
            {QStringLiteral("wallet-ledger"), QStringLiteral("/wallet/ledger")},
            {QStringLiteral("cash-wallet-home"), QStringLiteral("/cash-wallet")}}) {}
+
+QCoro::Task<void> WalletAppModule::registerServices(AppServiceRegistry& registry) {
+    registry.registerContribution<message::MessageRouteResolver>(std::make_shared<wallet::WalletMessageRouteResolver>());
+    if (!registry.contains<wallet::WalletRepository>()) {
+        // The application's shared network client when one is installed; else the repository makes its own.
+        std::shared_ptr<QNetworkAccessManager> network =
+            registry.contains<QNetworkAccessManager>() ? registry.get<QNetworkAccessManager>() : nullptr;
+        registry.registerSingleton<wallet::WalletRepository>(std::make_shared<wallet::QuilloryWalletRepository>(
+            registry.get<user::UserAuthFeatureConfig>(), std::move(network)));
+    }
+    co_return;
+}
 
 std::vector<std::shared_ptr<AppRouteGuard>> WalletAppModule::buildRouteGuards() {
     return {std::make_shared<WalletRouteGuard>()};

@@ -15,6 +15,9 @@ class WalletAppModule final : public DeclaredAppModule {
 public:
     WalletAppModule();
 
+    // The credit wallet repository over the account configuration, and the
+    // resolver that opens the wallet from its messages.
+    QCoro::Task<void> registerServices(AppServiceRegistry& registry) override;
     std::vector<std::shared_ptr<AppRouteGuard>> buildRouteGuards() override;
     std::vector<AppSettingsContribution> buildSettingsContributions(AppServiceRegistry& registry) override;
 };
