@@ -163,6 +163,8 @@ private Q_SLOTS:
     void refusalsWriteNothing();
     void failedInsertLeavesNothing_data();
     void failedInsertLeavesNothing();
+    void receiptKeysAndBadReceipts_data();
+    void receiptKeysAndBadReceipts();
 };
 
 void LegacyPeopleMaterializerTest::writesCharacterBlocksAndGraph() {
@@ -374,6 +376,32 @@ void LegacyPeopleMaterializerTest::failedInsertLeavesNothing() {
     run(space.db->execute(QStringLiteral("DROP TRIGGER injected_failure")));
     QCOMPARE(space.peopleRows(), before);
     QCOMPARE(space.import(twoWorkPlan()), LegacyPeopleMaterializationStatus::materialized);
+}
+
+void LegacyPeopleMaterializerTest::receiptKeysAndBadReceipts_data() {
+    QTest::addColumn<QString>("receipt");
+    QTest::newRow("not JSON") << "{";
+    QTest::newRow("another state") << R"({"schemaVersion":1,"state":"started","fingerprint":"f","workLinks":{"a":"b"},"characterIds":[],"graphIds":[],"nodeIds":[],"edgeIds":[],"bondBlockIds":[]})";
+    QTest::newRow("no links") << R"({"schemaVersion":1,"state":"completed","fingerprint":"f","workLinks":{},"characterIds":[],"graphIds":[],"nodeIds":[],"edgeIds":[],"bondBlockIds":[]})";
+    QTest::newRow("an id not a text") << R"({"schemaVersion":1,"state":"completed","fingerprint":"f","workLinks":{"a":"b"},"characterIds":[1],"graphIds":[],"nodeIds":[],"edgeIds":[],"bondBlockIds":[]})";
+}
+
+void LegacyPeopleMaterializerTest::receiptKeysAndBadReceipts() {
+    QFETCH(QString, receipt);
+    QCOMPARE(LegacyPeopleMaterializer::legacyCloudFilePeopleReceiptKey(kPeopleFingerprint),
+             QStringLiteral("migration.legacy.ambrel.cloud-file.people.") + kPeopleFingerprint);
+    QCOMPARE(peopleCodeOf([]() -> QCoro::Task<QString> {
+                 co_return LegacyPeopleMaterializer::legacyCloudFilePeopleReceiptKey(QString(64, u'C'));
+             }()),
+             QStringLiteral("invalid_argument"));
+    PeopleSpace space;
+    const database::AppSettingsEntriesCompanion row{
+        .key = LegacyImportMaterializer::kLocalPeopleReceiptKey, .valueJson = receipt, .updatedAt = qint64(1)};
+    run(space.db->insert(row));
+    const QString before = space.peopleRows();
+    QCOMPARE(peopleCodeOf(space.people.materialize(twoWorkPlan(), kLinks)),
+             QStringLiteral("legacy_people_import_receipt_invalid"));
+    QCOMPARE(space.peopleRows(), before);
 }
 
 QUILLORY_TEST_CLASS(LegacyPeopleMaterializerTest)
