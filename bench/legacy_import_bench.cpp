@@ -15,6 +15,7 @@
 #include "features/migration/data/legacy_backup_archive_codec.h"
 #include "features/migration/data/legacy_import_file_store_io.h"
 #include "features/migration/data/legacy_import_materializer.h"
+#include "features/migration/data/legacy_people_materializer.h"
 #include "task_runner.h"
 #include "features/migration/domain/legacy_import_preflight_planner.h"
 #include "features/migration/domain/legacy_people_preflight_planner.h"
@@ -182,6 +183,12 @@ struct LegacyBenchSpace {
     std::shared_ptr<LegacyImportFileStoreIo> files =
         std::make_shared<LegacyImportFileStoreIo>([this] { return root; }, std::make_shared<files::PosixFileOperations>());
     LegacyImportMaterializer materializer{db, files, SystemClock::instance(), LegacyImportMaterializer::kLocalReceiptKey};
+    LegacyPeopleMaterializer people{db, SystemClock::instance(), LegacyImportMaterializer::kLocalPeopleReceiptKey};
+    // The works written, then their characters and graph.
+    void importBoth(const LegacyImportPlan& works, const LegacyPeopleImportPlan& plan) {
+        test::run(materializer.materialize(works));
+        test::run(people.materialize(plan, test::run(materializer.readCompletedWorkMapping()).value()));
+    }
     ~LegacyBenchSpace() { db->close(); }
 };
 
@@ -233,6 +240,29 @@ void BM_MaterializeWorks(benchmark::State& state) {
 }
 BENCHMARK(BM_MaterializeWorks)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// 300 character blocks, 300 bond blocks and nodes, the edges and the receipt
+// in one transaction, into the works just imported.
+void BM_MaterializePeople(benchmark::State& state) {
+    bench::application();
+    const LegacyPeopleImportPlan plan =
+        LegacyPeoplePreflightPlanner().build(legacyBenchDecoded().payload, legacyBenchDecoded().manifest.source());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto space = std::make_unique<LegacyBenchSpace>();
+        test::run(space->materializer.materialize(legacyBenchPlan()));
+        const LegacyCompletedWorkMapping links = test::run(space->materializer.readCompletedWorkMapping()).value();
+        state.ResumeTiming();
+        if (test::run(space->people.materialize(plan, links)).status != LegacyPeopleMaterializationStatus::materialized) {
+            state.SkipWithError("nothing written");
+        }
+        state.PauseTiming();
+        space.reset();
+        state.ResumeTiming();
+    }
+    state.counters["characters"] = double(plan.works().first().characters.size());
+}
+BENCHMARK(BM_MaterializePeople)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The same plan again: the receipt's rows and 2,000 files verified.
 void BM_RepeatAlreadyCompleted(benchmark::State& state) {
     bench::application();
@@ -264,7 +294,7 @@ void BM_ImportArchiveEndToEnd(benchmark::State& state) {
             const LegacyPeopleImportPlan people =
                 LegacyPeoplePreflightPlanner().build(decoded.payload, decoded.manifest.source());
             benchmark::DoNotOptimize(auditLegacyQdocMigration(decoded.payload, people, works).size());
-            test::run(space->materializer.materialize(works));
+            space->importBoth(works, people);
         }
         state.PauseTiming();
         growthKib = std::max(growthKib, legacyBenchStatusKib("VmHWM:") - before);

@@ -8,6 +8,7 @@
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
 #include "features/migration/data/legacy_import_file_store_io.h"
+#include "features/migration/data/legacy_remote_image_reference.h"
 #include "features/migration/data/legacy_rhythm_tree_rows.h"
 #include "features/story/domain/mixed_language_word_count.h"
 #include "features/story/domain/rhythm_tree_schema.h"
@@ -18,7 +19,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-#include <QUrl>
 
 #include <exception>
 
@@ -90,18 +90,6 @@ void validatePlan(const LegacyImportPlan& plan) {
             chapters.insert(chapter.targetChapterId);
         }
     }
-}
-
-// The trimmed text when it is an http or https address with a host.
-std::optional<QString> remoteImageReference(const QString& reference) {
-    const QString trimmed = text::trimmed(reference);
-    const QUrl url(trimmed, QUrl::StrictMode);
-    if (!url.isValid()) return std::nullopt;
-    const QString scheme = url.scheme().toLower();
-    if ((scheme != QStringLiteral("http") && scheme != QStringLiteral("https")) || url.host().isEmpty()) {
-        return std::nullopt;
-    }
-    return trimmed;
 }
 
 Json metadataOf(const LegacyWorkImportPlan& work) {
@@ -444,7 +432,7 @@ QCoro::Task<void> LegacyImportMaterializer::insertPlan(const LegacyImportPlan& p
         const QString tag = text::trimmed(work->preservedMetadata.tag);
         if (!tag.isEmpty()) tags.push_back(json::toUtf8(tag));
         tags.push_back(json::toUtf8(story::kAutoChapterNumberingTag.toString()));
-        const std::optional<QString> cover = remoteImageReference(work->preservedMetadata.coverReference);
+        const std::optional<QString> cover = legacyRemoteImageReference(work->preservedMetadata.coverReference);
         works.push_back(database::StoryWorksCompanion{
             .id = work->targetWorkId,
             .title = work->title,

@@ -46,6 +46,13 @@ QCoro::Task<StoryBlock> StoryCharacterStore::saveCharacter(StoryCharacterDraft d
         co_return co_await blocks_->createBlock(std::move(block), tx);
     }
     const QString blockId = *draft.characterBlockId;
+    // The draft knows nothing of an imported character's legacy record, its
+    // only copy: the edit keeps it.
+    if (const std::optional<StoryBlock> stored = co_await blocks_->getBlock(blockId, tx)) {
+        const json::Json before = decodeStoredObject(stored->payloadJson);
+        const auto legacy = before.find("legacyMigration");
+        if (legacy != before.end()) payload["legacyMigration"] = *legacy;
+    }
     std::optional<json::Json> given(std::move(payload));
     std::optional<QString> sourceType(draft.sourceType);
     std::optional<QString> givenSummary(summary);
