@@ -65,7 +65,7 @@ struct SheetBenchBook {
     ~SheetBenchBook() { installApiBaseUrlResolver({}); }
 
     // Opens the panel for a continuation; completes when it closed.
-    QCoro::Task<std::optional<QString>> open() {
+    QCoro::Task<std::optional<AiPanelAcceptance>> open() {
         AiPanelSheetServices services;
         services.accessTokenReader = []() -> QCoro::Task<std::optional<QString>> {
             co_return std::optional<QString>(QStringLiteral("jwt"));
@@ -86,7 +86,7 @@ struct SheetBenchBook {
         }
         return sheet;
     }
-    void close(QCoro::Task<std::optional<QString>> shown) {
+    void close(QCoro::Task<std::optional<AiPanelAcceptance>> shown) {
         for (app::AppPanelLayer* layer : window.findChildren<app::AppPanelLayer*>()) layer->finish(std::nullopt);
         test::run(std::move(shown));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -98,7 +98,7 @@ void BM_StreamChunks(benchmark::State& state) {
     constexpr int kChunks = 3000;
     SheetBenchBook book;
     for (auto _ : state) {
-        QCoro::Task<std::optional<QString>> shown = book.open();
+        QCoro::Task<std::optional<AiPanelAcceptance>> shown = book.open();
         AiPanelSheet* sheet = book.readySheet();
         QList<FakeQuilloryServer::StreamPart> parts;
         QString whole;
@@ -156,7 +156,7 @@ void BM_OpenToReady(benchmark::State& state) {
     bench::widgetApplication();
     SheetBenchBook book;
     for (auto _ : state) {
-        QCoro::Task<std::optional<QString>> shown = book.open();
+        QCoro::Task<std::optional<AiPanelAcceptance>> shown = book.open();
         AiPanelSheet* sheet = book.readySheet();
         if (sheet->controller().snapshot().error) {
             state.SkipWithError(sheet->controller().snapshot().error->toUtf8().constData());

@@ -4,6 +4,7 @@
 // links it was written for and the ids of every row it wrote. Written
 // compact with its members in a fixed order; read back strictly.
 
+#include "features/migration/domain/legacy_errors.h"
 #include "features/migration/domain/legacy_json.h"
 
 #include <QByteArray>
