@@ -32,8 +32,8 @@ constexpr std::array kNotBuilt = {
                   "WalletMessageRouteResolver contribution, WalletRepository, CashRepository"},
     NotBuiltEntry{ModuleServices, "community",
                   "the cooperation repository between CommunityRepository and the academy master one; after the "
-                  "category repository the notice, forum, submission, moderation and comment repositories in that "
-                  "order, over the registered social client"},
+                  "category repository the notice repository (before the forum one), then the submission, moderation "
+                  "and comment repositories in that order, over the registered social client"},
     NotBuiltEntry{ModuleServices, "invite",
                   "InviteRepository, InviteSession over the session, PendingPersonalInviteBinder started"},
     NotBuiltEntry{ModuleServices, "call_for_works", "CallAdminRepository"},

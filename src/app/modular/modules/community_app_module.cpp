@@ -8,6 +8,7 @@
 #include "features/community/data/quillory_academy_master_repository.h"
 #include "features/community/data/quillory_community_category_repository.h"
 #include "features/community/data/quillory_community_repository.h"
+#include "features/community/data/quillory_forum_repository.h"
 #include "features/community/data/search_history_store.h"
 #include "features/online_store/data/community_read_history_store.h"
 #include "features/online_store/data/online_store_publication_package_cache.h"
@@ -99,6 +100,8 @@ QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& regis
     const auto categories = std::make_shared<community::QuilloryCommunityCategoryRepository>(client);
     registry.registerSingleton<community::CommunityCategoryRepository>(categories);
     spawnLogged(loadCommunityCategories(categories), QStringLiteral("[CommunityAppModule] category load failed: "));
+    registry.registerSingleton<community::ForumRepository>(
+        std::make_shared<community::QuilloryForumRepository>(client, *mock));
     registry.registerSingleton<online_store::OnlineStoreRepository>(
         std::make_shared<online_store::QuilloryOnlineStoreRepository>(
             client, social::socialSessionOf(registry.get<user::UserSessionController>()), readHistory,
