@@ -30,12 +30,16 @@ constexpr std::array kNotBuilt = {
                   "LocalNotificationService and NotificationRepository (its dispose closes it)"},
     NotBuiltEntry{ModuleServices, "wallet", "CashRepository"},
     NotBuiltEntry{ModuleServices, "community",
-                  "the cooperation repository between CommunityRepository and the academy master one; after the "
-                  "category repository the notice, forum, submission, moderation and comment repositories in that "
-                  "order, over the registered social client"},
+                  "the cooperation repository between CommunityRepository and the academy master one; the notice "
+                  "repository between the category and the forum ones; after the comment repository the "
+                  "submission and moderation repositories in that order, over the registered social client"},
     NotBuiltEntry{ModuleServices, "invite",
                   "InviteRepository, InviteSession over the session, PendingPersonalInviteBinder started"},
     NotBuiltEntry{ModuleServices, "call_for_works", "CallAdminRepository"},
+    NotBuiltEntry{Implementation, "ForumArticleEditorSheet",
+                  "no screen writes or edits a forum article until the editor sheet exists"},
+    NotBuiltEntry{Implementation, "LocalReaderAnnotationCommentRepository",
+                  "a work read from the device offers no comment list of its annotations"},
     NotBuiltEntry{Implementation, "CallCommentsSheet",
                   "the call detail page shows no comments button until the comment panel and its repository exist"},
     NotBuiltEntry{Implementation, "ReaderCommentsPanel",

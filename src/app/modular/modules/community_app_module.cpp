@@ -2,12 +2,15 @@
 
 #include "app/modular/app_service_registry.h"
 #include "core/spawn_logged.h"
+#include "features/comments/data/mock_social_comment_repository.h"
+#include "features/comments/data/remote_social_comment_repository.h"
 #include "features/community/application/community_category_catalog.h"
 #include "features/community/application/community_message_action_provider.h"
 #include "features/community/application/community_message_route_resolver.h"
 #include "features/community/data/quillory_academy_master_repository.h"
 #include "features/community/data/quillory_community_category_repository.h"
 #include "features/community/data/quillory_community_repository.h"
+#include "features/community/data/quillory_forum_repository.h"
 #include "features/community/data/search_history_store.h"
 #include "features/online_store/data/community_read_history_store.h"
 #include "features/online_store/data/online_store_publication_package_cache.h"
@@ -99,6 +102,14 @@ QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& regis
     const auto categories = std::make_shared<community::QuilloryCommunityCategoryRepository>(client);
     registry.registerSingleton<community::CommunityCategoryRepository>(categories);
     spawnLogged(loadCommunityCategories(categories), QStringLiteral("[CommunityAppModule] category load failed: "));
+    registry.registerSingleton<community::ForumRepository>(
+        std::make_shared<community::QuilloryForumRepository>(client, *mock));
+    if (mock->enabled) {
+        registry.registerSingleton<comments::CommentRepository>(std::make_shared<comments::MockSocialCommentRepository>());
+    } else {
+        registry.registerSingleton<comments::CommentRepository>(
+            std::make_shared<comments::RemoteSocialCommentRepository>(client));
+    }
     registry.registerSingleton<online_store::OnlineStoreRepository>(
         std::make_shared<online_store::QuilloryOnlineStoreRepository>(
             client, social::socialSessionOf(registry.get<user::UserSessionController>()), readHistory,

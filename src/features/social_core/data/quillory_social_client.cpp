@@ -322,6 +322,10 @@ bool QuillorySocialClient::isAuthenticated() const { return shared_->signedIn();
 
 std::optional<QString> QuillorySocialClient::accessToken() const { return shared_->session->state().jwt; }
 
+std::optional<user::UserIdentity> QuillorySocialClient::sessionIdentity() const {
+    return shared_->session->state().identity;
+}
+
 std::optional<QString> QuillorySocialClient::sessionUserId() const {
     const auto& identity = shared_->session->state().identity;
     if (!identity) return std::nullopt;

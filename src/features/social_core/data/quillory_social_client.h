@@ -20,6 +20,7 @@
 #include "features/social_core/domain/actor_context.h"
 #include "features/social_core/domain/community_policy_snapshot.h"
 #include "features/social_core/domain/social_api_exception.h"
+#include "features/user/domain/user_identity.h"
 #include "core/json.h"
 
 #include <QByteArray>
@@ -78,6 +79,8 @@ public:
     std::optional<QString> accessToken() const;
     // The id of the session's current identity, signed in or not; none without one.
     std::optional<QString> sessionUserId() const;
+    // The session's current identity, signed in or not.
+    std::optional<user::UserIdentity> sessionIdentity() const;
 
     // GET "/social/actor-context", signed in.
     QCoro::Task<ActorContext> fetchActorContext();
