@@ -109,17 +109,7 @@ QCoro::Task<void> QuilloryCallRepository::deleteCall(QString callId) {
 }
 
 social::SocialApiException QuilloryCallRepository::normalizeError(const std::exception_ptr& error) const {
-    try {
-        std::rethrow_exception(error);
-    } catch (const social::SocialApiException& failure) {
-        return failure;
-    } catch (const AppError& failure) {
-        return social::SocialApiException(failure.message());
-    } catch (const std::exception& failure) {
-        return social::SocialApiException(QString::fromUtf8(failure.what()));
-    } catch (...) {
-        return social::SocialApiException(QStringLiteral("Unknown error"));
-    }
+    return social::SocialApiException::from(error);
 }
 
 QCoro::Task<PublisherOrganizationState> QuilloryCallRepository::fetchPublisherOrganization() {

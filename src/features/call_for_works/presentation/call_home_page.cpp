@@ -120,7 +120,8 @@ CallHomePage::CallHomePage(CallPageServices services, QWidget* parent)
             services_.push(QStringLiteral("call-detail"), {{QStringLiteral("callId"), item.id}}, {});
         });
         connect(view->cardDelegate(), &CallCardDelegate::favoriteRequested, this, [this, section](const CallItem& item) {
-            spawnReported(toggleFavorite(item, section), QStringLiteral("call-home-favorite"));
+            spawnReported(toggleListedCallFavorite(this, section, services_, item),
+                          QStringLiteral("call-home-favorite"));
         });
     }
     auto* pull = new controls::PullToRefreshWatcher(scroll);
@@ -166,23 +167,6 @@ QCoro::Task<void> CallHomePage::load() {
     loading_ = false;
     showState();
     Q_EMIT loadSettled();
-}
-
-QCoro::Task<void> CallHomePage::toggleFavorite(CallItem item, CallListModel* section) {
-    QPointer<CallHomePage> self(this);
-    const bool wanted = !item.isFavorited;
-    const std::shared_ptr<CallRepository> repository = services_.repository;
-    try {
-        QCoro::Task<CallItem> change = repository->setFavorite(item.id, wanted);
-        const CallItem updated = co_await change;
-        if (self.isNull()) co_return;
-        section->replaceCall(updated);
-        const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-        services_.snack(wanted ? texts.callFavoriteAdded() : texts.callFavoriteRemoved());
-    } catch (...) {
-        if (self.isNull()) co_return;
-        services_.snack(callFailureText(*repository, std::current_exception()));
-    }
 }
 
 void CallHomePage::showState() {

@@ -34,7 +34,6 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> load();
-    QCoro::Task<void> toggleFavorite(CallItem item, CallListModel* section);
     void showState();
 
     CallPageServices services_;

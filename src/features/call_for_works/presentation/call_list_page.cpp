@@ -90,7 +90,8 @@ CallListPage::CallListPage(CallPageServices services, QString source, QWidget* p
         services_.push(QStringLiteral("call-detail"), {{QStringLiteral("callId"), item.id}}, {});
     });
     connect(view_->cardDelegate(), &CallCardDelegate::favoriteRequested, this, [this](const CallItem& item) {
-        spawnReported(toggleFavorite(item), QStringLiteral("call-list-favorite"));
+        spawnReported(toggleListedCallFavorite(this, calls_, services_, item),
+                      QStringLiteral("call-list-favorite"));
     });
     connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, &CallListPage::handleScroll);
     connect(view_->verticalScrollBar(), &QScrollBar::rangeChanged, this, &CallListPage::handleScroll);
@@ -188,23 +189,6 @@ QCoro::Task<void> CallListPage::loadMore() {
     loadingMore_ = false;
     moreIndicator_->hide();
     Q_EMIT loadSettled();
-}
-
-QCoro::Task<void> CallListPage::toggleFavorite(CallItem item) {
-    QPointer<CallListPage> self(this);
-    const bool wanted = !item.isFavorited;
-    const std::shared_ptr<CallRepository> repository = services_.repository;
-    try {
-        QCoro::Task<CallItem> change = repository->setFavorite(item.id, wanted);
-        const CallItem updated = co_await change;
-        if (self.isNull()) co_return;
-        calls_->replaceCall(updated);
-        const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-        services_.snack(wanted ? texts.callFavoriteAdded() : texts.callFavoriteRemoved());
-    } catch (...) {
-        if (self.isNull()) co_return;
-        services_.snack(callFailureText(*repository, std::current_exception()));
-    }
 }
 
 void CallListPage::showState() {

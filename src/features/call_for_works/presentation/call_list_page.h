@@ -48,7 +48,6 @@ private:
     QCoro::Task<void> loadDictionary();
     QCoro::Task<void> loadFirstPage();
     QCoro::Task<void> loadMore();
-    QCoro::Task<void> toggleFavorite(CallItem item);
     void handleScroll();
     void showState();
 

@@ -22,6 +22,23 @@ QString callFailureText(const CallRepository& repository, const std::exception_p
     return message.isEmpty() ? l10n::AppLocalizations::of().callRetryTitle() : message;
 }
 
+QCoro::Task<void> toggleListedCallFavorite(QPointer<QWidget> page, CallListModel* list, CallPageServices services,
+                                           CallItem item) {
+    const bool wanted = !item.isFavorited;
+    const std::shared_ptr<CallRepository> repository = services.repository;
+    try {
+        QCoro::Task<CallItem> change = repository->setFavorite(item.id, wanted);
+        const CallItem updated = co_await change;
+        if (page.isNull()) co_return;
+        list->replaceCall(updated);
+        const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+        services.snack(wanted ? texts.callFavoriteAdded() : texts.callFavoriteRemoved());
+    } catch (...) {
+        if (page.isNull()) co_return;
+        services.snack(callFailureText(*repository, std::current_exception()));
+    }
+}
+
 CallAppBar::CallAppBar(const QString& title, const CallPageServices& services, QWidget* parent)
     : QWidget(parent), navigator_(services.navigator) {
     setObjectName(QStringLiteral("call-app-bar"));

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QListView>
 #include <QString>
 #include <QWidget>
@@ -47,6 +48,11 @@ struct CallPageServices {
 
 // The normalised message of a caught failure, or callRetryTitle when it is empty.
 QString callFailureText(const CallRepository& repository, const std::exception_ptr& error);
+
+// Flips a listed call's favourite mark, replaces its row in the list and tells
+// how it went; once the page is gone nothing more is touched.
+QCoro::Task<void> toggleListedCallFavorite(QPointer<QWidget> page, CallListModel* list, CallPageServices services,
+                                           CallItem item);
 
 // Back (when the navigator can pop), the title, then the actions added to actions().
 class CallAppBar final : public QWidget {

@@ -209,17 +209,7 @@ QCoro::Task<ForumArticleItem> QuilloryForumRepository::createPlatformAnnouncemen
 }
 
 social::SocialApiException QuilloryForumRepository::normalizeError(std::exception_ptr error) const {
-    try {
-        std::rethrow_exception(error);
-    } catch (const social::SocialApiException& failure) {
-        return failure;
-    } catch (const AppError& failure) {
-        return social::SocialApiException(failure.message());
-    } catch (const std::exception& failure) {
-        return social::SocialApiException(QString::fromUtf8(failure.what()));
-    } catch (...) {
-        return social::SocialApiException(QStringLiteral("Unknown error"));
-    }
+    return social::SocialApiException::from(error);
 }
 
 }  // namespace quillory::community

@@ -40,6 +40,20 @@ SocialApiException SocialApiException::networkTimeout() {
     return SocialApiException(QStringLiteral("请求超时，请检查网络后重试。"), kNetworkTimeout);
 }
 
+SocialApiException SocialApiException::from(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const SocialApiException& failure) {
+        return failure;
+    } catch (const AppError& failure) {
+        return SocialApiException(failure.message());
+    } catch (const std::exception& failure) {
+        return SocialApiException(QString::fromUtf8(failure.what()));
+    } catch (...) {
+        return SocialApiException(QStringLiteral("Unknown error"));
+    }
+}
+
 SocialApiException SocialApiException::networkUnavailable() {
     return SocialApiException(QStringLiteral("网络不可用，请检查连接后重试。"), kNetworkUnavailable);
 }

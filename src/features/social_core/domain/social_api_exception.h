@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 namespace quillory::social {
@@ -50,6 +51,9 @@ public:
     static SocialApiException networkTimeout();
     static SocialApiException networkUnavailable();
     static SocialApiException responseTooLarge();
+    // Any caught failure as one: a social failure as it is, another error
+    // by its message, anything else "Unknown error".
+    static SocialApiException from(const std::exception_ptr& error);
     // An error answer: "error" and "message" as trimmed non-blank texts,
     // "HTTP <status>" when neither; the waiting time from "retryAfterSec",
     // else from the "retry-after" header (decimal seconds; a date gives none).
