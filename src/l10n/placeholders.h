@@ -1,5 +1,5 @@
 #pragma once
-// Puts argument values into "{name}" placeholders.
+// Puts argument values into "{name}" placeholders and chooses plural forms.
 
 #include "l10n/text_args.h"
 
@@ -8,10 +8,17 @@ namespace quillory::l10n {
 // One pass over the text: each "{name}" whose name is among the arguments
 // becomes that argument's value; other braces stay as they are. Inserted
 // values are never scanned again, so a value holding "{count}" stays literal.
+//
+// "{name, plural, =0 {none} one {# chapter} other {# chapters}}" chooses the
+// form for the argument's value: an "=N" form for exactly that text, else
+// "one" for exactly "1", else "other"; "#" in the form is the value. Only the
+// English texts count this way, so the one rule is English's. A form whose
+// argument is missing, or that cannot be read, stays as written.
 QString fillPlaceholders(const QString& text, const TextArgs& args);
 
 // The names of the "{name}" placeholders in a text, in order, without repeats;
-// a name is one or more ASCII letters, digits or "_".
+// a name is one or more ASCII letters, digits or "_"; a plural form counts
+// its argument and the placeholders of its forms.
 QStringList placeholderNames(const QString& text);
 
 }  // namespace quillory::l10n

@@ -120,6 +120,26 @@ private Q_SLOTS:
                                            << "{} of 9";
         QTest::newRow("double braces") << "{{count}}" << QStringList{"count"} << QStringList{"4"} << "{4}";
         QTest::newRow("unclosed brace") << "{count" << QStringList{"count"} << QStringList{"4"} << "{count";
+        const QString chapters = QStringLiteral("{n, plural, one {# chapter} other {# chapters}}");
+        QTest::newRow("plural: one") << chapters << QStringList{"n"} << QStringList{"1"} << "1 chapter";
+        QTest::newRow("plural: zero is other") << chapters << QStringList{"n"} << QStringList{"0"} << "0 chapters";
+        QTest::newRow("plural: a fraction is other")
+            << chapters << QStringList{"n"} << QStringList{"1.5"} << "1.5 chapters";
+        QTest::newRow("plural: an exact form first")
+            << "{n, plural, =0 {no chapters} one {# chapter} other {# chapters}}" << QStringList{"n"}
+            << QStringList{"0"} << "no chapters";
+        QTest::newRow("plural: placeholders inside a form and around it")
+            << "{a}: {n, plural, one {# of {total}} other {# of {total} in all}}!" << QStringList{"a", "n", "total"}
+            << QStringList{"x", "3", "9"} << "x: 3 of 9 in all!";
+        QTest::newRow("plural: a value holding # or braces stays literal")
+            << chapters << QStringList{"n"} << QStringList{"#{n}"} << "#{n} chapters";
+        QTest::newRow("plural: missing argument keeps the form")
+            << chapters << QStringList{"m"} << QStringList{"1"} << chapters;
+        QTest::newRow("plural: no form for the value keeps it")
+            << "{n, plural, one {# chapter}}" << QStringList{"n"} << QStringList{"2"} << "{n, plural, one {# chapter}}";
+        QTest::newRow("plural: unclosed form stays text")
+            << "{n, plural, one {# chapter} other {# chapters}" << QStringList{"n"} << QStringList{"1"}
+            << "{n, plural, one {# chapter} other {# chapters}";
         QTest::newRow("first of a repeated name wins") << "{n}" << QStringList{"n", "n"} << QStringList{"1", "2"}
                                                        << "1";
     }
@@ -138,6 +158,8 @@ private Q_SLOTS:
     void placeholderNamesListsEachOnce() {
         QCOMPARE(placeholderNames(QStringLiteral("{a} {b_2} {a} {} {x y} {{c}}")),
                  (QStringList{"a", "b_2", "c"}));
+        QCOMPARE(placeholderNames(QStringLiteral("{n, plural, one {# of {total}} other {#}} {a}")),
+                 (QStringList{"n", "total", "a"}));
     }
 
     void links_data() {

@@ -103,6 +103,23 @@ const QSet<QString>& sameInBothLanguages() {
     return keys;
 }
 
+// A placeholder right before an English plural noun: "{count} chapters".
+// The words that are not nouns and the placeholders that are no count are
+// left out; everything else has to say it with a plural form.
+QStringList bareCountsIn(const QString& text) {
+    static const QRegularExpression countBeforePlural(QStringLiteral("\\{(\\w+)\\} (?:\\w+ )?([a-z]+s)\\b"));
+    static const QSet<QString> notNouns{"is", "was", "has", "needs", "brings", "access", "only", "this", "bonus", "s"};
+    static const QSet<QString> notCounts{"genre", "provider", "community", "action", "methodLabel", "name",
+                                         "ext", "month", "label", "title"};
+    QStringList bare;
+    for (const QRegularExpressionMatch& match : countBeforePlural.globalMatch(text)) {
+        if (!notCounts.contains(match.captured(1)) && !notNouns.contains(match.captured(2))) {
+            bare << match.captured(0);
+        }
+    }
+    return bare;
+}
+
 QJsonObject shippedTableOf(const QString& language) {
     return QJsonDocument::fromJson(readAll(sourcePath(QStringLiteral("assets/l10n/%1.json").arg(language)))).object();
 }
@@ -176,6 +193,38 @@ private Q_SLOTS:
         }
         QVERIFY2(problems.isEmpty(), qPrintable(QString::number(problems.size()) + QStringLiteral(" problems:\n") +
                                                 problems.mid(0, 40).join(QLatin1Char('\n'))));
+    }
+
+    // Every English text that puts a number before a noun says it with plural
+    // forms, and each form reads as a whole text for one and for several.
+    void englishCountsTakePluralForms_data() {
+        QTest::addColumn<QString>("text");
+        static const QRegularExpression counted(QStringLiteral("\\{\\w+(?:\\} \\w|, plural,)"));
+        const QJsonObject english = shippedTableOf(QStringLiteral("en"));
+        for (auto it = english.constBegin(); it != english.constEnd(); ++it) {
+            if (counted.match(it.value().toString()).hasMatch()) {
+                QTest::newRow(qPrintable(it.key())) << it.value().toString();
+            }
+        }
+    }
+
+    void englishCountsTakePluralForms() {
+        QFETCH(QString, text);
+        const QStringList bare = bareCountsIn(text);
+        QVERIFY2(bare.isEmpty(), qPrintable(bare.join(QStringLiteral(", "))));
+        TextArgs one;
+        TextArgs several;
+        for (const QString& name : placeholderNames(text)) {
+            one.append({name, QStringLiteral("1")});
+            several.append({name, QStringLiteral("2")});
+        }
+        const QString single = fillPlaceholders(text, one);
+        const QString plural = fillPlaceholders(text, several);
+        QVERIFY2(!single.contains(QStringLiteral(", plural,")), qPrintable(single));
+        QVERIFY2(!plural.contains(QStringLiteral(", plural,")), qPrintable(plural));
+        if (text.contains(QStringLiteral(", plural,"))) {
+            QVERIFY2(single != QString(plural).replace(QLatin1Char('2'), QLatin1Char('1')), qPrintable(single));
+        }
     }
 
     void eachLanguageReadsAsItself() {

@@ -206,7 +206,8 @@ void BondRelationshipPreview::showSelectedEvents() {
     const std::vector<database::StoryGraphNode> events = eventsForLane(*lane);
     DesignPreviewDetail detail;
     detail.title = lane->label;
-    detail.count = bondPreviewText(QStringLiteral("bondMvp.eventCount"), QStringLiteral("{count} events"),
+    detail.count = bondPreviewText(QStringLiteral("bondMvp.eventCount"),
+                                   QStringLiteral("{count, plural, one {# event} other {# events}}"),
                                    QStringLiteral("{count} 事件"),
                                    {{QStringLiteral("count"), QString::number(events.size())}});
     for (const database::StoryGraphNode& event : events) detail.rows << buildEventRow(event);

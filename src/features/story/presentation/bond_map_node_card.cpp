@@ -120,7 +120,8 @@ BondMapNodeCard::BondMapNodeCard(const BondOutlineNode& node, BondMapCardLook lo
                 details_ << node.subtitle.trimmed();
                 detailColours_ << appearance::withAlpha(colors_.text, 0.72);
             }
-            details_ << bondWorkspaceText(QStringLiteral("bondMvp.eventCount"), QStringLiteral("{count} events"),
+            details_ << bondWorkspaceText(QStringLiteral("bondMvp.eventCount"),
+                                          QStringLiteral("{count, plural, one {# event} other {# events}}"),
                                           QStringLiteral("{count} 事件"),
                                           {{QStringLiteral("count"), QString::number(node.eventCount)}});
             detailColours_ << appearance::withAlpha(colors_.text, 0.6);

@@ -149,8 +149,8 @@ QWidget* readerChipRow(const BondOutlineNode& node) {
     };
     add(readerLevelLabel(node.level), "bond-reader-level");
     if (node.level == BondOutlineLevel::relationship) {
-        add(readerText("bondMvp.eventCount", "{count} events", "{count} 事件",
-                 {{QStringLiteral("count"), QString::number(node.eventCount)}}),
+        add(readerText("bondMvp.eventCount", "{count, plural, one {# event} other {# events}}",
+                       "{count} 事件", {{QStringLiteral("count"), QString::number(node.eventCount)}}),
             "bond-reader-event-count");
     }
     if (node.level == BondOutlineLevel::event && !node.chapterLabel.isEmpty()) {

@@ -10,7 +10,8 @@ QString bondOutlineSecondLine(const BondOutlineNode& node) {
         return node.subtitle.trimmed();
     case BondOutlineLevel::relationship:
         if (node.eventCount > 0) {
-            return bondWorkspaceText(QStringLiteral("bondMvp.eventCount"), QStringLiteral("{count} events"),
+            return bondWorkspaceText(QStringLiteral("bondMvp.eventCount"),
+                                     QStringLiteral("{count, plural, one {# event} other {# events}}"),
                                      QStringLiteral("{count} 事件"),
                                      {{QStringLiteral("count"), QString::number(node.eventCount)}});
         }

@@ -175,9 +175,10 @@ QString BondOutlinePanel::countText() const { return count_->text(); }
 void BondOutlinePanel::setOutline(std::shared_ptr<const BondRelationshipOutline> outline,
                                   const QSet<QString>& collapsedIds) {
     const qsizetype lanes = outline ? qsizetype(outline->root().children.size()) : 0;
-    count_->setText(bondWorkspaceText(QStringLiteral("bondWorkspace.relationshipCount"),
-                                      QStringLiteral("{count} relationships"), QStringLiteral("{count} 条关系"),
-                                      {{QStringLiteral("count"), QString::number(lanes)}}));
+    count_->setText(bondWorkspaceText(
+        QStringLiteral("bondWorkspace.relationshipCount"),
+        QStringLiteral("{count, plural, one {# relationship} other {# relationships}}"),
+        QStringLiteral("{count} 条关系"), {{QStringLiteral("count"), QString::number(lanes)}}));
     model_->setOutline(std::move(outline));
     applyExpansion(collapsedIds);
 }

@@ -96,12 +96,13 @@ void RhythmBeatRangeEditor::setRange(int start, int end) {
     slider_->setRange(shownStart, shownEnd);
     const int first = rhythmRangeDisplayNumber(beat_, shownStart);
     const int last = rhythmRangeDisplayNumber(beat_, shownEnd);
-    summary_->setText(l10n::textOr(QStringLiteral("rhythmTree.range.summary"),
-                                   {QStringLiteral("Ch. {start}–{end} · {count} chapters"),
-                                    QStringLiteral("第 {start}–{end} 章 · 共 {count} 章")},
-                                   {{QStringLiteral("start"), QString::number(first)},
-                                    {QStringLiteral("end"), QString::number(last)},
-                                    {QStringLiteral("count"), QString::number(shownEnd - shownStart + 1)}}));
+    summary_->setText(l10n::textOr(
+        QStringLiteral("rhythmTree.range.summary"),
+        {QStringLiteral("Ch. {start}–{end} · {count, plural, one {# chapter} other {# chapters}}"),
+         QStringLiteral("第 {start}–{end} 章 · 共 {count} 章")},
+        {{QStringLiteral("start"), QString::number(first)},
+         {QStringLiteral("end"), QString::number(last)},
+         {QStringLiteral("count"), QString::number(shownEnd - shownStart + 1)}}));
 }
 
 void RhythmBeatRangeEditor::setSaveState(bool changed, bool saving) {

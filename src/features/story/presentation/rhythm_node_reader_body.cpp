@@ -39,7 +39,8 @@ QWidget* buildChips(const RhythmTreeOutlineNode& node) {
         // The plain number: no group separators.
         auto* words = new controls::AppPillLabel(
             l10n::textOr(QStringLiteral("rhythmTree.view.plannedWords"),
-                         {QStringLiteral("~{count} words"), QStringLiteral("约 {count} 字")},
+                         {QStringLiteral("~{count, plural, one {# word} other {# words}}"),
+                          QStringLiteral("约 {count} 字")},
                          {{QStringLiteral("count"), QString::number(node.plannedWordCount)}}));
         words->setObjectName(QStringLiteral("rhythm-reader-planned-words"));
         chips->addChip(words);

@@ -205,9 +205,10 @@ bool RhythmOutlinePanel::eventFilter(QObject* watched, QEvent* event) {
 void RhythmOutlinePanel::setOutline(std::shared_ptr<const RhythmTreeOutline> outline, RhythmOutlineChapters chapters) {
     const qsizetype count = outline ? outline->nodeCount() : 0;
     model_->setOutline(std::move(outline), std::move(chapters));
-    count_->setText(l10n::textOr(QStringLiteral("rhythmTree.view.nodeCount"),
-                                 {QStringLiteral("{count} nodes"), QStringLiteral("{count} 节点")},
-                                 {{QStringLiteral("count"), QString::number(count)}}));
+    count_->setText(l10n::textOr(
+        QStringLiteral("rhythmTree.view.nodeCount"),
+        {QStringLiteral("{count, plural, one {# node} other {# nodes}}"), QStringLiteral("{count} 节点")},
+        {{QStringLiteral("count"), QString::number(count)}}));
     applyExpansion({});
 }
 

@@ -29,17 +29,21 @@ QString worldCategoryUnit(int count) {
 
 QString worldEntryCountLabel(int count) {
     if (!worldTextsAreChinese()) return worldEntryUnit(count);
-    return worldText("worldWorkspaceEntryCount", "{count} entries", "{count} 条设定", countArgs(count));
+    return worldText("worldWorkspaceEntryCount", "{count, plural, one {# entry} other {# entries}}",
+                     "{count} 条设定", countArgs(count));
 }
 
 QString worldEntryBadgeLabel(int count) {
     if (!worldTextsAreChinese()) return worldEntryUnit(count);
-    return worldText("worldWorkspaceEntryBadge", "{count} entries", "{count} 条", countArgs(count));
+    return worldText("worldWorkspaceEntryBadge", "{count, plural, one {# entry} other {# entries}}",
+                     "{count} 条", countArgs(count));
 }
 
 QString worldSummaryInline(int categories, int entries) {
     if (!worldTextsAreChinese()) return worldCategoryUnit(categories) + QStringLiteral(" · ") + worldEntryUnit(entries);
-    return worldText("worldWorkspaceSummary", "{categories} categories · {count} entries",
+    return worldText("worldWorkspaceSummary",
+                     "{categories, plural, one {# category} other {# categories}} · {count, plural, one {# "
+                     "entry} other {# entries}}",
                      "{categories} 个分类 · {count} 条设定",
                      {{QStringLiteral("categories"), QString::number(categories)},
                       {QStringLiteral("count"), QString::number(entries)}});
@@ -49,7 +53,9 @@ QString worldSummarySentence(int categories, int entries) {
     if (!worldTextsAreChinese()) {
         return worldCategoryUnit(categories) + QStringLiteral(", ") + worldEntryUnit(entries) + u'.';
     }
-    return worldText("worldWorkspaceRootSummary", "{categories} categories, {count} entries.",
+    return worldText("worldWorkspaceRootSummary",
+                     "{categories, plural, one {# category} other {# categories}}, {count, plural, one {# "
+                     "entry} other {# entries}}.",
                      "共 {categories} 个分类、{count} 条设定。",
                      {{QStringLiteral("categories"), QString::number(categories)},
                       {QStringLiteral("count"), QString::number(entries)}});
@@ -68,7 +74,9 @@ QString worldLevelLabel(WorldNodeLevel level) {
 }
 
 QString worldFactionBadge(int count) {
-    return worldText("worldWorkspaceFactionBadge", "{count} organizations", "含 {count} 个组织与门派", countArgs(count));
+    return worldText("worldWorkspaceFactionBadge",
+                     "{count, plural, one {# organization} other {# organizations}}",
+                     "含 {count} 个组织与门派", countArgs(count));
 }
 
 QString worldEmptyEntryText() {
