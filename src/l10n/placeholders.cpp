@@ -186,6 +186,17 @@ QString fillPlaceholders(const QString& text, const TextArgs& args) {
     return out;
 }
 
+QString countedNoun(const QString& count, QStringView singular, QStringView plural) {
+    QString text = count;
+    text += QLatin1Char(' ');
+    text += count.trimmed() == u"1" ? singular : plural;
+    return text;
+}
+
+QString countedNoun(qint64 count, QStringView singular, QStringView plural) {
+    return countedNoun(QString::number(count), singular, plural);
+}
+
 QStringList placeholderNames(const QString& text) {
     QStringList names;
     const qsizetype size = text.size();

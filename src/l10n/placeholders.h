@@ -16,6 +16,12 @@ namespace quillory::l10n {
 // argument is missing, or that cannot be read, stays as written.
 QString fillPlaceholders(const QString& text, const TextArgs& args);
 
+// "1 chapter", "2 chapters": a count with the English noun that goes with
+// it, by the same rule as a plural form. The text form takes a count already
+// written out ("1", "1,024").
+QString countedNoun(qint64 count, QStringView singular, QStringView plural);
+QString countedNoun(const QString& count, QStringView singular, QStringView plural);
+
 // The names of the "{name}" placeholders in a text, in order, without repeats;
 // a name is one or more ASCII letters, digits or "_"; a plural form counts
 // its argument and the placeholders of its forms.

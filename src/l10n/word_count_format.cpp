@@ -1,5 +1,7 @@
 #include "l10n/word_count_format.h"
 
+#include "l10n/placeholders.h"
+
 namespace quillory::l10n {
 
 namespace {
@@ -32,7 +34,8 @@ QString formatWordCountStandalone(qint64 count, QStringView language) {
     if (count >= 1000) {
         return formatWordCount(count);
     }
-    return QString::number(count) + (isChinese(language) ? QStringLiteral("字") : QStringLiteral(" words"));
+    return isChinese(language) ? QString::number(count) + QStringLiteral("字")
+                               : countedNoun(count, u"word", u"words");
 }
 
 QString formatWordCountCompact(qint64 count, QStringView language) {

@@ -242,7 +242,7 @@ private Q_SLOTS:
         const DesktopTreeNode& rootBeats = book.children[3];
         QCOMPARE(rootBeats.kind, u"group"_qs);
         QCOMPARE(rootBeats.title, u"Minor beats without a major beat"_qs);
-        QCOMPARE(rootBeats.subtitle, u"1 items"_qs);
+        QCOMPARE(rootBeats.subtitle, u"1 item"_qs);
         QCOMPARE(idsOf(rootBeats.children), u"n-r1"_qs);
         // Root beats come last: c5 already went to the second stage's beat.
         QCOMPARE(idsOf(rootBeats.children[0].children), u"c4"_qs);
@@ -250,7 +250,7 @@ private Q_SLOTS:
 
         const DesktopTreeNode& unassigned = book.children[4];
         QCOMPARE(unassigned.title, u"Unassigned chapters"_qs);
-        QCOMPARE(unassigned.subtitle, u"1 chapters"_qs);
+        QCOMPARE(unassigned.subtitle, u"1 chapter"_qs);
         QCOMPARE(idsOf(unassigned.children), u"c6"_qs);
         QCOMPARE(book.children[5].title, u"Appendix"_qs);
 

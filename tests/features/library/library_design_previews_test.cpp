@@ -174,7 +174,8 @@ private Q_SLOTS:
         preview->setGraph(lanes(2), events);
         QCOMPARE(preview->selectedLaneId(), QStringLiteral("lane1"));
         QVERIFY(preview->findChild<DesignPreviewItemTile*>(QStringLiteral("bond-preview-lane-lane1"))->isSelected());
-        QCOMPARE(detailText(preview, QStringLiteral("design-preview-detail-count")), QStringLiteral("1 events"));
+        QCOMPARE(detailText(preview, QStringLiteral("design-preview-detail-count")),
+                 QStringLiteral("1 event"));
 
         preview->setGraph(lanes(2), {});
         QCOMPARE(detailText(preview, QStringLiteral("design-preview-detail-empty")),

@@ -96,23 +96,21 @@ private Q_SLOTS:
         QCOMPARE(libraryTypeTagLabel(l10n::AppLocalizations::of(), QStringLiteral("wuxia")), QStringLiteral("wuxia"));
     }
 
-    void chapterCountText_data() {
+    void chapterCountLabelTakesItsPluralForm_data() {
+        QTest::addColumn<QString>("language");
         QTest::addColumn<int>("count");
-        QTest::addColumn<bool>("chinese");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("0 English") << 0 << false << "0 chapters";
-        QTest::newRow("1 English") << 1 << false << "1 chapter";
-        QTest::newRow("2 English") << 2 << false << "2 chapters";
-        QTest::newRow("0 Chinese") << 0 << true << "0 chapters";
-        QTest::newRow("1 Chinese") << 1 << true << "1 chapters";
-        QTest::newRow("2 Chinese") << 2 << true << "2 chapters";
+        QTest::newRow("0 English") << "en" << 0 << "0 chapters";
+        QTest::newRow("1 English") << "en" << 1 << "1 chapter";
+        QTest::newRow("2 English") << "en" << 2 << "2 chapters";
+        QTest::newRow("1 Chinese") << "zh" << 1 << "1 章";
     }
-    void chapterCountText() {
+    void chapterCountLabelTakesItsPluralForm() {
+        QFETCH(QString, language);
         QFETCH(int, count);
-        QFETCH(bool, chinese);
         QFETCH(QString, expected);
-        const test::ScopedLanguage texts(QStringLiteral("en"));
-        QCOMPARE(library::chapterCountText(l10n::AppLocalizations::of(), count, chinese), expected);
+        const test::ScopedLanguage texts(language);
+        QCOMPARE(l10n::AppLocalizations::of().chapterCountLabel(count), expected);
     }
 
     void pageBodyPadding_data() {

@@ -316,7 +316,7 @@ private Q_SLOTS:
         QVERIFY(menuButtonOf(*body, QStringLiteral("a")) != nullptr);
         const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
         auto* caption = body->findChild<QWidget*>(QStringLiteral("work-card-a"))->findChild<QLabel*>(QStringLiteral("metaText"));
-        QCOMPARE(caption->text(), chapterCountText(texts, 0, texts.languageCode() == QStringLiteral("zh")));
+        QCOMPARE(caption->text(), texts.chapterCountLabel(0));
 
         body->setGridView(false);
         QCOMPARE(cardsOf(*body)->options().mode, cards::WorkCardMode::List);

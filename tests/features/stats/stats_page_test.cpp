@@ -287,11 +287,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::newRow("nothing received") << false << qint64(0) << qint64(0) << QStringLiteral("No reward today");
         QTest::newRow("base only") << false << qint64(1) << qint64(0)
-                                   << QStringLiteral("Received 1 feather points today (1 base)");
+                                   << QStringLiteral("Received 1 feather point today (1 base)");
         QTest::newRow("with streak") << false << qint64(3) << qint64(2)
                                      << QStringLiteral("Received 3 feather points today (1 base + 2 streak bonus)");
         QTest::newRow("claimable") << true << qint64(0) << qint64(2)
-                                   << QStringLiteral("Today's reward: 1 feather points");
+                                   << QStringLiteral("Today's reward: 1 feather point");
     }
     void rewardTexts() {
         QFETCH(bool, canClaim);

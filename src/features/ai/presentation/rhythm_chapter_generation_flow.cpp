@@ -8,6 +8,7 @@
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/domain/rhythm_generation_prompts.h"
+#include "l10n/placeholders.h"
 
 #include <QPointer>
 
@@ -135,7 +136,8 @@ QCoro::Task<bool> showRhythmChapterGenerationFlow(AiAccessTokenReader tokenReade
     const QString created = QString::number(result->createdCount);
     const QString filled = QString::number(result->filledCount);
     message(rhythmSummaryText(u"已生成 "_qs + created + u" 章、补齐 "_qs + filled + u" 章概要"_qs,
-                              u"Created "_qs + created + u" chapters and filled "_qs + filled + u" summaries"_qs));
+                              u"Created "_qs + l10n::countedNoun(created, u"chapter", u"chapters") +
+                                  u" and filled "_qs + l10n::countedNoun(filled, u"summary", u"summaries")));
     co_return result->createdCount + result->filledCount > 0;
 }
 

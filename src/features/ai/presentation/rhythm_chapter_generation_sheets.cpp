@@ -5,6 +5,7 @@
 #include "features/ai/presentation/rhythm_generation_review_card.h"
 #include "features/ai/presentation/rhythm_node_summary_dialogs.h"
 #include "features/story/domain/rhythm_generation_prompts.h"
+#include "l10n/placeholders.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_icon_role.h"
 #include "shared/controls/app_chips.h"
@@ -356,12 +357,16 @@ QCoro::Task<bool> showRhythmChapterFinalConfirm(QWidget* context, std::vector<Rh
     }
     const QString n = QString::number(selections.size());
     QCoro::Task<std::optional<QVariant>> shown = showRhythmGenerationDialog(
-        context, rhythmSummaryText(u"确认写入 "_qs + n + u" 章"_qs, u"Write "_qs + n + u" chapters?"_qs),
+        context,
+        rhythmSummaryText(u"确认写入 "_qs + n + u" 章"_qs,
+                          u"Write "_qs + l10n::countedNoun(n, u"chapter", u"chapters") + u"?"_qs),
         u"rhythm-chapter-confirm-dialog"_qs,
-        rhythmConfirmationContent(u"rhythm-chapter-confirm"_qs,
-                                  rhythmSummaryText(u"只写入章节标题与概要，不生成正文；已有章节保留原标题。"_qs,
-                                                    u"Only titles and summaries are written, not prose. Existing titles are kept."_qs),
-                                  lines, rhythmSummaryText(u"写入"_qs, u"Write"_qs)));
+        rhythmConfirmationContent(
+            u"rhythm-chapter-confirm"_qs,
+            rhythmSummaryText(
+                u"只写入章节标题与概要，不生成正文；已有章节保留原标题。"_qs,
+                u"Only titles and summaries are written, not prose. Existing titles are kept."_qs),
+            lines, rhythmSummaryText(u"写入"_qs, u"Write"_qs)));
     const std::optional<QVariant> answer = co_await shown;
     co_return answer && answer->toBool();
 }

@@ -2,6 +2,7 @@
 
 #include "features/ai/domain/whole_book_analysis_options.h"
 #include "l10n/app_language.h"
+#include "l10n/placeholders.h"
 
 #include <QStringList>
 
@@ -39,8 +40,9 @@ QString WholeBookStrings::summaryLadderScopeValue(qint64 beats, bool hasBook, qi
     parts << (chinese ? u"大节奏 "_qs : u"stages "_qs) + wbsNumber(stages);
     if (hasBook) parts << (chinese ? u"书 1"_qs : u"book 1"_qs);
     if (uncovered > 0) {
-        parts << (chinese ? u"未覆盖 "_qs + wbsNumber(uncovered) + u" 章"_qs
-                          : wbsNumber(uncovered) + u" chapters uncovered"_qs);
+        parts << (chinese
+                      ? u"未覆盖 "_qs + wbsNumber(uncovered) + u" 章"_qs
+                      : l10n::countedNoun(wbsNumber(uncovered), u"chapter", u"chapters") + u" uncovered"_qs);
     }
     return parts.join(u" · "_qs);
 }

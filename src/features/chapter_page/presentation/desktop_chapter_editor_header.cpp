@@ -4,6 +4,7 @@
 #include "core/spawn_logged.h"
 #include "core/text.h"
 #include "features/editor/presentation/editor_save_status_dot.h"
+#include "l10n/placeholders.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/appearance/style_sheet_color.h"
@@ -177,7 +178,8 @@ QString DesktopChapterEditorHeader::saveStatusText(bool saving, bool failed, boo
 }
 
 QString DesktopChapterEditorHeader::wordCountText(qint64 count, bool english) {
-    return QString::number(count) + (english ? QStringLiteral(" words") : QStringLiteral(" 字"));
+    return english ? l10n::countedNoun(count, u"word", u"words")
+                   : QString::number(count) + QStringLiteral(" 字");
 }
 
 void DesktopChapterEditorHeader::setValues(DesktopChapterEditorHeaderValues values) {

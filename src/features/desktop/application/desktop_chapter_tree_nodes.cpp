@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "features/story/application/rhythm_tree_outline.h"
 #include "features/story/domain/chapter_numbering.h"
+#include "l10n/placeholders.h"
 
 #include <QHash>
 
@@ -23,7 +24,8 @@ QString desktopTreeText(bool english, const char16_t* englishText, const char16_
 }
 
 QString desktopTreeChapterCount(qsizetype count, bool english) {
-    return QString::number(count) + (english ? QStringLiteral(" chapters") : QStringLiteral(" 章"));
+    return english ? l10n::countedNoun(count, u"chapter", u"chapters")
+                   : QString::number(count) + QStringLiteral(" 章");
 }
 
 story::ChapterNumbering desktopTreeNumbering(const std::vector<const NouvraChapter*>& chapters) {
@@ -77,8 +79,8 @@ DesktopTreeNode desktopTreeChapterNode(const NouvraChapter& chapter, const story
                                 : QStringLiteral("第 ") + number + QStringLiteral(" 章"));
     }
     if (chapter.wordCount > 0) {
-        parts.push_back(QString::number(chapter.wordCount) +
-                        (english ? QStringLiteral(" words") : QStringLiteral(" 字")));
+        parts.push_back(english ? l10n::countedNoun(chapter.wordCount, u"word", u"words")
+                                : QString::number(chapter.wordCount) + QStringLiteral(" 字"));
     }
     node.subtitle = parts.join(QStringLiteral(" · "));
     return node;
@@ -318,8 +320,8 @@ std::vector<DesktopTreeNode> buildDesktopOutlineNodes(const std::vector<NouvraCh
             DesktopTreeNode group = desktopTreeGroupNode(
                 QStringLiteral("desktop-root-beats-") + work.id,
                 desktopTreeText(english, u"Minor beats without a major beat", u"未归属大节奏的小节奏"),
-                QString::number(rootBeats.size()) +
-                    (english ? QStringLiteral(" items") : QStringLiteral(" 个")));
+                english ? l10n::countedNoun(rootBeats.size(), u"item", u"items")
+                        : QString::number(rootBeats.size()) + QStringLiteral(" 个"));
             for (const RhythmTreeOutlineNode* beat : rootBeats) {
                 group.children.push_back(beatNode(beat));
             }

@@ -1,4 +1,6 @@
 #include "features/desktop/presentation/desktop_bookshelf_slides.h"
+
+#include "l10n/placeholders.h"
 #include "shared/appearance/app_icon.h"
 
 #include "l10n/word_count_format.h"
@@ -42,7 +44,7 @@ QString slideFactsLine(const library::NouvraWork& work, bool english) {
         parts << (english ? QStringLiteral("Chapter %1").arg(work.currentChapter)
                           : QStringLiteral("第%1章").arg(work.currentChapter));
     }
-    parts << (english ? QStringLiteral("%1 chapters").arg(work.chapterCount)
+    parts << (english ? l10n::countedNoun(work.chapterCount, u"chapter", u"chapters")
                       : QStringLiteral("%1 章").arg(work.chapterCount));
     parts << l10n::formatWordCountStandalone(work.wordCount, english ? u"en" : u"zh");
     return parts.join(kSlideFactSeparator);

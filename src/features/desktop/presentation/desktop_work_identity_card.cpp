@@ -3,8 +3,9 @@
 #include "features/desktop/presentation/desktop_texts.h"
 
 #include "core/text.h"
-#include "features/story/domain/nouvra_genre.h"
 #include "features/library/presentation/library_work_cover.h"
+#include "features/story/domain/nouvra_genre.h"
+#include "l10n/placeholders.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -107,8 +108,9 @@ void DesktopWorkIdentityCard::setInputs(DesktopWorkIdentityCardInputs inputs) {
 QString DesktopWorkIdentityCard::subtitleText() const {
     const QString author = text::trimmed(inputs_.work.author);
     if (!author.isEmpty()) return author;
-    const QString count = QString::number(inputs_.work.chapterCount);
-    return desktop::desktopTextsInEnglish() ? count + QStringLiteral(" chapters") : count + QStringLiteral(" 章");
+    const qint64 count = inputs_.work.chapterCount;
+    return desktop::desktopTextsInEnglish() ? l10n::countedNoun(count, u"chapter", u"chapters")
+                                            : QString::number(count) + QStringLiteral(" 章");
 }
 
 QMenu* DesktopWorkIdentityCard::openMenu() const {

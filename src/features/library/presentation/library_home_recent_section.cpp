@@ -84,8 +84,8 @@ QWidget* homeRecentMiniCard(const NouvraWork& work, const LibraryCoverServices& 
     column->addWidget(title);
     column->addSpacing(3);
 
-    const QString facts = chapterCountText(texts, work.chapterCount, texts.languageCode() == u"zh") +
-                          QStringLiteral(" · ") + texts.chapterWords(l10n::formatWordCount(work.wordCount));
+    const QString facts = texts.chapterCountLabel(work.chapterCount) + QStringLiteral(" · ") +
+                          texts.chapterWords(l10n::formatWordCount(work.wordCount));
     auto* meta = new cards::ElidedLabel(facts, 1, tap);
     meta->setObjectName(QStringLiteral("home-mini-card-meta"));
     QFont metaFont = meta->font();

@@ -53,11 +53,6 @@ appearance::AppIconRole genreFallbackGlyph(NouvraGenre genre) {
     return appearance::AppIconRole::openBook;
 }
 
-QString chapterCountText(const l10n::AppLocalizations& texts, qint64 count, bool chinese) {
-    if (count == 1 && !chinese) return QStringLiteral("1 chapter");
-    return texts.chapterCountLabel(count);
-}
-
 QString formatChapterTitle(bool autoNumbering, int number, QStringView languageCode, ChapterNumberStyle style,
                                   QStringView title, NouvraChapterKind kind) {
     return library::formatChapterTitle(autoNumbering, number, kind, languageCode, style, title);

@@ -29,9 +29,6 @@ QString genreDescription(const l10n::AppLocalizations& texts, NouvraGenre genre)
 QColor genreFallbackColour(NouvraGenre genre);
 appearance::AppIconRole genreFallbackGlyph(NouvraGenre genre);
 
-// "1 chapter" for exactly one outside Chinese, else the count label.
-QString chapterCountText(const l10n::AppLocalizations& texts, qint64 count, bool chinese);
-
 // The chapter title formatter with the order the library screens pass, kind last.
 QString formatChapterTitle(bool autoNumbering, int number, QStringView languageCode, ChapterNumberStyle style,
                                   QStringView title, NouvraChapterKind kind = NouvraChapterKind::Chapter);

@@ -147,7 +147,7 @@ QStringList workCardBadgeLabels(const NouvraWork& work, NouvraGenre genre) {
     if (work.isModelEssay) labels << texts.navModelEssays();
     labels << genreLabel(texts, genre);
     labels << texts.chapterWords(l10n::formatWordCount(work.wordCount));
-    labels << chapterCountText(texts, work.chapterCount, texts.languageCode() == u"zh");
+    labels << texts.chapterCountLabel(work.chapterCount);
     if (work.typeTag && !work.typeTag->isEmpty()) labels << libraryTypeTagLabel(texts, *work.typeTag);
     return labels;
 }
@@ -235,7 +235,7 @@ LibraryFeaturedWorkCard::LibraryFeaturedWorkCard(const NouvraWork& work, NouvraG
     const QString separator = QStringLiteral("  ·  ");
     const QString rest =
         separator + texts.chapterWords(l10n::formatWordCountCompact(work.wordCount, texts.languageCode())) +
-        separator + chapterCountText(texts, work.chapterCount, texts.languageCode() == u"zh");
+        separator + texts.chapterCountLabel(work.chapterCount);
     column->addWidget(new LibraryFeaturedMetaLine(genreLabel(texts, genre), rest, upper));
     column->addStretch(1);
     row->addLayout(column, 1);

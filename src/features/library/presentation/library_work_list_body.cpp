@@ -239,7 +239,7 @@ cards::SharedWorkCardListOptions LibraryWorkListBody::State::cardOptions() const
         options.caption = cards::WorkCardGridCaption::Compact;
         options.metaTextBuilder = [](const cards::WorkCardData& data) -> std::optional<QString> {
             const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-            return chapterCountText(texts, data.chapterCount, texts.languageCode() == QStringLiteral("zh"));
+            return texts.chapterCountLabel(data.chapterCount);
         };
         options.cornerBuilder = [this](const cards::WorkCardData& data) { return buildMenu(data); };
     } else {

@@ -2,6 +2,7 @@
 
 #include "features/story_bible/presentation/library_localized_text.h"
 #include "features/story_bible/presentation/world_entry_category_label.h"
+#include "l10n/placeholders.h"
 
 #include <QStringList>
 
@@ -19,9 +20,7 @@ l10n::TextArgs countArgs(int count) { return {{QStringLiteral("count"), QString:
 
 bool worldTextsAreChinese() { return library::LibraryTextContext::current().languageCode == u"zh"; }
 
-QString worldEntryUnit(int count) {
-    return QString::number(count) + (count == 1 ? QStringLiteral(" entry") : QStringLiteral(" entries"));
-}
+QString worldEntryUnit(int count) { return l10n::countedNoun(count, u"entry", u"entries"); }
 
 QString worldCategoryUnit(int count) {
     return QString::number(count) + (count == 1 ? QStringLiteral(" category") : QStringLiteral(" categories"));

@@ -2,6 +2,7 @@
 
 #include "features/user/domain/user_auth_feature_config.h"
 #include "core/app_error.h"
+#include "core/later_deleted.h"
 #include "core/single_shot_timer.h"
 #include "core/text.h"
 
@@ -194,7 +195,8 @@ QCoro::Task<json::Json> QuilloryWalletRepository::getJson(QString pathAndQuery, 
     // No redirect may carry the bearer token elsewhere.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setRawHeader("Authorization", QByteArrayLiteral("Bearer ") + accessToken.toUtf8());
-    const std::unique_ptr<QNetworkReply> reply(network_->get(request));
+    // The limit's abort resumes this coroutine inside the reply's own call.
+    const LaterDeleted<QNetworkReply> reply(network_->get(request));
     QNetworkReply* const raw = reply.get();
     auto timedOut = std::make_shared<bool>(false);
     // The reply is the timer's context: a finished reply cancels the limit.

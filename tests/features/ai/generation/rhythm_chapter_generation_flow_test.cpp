@@ -267,7 +267,7 @@ private Q_SLOTS:
         space.click(confirm, u"rhythm-chapter-confirm-accept"_qs);
         QVERIFY(space.finished());
         QCOMPARE(*space.result, true);
-        QCOMPARE(space.messages, QStringList{zh ? u"已生成 2 章、补齐 1 章概要"_qs : u"Created 2 chapters and filled 1 summaries"_qs});
+        QCOMPARE(space.messages, QStringList{zh ? u"已生成 2 章、补齐 1 章概要"_qs : u"Created 2 chapters and filled 1 summary"_qs});
         QCOMPARE(space.rows().mid(3), (QStringList{u"4 Chapter 林照夜巡。"_qs, u"5 离城 林照离开边城。"_qs, u"6 暗潮 旧敌现身。"_qs}));
         QCOMPARE(space.calls(), 1);
     }
