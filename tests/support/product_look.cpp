@@ -37,13 +37,16 @@ appearance::RuntimeFontLoader& productFontLoader() {
 
 // Waits for the window's entrances and fades to end, so a picture or a
 // contrast reading never catches a panel half faded in on a slow machine.
-// Endless animations (spinners, cursors) are not waited for.
+// Endless animations (spinners, cursors, a busy bar's own style animation,
+// whose duration is endless while its loop count is one) are not waited for.
 void waitForFiniteAnimations(QWidget& widget) {
     QWidget* window = widget.window();
     [[maybe_unused]] const bool settled = QTest::qWaitFor(
         [window] {
             for (const QAbstractAnimation* animation : window->findChildren<QAbstractAnimation*>()) {
-                if (animation->state() == QAbstractAnimation::Running && animation->loopCount() >= 0) return false;
+                if (animation->state() == QAbstractAnimation::Running && animation->totalDuration() >= 0) {
+                    return false;
+                }
             }
             return true;
         },
