@@ -65,8 +65,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "legacy-archive-file-migration",
                   "declared only while an archive migration coordinator is registered"},
     NotBuiltEntry{Page, "notification-dev-test"},
-    NotBuiltEntry{Page, "wallet-home"},
-    NotBuiltEntry{Page, "wallet-ledger"},
     NotBuiltEntry{Page, "cash-wallet-home"},
     NotBuiltEntry{Page, "community-home"},
     NotBuiltEntry{Page, "community-mine"},

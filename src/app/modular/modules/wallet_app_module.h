@@ -18,6 +18,9 @@ public:
     // The credit wallet repository over the account configuration, and the
     // resolver that opens the wallet from its messages.
     QCoro::Task<void> registerServices(AppServiceRegistry& registry) override;
+    // The wallet and its ledger; the cash wallet is not built yet.
+    std::vector<AppRouteSpec> buildRoutes(AppServiceRegistry& registry) override;
+    QWidget* buildHome(const AppRouteBuildContext& context) override;
     std::vector<std::shared_ptr<AppRouteGuard>> buildRouteGuards() override;
     std::vector<AppSettingsContribution> buildSettingsContributions(AppServiceRegistry& registry) override;
 };
