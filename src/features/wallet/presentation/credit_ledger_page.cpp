@@ -133,7 +133,11 @@ QWidget* CreditLedgerPage::buildAppBar() {
     tabs_->addTab(walletText("walletDirectionCredit"));
     tabs_->addTab(walletText("walletDirectionDebit"));
     tabs_->setCurrentIndex(tabOf(direction_));
-    column->addWidget(tabs_);
+    auto* tabRow = new QWidget;
+    QVBoxLayout* tabColumn = plainColumn(tabRow);
+    tabColumn->setContentsMargins(16, 0, 16, 0);
+    tabColumn->addWidget(tabs_);
+    column->addWidget(tabRow);
     return host;
 }
 
