@@ -28,7 +28,6 @@ constexpr std::array kNotBuilt = {
                   "LegacyMigrationServices: desktop rows 1-5, phone rows 6-10, and which are registered"},
     NotBuiltEntry{ModuleServices, "notifications",
                   "LocalNotificationService and NotificationRepository (its dispose closes it)"},
-    NotBuiltEntry{ModuleServices, "wallet", "CashRepository"},
     NotBuiltEntry{ModuleServices, "community",
                   "the cooperation repository between CommunityRepository and the academy master one; the notice "
                   "repository between the category and the forum ones; after the comment repository the "

@@ -219,10 +219,18 @@ private Q_SLOTS:
         if (state == u"failed") rig.server.enqueue(QStringLiteral("GET"), wallet_page_rig::kLedgerPath, FakeQuilloryServer::answer(503, ""));
         CreditLedgerPage page(rig.services());
         page.resize(720, 1000);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
         QTRY_VERIFY(!page.isLoadingFirst());
         QCOMPARE(page.error().has_value(), state == u"failed");
         QCOMPARE(page.model()->rowCount(), state == u"filled" ? 20 : 0);
         QCoreApplication::processEvents();
+        if (state == u"filled") {
+            // Every loaded row is laid out: the page scrolls, the list does not.
+            auto* list = page.findChild<CreditLedgerView*>(QStringLiteral("wallet-ledger-list"));
+            QTRY_COMPARE(list->height(), 20 * CreditLedgerDelegate::kRowHeight);
+            QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("wallet-ledger-card"))->height() > list->height());
+        }
         const QStringList illegible = test::illegibleButtons(page);
         QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
         QVERIFY(QFileInfo::exists(

@@ -249,6 +249,8 @@ private Q_SLOTS:
         if (state == u"failed") rig.server.enqueue(QStringLiteral("GET"), wallet_page_rig::kBalancePath, FakeQuilloryServer::answer(503, ""));
         WalletPage page(rig.services());
         page.resize(720, 1250);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
         if (state == u"filled") {
             QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("wallet-rule-quillory.ai.chat")) != nullptr);
             QCOMPARE(shownText(page, QStringLiteral("wallet-metric-overdraft-value")),

@@ -9,6 +9,7 @@
 #include "core/uncaught_failure.h"
 #include "features/message/domain/message_route_resolver.h"
 #include "features/user/domain/user_auth_feature_config.h"
+#include "features/wallet/data/quillory_cash_repository.h"
 #include "features/wallet/data/quillory_wallet_repository.h"
 #include "features/wallet/domain/wallet_message_route_resolver.h"
 #include "features/wallet/presentation/credit_ledger_page.h"
@@ -48,12 +49,16 @@ WalletAppModule::WalletAppModule()
 
 QCoro::Task<void> WalletAppModule::registerServices(AppServiceRegistry& registry) {
     registry.registerContribution<message::MessageRouteResolver>(std::make_shared<wallet::WalletMessageRouteResolver>());
+    // The application's shared network client when one is installed; else each repository makes its own.
+    const std::shared_ptr<QNetworkAccessManager> network =
+        registry.contains<QNetworkAccessManager>() ? registry.get<QNetworkAccessManager>() : nullptr;
     if (!registry.contains<wallet::WalletRepository>()) {
-        // The application's shared network client when one is installed; else the repository makes its own.
-        std::shared_ptr<QNetworkAccessManager> network =
-            registry.contains<QNetworkAccessManager>() ? registry.get<QNetworkAccessManager>() : nullptr;
-        registry.registerSingleton<wallet::WalletRepository>(std::make_shared<wallet::QuilloryWalletRepository>(
-            registry.get<user::UserAuthFeatureConfig>(), std::move(network)));
+        registry.registerSingleton<wallet::WalletRepository>(
+            std::make_shared<wallet::QuilloryWalletRepository>(registry.get<user::UserAuthFeatureConfig>(), network));
+    }
+    if (!registry.contains<wallet::CashRepository>()) {
+        registry.registerSingleton<wallet::CashRepository>(
+            std::make_shared<wallet::QuilloryCashRepository>(registry.get<user::UserAuthFeatureConfig>(), network));
     }
     co_return;
 }

@@ -15,8 +15,8 @@ class WalletAppModule final : public DeclaredAppModule {
 public:
     WalletAppModule();
 
-    // The credit wallet repository over the account configuration, and the
-    // resolver that opens the wallet from its messages.
+    // The credit and cash repositories over the account configuration, and
+    // the resolver that opens the wallet from its messages.
     QCoro::Task<void> registerServices(AppServiceRegistry& registry) override;
     // The wallet and its ledger; the cash wallet is not built yet.
     std::vector<AppRouteSpec> buildRoutes(AppServiceRegistry& registry) override;
