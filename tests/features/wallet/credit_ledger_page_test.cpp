@@ -177,7 +177,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.isLoadingFirst());
         QCOMPARE(page.model()->rowCount(), 2);
         rig.server.releaseHeld();
-        // The held reply arrives (a later request proves it went out first) and changes nothing.
+        // The held reply is released; a later round trip gives it time to arrive, and it changes nothing.
         rig.server.enqueue(QStringLiteral("GET"), QStringLiteral("/wallet/balance"),
                            FakeQuilloryServer::answerJson(200, json::Json::object()));
         test::run(rig.repository->fetchBalance(QStringLiteral("tok-1")));

@@ -15,6 +15,8 @@ class WalletAppModule final : public DeclaredAppModule {
 public:
     WalletAppModule();
 
+    bool servicesPending() const override { return false; }
+
     // The credit and cash repositories over the account configuration, and
     // the resolver that opens the wallet from its messages.
     QCoro::Task<void> registerServices(AppServiceRegistry& registry) override;
