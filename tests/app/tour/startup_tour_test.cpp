@@ -1280,6 +1280,35 @@ private Q_SLOTS:
         QVERIFY(close != nullptr);
         QTest::mouseClick(close, Qt::LeftButton);
         QTRY_VERIFY(test::TourProduct::panelGone(layer));
+
+        // The ledger by its palette command.
+        QWidget* focused = product.focusedWidget();
+        if (focused == nullptr) {
+            bar->setFocus();
+            QTRY_VERIFY((focused = product.focusedWidget()) != nullptr);
+        }
+        QTest::keyClick(focused, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        desktop::DesktopPaletteBody* body = nullptr;
+        QTRY_VERIFY((body = product.find<desktop::DesktopPaletteBody>(QStringLiteral("desktop-command-palette"))) != nullptr);
+        const std::vector<desktop::DesktopPaletteEntry> entries = body->filteredEntries();
+        const auto entry = std::find_if(entries.begin(), entries.end(), [](const desktop::DesktopPaletteEntry& item) {
+            return item.id == u"wallet:/wallet/ledger";
+        });
+        QVERIFY(entry != entries.end());
+        Q_EMIT body->chosen(*entry);
+        QPointer<app::AppPanelLayer> panel;
+        QTRY_VERIFY((panel = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-user"))) != nullptr &&
+                    !panel->isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT((list = panel->findChild<QWidget*>(QStringLiteral("wallet-ledger-list"))) != nullptr &&
+                                     list->isVisible(),
+                                 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(product.window(), QStringLiteral("07-wallet-ledger-from-the-palette"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        close = panel->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));
+        QVERIFY(close != nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(test::TourProduct::panelGone(panel));
     }
 
     void cleanup() {
