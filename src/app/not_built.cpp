@@ -28,7 +28,6 @@ constexpr std::array kNotBuilt = {
                   "LegacyMigrationServices: desktop rows 1-5, phone rows 6-10, and which are registered"},
     NotBuiltEntry{ModuleServices, "notifications",
                   "LocalNotificationService and NotificationRepository (its dispose closes it)"},
-    NotBuiltEntry{ModuleServices, "wallet", "CashRepository"},
     NotBuiltEntry{ModuleServices, "community",
                   "the cooperation repository between CommunityRepository and the academy master one; the notice "
                   "repository between the category and the forum ones; after the comment repository the "
@@ -65,8 +64,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "legacy-archive-file-migration",
                   "declared only while an archive migration coordinator is registered"},
     NotBuiltEntry{Page, "notification-dev-test"},
-    NotBuiltEntry{Page, "wallet-home"},
-    NotBuiltEntry{Page, "wallet-ledger"},
     NotBuiltEntry{Page, "cash-wallet-home"},
     NotBuiltEntry{Page, "community-home"},
     NotBuiltEntry{Page, "community-mine"},

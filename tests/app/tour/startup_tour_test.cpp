@@ -17,6 +17,7 @@
 #include "tour_cover_steps.h"
 #include "tour_reader_marks.h"
 #include "tour_story_seed.h"
+#include "wallet_replies.h"
 
 #include "features/cloud_backup/presentation/writing_handoff_wait_page.h"
 #include "features/cover/presentation/collection/cover_collection_page.h"
@@ -72,6 +73,8 @@
 #include "features/settings/presentation/settings_changelog_section.h"
 #include "features/settings/presentation/settings_feedback_reward_section.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "features/user/application/user_session_notifier.h"
+#include "features/user/domain/api_base_override.h"
 #include "features/user/presentation/user_avatar_services.h"
 #include "platform/editor/editor_state.h"
 #include "platform/editor/view/editor_view.h"
@@ -95,6 +98,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUrl>
 
@@ -227,9 +231,13 @@ private:
                 return item.id == QString::fromLatin1(id);
             });
             QVERIFY2(entry != entries.end(), id);
-            QVERIFY(std::any_of(entries.begin(), entries.end(), [](const desktop::DesktopPaletteEntry& item) {
-                return item.id == u"calls:/mine/calls";
-            }));
+            for (const char* other : {"calls:/mine/calls", "wallet:/wallet", "wallet:/wallet/ledger"}) {
+                QVERIFY2(std::any_of(entries.begin(), entries.end(),
+                                     [other](const desktop::DesktopPaletteEntry& item) {
+                                         return item.id == QString::fromLatin1(other);
+                                     }),
+                         other);
+            }
             Q_EMIT body->chosen(*entry);
             QPointer<app::AppPanelLayer> panel;
             QTRY_VERIFY((panel = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-user"))) != nullptr &&
@@ -1186,6 +1194,18 @@ private Q_SLOTS:
             QTRY_VERIFY(product.pagesAtRest());
         }
 
+        // The wallet needs an account as well: a guest opening it meets the sign-in page.
+        {
+            product.root().router()->push(QStringLiteral("/wallet"));
+            QTRY_COMPARE(product.root().router()->currentLocation(), QStringLiteral("/login?from=%2Fwallet"));
+            QTRY_VERIFY(product.find<QWidget>(QStringLiteral("user-sign-in-page")) != nullptr);
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-wallet-signed-out").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            QVERIFY(product.root().router()->pop());
+            QTRY_VERIFY(product.pagesAtRest());
+        }
+
         // Changing the password and the account security need an account: a guest is sent to sign in first.
         for (const char* path : {"/user/change-password", "/user/security"}) {
             const QString location = QString::fromLatin1(path);
@@ -1196,6 +1216,99 @@ private Q_SLOTS:
             QVERIFY(product.root().router()->pop());
             QTRY_VERIFY(product.pagesAtRest());
         }
+    }
+
+    // Signed in against the local account server: the wallet from the mine row, then its ledger.
+    void walksTheWalletSignedIn() {
+        test::FakeQuilloryServer server;
+        test::serveFilledWallet(server);
+        server.respond(QStringLiteral("POST"), QStringLiteral("/auth/login"), [](const test::FakeQuilloryServer::Request&, int) {
+            return test::FakeQuilloryServer::authAnswer(QStringLiteral("r-tour"), QStringLiteral("j-tour"));
+        });
+        server.respond(QStringLiteral("GET"), QStringLiteral("/user/me"), [](const test::FakeQuilloryServer::Request&, int) {
+            return test::FakeQuilloryServer::userRecord(json::Json{{"id", "u-tour"}, {"nickname", "Mira"}});
+        });
+        const QByteArray previousBase = qgetenv(user::kApiBaseOverrideVariable);
+        qputenv(user::kApiBaseOverrideVariable, server.apiBaseUrl().toUtf8());
+        const auto restoreBase = qScopeGuard([&previousBase] {
+            if (previousBase.isNull()) {
+                qunsetenv(user::kApiBaseOverrideVariable);
+            } else {
+                qputenv(user::kApiBaseOverrideVariable, previousBase);
+            }
+        });
+        product_ = std::make_unique<test::TourProduct>(QStringLiteral("tour/wallet/"));
+        test::TourProduct& product = *product_;
+        product.start();
+        if (QTest::currentTestFailed()) return;
+        product.passOnboarding();
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY(product.find<QWidget>(QStringLiteral("desktop-bookshelf-home")) != nullptr);
+        QVERIFY(test::run(user::userSessionProvider().signInWithPassword(QStringLiteral("mira@example.org"),
+                                                                         QStringLiteral("pw"))));
+        QTRY_VERIFY(user::userSessionProvider().state().isAuthenticated());
+
+        auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
+        QVERIFY(bar != nullptr);
+        QTest::mouseClick(bar->actionButton(QStringLiteral("user")), Qt::LeftButton);
+        QPointer<app::AppPanelLayer> layer;
+        QTRY_VERIFY((layer = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-user"))) != nullptr);
+        QWidget* row = nullptr;
+        QTRY_VERIFY((row = layer->findChild<QWidget*>(QStringLiteral("mine-wallet-entry"))) != nullptr && row->isVisible());
+        QTRY_VERIFY(product.pagesAtRest());
+        QTest::mouseClick(row, Qt::LeftButton);
+        QWidget* tile = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((tile = layer->findChild<QWidget*>(QStringLiteral("wallet-open-ledger"))) != nullptr &&
+                                     tile->isVisible(),
+                                 15000);
+        QTRY_VERIFY(layer->findChild<QWidget*>(QStringLiteral("wallet-rule-quillory.ai.chat")) != nullptr);
+        QTRY_VERIFY(product.pagesAtRest());
+        QString seen = product.step(product.window(), QStringLiteral("05-wallet"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+
+        QTest::mouseClick(tile, Qt::LeftButton);
+        QWidget* list = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((list = layer->findChild<QWidget*>(QStringLiteral("wallet-ledger-list"))) != nullptr &&
+                                     list->isVisible(),
+                                 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(product.window(), QStringLiteral("06-wallet-ledger"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        QVERIFY(server.requestsTo(QStringLiteral("GET"), QStringLiteral("/wallet/balance")).value(0).headers.value(
+                    QStringLiteral("authorization")) == QStringLiteral("Bearer j-tour"));
+        auto* close = layer->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));
+        QVERIFY(close != nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(test::TourProduct::panelGone(layer));
+
+        // The ledger by its palette command.
+        QWidget* focused = product.focusedWidget();
+        if (focused == nullptr) {
+            bar->setFocus();
+            QTRY_VERIFY((focused = product.focusedWidget()) != nullptr);
+        }
+        QTest::keyClick(focused, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        desktop::DesktopPaletteBody* body = nullptr;
+        QTRY_VERIFY((body = product.find<desktop::DesktopPaletteBody>(QStringLiteral("desktop-command-palette"))) != nullptr);
+        const std::vector<desktop::DesktopPaletteEntry> entries = body->filteredEntries();
+        const auto entry = std::find_if(entries.begin(), entries.end(), [](const desktop::DesktopPaletteEntry& item) {
+            return item.id == u"wallet:/wallet/ledger";
+        });
+        QVERIFY(entry != entries.end());
+        Q_EMIT body->chosen(*entry);
+        QPointer<app::AppPanelLayer> panel;
+        QTRY_VERIFY((panel = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-user"))) != nullptr &&
+                    !panel->isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT((list = panel->findChild<QWidget*>(QStringLiteral("wallet-ledger-list"))) != nullptr &&
+                                     list->isVisible(),
+                                 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(product.window(), QStringLiteral("07-wallet-ledger-from-the-palette"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        close = panel->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));
+        QVERIFY(close != nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(test::TourProduct::panelGone(panel));
     }
 
     void cleanup() {

@@ -15,6 +15,7 @@
 #include "features/story/data/story_character_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/cover/data/cover_candidate_download.h"
+#include "features/ai/application/ai_billing_settlement_notifier.h"
 #include "features/cover/presentation/cover_action_coordinator.h"
 #include "features/cover/presentation/cover_ai_options_sheet.h"
 #include "l10n/localized_text.h"
@@ -165,6 +166,26 @@ private Q_SLOTS:
         QVERIFY(during != nullptr);
         QVERIFY(coordinator.openGateway() == nullptr);
         QCOMPARE(space.messages, QStringList{l10n::textOf(QStringLiteral("i18nCoverSavedAi"))});
+    }
+
+    void aBilledPictureSettlesTheBilling() {
+        Space space;
+        space.setStory(QString(60, u'字'), 0);
+        const QString uri = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png(20, 30).toBase64());
+        space.gateway.enqueue(QStringLiteral("POST"), QStringLiteral("/ai/images/generate"),
+                              test::FakeQuilloryServer::answerJson(
+                                  200, {{"ok", true}, {"requestId", "r1"}, {"billing", {{"billedUnits", 7.5}, {"balance", 92.5}}},
+                                        {"data", json::Json::array({{{"url", json::toUtf8(uri)}}})}}));
+        cover::CoverActionCoordinator coordinator = space.coordinator(
+            [](QString, std::function<QWidget*(std::function<void(bool)>)> builder, QString,
+               std::function<bool()>) -> QCoro::Task<std::optional<bool>> {
+                const std::unique_ptr<QWidget> content(builder([](bool) {}));
+                QCoro::Task<void> generating = content->findChild<cover::CoverAiOptionsSheet*>()->generate();
+                co_await generating;
+                co_return false;
+            });
+        run(coordinator.openAi(&space.window, true));
+        QCOMPARE(ai::aiBillingSettlementProvider().state(), std::optional<ai::AiBillingResult>(ai::AiBillingResult{7.5, 92.5}));
     }
 
     void aFailingHostStillDisposesTheGateway() {

@@ -2,14 +2,23 @@
 
 #include "app/modular/app_service_registry.h"
 #include "app/modular/module_texts.h"
+#include "app/modular/modules/app_wallet_watch.h"
 #include "app/modular/modules/wallet_route_guard.h"
+#include "app/router/app_router.h"
+#include "app/router/app_router_view.h"
+#include "core/uncaught_failure.h"
 #include "features/message/domain/message_route_resolver.h"
 #include "features/user/domain/user_auth_feature_config.h"
+#include "features/wallet/data/quillory_cash_repository.h"
 #include "features/wallet/data/quillory_wallet_repository.h"
 #include "features/wallet/domain/wallet_message_route_resolver.h"
+#include "features/wallet/presentation/credit_ledger_page.h"
+#include "features/wallet/presentation/wallet_page.h"
+#include "shell/app_toast_service.h"
 #include "shell/platform_profile.h"
 
 #include <QNetworkAccessManager>
+#include <QPointer>
 
 namespace quillory::app {
 
@@ -40,14 +49,69 @@ WalletAppModule::WalletAppModule()
 
 QCoro::Task<void> WalletAppModule::registerServices(AppServiceRegistry& registry) {
     registry.registerContribution<message::MessageRouteResolver>(std::make_shared<wallet::WalletMessageRouteResolver>());
+    // The application's shared network client when one is installed; else each repository makes its own.
+    const std::shared_ptr<QNetworkAccessManager> network =
+        registry.contains<QNetworkAccessManager>() ? registry.get<QNetworkAccessManager>() : nullptr;
     if (!registry.contains<wallet::WalletRepository>()) {
-        // The application's shared network client when one is installed; else the repository makes its own.
-        std::shared_ptr<QNetworkAccessManager> network =
-            registry.contains<QNetworkAccessManager>() ? registry.get<QNetworkAccessManager>() : nullptr;
-        registry.registerSingleton<wallet::WalletRepository>(std::make_shared<wallet::QuilloryWalletRepository>(
-            registry.get<user::UserAuthFeatureConfig>(), std::move(network)));
+        registry.registerSingleton<wallet::WalletRepository>(
+            std::make_shared<wallet::QuilloryWalletRepository>(registry.get<user::UserAuthFeatureConfig>(), network));
+    }
+    if (!registry.contains<wallet::CashRepository>()) {
+        registry.registerSingleton<wallet::CashRepository>(
+            std::make_shared<wallet::QuilloryCashRepository>(registry.get<user::UserAuthFeatureConfig>(), network));
     }
     co_return;
+}
+
+namespace {
+
+wallet::WalletPageServices walletPageServices(const AppRouteBuildContext& context,
+                                              const std::shared_ptr<QPointer<QWidget>>& page) {
+    wallet::WalletPageServices services;
+    services.repository = context.registry.find<wallet::WalletRepository>();
+    services.watch = std::make_shared<AppWalletWatch>();
+    services.toast = context.registry.find<AppToastService>();
+    services.navigator = [page]() -> AppNavigator* {
+        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    };
+    services.openRoute = [page](const QString& name, const AppQueryParameters& query) {
+        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        if (router == nullptr) return;
+        try {
+            router->pushNamed(name, {}, query);
+        } catch (...) {
+            reportUncaughtFailure(std::current_exception(), QStringLiteral("wallet"));
+        }
+    };
+    return services;
+}
+
+template <typename Page>
+QWidget* buildWalletPage(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    auto* built = new Page(walletPageServices(context, page), context.parent);
+    *page = built;
+    return built;
+}
+
+}  // namespace
+
+std::vector<AppRouteSpec> WalletAppModule::buildRoutes(AppServiceRegistry& registry) {
+    std::vector<AppRouteSpec> routes = DeclaredAppModule::buildRoutes(registry);
+    for (AppRouteSpec& route : routes) {
+        if (route.name == u"wallet-home") {
+            route.builder = buildWalletPage<wallet::WalletPage>;
+            route.available = true;
+        } else if (route.name == u"wallet-ledger") {
+            route.builder = buildWalletPage<wallet::CreditLedgerPage>;
+            route.available = true;
+        }
+    }
+    return routes;
+}
+
+QWidget* WalletAppModule::buildHome(const AppRouteBuildContext& context) {
+    return buildWalletPage<wallet::WalletPage>(context);
 }
 
 std::vector<std::shared_ptr<AppRouteGuard>> WalletAppModule::buildRouteGuards() {

@@ -15,9 +15,14 @@ class WalletAppModule final : public DeclaredAppModule {
 public:
     WalletAppModule();
 
-    // The credit wallet repository over the account configuration, and the
-    // resolver that opens the wallet from its messages.
+    bool servicesPending() const override { return false; }
+
+    // The credit and cash repositories over the account configuration, and
+    // the resolver that opens the wallet from its messages.
     QCoro::Task<void> registerServices(AppServiceRegistry& registry) override;
+    // The wallet and its ledger; the cash wallet is not built yet.
+    std::vector<AppRouteSpec> buildRoutes(AppServiceRegistry& registry) override;
+    QWidget* buildHome(const AppRouteBuildContext& context) override;
     std::vector<std::shared_ptr<AppRouteGuard>> buildRouteGuards() override;
     std::vector<AppSettingsContribution> buildSettingsContributions(AppServiceRegistry& registry) override;
 };

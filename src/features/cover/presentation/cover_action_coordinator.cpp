@@ -2,6 +2,7 @@
 
 #include "core/single_shot_timer.h"
 #include "core/thread_pool_future.h"
+#include "features/ai/application/ai_billing_settlement_notifier.h"
 #include "features/ai/application/direct_cover_image_generator.h"
 #include "features/ai/data/ai_prompt_config_store.h"
 #include "features/cover/application/cover_flat_cover.h"
@@ -96,8 +97,11 @@ QCoro::Task<void> CoverActionCoordinator::openAi(QWidget* context, bool desktopD
         co_return;
     }
     if (screen.isNull()) co_return;
-    gateway_ = std::make_shared<ai::BackendAiService>(baseUrl, readAccessToken_, ai::AiBillingListener{},
-                                                      services_.network);
+    // A billed picture reloads the wallet like every other billed AI call.
+    const ai::AiBillingListener settle = [](const ai::AiBillingResult& billing) {
+        ai::aiBillingSettlementProvider().settle(billing);
+    };
+    gateway_ = std::make_shared<ai::BackendAiService>(baseUrl, readAccessToken_, settle, services_.network);
     std::optional<bool> result;
     std::exception_ptr failure;
     try {

@@ -210,6 +210,13 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
             add(QStringLiteral("calls:") + path, title, desktopText("Calls for works", "征稿"),
                 railIcon(appearance::AppIconRole::campaign), [this, path] { return openUtilityAt(DesktopUtilityPanel::user, path); });
         }
+        // The wallet and its ledger open in the user panel too.
+        const std::pair<QString, QString> wallets[] = {{texts.walletPageTitle(), QStringLiteral("/wallet")},
+                                                       {texts.walletLedgerTitle(), QStringLiteral("/wallet/ledger")}};
+        for (const auto& [title, path] : wallets) {
+            add(QStringLiteral("wallet:") + path, title, texts.walletSettingsTitle(),
+                railIcon(appearance::AppIconRole::coins), [this, path] { return openUtilityAt(DesktopUtilityPanel::user, path); });
+        }
     }
 
     const std::shared_ptr<story::StoryWorkspaceRepository> repository = state_.services().repository;

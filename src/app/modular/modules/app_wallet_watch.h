@@ -1,0 +1,19 @@
+#pragma once
+// The wallet pages' watch over the process-wide session and the latest AI
+// billing settlement.
+
+#include "features/wallet/presentation/wallet_watch.h"
+
+namespace quillory::app {
+
+class AppWalletWatch final : public wallet::WalletWatch {
+    Q_OBJECT
+
+public:
+    explicit AppWalletWatch(QObject* parent = nullptr);
+
+    QString accessToken() const override;
+    std::optional<QString> settlement() const override;
+};
+
+}  // namespace quillory::app
