@@ -142,6 +142,10 @@ InviteRelationsPage::InviteRelationsPage(InvitePageServices services, QWidget* p
     });
     footerLayout->addWidget(loadMoreButton_, 0, Qt::AlignCenter);
     listColumn->addWidget(footer_);
+    // Takes the list's room while no card is listed.
+    filler_ = new QWidget;
+    filler_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    listColumn->addWidget(filler_, 1);
     body_->addWidget(centred(listBody_));
 
     auto* errorContent = new QWidget;
@@ -280,10 +284,12 @@ void InviteRelationsPage::render() {
         body_->setCurrentIndex(RelationsList);
     }
     filter_->setVisible(loaded);
-    list_->setVisible(loaded && model_->rowCount() > 0);
+    const bool listed = loaded && model_->rowCount() > 0;
+    list_->setVisible(listed);
     noMatch_->setVisible(loaded && model_->rowCount() == 0);
     empty_->setVisible(!loaded);
     footer_->setVisible(hasMore_ && loaded);
+    filler_->setVisible(!listed);
     loadMoreBusy_->setVisible(loadingMore_);
     loadMoreButton_->setVisible(!loadingMore_);
     Q_EMIT rendered();

@@ -64,6 +64,7 @@ private:
     QWidget* noMatch_;
     QWidget* empty_;
     QWidget* footer_;
+    QWidget* filler_;
     QPushButton* loadMoreButton_;
     QWidget* loadMoreBusy_;
 

@@ -33,7 +33,10 @@ void InviteRewardSheetContent::reload() {
 }
 
 void InviteRewardSheetContent::show(QWidget* body) {
-    if (body_ != nullptr) body_->deleteLater();
+    if (body_ != nullptr) {
+        body_->hide();
+        body_->deleteLater();
+    }
     body_ = body;
     column_->addWidget(body_);
 }
