@@ -13,6 +13,7 @@
 #include "features/invite/presentation/invite_center_page.h"
 #include "features/invite/presentation/invite_entry_page.h"
 #include "features/invite/presentation/invite_relations_page.h"
+#include "features/social_core/domain/social_mock_mode.h"
 #include "features/user/application/user_session_controller.h"
 #include "features/user/domain/user_auth_feature_config.h"
 #include "platform/preferences/preference_store.h"
@@ -50,8 +51,9 @@ namespace {
 
 // The invitation client with the network it alone uses, kept together.
 struct OwnedInviteRepository {
-    explicit OwnedInviteRepository(std::shared_ptr<user::UserAuthFeatureConfig> config)
-        : repository(network, [config] { return inviteApiBaseUrl(*config); }) {}
+    // offline: the community's development mode, where nothing may reach a server.
+    OwnedInviteRepository(std::shared_ptr<user::UserAuthFeatureConfig> config, bool offline)
+        : repository(network, [config, offline] { return offline ? QString() : inviteApiBaseUrl(*config); }) {}
     QNetworkAccessManager network;
     invite::QuilloryInviteRepository repository;
 };
@@ -90,7 +92,8 @@ QWidget* buildInvitePage(const AppRouteBuildContext& context, Arguments&&... arg
 }  // namespace
 
 QCoro::Task<void> InviteAppModule::registerServices(AppServiceRegistry& registry) {
-    auto owned = std::make_shared<OwnedInviteRepository>(registry.get<user::UserAuthFeatureConfig>());
+    const std::shared_ptr<social::SocialMockMode> mock = registry.find<social::SocialMockMode>();
+    auto owned = std::make_shared<OwnedInviteRepository>(registry.get<user::UserAuthFeatureConfig>(), mock && mock->enabled);
     const std::shared_ptr<invite::InviteRepository> repository(owned, &owned->repository);
     registry.registerSingleton<invite::InviteRepository>(repository);
     const std::shared_ptr<invite::InviteSession> session =

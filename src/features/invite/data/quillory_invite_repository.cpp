@@ -197,6 +197,9 @@ QCoro::Task<QuilloryInviteRepository::Reply> QuilloryInviteRepository::send(Meth
                                                                              std::optional<QString> accessToken,
                                                                              std::optional<json::Json> body) {
     const QString base = apiBaseUrl_();
+    if (base.isEmpty()) {
+        throw InviteRequestError(InviteRequestError::Kind::network, QStringLiteral("No invitation server is set."));
+    }
     if (!isSecureEndpoint(QUrl(base, QUrl::StrictMode))) {
         throw InviteRequestError(InviteRequestError::Kind::network,
                                  QStringLiteral("The invitation API must be an https address: ") + base);

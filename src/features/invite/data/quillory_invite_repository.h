@@ -21,7 +21,7 @@ public:
     // network must outlive the repository. The base must be https; plain
     // http is taken only for loopback hosts. A fixed base is checked here and
     // throws StateError; a read base is checked at each request, where a bad
-    // one fails the request.
+    // one fails the request, and an empty one (no server) fails it at once.
     QuilloryInviteRepository(QNetworkAccessManager& network, QString apiBaseUrl,
                              std::chrono::milliseconds timeLimit = kRequestTimeLimit);
     QuilloryInviteRepository(QNetworkAccessManager& network, std::function<QString()> apiBaseUrl,
