@@ -64,6 +64,7 @@ public:
     }
     QCoro::Task<InviteRewardProgressData> fetchRewardProgress(QString) override {
         co_await gate("progress");
+        log << QStringLiteral("progress");
         fail("progress");
         InviteRewardProgressData data{progressPolicy};
         co_return data;
@@ -78,6 +79,7 @@ public:
     QCoro::Task<InviteRelationsPageData> fetchInviteRelations(QString token, int page) override {
         log << QStringLiteral("relations %1 %2").arg(token).arg(page);
         co_await gate("relations");
+        ++relationsAnswered;
         fail("relations");
         InviteRelationsPageData data = pages.value(page);
         co_return data;
@@ -126,6 +128,7 @@ public:
     std::map<QString, InviteRequestError> failures;
     QMap<QString, std::shared_ptr<bool>> held;
     QStringList log;
+    int relationsAnswered = 0;
 
 private:
     void fail(const char* call) {

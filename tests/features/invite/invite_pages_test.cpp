@@ -300,8 +300,8 @@ private Q_SLOTS:
         InviteCenterPage page(rig.services);
         QTRY_VERIFY(page.policy().has_value() && page.data().has_value());
         rig.repository->open("progress");
-        QTest::qWait(0);
-        QTRY_VERIFY(page.policy()->enabled);
+        QTRY_VERIFY(rig.repository->log.contains(QStringLiteral("progress")));
+        QVERIFY(page.policy()->enabled);
         // A failed public policy is replaced by the fallback one.
         InvitePageRig failing;
         failing.session->token = QStringLiteral("t1");
@@ -309,7 +309,8 @@ private Q_SLOTS:
                                              InviteRequestError(InviteRequestError::Kind::network, QStringLiteral("offline")));
         failing.repository->progressPolicy = makeRewardPolicy({}, false);
         InviteCenterPage second(failing.services);
-        QTRY_VERIFY(second.policy().has_value());
+        QTRY_VERIFY(failing.repository->log.contains(QStringLiteral("progress")));
+        QVERIFY(second.policy().has_value());
         QVERIFY(!second.policy()->enabled);
     }
 
@@ -409,7 +410,8 @@ private Q_SLOTS:
         QCoro::Task<void> more = page.loadMore();
         QCoro::Task<void> reload = page.loadFirstPage();
         rig.repository->open("relations");
-        QTRY_VERIFY(!page.isLoadingFirst() && !page.isLoadingMore());
+        QTRY_COMPARE(rig.repository->relationsAnswered, 3);
+        QVERIFY(!page.isLoadingFirst() && !page.isLoadingMore());
         QCOMPARE(page.model()->rowCount(), 20);
         QCOMPARE(page.nextPage(), 2);
     }
@@ -491,7 +493,11 @@ private Q_SLOTS:
             QTest::mouseClick(sheet.findChild<QPushButton*>(QStringLiteral("invite-reward-sheet-retry")), Qt::LeftButton);
             QTRY_COMPARE(sheet.state(), InviteRewardSheetContent::State::rules);
         }
-        if (state == u"loading") rig.repository->open("policy");
+        if (state == u"loading") {
+            // The held call ends before the client it runs on goes.
+            rig.repository->open("policy");
+            QTRY_COMPARE(sheet.state(), InviteRewardSheetContent::State::rules);
+        }
     }
 };
 

@@ -480,3 +480,5 @@ QWidget* InviteCenterPage::errorCard() {
 }
 
 }  // namespace quillory::invite
+
+#include "moc_invite_center_page.cpp"

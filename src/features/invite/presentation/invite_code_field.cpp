@@ -69,3 +69,5 @@ void InviteCodeField::setError(const QString& error) {
 void InviteCodeField::setFieldEnabled(bool enabled) { input_->setEnabled(enabled); }
 
 }  // namespace quillory::invite
+
+#include "moc_invite_code_field.cpp"

@@ -157,3 +157,5 @@ QCoro::Task<void> InviteEntryPage::resolveAndRoute() {
 }
 
 }  // namespace quillory::invite
+
+#include "moc_invite_entry_page.cpp"

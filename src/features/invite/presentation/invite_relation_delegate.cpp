@@ -86,3 +86,5 @@ void InviteRelationDelegate::paint(QPainter* painter, const QStyleOptionViewItem
 }
 
 }  // namespace quillory::invite
+
+#include "moc_invite_relation_delegate.cpp"

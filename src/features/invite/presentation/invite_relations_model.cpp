@@ -81,3 +81,5 @@ void InviteRelationsModel::refilter() {
 }
 
 }  // namespace quillory::invite
+
+#include "moc_invite_relations_model.cpp"

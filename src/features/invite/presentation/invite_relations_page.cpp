@@ -296,3 +296,5 @@ void InviteRelationsPage::render() {
 }
 
 }  // namespace quillory::invite
+
+#include "moc_invite_relations_page.cpp"

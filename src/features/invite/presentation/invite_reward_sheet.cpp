@@ -111,3 +111,5 @@ QCoro::Task<void> showInviteRewardSheet(std::shared_ptr<InviteRepository> reposi
 }
 
 }  // namespace quillory::invite
+
+#include "moc_invite_reward_sheet.cpp"
