@@ -137,13 +137,16 @@ QCoro::Task<void> InviteEntryPage::resolveAndRoute() {
                 services_.pending->save(code);
                 QCoro::Task<InviteMeData> fetching = services_.repository->fetchInviteMe(*token);
                 const InviteMeData me = co_await fetching;
+                if (self.isNull()) co_return;
                 if (!me.inviter) {
                     QCoro::Task<InviteMeData> binding =
                         services_.repository->setInviter(*token, code, QStringLiteral("deep_link"));
                     co_await binding;
+                    if (self.isNull()) co_return;
                 }
                 services_.pending->clearIfMatches(code);
             } catch (const std::exception& error) {
+                if (self.isNull()) co_return;
                 // The code stays pending for the centre or the binder.
                 qDebug().noquote() << "[InviteEntryPage] binding deferred: " << QString::fromUtf8(error.what());
             }
