@@ -32,8 +32,6 @@ constexpr std::array kNotBuilt = {
                   "the cooperation repository between CommunityRepository and the academy master one; the notice "
                   "repository between the category and the forum ones; after the comment repository the "
                   "submission and moderation repositories in that order, over the registered social client"},
-    NotBuiltEntry{ModuleServices, "invite",
-                  "InviteRepository, InviteSession over the session, PendingPersonalInviteBinder started"},
     NotBuiltEntry{ModuleServices, "call_for_works", "CallAdminRepository"},
     NotBuiltEntry{Implementation, "ForumArticleEditorSheet",
                   "no screen writes or edits a forum article until the editor sheet exists"},
@@ -102,11 +100,8 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "reading-search"},
     NotBuiltEntry{Page, "message-center"},
     NotBuiltEntry{Page, "message-private-conversation"},
-    NotBuiltEntry{Page, "invite-center"},
-    NotBuiltEntry{Page, "invite-relations"},
     NotBuiltEntry{Page, "invite-share"},
     NotBuiltEntry{Page, "entity-share"},
-    NotBuiltEntry{Page, "invite-entry"},
     NotBuiltEntry{Page, "call-publish"},
     NotBuiltEntry{Page, "call-mine"},
     NotBuiltEntry{

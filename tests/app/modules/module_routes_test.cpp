@@ -30,6 +30,11 @@
 
 #include <QLabel>
 #include <QSet>
+#include "app/modular/modules/invite_module_services.h"
+#include "features/invite/data/quillory_invite_repository.h"
+#include "shell/app_clipboard_service.h"
+
+#include <QNetworkAccessManager>
 #include <QTest>
 #include <QUrl>
 #include <QWidget>
@@ -44,6 +49,7 @@ struct DefaultTable {
     quillory::test::FakeSocialServer social;
     quillory::test::SocialTestSession session{social};
     AppServiceRegistry registry;
+    QNetworkAccessManager inviteNetwork;
     std::optional<AppRouteTable> table;
 
     // withStore: an online store is registered, so the online reader's route exists.
@@ -63,6 +69,17 @@ struct DefaultTable {
         registry.registerSingleton(std::shared_ptr<quillory::story::StoryWorkspaceRepository>());
         registry.registerSingleton<quillory::calls::CallRepository>(std::make_shared<quillory::calls::QuilloryCallRepository>(
             std::make_shared<quillory::social::QuillorySocialClient>(session.config, session.socialSession, session.tokens)));
+        registry.registerSingleton<quillory::invite::InviteRepository>(
+            std::make_shared<quillory::invite::QuilloryInviteRepository>(inviteNetwork, social.apiBaseUrl()));
+        registry.registerSingleton<quillory::invite::InviteSession>(std::make_shared<UserInviteSession>(session.controller));
+        registry.registerSingleton<AppClipboardService>(
+            std::make_shared<PlatformAppClipboardService>([](QString) -> QCoro::Task<void> { co_return; },
+                                                          []() -> QCoro::Task<std::optional<AppClipboardContent>> {
+                                                              co_return std::nullopt;
+                                                          },
+                                                          []() -> QCoro::Task<std::optional<QString>> {
+                                                              co_return std::nullopt;
+                                                          }));
         table.emplace(AppRouteTable::forShell(modules.modules(), registry));
     }
 

@@ -1206,6 +1206,49 @@ private Q_SLOTS:
             QTRY_VERIFY(product.pagesAtRest());
         }
 
+        // The invitation centre needs an account; an invitation link lands on its entry page, which
+        // without a server says so and offers retry and the way home; the registration page shows the
+        // reward rules.
+        {
+            product.root().router()->push(QStringLiteral("/invite"));
+            QTRY_COMPARE(product.root().router()->currentLocation(), QStringLiteral("/login?from=%2Finvite"));
+            QTRY_VERIFY(product.find<QWidget>(QStringLiteral("user-sign-in-page")) != nullptr);
+            QVERIFY(product.root().router()->pop());
+            QTRY_VERIFY(product.pagesAtRest());
+
+            product.root().router()->push(QStringLiteral("/invite/entry?invite=ABC234"));
+            QWidget* retry = nullptr;
+            QTRY_VERIFY((retry = product.find<QWidget>(QStringLiteral("invite-entry-retry"))) != nullptr &&
+                        retry->isVisible());
+            QVERIFY(product.find<QWidget>(QStringLiteral("invite-entry-home")) != nullptr);
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-invite-entry-offline").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            const QPointer<QWidget> entry(product.find<QWidget>(QStringLiteral("invite-entry-page")));
+            QVERIFY(product.root().router()->pop());
+            QTRY_VERIFY(entry.isNull() || !entry->isVisibleTo(&window));
+            QTRY_VERIFY(product.pagesAtRest());
+
+            product.root().router()->push(QStringLiteral("/user/register"));
+            QAbstractButton* rewards = nullptr;
+            QTRY_VERIFY((rewards = product.find<QAbstractButton>(QStringLiteral("user-register-invite-rewards"))) != nullptr &&
+                        rewards->isVisible());
+            QTRY_VERIFY(product.pagesAtRest());
+            QTest::mouseClick(rewards, Qt::LeftButton);
+            QWidget* failed = nullptr;
+            QTRY_VERIFY((failed = product.find<QWidget>(QStringLiteral("invite-reward-sheet-retry"))) != nullptr &&
+                        failed->isVisible());
+            const QPointer<app::AppPanelLayer> sheet = test::openPanel(window);
+            QVERIFY(sheet != nullptr);
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-invite-reward-sheet").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            QTest::keyClick(failed, Qt::Key_Escape);
+            QTRY_VERIFY(test::TourProduct::panelGone(sheet));
+            QVERIFY(product.root().router()->pop());
+            QTRY_VERIFY(product.pagesAtRest());
+        }
+
         // Changing the password and the account security need an account: a guest is sent to sign in first.
         for (const char* path : {"/user/change-password", "/user/security"}) {
             const QString location = QString::fromLatin1(path);

@@ -326,6 +326,42 @@ private Q_SLOTS:
         const InviteMeData me = run(f.repository.fetchInviteMe(QStringLiteral("t")));
         QCOMPARE(me.inviteUrl, std::optional<QString>(QStringLiteral("x\u00e9")));
     }
+
+    void aStalledServerIsANetworkFailureAfterTheTimeLimit() {
+        LocalHttpServer server;
+        server.route(QStringLiteral("GET"), QStringLiteral("/invite/reward-policy"), [](const LocalHttpServer::Request&) {
+            LocalHttpServer::Response response;
+            response.ending = LocalHttpServer::Ending::neverAnswer;
+            return response;
+        });
+        QNetworkAccessManager network;
+        QuilloryInviteRepository repository(network, server.baseUrl().toString(), std::chrono::milliseconds(50));
+        try {
+            run(repository.fetchRewardPolicy());
+            QFAIL("no failure");
+        } catch (const InviteRequestError& error) {
+            QCOMPARE(error.kind(), InviteRequestError::Kind::network);
+        }
+    }
+
+    void theBaseIsReadForEachRequest() {
+        LocalHttpServer first;
+        LocalHttpServer second;
+        for (LocalHttpServer* server : {&first, &second}) {
+            server->route(QStringLiteral("GET"), QStringLiteral("/invite/reward-policy"), answer(200, "{}"));
+        }
+        QString base = first.baseUrl().toString();
+        QNetworkAccessManager network;
+        QuilloryInviteRepository repository(network, std::function<QString()>([&base] { return base; }));
+        run(repository.fetchRewardPolicy());
+        base = second.baseUrl().toString();
+        run(repository.fetchRewardPolicy());
+        QCOMPARE(first.requests().size(), 1);
+        QCOMPARE(second.requests().size(), 1);
+        base = QStringLiteral("http://example.test");
+        QCOMPARE(failureOf(repository.fetchRewardPolicy()).startsWith(u"The invitation API must be an https address"), true);
+        QCOMPARE(second.requests().size(), 1);
+    }
 };
 
 QUILLORY_TEST_CLASS(QuilloryInviteRepositoryTest)

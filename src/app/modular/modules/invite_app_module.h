@@ -12,6 +12,12 @@ class InviteAppModule final : public DeclaredAppModule {
 public:
     InviteAppModule();
 
+    bool servicesPending() const override { return false; }
+    // The invitation client over the account configuration's current base
+    // with a network of its own, the session view, and the started binder.
+    QCoro::Task<void> registerServices(AppServiceRegistry& registry) override;
+    std::vector<AppRouteSpec> buildRoutes(AppServiceRegistry& registry) override;
+
     std::vector<std::shared_ptr<AppRouteGuard>> buildRouteGuards() override;
     std::vector<AppSettingsContribution> buildSettingsContributions(AppServiceRegistry& registry) override;
 };

@@ -1,5 +1,8 @@
 #include "app/modular/modules/user_app_module.h"
 
+#include "core/spawn_logged.h"
+#include "features/invite/presentation/invite_reward_sheet.h"
+
 #include "app/modular/app_module.h"
 #include "app/modular/app_service_registry.h"
 #include "app/modular/module_texts.h"
@@ -170,6 +173,11 @@ QWidget* buildUserModuleRegisterPage(const AppRouteBuildContext& context) {
     user::UserRegisterPageServices services;
     services.session = &user::userSessionProvider();
     services.invites = registry.find<invite::InviteRepository>();
+    if (services.invites) {
+        services.showInviteRewards = [invites = services.invites](QWidget* page) {
+            spawnLogged(invite::showInviteRewardSheet(invites, page), QStringLiteral("[UserRegisterPage] reward sheet: "));
+        };
+    }
     services.preferences = registry.find<platform::PreferenceStore>();
     services.toast = registry.find<AppToastService>();
     if (std::shared_ptr<PlatformProfile> profile = registry.find<PlatformProfile>()) {

@@ -122,6 +122,14 @@ QWidget* UserRegisterPage::buildForm() {
         section->setObjectName(QStringLiteral("user-register-invite-section"));
         column->addWidget(section);
         column->addWidget(inviteCode_);
+        if (services_.showInviteRewards) {
+            auto* rewards = new QPushButton(registerText("userRegisterInviteRewardEntry"), form);
+            rewards->setObjectName(QStringLiteral("user-register-invite-rewards"));
+            rewards->setFlat(true);
+            rewards->setCursor(Qt::PointingHandCursor);
+            connect(rewards, &QPushButton::clicked, this, [this] { services_.showInviteRewards(this); });
+            column->addWidget(rewards, 0, Qt::AlignLeft);
+        }
     } else {
         inviteCode_->hide();
     }

@@ -11,6 +11,7 @@
 #include <QCoroTask>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,6 +44,8 @@ struct UserRegisterPageServices {
     UserSessionNotifier* session = nullptr;
     // None: the page shows no invitation section and validates no code.
     std::shared_ptr<invite::InviteRepository> invites;
+    // Opens the reward rules over the page; none: the section shows no reward entry.
+    std::function<void(QWidget* page)> showInviteRewards;
     // Holds the pending personal invite code; none: no pending code is read.
     std::shared_ptr<platform::PreferenceStore> preferences;
     std::shared_ptr<app::AppToastService> toast;

@@ -9,6 +9,7 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -179,17 +180,31 @@ QString preparedCode(const QString& code) {
 InviteRequestError::InviteRequestError(Kind kind, QString message, int httpStatus)
     : AppError(QStringLiteral("invite_request_failed"), std::move(message)), kind_(kind), httpStatus_(httpStatus) {}
 
-QuilloryInviteRepository::QuilloryInviteRepository(QNetworkAccessManager& network, QString apiBaseUrl)
-    : network_(network), apiBaseUrl_(std::move(apiBaseUrl)) {
-    if (!isSecureEndpoint(QUrl(apiBaseUrl_, QUrl::StrictMode))) {
-        throw StateError(QStringLiteral("The invitation API must be an https address: ") + apiBaseUrl_);
+QuilloryInviteRepository::QuilloryInviteRepository(QNetworkAccessManager& network, QString apiBaseUrl,
+                                                   std::chrono::milliseconds timeLimit)
+    : network_(network), apiBaseUrl_([apiBaseUrl] { return apiBaseUrl; }), timeLimit_(timeLimit) {
+    if (!isSecureEndpoint(QUrl(apiBaseUrl, QUrl::StrictMode))) {
+        throw StateError(QStringLiteral("The invitation API must be an https address: ") + apiBaseUrl);
     }
 }
+
+QuilloryInviteRepository::QuilloryInviteRepository(QNetworkAccessManager& network,
+                                                   std::function<QString()> apiBaseUrl,
+                                                   std::chrono::milliseconds timeLimit)
+    : network_(network), apiBaseUrl_(std::move(apiBaseUrl)), timeLimit_(timeLimit) {}
 
 QCoro::Task<QuilloryInviteRepository::Reply> QuilloryInviteRepository::send(Method method, QString path,
                                                                              std::optional<QString> accessToken,
                                                                              std::optional<json::Json> body) {
-    QNetworkRequest request{QUrl(apiBaseUrl_ + path)};
+    const QString base = apiBaseUrl_();
+    if (base.isEmpty()) {
+        throw InviteRequestError(InviteRequestError::Kind::network, QStringLiteral("No invitation server is set."));
+    }
+    if (!isSecureEndpoint(QUrl(base, QUrl::StrictMode))) {
+        throw InviteRequestError(InviteRequestError::Kind::network,
+                                 QStringLiteral("The invitation API must be an https address: ") + base);
+    }
+    QNetworkRequest request{QUrl(base + path)};
     if (accessToken) {
         request.setRawHeader("Authorization", QByteArrayLiteral("Bearer ") + accessToken->toUtf8());
     }
@@ -210,7 +225,22 @@ QCoro::Task<QuilloryInviteRepository::Reply> QuilloryInviteRepository::send(Meth
         break;
     }
     const std::unique_ptr<QNetworkReply> reply(raw);
+    // The transfer timeout measures only silence; a stalled server that
+    // trickles must end too.
+    QTimer limit;
+    limit.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&limit, &QTimer::timeout, raw, [raw, &timedOut] {
+        timedOut = true;
+        raw->abort();
+    });
+    limit.start(timeLimit_);
     co_await raw;
+    limit.stop();
+    if (timedOut) {
+        throw InviteRequestError(InviteRequestError::Kind::network,
+                                 QStringLiteral("The invitation server did not answer in time."));
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         throw InviteRequestError(InviteRequestError::Kind::network, reply->errorString());

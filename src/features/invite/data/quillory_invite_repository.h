@@ -1,9 +1,14 @@
 #pragma once
-// The invitation API over HTTP. Requests go to the API base URL followed
-// directly by the path; the bearer header is added per call. No retry, no
-// token refresh and no time limit: a 401 is an ordinary failure.
+// The invitation API over HTTP. Requests go to the API base URL, read afresh
+// for each request so a switch of server applies at once, followed directly
+// by the path; the bearer header is added per call. No retry and no token
+// refresh: a 401 is an ordinary failure. A request that has not answered
+// within its time limit is a network failure, so no screen waits for ever.
 
 #include "features/invite/data/invite_repository.h"
+
+#include <chrono>
+#include <functional>
 
 class QNetworkAccessManager;
 
@@ -11,9 +16,16 @@ namespace quillory::invite {
 
 class QuilloryInviteRepository final : public InviteRepository {
 public:
+    static constexpr std::chrono::milliseconds kRequestTimeLimit{15000};
+
     // network must outlive the repository. The base must be https; plain
-    // http is taken only for loopback hosts. Throws StateError otherwise.
-    QuilloryInviteRepository(QNetworkAccessManager& network, QString apiBaseUrl);
+    // http is taken only for loopback hosts. A fixed base is checked here and
+    // throws StateError; a read base is checked at each request, where a bad
+    // one fails the request, and an empty one (no server) fails it at once.
+    QuilloryInviteRepository(QNetworkAccessManager& network, QString apiBaseUrl,
+                             std::chrono::milliseconds timeLimit = kRequestTimeLimit);
+    QuilloryInviteRepository(QNetworkAccessManager& network, std::function<QString()> apiBaseUrl,
+                             std::chrono::milliseconds timeLimit = kRequestTimeLimit);
 
     QCoro::Task<InviteMeData> fetchInviteMe(QString accessToken) override;
     QCoro::Task<InviteMeData> setInviter(QString accessToken, QString identifier,
@@ -44,7 +56,8 @@ private:
                                     std::optional<json::Json> body);
 
     QNetworkAccessManager& network_;
-    QString apiBaseUrl_;
+    std::function<QString()> apiBaseUrl_;
+    std::chrono::milliseconds timeLimit_;
 };
 
 }  // namespace quillory::invite

@@ -22,7 +22,7 @@ constexpr int kCardPadding = 12;
 constexpr int kCardGap = 12;
 constexpr int kButtonGap = 2;
 constexpr int kPillHeight = 20;
-constexpr int kSummaryLines = 3;
+constexpr int kSlotSummaryLines = 3;
 
 appearance::AppIconRole slotIcon(PlannerSlotAction action) {
     switch (action) {
@@ -55,7 +55,7 @@ QFont cardSmallFont(const QFont& base) {
 // The summary's wrapped height, cut after its lines.
 int cardSummaryHeight(const QString& text, const QFontMetrics& metrics, int width) {
     const QRect bounds = metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, text);
-    return std::min(bounds.height(), metrics.lineSpacing() * kSummaryLines);
+    return std::min(bounds.height(), metrics.lineSpacing() * kSlotSummaryLines);
 }
 
 }  // namespace
