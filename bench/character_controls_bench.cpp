@@ -3,7 +3,8 @@
 // (BM_PaintGridViewport, BM_PaintDetailedListViewport); 300 distinct
 // 512 x 512 local avatars arriving for a grid, with the longest time the
 // event loop was held while they were read and decoded (BM_ArrivingAvatars,
-// counter max_stall_ms).
+// counter max_stall_ms, beside the thread's own CPU time in that gap and
+// the most it spent in any gap).
 
 #include "bench_support.h"
 
@@ -129,6 +130,8 @@ void BM_ArrivingAvatars(benchmark::State& state) {
     bench::widgetApplication();
     readAvatarFiles();
     double worst = 0;
+    double worstCpu = 0;
+    double busiestGap = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // A fresh folder each round: new addresses, nothing cached.
@@ -141,6 +144,9 @@ void BM_ArrivingAvatars(benchmark::State& state) {
         scroll.setWidget(grid);
         scroll.resize(800, 600);
         scroll.show();
+        // The grid's first frame is the page's opening, timed with the
+        // library page; the stalls counted are those of the arrivals.
+        QApplication::processEvents();
         // Ask for every row's picture, as a scroll through the whole grid would.
         for (int row = 0; row < grid->profileModel()->rowCount(); ++row) {
             grid->profileModel()->index(row).data(CharacterProfileListModel::AvatarPictureRole);
@@ -148,19 +154,38 @@ void BM_ArrivingAvatars(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         qint64 last = 0;
+        double lastCpu = bench::threadCpuMilliseconds();
         double stall = 0;
+        double stallCpu = 0;
+        double busiest = 0;
         QTimer ticker;
         ticker.setInterval(0);
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             const qint64 now = clock.nsecsElapsed();
-            stall = std::max(stall, double(now - last) / 1e6);
+            const double cpu = bench::threadCpuMilliseconds();
+            const double gap = double(now - last) / 1e6;
+            if (gap > stall) {
+                stall = gap;
+                stallCpu = cpu - lastCpu;
+            }
+            busiest = std::max(busiest, cpu - lastCpu);
             last = now;
+            lastCpu = cpu;
         });
         ticker.start();
         waitForPictures(*grid->profileModel());
-        worst = std::max(worst, stall);
+        if (stall > worst) {
+            worst = stall;
+            worstCpu = stallCpu;
+        }
+        busiestGap = std::max(busiestGap, busiest);
     }
     state.counters["max_stall_ms"] = worst;
+    // What the event loop's thread itself ran in that longest gap, and the
+    // most it ran in any one gap: a stall far above both is the thread
+    // waiting for a core, not work of its own.
+    state.counters["max_stall_cpu_ms"] = worstCpu;
+    state.counters["max_gap_cpu_ms"] = busiestGap;
 }
 BENCHMARK(BM_ArrivingAvatars)->Unit(benchmark::kMillisecond)->Iterations(3);
 

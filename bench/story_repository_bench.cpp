@@ -11,12 +11,15 @@
 #include "data/database/tables.h"
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/story_repository.h"
+#include "features/story/domain/mixed_language_word_count.h"
+#include "core/fnv_hash.h"
 #include "task_runner.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -156,6 +159,50 @@ void BareAtomicWrite200KbChapter(benchmark::State& state) {
 BENCHMARK(BareAtomicWrite200KbChapter)->Apply([](benchmark::internal::Benchmark* b) {
     quillory::bench::withPercentiles(b, 500);
 });
+
+// The save of a changed chapter and the bare protocol alternated write by
+// write over 500 pairs, so both meet the same disk (`save_p50_ms`,
+// `bare_p50_ms`, their p95 and the ratios), with the save's own steps timed
+// alone beside them: the hash and the word count of the text (`hash_ms`,
+// `word_count_ms`, medians); the rest over the bare write is the row read
+// and the row step on the database worker.
+void SaveBesideBareWrite200KbChapter(benchmark::State& state) {
+    Library library;
+    const QString workId = library.createWork(QStringLiteral("w"));
+    StoryChapterDraft draft{.title = QStringLiteral("One")};
+    const QString chapterId = run(library.repository.addChapter(std::move(draft), workId)).id;
+    const QString texts[2] = {chapterText(u'甲'), chapterText(u'乙')};
+    constexpr int kPairs = 500;
+    for (auto _ : state) {
+        std::vector<double> saves, bares, hashes, counts;
+        QElapsedTimer timer;
+        for (int i = 0; i < kPairs; ++i) {
+            const QString& text = texts[i % 2];
+            timer.start();
+            run(library.repository.saveChapterMarkdown(chapterId, text));
+            saves.push_back(double(timer.nsecsElapsed()) / 1e6);
+            timer.start();
+            library.store->writeChapterContent(QStringLiteral("bare"), text, workId);
+            bares.push_back(double(timer.nsecsElapsed()) / 1e6);
+            timer.start();
+            benchmark::DoNotOptimize(fnv::contentHash(text));
+            hashes.push_back(double(timer.nsecsElapsed()) / 1e6);
+            timer.start();
+            benchmark::DoNotOptimize(countMixedLanguageWords(text));
+            counts.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        using quillory::bench::percentile;
+        state.counters["save_p50_ms"] = percentile(saves, 0.5);
+        state.counters["save_p95_ms"] = percentile(saves, 0.95);
+        state.counters["bare_p50_ms"] = percentile(bares, 0.5);
+        state.counters["bare_p95_ms"] = percentile(bares, 0.95);
+        state.counters["ratio_p50"] = percentile(saves, 0.5) / percentile(bares, 0.5);
+        state.counters["ratio_p95"] = percentile(saves, 0.95) / percentile(bares, 0.95);
+        state.counters["hash_ms"] = percentile(hashes, 0.5);
+        state.counters["word_count_ms"] = percentile(counts, 0.5);
+    }
+}
+BENCHMARK(SaveBesideBareWrite200KbChapter)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // A body chapter appended to the 3,000-chapter work: nothing shifts.
 void AddChapterAppended(benchmark::State& state) {

@@ -75,13 +75,14 @@ StyledTextSpan annParagraphSpan(const QStringList& runs) {
 QString annDescribe(const FlattenedStyledText& flat, const std::vector<ReaderAnnotationSnapshot>& annotations) {
     QStringList out;
     for (const SpanFormatRange& range : flat.formats) {
+        const SpanTextStyle& style = flat.styleOf(range);
         QString who = QStringLiteral("-");
         for (const ReaderAnnotationSnapshot& a : annotations) {
             const reader::ReaderAnnotationTextStyle merged =
                 reader::mergeReaderAnnotationTextStyle(std::nullopt, a.type, a.highlightColor);
-            if (range.style.backgroundColor == merged.backgroundColor) who = a.id;
+            if (style.backgroundColor == merged.backgroundColor) who = a.id;
         }
-        if (range.style.fontWeight == 700) who += u'b';
+        if (style.fontWeight == 700) who += u'b';
         out << QStringLiteral("%1+%2:%3").arg(range.offset).arg(range.length).arg(who);
     }
     return out.join(u' ');

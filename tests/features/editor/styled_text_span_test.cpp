@@ -33,11 +33,12 @@ SpanTextStyle spanColoured(const QColor& color) {
 QString spanDescribeFormats(const FlattenedStyledText& flat) {
     QStringList out;
     for (const SpanFormatRange& range : flat.formats) {
+        const SpanTextStyle& style = flat.styleOf(range);
         QString entry = QStringLiteral("%1+%2:").arg(range.offset).arg(range.length);
-        if (range.style.fontWeight) entry += QStringLiteral("w%1").arg(*range.style.fontWeight);
-        if (range.style.fontSize) entry += QStringLiteral("/%1").arg(*range.style.fontSize);
-        if (range.style.fontSizeFactor) entry += QStringLiteral("*%1").arg(*range.style.fontSizeFactor);
-        if (range.style.color) entry += QStringLiteral("#%1").arg(range.style.color->alpha());
+        if (style.fontWeight) entry += QStringLiteral("w%1").arg(*style.fontWeight);
+        if (style.fontSize) entry += QStringLiteral("/%1").arg(*style.fontSize);
+        if (style.fontSizeFactor) entry += QStringLiteral("*%1").arg(*style.fontSizeFactor);
+        if (style.color) entry += QStringLiteral("#%1").arg(style.color->alpha());
         out << entry;
     }
     return out.join(u' ');
@@ -163,6 +164,18 @@ private Q_SLOTS:
         QCOMPARE(flattenStyledTextSpan(flat), flattenStyledTextSpan(tree));
         QCOMPARE(spanWithTextInLeaves(flat), tree);
         QCOMPARE(flat.toPlainText(), tree.toPlainText());
+    }
+
+    // Ranges name their style in one table of distinct styles: run styles
+    // that resolve alike are one entry, and their neighbours are joined.
+    void equalStylesShareOneEntry() {
+        StyledTextSpan flat = StyledTextSpan::run(QStringLiteral("abcdefg"));
+        flat.runStyles = {spanBold(), SpanTextStyle{}, spanColoured(Qt::red), spanBold()};
+        flat.runs = {{0, 1, 0}, {1, 1, 3}, {2, 1, 1}, {3, 1, 2}, {4, 1, 0}, {5, 1, 1}, {6, 1, 2}};
+        const FlattenedStyledText out = flattenStyledTextSpan(flat);
+        QCOMPARE(out.styles.size(), std::size_t(2));
+        QCOMPARE(out.styleOf(out.formats.front()), spanBold());
+        QCOMPARE(spanDescribeFormats(out), QStringLiteral("0+2:w700 3+1:#255 4+1:w700 6+1:#255"));
     }
 
     void emptyStyle() {

@@ -5,6 +5,7 @@
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
+#include "shared/cards/wrapped_text.h"
 #include "shared/controls/app_chips.h"
 
 #include <QFontDatabase>
@@ -21,6 +22,8 @@ namespace {
 constexpr int kAnalysisSectionGap = 14;
 constexpr int kAnalysisSubtitleIndent = 12;
 constexpr int kAnalysisRawMaxHeight = 360;
+// The column's spacing, kept between cards that share one text.
+constexpr int kAnalysisCardGap = 6;
 
 QLabel* analysisLabel(const QString& text, int pixelSize, int weight, const QColor& colour, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -36,22 +39,35 @@ QLabel* analysisLabel(const QString& text, int pixelSize, int weight, const QCol
     return label;
 }
 
-// One card as rich text in one label: many cards stay cheap to build.
-QString analysisCardHtml(const AiAnalysisItemCard& card, const appearance::AppTheme& theme) {
-    QString html;
-    const bool titled = !card.title.isEmpty();
-    if (titled) {
-        html += QStringLiteral("<div style=\"font-weight:600\">· %1</div>").arg(card.title.toHtmlEscaped());
+// One shaped text for all the cards of a part: hundreds of cards stay cheap
+// to build and to lay out.
+cards::WrappedText* analysisCardsText(const std::vector<AiAnalysisItemCard>& items, const appearance::AppTheme& theme,
+                                      QWidget* parent) {
+    std::vector<cards::WrappedTextParagraph> paragraphs;
+    const int body = theme.textStyles().bodyMedium.pixelSize;
+    for (const AiAnalysisItemCard& card : items) {
+        const int gap = paragraphs.empty() ? 0 : kAnalysisCardGap;
+        const bool titled = !card.title.isEmpty();
+        if (titled) {
+            paragraphs.push_back({.runs = {{.text = QStringLiteral("· ") + card.title, .pixelSize = body, .weight = 600}},
+                                  .spaceBefore = gap});
+        }
+        if (!card.subtitle.isEmpty()) {
+            paragraphs.push_back({.runs = {{.text = card.subtitle,
+                                            .pixelSize = theme.textStyles().bodySmall.pixelSize,
+                                            .colour = theme.scheme().onSurfaceVariant}},
+                                  .indent = titled ? kAnalysisSubtitleIndent : 0,
+                                  .spaceBefore = titled ? 0 : gap});
+        }
     }
-    if (!card.subtitle.isEmpty()) {
-        QString subtitle = card.subtitle.toHtmlEscaped();
-        subtitle.replace(u'\n', QStringLiteral("<br>"));
-        html += QStringLiteral("<div style=\"margin-left:%1px; font-size:%2px; color:%3\">%4</div>")
-                    .arg(titled ? kAnalysisSubtitleIndent : 0)
-                    .arg(theme.textStyles().bodySmall.pixelSize)
-                    .arg(theme.scheme().onSurfaceVariant.name(QColor::HexRgb), subtitle);
-    }
-    return html;
+    auto* text = new cards::WrappedText(std::move(paragraphs), parent);
+    text->setObjectName(QStringLiteral("aiAnalysisItemCards"));
+    return text;
+}
+
+cards::WrappedText* analysisText(const QString& text, int pixelSize, const QColor& colour, QWidget* parent) {
+    return new cards::WrappedText({{.runs = {{.text = text, .pixelSize = pixelSize, .weight = 400, .colour = colour}}}},
+                                  parent);
 }
 
 }  // namespace
@@ -139,7 +155,7 @@ void AiChapterAnalysisResultView::addPart(const AiAnalysisPart& part, QVBoxLayou
     }
     switch (part.kind) {
     case AiAnalysisPartKind::LabeledText: {
-        QLabel* value = analysisLabel(part.text, body, 400, text, this);
+        cards::WrappedText* value = analysisText(part.text, body, text, this);
         value->setObjectName(QStringLiteral("aiAnalysisText"));
         column->addWidget(value);
         break;
@@ -150,7 +166,7 @@ void AiChapterAnalysisResultView::addPart(const AiAnalysisPart& part, QVBoxLayou
         for (const QString& entry : part.entries) {
             lines << (part.kind == AiAnalysisPartKind::LabeledList ? QStringLiteral("· ") + entry : entry);
         }
-        QLabel* value = analysisLabel(lines.join(u'\n'), body, 400, text, this);
+        cards::WrappedText* value = analysisText(lines.join(u'\n'), body, text, this);
         value->setObjectName(QStringLiteral("aiAnalysisLines"));
         column->addWidget(value);
         break;
@@ -163,16 +179,7 @@ void AiChapterAnalysisResultView::addPart(const AiAnalysisPart& part, QVBoxLayou
         break;
     }
     case AiAnalysisPartKind::ItemCards:
-        for (const AiAnalysisItemCard& card : part.cards) {
-            auto* value = new QLabel(analysisCardHtml(card, theme), this);
-            value->setObjectName(QStringLiteral("aiAnalysisItemCard"));
-            value->setTextFormat(Qt::RichText);
-            value->setWordWrap(true);
-            QFont font = value->font();
-            font.setPixelSize(body);
-            value->setFont(font);
-            column->addWidget(value);
-        }
+        if (!part.cards.empty()) column->addWidget(analysisCardsText(part.cards, theme, this));
         break;
     }
 }

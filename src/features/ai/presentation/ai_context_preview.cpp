@@ -6,6 +6,7 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/elided_label.h"
+#include "shared/cards/wrapped_text.h"
 #include "shared/panels/panel_box.h"
 #include "shared/panels/panel_theme.h"
 
@@ -28,27 +29,23 @@ QString countText(const char* key, const char* name, int value) {
     return l10n::textOf(QString::fromLatin1(key), {{QString::fromLatin1(name), QString::number(value)}});
 }
 
-QString htmlRun(const QString& text, const QColor& colour, int pixelSize, int weight) {
-    QString escaped = text.toHtmlEscaped();
-    escaped.replace(u'\n', QStringLiteral("<br>"));
-    return QStringLiteral("<span style=\"color:%1; font-size:%2px; font-weight:%3\">%4</span>")
-        .arg(colour.name(QColor::HexRgb))
-        .arg(pixelSize)
-        .arg(weight)
-        .arg(escaped);
-}
-
-// The row as rich text; every outside text is escaped.
-QString rowHtml(const AiContextRow& row, bool manifestRow) {
+// The row as one shaped text: title, accent and note on the first line, a
+// line for each detail.
+std::vector<cards::WrappedTextParagraph> rowText(const AiContextRow& row, bool manifestRow) {
     const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
     const QColor titleColour = !manifestRow || row.included ? scheme.onSurface : scheme.onSurfaceVariant;
-    QString html = htmlRun(row.title, titleColour, kRowPixelSize, 600);
-    if (!row.accent.isEmpty()) html += htmlRun(row.accent, scheme.primary, kRowPixelSize, 400);
-    if (!row.note.isEmpty()) html += htmlRun(row.note, scheme.onSurfaceVariant, kSmallPixelSize, 400);
-    for (const QString& detail : row.details) {
-        html += QStringLiteral("<br>") + htmlRun(detail, scheme.onSurfaceVariant, kSmallPixelSize, 400);
+    std::vector<cards::WrappedTextRun> runs;
+    runs.push_back({.text = row.title, .pixelSize = kRowPixelSize, .weight = 600, .colour = titleColour});
+    if (!row.accent.isEmpty()) {
+        runs.push_back({.text = row.accent, .pixelSize = kRowPixelSize, .weight = 400, .colour = scheme.primary});
     }
-    return html;
+    if (!row.note.isEmpty()) {
+        runs.push_back({.text = row.note, .pixelSize = kSmallPixelSize, .weight = 400, .colour = scheme.onSurfaceVariant});
+    }
+    for (const QString& detail : row.details) {
+        runs.push_back({.text = u'\n' + detail, .pixelSize = kSmallPixelSize, .weight = 400, .colour = scheme.onSurfaceVariant});
+    }
+    return {{.runs = std::move(runs)}};
 }
 
 QWidget* rowWidget(const AiContextRow& row, bool manifestRow, QWidget* parent) {
@@ -67,11 +64,8 @@ QWidget* rowWidget(const AiContextRow& row, bool manifestRow, QWidget* parent) {
     if (manifestRow) markPalette.setColor(QPalette::WindowText, row.included ? scheme.primary : scheme.onSurfaceVariant);
     mark->setPalette(markPalette);
     line->addWidget(mark, 0, Qt::AlignTop);
-    auto* text = new QLabel(rowHtml(row, manifestRow), widget);
+    auto* text = new cards::WrappedText(rowText(row, manifestRow), widget);
     text->setObjectName(QStringLiteral("aiContextRowText"));
-    text->setTextFormat(Qt::RichText);
-    text->setWordWrap(true);
-    text->setTextInteractionFlags(Qt::NoTextInteraction);
     line->addWidget(text, 1);
     return widget;
 }

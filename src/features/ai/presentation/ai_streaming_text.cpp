@@ -63,9 +63,15 @@ QFont AiStreamingCursorText::textFont() const {
 
 void AiStreamingCursorText::setText(const QString& text) {
     if (text == text_) return;
-    // Measures of a text this one extends carry on from their last line.
-    if (!text.startsWith(text_)) measures_.clear();
-    text_ = text;
+    if (text.startsWith(text_)) {
+        // Measures of a text this one extends carry on from their last line.
+        // Only the new end is copied: a caller's growing text stays its own,
+        // so neither side copies the whole text for a chunk.
+        text_.append(QStringView(text).sliced(text_.size()));
+    } else {
+        measures_.clear();
+        text_ = text;
+    }
     scheduleLayout();
 }
 

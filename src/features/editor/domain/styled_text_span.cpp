@@ -1,5 +1,7 @@
 #include "features/editor/domain/styled_text_span.h"
 
+#include <algorithm>
+
 namespace quillory::editor {
 
 namespace {
@@ -25,8 +27,15 @@ int spanTextLength(const StyledTextSpan& span) {
 struct SpanFlattener {
     FlattenedStyledText out;
 
-    void addFormat(int offset, int length, const SpanTextStyle& style) {
-        if (length <= 0 || style.isEmpty()) return;
+    // The index of style in the table, added on its first use.
+    int styleIndex(const SpanTextStyle& style) {
+        const auto found = std::find(out.styles.begin(), out.styles.end(), style);
+        if (found != out.styles.end()) return int(found - out.styles.begin());
+        out.styles.push_back(style);
+        return int(out.styles.size() - 1);
+    }
+
+    void addFormat(int offset, int length, int style) {
         if (!out.formats.empty()) {
             SpanFormatRange& last = out.formats.back();
             if (last.offset + last.length == offset && last.style == style) {
@@ -35,6 +44,11 @@ struct SpanFlattener {
             }
         }
         out.formats.push_back(SpanFormatRange{offset, length, style});
+    }
+
+    void addFormat(int offset, int length, const SpanTextStyle& style) {
+        if (length <= 0 || style.isEmpty()) return;
+        addFormat(offset, length, styleIndex(style));
     }
 
     void addClick(int offset, int length, const std::optional<SpanTapTarget>& target) {
@@ -60,12 +74,18 @@ struct SpanFlattener {
             if (span.runs.empty()) {
                 addFormat(offset, int(span.text->size()), style);
             } else {
-                std::vector<SpanTextStyle> resolved;
-                resolved.reserve(span.runStyles.size());
-                for (const SpanTextStyle& runStyle : span.runStyles) resolved.push_back(runStyle.inheriting(style));
+                // Each run style resolved once, and entered in the table only
+                // when a run shows it; -1 is not yet looked up, -2 is empty.
+                std::vector<int> indices(span.runStyles.size(), -1);
                 out.formats.reserve(out.formats.size() + span.runs.size());
                 for (const SpanStyledRun& run : span.runs) {
-                    addFormat(offset + run.offset, run.length, resolved[std::size_t(run.style)]);
+                    if (run.length <= 0) continue;
+                    int& index = indices[std::size_t(run.style)];
+                    if (index == -1) {
+                        const SpanTextStyle resolved = span.runStyles[std::size_t(run.style)].inheriting(style);
+                        index = resolved.isEmpty() ? -2 : styleIndex(resolved);
+                    }
+                    if (index >= 0) addFormat(offset + run.offset, run.length, index);
                 }
             }
             addClick(offset, int(span.text->size()), target);

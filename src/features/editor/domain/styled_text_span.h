@@ -120,12 +120,13 @@ StyledTextSpan spanWithTextInLeaves(const StyledTextSpan& span);
 StyledTextSpan mapStyledTextLeaves(const StyledTextSpan& span,
                                    const std::function<StyledTextSpan(const StyledTextSpan&)>& leaf);
 
-// A run of the plain text with its fully inherited style; empty styles are
-// left out and neighbours with equal styles are joined.
+// A run of the plain text with its fully inherited style, an index into the
+// flattened text's styles; empty styles are left out and neighbours with
+// equal styles are joined.
 struct SpanFormatRange {
     int offset = 0;
     int length = 0;
-    SpanTextStyle style;
+    int style = 0;
     friend bool operator==(const SpanFormatRange&, const SpanFormatRange&) = default;
 };
 
@@ -140,7 +141,12 @@ struct SpanClickRange {
 struct FlattenedStyledText {
     QString text;
     std::vector<SpanFormatRange> formats;
+    // Each distinct style once, in the order the text first uses it: a line
+    // of many short runs shares a few styles instead of copying one per run.
+    std::vector<SpanTextStyle> styles;
     std::vector<SpanClickRange> clickRanges;
+
+    const SpanTextStyle& styleOf(const SpanFormatRange& range) const { return styles[std::size_t(range.style)]; }
     friend bool operator==(const FlattenedStyledText&, const FlattenedStyledText&) = default;
 };
 

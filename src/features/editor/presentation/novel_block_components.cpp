@@ -276,9 +276,13 @@ BlockDecoration NovelTextBlockComponent::decorate(const BlockContext& context) c
         }
     }
     const FlattenedStyledText flat = flattenStyledTextSpan(span);
+    // One format per distinct style, shared by its ranges.
+    std::vector<QTextCharFormat> formats;
+    formats.reserve(flat.styles.size());
+    for (const SpanTextStyle& style : flat.styles) formats.push_back(novelBlockLayoutFormat(style, context.style.fontPixelSize));
+    decoration.formats.reserve(flat.formats.size());
     for (const SpanFormatRange& range : flat.formats) {
-        decoration.formats.push_back(
-            LayoutFormatRange{range.offset, range.length, novelBlockLayoutFormat(range.style, context.style.fontPixelSize)});
+        decoration.formats.push_back(LayoutFormatRange{range.offset, range.length, formats[std::size_t(range.style)]});
     }
     if (openAnnotation_ && cache_) {
         for (const SpanClickRange& click : flat.clickRanges) {

@@ -31,6 +31,7 @@
 #include "features/story/domain/work_tags.h"
 #include "core/clock.h"
 #include "core/fnv_hash.h"
+#include "core/pooled_jobs.h"
 #include "core/json.h"
 #include "core/text.h"
 #include "features/story/data/story_sql.h"
@@ -39,7 +40,10 @@
 #include <QHash>
 
 #include <algorithm>
+#include <exception>
+#include <functional>
 #include <utility>
+#include <vector>
 
 namespace quillory::story {
 
@@ -78,16 +82,33 @@ void StoryRepository::requireGuard(const ChapterSourceLockGuard& guard) const {
 
 QCoro::Task<void> StoryRepository::saveUnderLock(QString chapterId, QString markdown,
                                                  std::optional<QString> plainText, Transaction* outer) {
-    const StoryChapter chapter = co_await getChapterOrThrow(chapterId, outer);
+    // The row is read on the database worker while the text is hashed here.
+    QCoro::Task<StoryChapter> reading = getChapterOrThrow(chapterId, outer);
     const QString hash = fnv::contentHash(markdown);
-    const qint64 words = countMixedLanguageWords(plainText ? *plainText : markdown);
-    if (chapter.contentPath && chapter.contentHash == hash && chapter.wordCount == words &&
-        storedDocumentExists(chapter)) {
-        co_return;
+    const StoryChapter chapter = co_await reading;
+    const QString& counted = plainText ? *plainText : markdown;
+    std::optional<qint64> counting;
+    if (chapter.contentPath && chapter.contentHash == hash && storedDocumentExists(chapter)) {
+        counting = countMixedLanguageWords(counted);
+        if (chapter.wordCount == *counting) co_return;
     }
     const qint64 now = clock_.nowMs();
-    const ChapterDocumentRef file =
-        store_->writeChapterContent(chapterId, markdown, chapter.workId, ChapterContentFormat::Markdown);
+    std::optional<ChapterDocumentRef> written;
+    std::exception_ptr writeFailure;
+    std::vector<std::function<void()>> steps;
+    steps.emplace_back([&] {
+        try {
+            written = store_->writeChapterContent(chapterId, markdown, chapter.workId, ChapterContentFormat::Markdown);
+        } catch (...) {
+            writeFailure = std::current_exception();
+        }
+    });
+    // A changed text's words are counted on the pool while its file is written and synced.
+    if (!counting) steps.emplace_back([&] { counting = countMixedLanguageWords(counted); });
+    runPooledJobs(steps);
+    if (writeFailure) std::rethrow_exception(writeFailure);
+    const ChapterDocumentRef& file = *written;
+    const qint64 words = *counting;
     // One trip to the worker: the work's total moves by the chapter's change
     // (read before the row changes), then the row; a chapter deleted while
     // the file was written undoes both. The commit need not be synced: the
