@@ -31,8 +31,8 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{ModuleServices, "wallet", "CashRepository"},
     NotBuiltEntry{ModuleServices, "community",
                   "the cooperation repository between CommunityRepository and the academy master one; the notice "
-                  "repository between the category and the forum ones; after the comment repository the "
-                  "submission and moderation repositories in that order, over the registered social client"},
+                  "repository between the category and the forum ones; after the submission repository the "
+                  "moderation repository, over the registered social client"},
     NotBuiltEntry{ModuleServices, "invite",
                   "InviteRepository, InviteSession over the session, PendingPersonalInviteBinder started"},
     NotBuiltEntry{ModuleServices, "call_for_works", "CallAdminRepository"},
@@ -96,7 +96,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{
         Page, "community-verification-review",
         "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
-    NotBuiltEntry{Page, "social-submit-work"},
     NotBuiltEntry{
         Page, "social-review-community",
         "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
