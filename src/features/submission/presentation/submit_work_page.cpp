@@ -26,6 +26,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -54,12 +55,22 @@ QLabel* boldLabel(const QString& text, const QString& objectName) {
     return label;
 }
 
-QFrame* divider() {
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    return line;
-}
+// A hairline in the theme's outline variant between checklist lines.
+class ChecklistDivider final : public QWidget {
+public:
+    ChecklistDivider() {
+        setObjectName(QStringLiteral("submit-work-check-divider"));
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), pageScheme().outlineVariant);
+    }
+};
+
+QWidget* divider() { return new ChecklistDivider; }
 
 struct PrecheckLine {
     bool passed = false;
@@ -357,6 +368,7 @@ QCoro::Task<void> SubmitWorkPage::reloadAcademyContext() {
     const SubmitWorkServices services = services_;
     const QString communityId = *selected_;
     const int generation = ++contextGeneration_;
+    const bool readOwn = signedIn();
     SubmissionPrecheckInput input;
     input.workId = work_->id;
     input.revisionId = bundle_->revision.id;
@@ -365,9 +377,13 @@ QCoro::Task<void> SubmitWorkPage::reloadAcademyContext() {
     try {
         QCoro::Task<social::CommunityPolicySnapshot> reading = services.communities->getCommunityPolicySnapshot(communityId);
         const social::CommunityPolicySnapshot snapshot = co_await reading;
-        QCoro::Task<social::SocialPagedResponse<SubmissionItem>> listing =
-            services.submissions->listSubmissions(communityId, 100, true);
-        const social::SocialPagedResponse<SubmissionItem> own = co_await listing;
+        // Signed out there are no own submissions to read; the footer offers sign-in.
+        social::SocialPagedResponse<SubmissionItem> own;
+        if (readOwn) {
+            QCoro::Task<social::SocialPagedResponse<SubmissionItem>> listing =
+                services.submissions->listSubmissions(communityId, 100, true);
+            own = co_await listing;
+        }
         input.policy = snapshot.policies.submission;
         input.communityId = snapshot.community.id;
         input.isMember = snapshot.community.isMember;
