@@ -10,6 +10,7 @@
 #include "features/cloud_backup/application/upload_orchestrator.h"
 #include "features/community/data/community_repository.h"
 #include "features/cover/data/cover_image_preprocessor.h"
+#include "features/library/presentation/library_storage_unsupported_page.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/submission/data/submission_repository.h"
 #include "features/submission/presentation/submit_work_page.h"
@@ -90,10 +91,12 @@ QWidget* buildSubmitWorkRoute(const AppRouteBuildContext& context) {
     auto page = std::make_shared<QPointer<QWidget>>();
     const auto routerOf = [page]() -> AppRouter* { return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr; };
     submission::SubmitWorkServices services;
-    services.workspace = registry.get<story::StoryWorkspaceRepository>();
+    services.workspace = registry.find<story::StoryWorkspaceRepository>();
+    // Where the platform keeps no works there is nothing to submit.
+    if (!services.workspace) return new library::LibraryStorageUnsupportedPage(context.parent);
     services.communities = registry.get<community::CommunityRepository>();
     services.submissions = registry.get<submission::SubmissionRepository>();
-    services.session = registry.get<user::UserSessionController>();
+    services.session = registry.find<user::UserSessionController>();
     if (!embedded) {
         if (const auto storage = registry.find<cloud_backup::RemoteStorageRepository>()) {
             services.coverUploader = std::make_shared<AppSubmissionCoverUploader>(
