@@ -610,3 +610,5 @@ void SubmitWorkPage::refreshFooter() {
 }
 
 }  // namespace quillory::submission
+
+#include "moc_submit_work_page.cpp"
