@@ -245,6 +245,14 @@ private Q_SLOTS:
         QVERIFY(rig.server.requests().isEmpty());
     }
 
+    void aSessionWithoutAUserIdUploadsNothing() {
+        Rig rig;
+        rig.server.signIn(*rig.session.controller, QStringLiteral("u1"), {{"id", ""}});
+        rig.server.clearRequests();
+        QCOMPARE(failureOf(rig.repository->createSubmission(draft())), QStringLiteral("publication_account_missing"));
+        QVERIFY(rig.server.requests().isEmpty());
+    }
+
     void itemsAreReadLeniently_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("expected");
