@@ -30,8 +30,8 @@ constexpr std::array kNotBuilt = {
                   "LocalNotificationService and NotificationRepository (its dispose closes it)"},
     NotBuiltEntry{ModuleServices, "community",
                   "the cooperation repository between CommunityRepository and the academy master one; the notice "
-                  "repository between the category and the forum ones; after the comment repository the "
-                  "submission and moderation repositories in that order, over the registered social client"},
+                  "repository between the category and the forum ones; after the submission repository the "
+                  "moderation repository, over the registered social client"},
     NotBuiltEntry{ModuleServices, "call_for_works", "CallAdminRepository"},
     NotBuiltEntry{Implementation, "ForumArticleEditorSheet",
                   "no screen writes or edits a forum article until the editor sheet exists"},
@@ -91,7 +91,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{
         Page, "community-verification-review",
         "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
-    NotBuiltEntry{Page, "social-submit-work"},
     NotBuiltEntry{
         Page, "social-review-community",
         "reachable by link and not access control: the page handles the server's 401 and 403 answers"},

@@ -75,6 +75,7 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "features/user/application/user_session_notifier.h"
 #include "features/user/domain/api_base_override.h"
+#include "features/submission/presentation/submit_work_page.h"
 #include "features/user/presentation/user_avatar_services.h"
 #include "platform/editor/editor_state.h"
 #include "platform/editor/view/editor_view.h"
@@ -316,6 +317,12 @@ private:
                     nullptr);
         QPointer<app::AppPanelLayer> layer = test::openPanel(product.window());
         QVERIFY(layer != nullptr);
+        // The embedded submit page, once it has published the work and read its academies.
+        submission::SubmitWorkPage* embeddedSubmit = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((embeddedSubmit = submit->findChild<submission::SubmitWorkPage*>()) != nullptr &&
+                                     !embeddedSubmit->isLoading(),
+                                 30000);
+        QVERIFY(embeddedSubmit->findChild<QWidget*>(QStringLiteral("submit-work-app-bar")) == nullptr);
         QTRY_VERIFY(product.pagesAtRest());
         QString seen = product.step(product.window(), QStringLiteral("07b-submit-work-dialog"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
@@ -1051,6 +1058,29 @@ private Q_SLOTS:
             const QPointer<QWidget> shownOnline(onlinePage);
             QTest::keyClick(onlinePage, Qt::Key_Escape);
             QTRY_VERIFY(shownOnline.isNull() || !shownOnline->isVisibleTo(&window));
+            QTRY_VERIFY(product.pagesAtRest());
+        }
+
+        // The sample's submit page by its route, signed out: the sign-in footer; then with an academy of
+        // the development seed chosen, that academy's checklist.
+        for (const QString& query : {QString(), QStringLiteral("?communityId=seed-comm-1")}) {
+            product.root().router()->push(QStringLiteral("/social/submit-work/") + sampleId + query);
+            submission::SubmitWorkPage* submitPage = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((submitPage = product.find<submission::SubmitWorkPage>(
+                                          QStringLiteral("submit-work-page"))) != nullptr &&
+                                         !submitPage->isLoading(),
+                                     30000);
+            QVERIFY2(!submitPage->errorText(), qPrintable(submitPage->errorText().value_or(QString())));
+            QVERIFY(submitPage->findChild<QWidget*>(QStringLiteral("submit-work-sign-in"))->isVisible());
+            if (!query.isEmpty()) QTRY_VERIFY(submitPage->precheck().has_value());
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-submit-work%2")
+                                            .arg(number++)
+                                            .arg(query.isEmpty() ? QString() : QStringLiteral("-academy")));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            const QPointer<QWidget> shownSubmit(submitPage);
+            product.root().router()->pop();
+            QTRY_VERIFY(shownSubmit.isNull() || !shownSubmit->isVisibleTo(&window));
             QTRY_VERIFY(product.pagesAtRest());
         }
 

@@ -1,6 +1,7 @@
 #include "app/modular/modules/community_app_module.h"
 
 #include "app/modular/app_service_registry.h"
+#include "app/modular/modules/submission_routes.h"
 #include "core/spawn_logged.h"
 #include "features/comments/data/mock_social_comment_repository.h"
 #include "features/comments/data/remote_social_comment_repository.h"
@@ -20,6 +21,7 @@
 #include "features/social_core/application/user_session_social_session.h"
 #include "features/social_core/data/quillory_social_client.h"
 #include "features/social_core/domain/social_mock_mode.h"
+#include "features/submission/data/quillory_submission_repository.h"
 #include "features/user/application/user_session_controller.h"
 #include "features/user/data/user_token_store.h"
 #include "features/user/domain/user_auth_feature_config.h"
@@ -110,6 +112,9 @@ QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& regis
         registry.registerSingleton<comments::CommentRepository>(
             std::make_shared<comments::RemoteSocialCommentRepository>(client));
     }
+    registry.registerSingleton<submission::SubmissionRepository>(
+        std::make_shared<submission::QuillorySubmissionRepository>(client, registry.get<platform::PreferenceStore>(),
+                                                                   *mock));
     registry.registerSingleton<online_store::OnlineStoreRepository>(
         std::make_shared<online_store::QuilloryOnlineStoreRepository>(
             client, social::socialSessionOf(registry.get<user::UserSessionController>()), readHistory,
@@ -117,6 +122,17 @@ QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& regis
                 reader::createPlatformPublicationPackageCacheStore(), registry.get<platform::PreferenceStore>()),
             *mock));
     co_return;
+}
+
+std::vector<AppRouteSpec> CommunityAppModule::buildRoutes(AppServiceRegistry& registry) {
+    std::vector<AppRouteSpec> routes = DeclaredAppModule::buildRoutes(registry);
+    for (AppRouteSpec& route : routes) {
+        if (route.name == u"social-submit-work") {
+            route.builder = buildSubmitWorkRoute;
+            route.available = true;
+        }
+    }
+    return routes;
 }
 
 }  // namespace quillory::app

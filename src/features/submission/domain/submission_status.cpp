@@ -41,4 +41,14 @@ SubmissionStatus submissionStatusFromValue(QStringView text) {
     return SubmissionStatus::submitted;
 }
 
+bool isAwaitingReview(SubmissionStatus status) {
+    return status == SubmissionStatus::submitted || status == SubmissionStatus::reviewing ||
+           status == SubmissionStatus::resubmitted;
+}
+
+bool isClosed(SubmissionStatus status) {
+    return status == SubmissionStatus::approved || status == SubmissionStatus::rejected ||
+           status == SubmissionStatus::withdrawn;
+}
+
 }  // namespace quillory::submission

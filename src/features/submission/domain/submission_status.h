@@ -25,4 +25,9 @@ QString wireValue(SubmissionStatus status);
 // `submitted` for any other text and for none.
 SubmissionStatus submissionStatusFromValue(QStringView text);
 
+// submitted, reviewing and resubmitted.
+bool isAwaitingReview(SubmissionStatus status);
+// approved, rejected and withdrawn.
+bool isClosed(SubmissionStatus status);
+
 }  // namespace quillory::submission
