@@ -103,8 +103,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "social-my-submissions"},
     NotBuiltEntry{Page, "reading-home"},
     NotBuiltEntry{Page, "reading-search"},
-    NotBuiltEntry{Page, "message-center"},
-    NotBuiltEntry{Page, "message-private-conversation"},
     NotBuiltEntry{Page, "invite-center"},
     NotBuiltEntry{Page, "invite-relations"},
     NotBuiltEntry{Page, "invite-share"},
