@@ -42,6 +42,7 @@ const MockMessage kMessages[] = {
     {"seed-msg-pm-2", MessageType::Private, MessageEvent::Message, "self", "", "谢谢！下一章会揭开灯塔的秘密。", "", 2 * kHour, true},
     {"seed-msg-pm-3", MessageType::Private, MessageEvent::Message, "seed-user-lin", "林晚", "你好，我在书院里读到了你的新作。", "", 3 * kHour, true},
     {"seed-msg-pm-4", MessageType::Private, MessageEvent::Message, "self", "", "征稿的截止时间是月底，记得投。", "", 2 * kDay, true},
+    {"seed-msg-pm-5", MessageType::Private, MessageEvent::Message, "seed-user-zhou", "周既白", "谢谢提醒，我这周就投。", "", 2 * kDay - kHour, true},
 };
 
 }  // namespace

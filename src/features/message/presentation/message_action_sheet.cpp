@@ -7,11 +7,60 @@
 #include "shell/app_confirm_dialog.h"
 #include "shell/app_sheet.h"
 
+#include <QAbstractButton>
+#include <QPainter>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace quillory::message {
+namespace {
+
+// One line of the sheet: the icon, then the label, left-aligned; destructive
+// entries in the error colour, primary ones with the primary colour and a
+// heavier label.
+class MessageSheetEntry final : public QAbstractButton {
+public:
+    explicit MessageSheetEntry(const MessageSheetAction& action)
+        : destructive_(action.isDestructive), primary_(action.isPrimary), icon_(action.icon) {
+        setText(action.label);
+        setAccessibleName(action.label);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_Hover);
+        setMinimumHeight(52);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return {320, 52}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
+        if (underMouse() || hasFocus()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(appearance::withAlpha(scheme.onSurface, 0.06));
+            painter.drawRoundedRect(rect(), 12, 12);
+        }
+        const QColor iconInk = destructive_ ? scheme.error : primary_ ? scheme.primary : scheme.onSurfaceVariant;
+        const QColor labelInk = destructive_ ? scheme.error : primary_ ? scheme.primary : scheme.onSurface;
+        const QRect icon(16, (height() - 24) / 2, 24, 24);
+        painter.drawPixmap(icon, appearance::AppIcon::pixmap(icon_, 24, iconInk, devicePixelRatioF()));
+        QFont font = this->font();
+        font.setPixelSize(15);
+        font.setWeight(primary_ ? QFont::DemiBold : QFont::Normal);
+        painter.setFont(font);
+        painter.setPen(labelInk);
+        painter.drawText(rect().adjusted(56, 0, -16, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+
+private:
+    bool destructive_;
+    bool primary_;
+    appearance::AppIconRole icon_;
+};
+
+}  // namespace
 
 QCoro::Task<void> showMessageActionSheet(QWidget* anchor, QList<MessageSheetAction> actions) {
     if (actions.isEmpty() || anchor == nullptr) co_return;
@@ -29,30 +78,11 @@ QCoro::Task<void> showMessageActionSheet(QWidget* anchor, QList<MessageSheetActi
         auto* column = new QVBoxLayout(body);
         column->setContentsMargins(12, 4, 12, 16);
         column->setSpacing(2);
-        const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
         for (int i = 0; i < shown.size(); ++i) {
             const MessageSheetAction& action = shown.at(i);
-            const QColor ink = action.isDestructive ? scheme.error : action.isPrimary ? scheme.primary : scheme.onSurface;
-            auto* entry = new QPushButton(
-                QIcon(appearance::AppIcon::pixmap(action.icon, 24, action.isDestructive || action.isPrimary
-                                                                       ? ink
-                                                                       : scheme.onSurfaceVariant,
-                                                  2.0)),
-                action.label);
+            auto* entry = new MessageSheetEntry(action);
             entry->setObjectName(QStringLiteral("message-sheet-action-%1").arg(i));
-            entry->setFlat(true);
-            entry->setIconSize(QSize(24, 24));
-            entry->setMinimumHeight(48);
-            entry->setProperty("appRole", QStringLiteral("listEntry"));
-            entry->setProperty("appTone", action.isDestructive ? QStringLiteral("danger")
-                                          : action.isPrimary   ? QStringLiteral("primary")
-                                                               : QString());
-            if (action.isPrimary) {
-                QFont font = entry->font();
-                font.setWeight(QFont::DemiBold);
-                entry->setFont(font);
-            }
-            QObject::connect(entry, &QPushButton::clicked, entry, [&panel, i] { panel.close(i); });
+            QObject::connect(entry, &QAbstractButton::clicked, entry, [&panel, i] { panel.close(i); });
             column->addWidget(entry);
         }
         return body;

@@ -192,9 +192,9 @@ MessageComposer::MessageComposer(QWidget* parent) : QPlainTextEdit(parent) {
     setObjectName(QStringLiteral("message-composer"));
     setPlaceholderText(l10n::AppLocalizations::of().messageConversationComposerHint());
     setTabChangesFocus(true);
-    const int line = fontMetrics().lineSpacing();
-    setMinimumHeight(line + 20);
-    setMaximumHeight(5 * line + 20);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    fitLines();
+    connect(this, &QPlainTextEdit::textChanged, this, &MessageComposer::fitLines);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = toPlainText();
         if (text.size() <= kMaxLength) return;
@@ -203,6 +203,12 @@ MessageComposer::MessageComposer(QWidget* parent) : QPlainTextEdit(parent) {
         setPlainText(text.left(kMaxLength));
         moveCursor(QTextCursor::End);
     });
+}
+
+void MessageComposer::fitLines() {
+    // One to five lines tall, following the text.
+    const int lines = std::clamp(int(document()->size().height()), 1, 5);
+    setFixedHeight(lines * fontMetrics().lineSpacing() + 2 * int(document()->documentMargin()) + frameWidth() * 2 + 8);
 }
 
 void MessageComposer::keyPressEvent(QKeyEvent* event) {

@@ -83,6 +83,9 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void fitLines();
 };
 
 class MessagePrivateConversationPage final : public QWidget {
