@@ -239,6 +239,41 @@ private:
         }
     }
 
+    // A page without a tab of its own, from its palette command into the user panel; ready
+    // once the named part shows.
+    void showPaletteUserPage(test::TourProduct& product, const QString& id, const QString& pageName,
+                             const QString& partName, const QString& picture) {
+        auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
+        QVERIFY(bar != nullptr);
+        QWidget* focused = product.focusedWidget();
+        if (focused == nullptr) {
+            bar->setFocus();
+            QTRY_VERIFY((focused = product.focusedWidget()) != nullptr);
+        }
+        QTest::keyClick(focused, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        desktop::DesktopPaletteBody* body = nullptr;
+        QTRY_VERIFY((body = product.find<desktop::DesktopPaletteBody>(QStringLiteral("desktop-command-palette"))) != nullptr);
+        const std::vector<desktop::DesktopPaletteEntry> entries = body->filteredEntries();
+        const auto entry = std::find_if(entries.begin(), entries.end(),
+                                        [&id](const desktop::DesktopPaletteEntry& item) { return item.id == id; });
+        QVERIFY2(entry != entries.end(), qPrintable(id));
+        Q_EMIT body->chosen(*entry);
+        QPointer<app::AppPanelLayer> panel;
+        QTRY_VERIFY((panel = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-user"))) != nullptr &&
+                    !panel->isFinished());
+        QWidget* page = nullptr;
+        QTRY_VERIFY((page = panel->findChild<QWidget*>(pageName)) != nullptr);
+        QWidget* part = nullptr;
+        QTRY_VERIFY((part = page->findChild<QWidget*>(partName)) != nullptr && part->isVisible());
+        QTRY_VERIFY(product.pagesAtRest());
+        const QString seen = product.step(product.window(), picture);
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        auto* close = panel->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));
+        QVERIFY(close != nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(test::TourProduct::panelGone(panel));
+    }
+
     // The palettes, the shortcut settings and the utility panels over the open work.
     void showDesktopCommands(test::TourProduct& product) {
         showPalette(product, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("new-work"),
@@ -272,6 +307,10 @@ private:
             if (QTest::currentTestFailed()) return;
         }
         showCallBoard(product);
+        if (QTest::currentTestFailed()) return;
+        // Signed out, the message centre is its sign-in gate.
+        showPaletteUserPage(product, QStringLiteral("messages:/messages"), QStringLiteral("message-center-page"),
+                            QStringLiteral("message-login-gate"), QStringLiteral("06l-message-centre"));
     }
 
     // On a chapter: the submission through the bar's publish button, then the work's settings form.
