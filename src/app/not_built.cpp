@@ -26,8 +26,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Capability, "window_control"},
     NotBuiltEntry{ModuleServices, "legacy-migration",
                   "LegacyMigrationServices: desktop rows 1-5, phone rows 6-10, and which are registered"},
-    NotBuiltEntry{ModuleServices, "notifications",
-                  "LocalNotificationService and NotificationRepository (its dispose closes it)"},
     NotBuiltEntry{ModuleServices, "wallet", "CashRepository"},
     NotBuiltEntry{ModuleServices, "community",
                   "the cooperation repository between CommunityRepository and the academy master one; the notice "
@@ -64,7 +62,6 @@ constexpr std::array kNotBuilt = {
                   "declared only while a cloud-file migration coordinator is registered"},
     NotBuiltEntry{Page, "legacy-archive-file-migration",
                   "declared only while an archive migration coordinator is registered"},
-    NotBuiltEntry{Page, "notification-dev-test"},
     NotBuiltEntry{Page, "wallet-home"},
     NotBuiltEntry{Page, "wallet-ledger"},
     NotBuiltEntry{Page, "cash-wallet-home"},
