@@ -654,7 +654,9 @@ private Q_SLOTS:
             {"/user/profile", "user-profile-page"},
             {"/user/legacy-card", "legacy-user-card-page"},
             // A guest meets the sign-in prompt.
-            {"/cloud-space", "cloud-space-page"}};
+            {"/cloud-space", "cloud-space-page"},
+            // Reached by its path only: the permission and, signed out, why there is no push status.
+            {"/dev/notifications", "notification-dev-test-page"}};
         int number = 10;
         for (const auto& [location, name] : listPages) {
             product.root().router()->go(QString::fromLatin1(location));
@@ -665,6 +667,10 @@ private Q_SLOTS:
                     product.find<QWidget>(QStringLiteral("work-card-essay-shushan-en")) != nullptr ||
                         product.find<QWidget>(QStringLiteral("work-card-essay-shushan")) != nullptr,
                     30000);
+            }
+            if (QString::fromLatin1(name) == u"notification-dev-test-page") {
+                QTRY_VERIFY(product.find<QWidget>(QStringLiteral("notification-dev-status")) != nullptr &&
+                            product.find<QWidget>(QStringLiteral("notification-dev-status"))->isVisible());
             }
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-%2").arg(number++).arg(QString::fromLatin1(name)));
@@ -855,6 +861,10 @@ private Q_SLOTS:
             } else {
                 QTRY_VERIFY_WITH_TIMEOUT(
                     product.find<QWidget>(QStringLiteral("design-graph-entry-bond")) != nullptr, 15000);
+            }
+            if (QString::fromLatin1(name) == u"notification-dev-test-page") {
+                QTRY_VERIFY(product.find<QWidget>(QStringLiteral("notification-dev-status")) != nullptr &&
+                            product.find<QWidget>(QStringLiteral("notification-dev-status"))->isVisible());
             }
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-%2").arg(number++).arg(QString::fromLatin1(name)));
@@ -1204,6 +1214,10 @@ private Q_SLOTS:
             QVERIFY2(modal != nullptr, location);
             // Faded in.
             QTRY_VERIFY(modal->graphicsEffect() == nullptr);
+            if (QString::fromLatin1(name) == u"notification-dev-test-page") {
+                QTRY_VERIFY(product.find<QWidget>(QStringLiteral("notification-dev-status")) != nullptr &&
+                            product.find<QWidget>(QStringLiteral("notification-dev-status"))->isVisible());
+            }
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-%2").arg(number++).arg(QString::fromLatin1(name)));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));

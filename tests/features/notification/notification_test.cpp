@@ -2,6 +2,8 @@
 
 #include "fake_quillory_server.h"
 #include "fake_single_shot_timer.h"
+#include "product_look.h"
+#include "scoped_language.h"
 #include "shown_toasts.h"
 #include "task_runner.h"
 
@@ -14,6 +16,7 @@
 #include "shell/app_toast_service.h"
 
 #include <QDBusConnection>
+#include <QFileInfo>
 #include <QDBusConnectionInterface>
 #include <QProcess>
 #include <QPushButton>
@@ -287,6 +290,28 @@ private Q_SLOTS:
         QCOMPARE(page->loads(), fails ? loads : loads + 1);
         QCOMPARE(quillory::test::toastTexts(window).contains(QStringLiteral("native refused")), fails);
         QVERIFY(page->localTestButton()->isEnabled());
+    }
+
+    void pageScreenshots_data() {
+        QTest::addColumn<QVariant>("reply");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("loaded") << QVariant(QStringLiteral("authorized")) << "notification/dev_page_loaded";
+        QTest::newRow("failed") << QVariant(7) << "notification/dev_page_failed";
+    }
+    void pageScreenshots() {
+        QFETCH(QVariant, reply);
+        QFETCH(QString, picture);
+        const quillory::test::ScopedLanguage english(QStringLiteral("en"));
+        quillory::test::applyProductLook();
+        auto handler = std::make_shared<ScriptedHandler>();
+        handler->reply = reply;
+        auto local = std::make_shared<LocalNotificationService>(std::make_shared<NotificationPlatformChannel>(handler));
+        NotificationDevTestPage page(local, repositoryOver(QStringLiteral("https://x.invalid"), std::nullopt), nullptr, {});
+        page.resize(900, 640);
+        page.show();
+        QTRY_VERIFY(!page.isLoading());
+        QCOMPARE(page.snapshot().has_value(), reply.typeId() == QMetaType::QString);
+        QVERIFY(QFileInfo::exists(quillory::test::saveProductScreenshot(page, picture)));
     }
 };
 
