@@ -301,7 +301,14 @@ QSize MessageTileDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
         case MessageRow::Kind::Tile:
             break;
     }
-    return {width, tileHeight(row.tile, option.font, width)};
+    const MessageTileSpec& tile = row.tile;
+    size_t signature = qHashMulti(0, width, tile.title, tile.count.value_or(0) > 0, option.font.key());
+    if (tile.body) signature = qHashMulti(signature, tile.body->text, tile.body->maxLines, tile.body->subjectName.value_or(QString()));
+    MeasuredHeight& measured = heights_[row.key];
+    if (measured.height == 0 || measured.signature != signature) {
+        measured = MeasuredHeight{signature, tileHeight(tile, option.font, width)};
+    }
+    return {width, measured.height};
 }
 
 bool MessageTileDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem&,

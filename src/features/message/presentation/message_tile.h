@@ -8,6 +8,7 @@
 #include "features/message/presentation/message_texts.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QListView>
 #include <QStyledItemDelegate>
 
@@ -95,6 +96,15 @@ public:
 protected:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+
+private:
+    // A list view asks every row's height at each layout; a tile is measured
+    // again only when its width or what decides its height changed.
+    struct MeasuredHeight {
+        size_t signature = 0;
+        int height = 0;
+    };
+    mutable QHash<QString, MeasuredHeight> heights_;
 };
 
 // The list of a message tab: taps open, the context-menu click or key and a
