@@ -26,8 +26,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Capability, "window_control"},
     NotBuiltEntry{ModuleServices, "legacy-migration",
                   "LegacyMigrationServices: desktop rows 1-5, phone rows 6-10, and which are registered"},
-    NotBuiltEntry{ModuleServices, "notifications",
-                  "LocalNotificationService and NotificationRepository (its dispose closes it)"},
     NotBuiltEntry{ModuleServices, "community",
                   "the cooperation repository between CommunityRepository and the academy master one; the notice "
                   "repository between the category and the forum ones; after the submission repository the "
@@ -61,7 +59,6 @@ constexpr std::array kNotBuilt = {
                   "declared only while a cloud-file migration coordinator is registered"},
     NotBuiltEntry{Page, "legacy-archive-file-migration",
                   "declared only while an archive migration coordinator is registered"},
-    NotBuiltEntry{Page, "notification-dev-test"},
     NotBuiltEntry{Page, "cash-wallet-home"},
     NotBuiltEntry{Page, "community-home"},
     NotBuiltEntry{Page, "community-mine"},
@@ -97,8 +94,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "social-my-submissions"},
     NotBuiltEntry{Page, "reading-home"},
     NotBuiltEntry{Page, "reading-search"},
-    NotBuiltEntry{Page, "message-center"},
-    NotBuiltEntry{Page, "message-private-conversation"},
     NotBuiltEntry{Page, "invite-share"},
     NotBuiltEntry{Page, "entity-share"},
     NotBuiltEntry{Page, "call-publish"},

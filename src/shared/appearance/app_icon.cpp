@@ -239,6 +239,16 @@ constexpr std::array kRoleNames{
     RoleName{AppIconRole::starOutline, "star_border"},
     RoleName{AppIconRole::calendarEvent, "event"},
     RoleName{AppIconRole::shield, "shield"},
+    RoleName{AppIconRole::favoriteBorder, "favorite_border"},
+    RoleName{AppIconRole::modeComment, "mode_comment_outlined"},
+    RoleName{AppIconRole::assignment, "assignment_outlined"},
+    RoleName{AppIconRole::storefront, "storefront_outlined"},
+    RoleName{AppIconRole::savings, "savings_outlined"},
+    RoleName{AppIconRole::currencyExchange, "currency_exchange_rounded"},
+    RoleName{AppIconRole::markEmailRead, "mark_email_read"},
+    RoleName{AppIconRole::doneAll, "done_all"},
+    RoleName{AppIconRole::checkCircle, "check_circle"},
+    RoleName{AppIconRole::cancel, "cancel"},
 };
 
 constexpr std::array kRoles = [] {

@@ -230,6 +230,17 @@ enum class AppIconRole {
     starOutline,
     calendarEvent,
     shield,
+    // Messages
+    favoriteBorder,
+    modeComment,
+    assignment,
+    storefront,
+    savings,
+    currencyExchange,
+    markEmailRead,
+    doneAll,
+    checkCircle,
+    cancel,
 };
 
 }  // namespace quillory::appearance

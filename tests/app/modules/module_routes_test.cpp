@@ -6,6 +6,9 @@
 
 #include "fake_social_server.h"
 #include "features/call_for_works/data/quillory_call_repository.h"
+#include "features/message/data/quillory_message_repository.h"
+#include "features/notification/data/local_notification_service.h"
+#include "features/notification/data/notification_repository.h"
 #include "features/social_core/data/quillory_social_client.h"
 #include "features/story/data/story_workspace_repository.h"
 
@@ -80,6 +83,13 @@ struct DefaultTable {
                                                           []() -> QCoro::Task<std::optional<QString>> {
                                                               co_return std::nullopt;
                                                           }));
+        registry.registerSingleton<quillory::message::MessageRepository>(
+            std::make_shared<quillory::message::QuilloryMessageRepository>(std::make_shared<quillory::social::QuillorySocialClient>(
+                session.config, session.socialSession, session.tokens)));
+        registry.registerSingleton(std::make_shared<quillory::notification::LocalNotificationService>(
+            std::make_shared<quillory::notification::NotificationPlatformChannel>(nullptr)));
+        registry.registerSingleton(
+            std::make_shared<quillory::notification::NotificationRepository>(quillory::notification::NotificationAccount{}));
         table.emplace(AppRouteTable::forShell(modules.modules(), registry));
     }
 

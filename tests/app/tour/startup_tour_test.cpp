@@ -248,6 +248,41 @@ private:
         }
     }
 
+    // A page without a tab of its own, from its palette command into the user panel; ready
+    // once the named part shows.
+    void showPaletteUserPage(test::TourProduct& product, const QString& id, const QString& pageName,
+                             const QString& partName, const QString& picture) {
+        auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
+        QVERIFY(bar != nullptr);
+        QWidget* focused = product.focusedWidget();
+        if (focused == nullptr) {
+            bar->setFocus();
+            QTRY_VERIFY((focused = product.focusedWidget()) != nullptr);
+        }
+        QTest::keyClick(focused, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        desktop::DesktopPaletteBody* body = nullptr;
+        QTRY_VERIFY((body = product.find<desktop::DesktopPaletteBody>(QStringLiteral("desktop-command-palette"))) != nullptr);
+        const std::vector<desktop::DesktopPaletteEntry> entries = body->filteredEntries();
+        const auto entry = std::find_if(entries.begin(), entries.end(),
+                                        [&id](const desktop::DesktopPaletteEntry& item) { return item.id == id; });
+        QVERIFY2(entry != entries.end(), qPrintable(id));
+        Q_EMIT body->chosen(*entry);
+        QPointer<app::AppPanelLayer> panel;
+        QTRY_VERIFY((panel = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-user"))) != nullptr &&
+                    !panel->isFinished());
+        QWidget* page = nullptr;
+        QTRY_VERIFY((page = panel->findChild<QWidget*>(pageName)) != nullptr);
+        QWidget* part = nullptr;
+        QTRY_VERIFY((part = page->findChild<QWidget*>(partName)) != nullptr && part->isVisible());
+        QTRY_VERIFY(product.pagesAtRest());
+        const QString seen = product.step(product.window(), picture);
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        auto* close = panel->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));
+        QVERIFY(close != nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(test::TourProduct::panelGone(panel));
+    }
+
     // The palettes, the shortcut settings and the utility panels over the open work.
     void showDesktopCommands(test::TourProduct& product) {
         showPalette(product, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("new-work"),
@@ -281,6 +316,10 @@ private:
             if (QTest::currentTestFailed()) return;
         }
         showCallBoard(product);
+        if (QTest::currentTestFailed()) return;
+        // Signed out, the message centre is its sign-in gate.
+        showPaletteUserPage(product, QStringLiteral("messages:/messages"), QStringLiteral("message-center-page"),
+                            QStringLiteral("message-login-gate"), QStringLiteral("06l-message-centre"));
     }
 
     // On a chapter: the submission through the bar's publish button, then the work's settings form.
@@ -630,7 +669,9 @@ private Q_SLOTS:
             {"/user/profile", "user-profile-page"},
             {"/user/legacy-card", "legacy-user-card-page"},
             // A guest meets the sign-in prompt.
-            {"/cloud-space", "cloud-space-page"}};
+            {"/cloud-space", "cloud-space-page"},
+            // Reached by its path only: the permission and, signed out, why there is no push status.
+            {"/dev/notifications", "notification-dev-test-page"}};
         int number = 10;
         for (const auto& [location, name] : listPages) {
             product.root().router()->go(QString::fromLatin1(location));
@@ -641,6 +682,10 @@ private Q_SLOTS:
                     product.find<QWidget>(QStringLiteral("work-card-essay-shushan-en")) != nullptr ||
                         product.find<QWidget>(QStringLiteral("work-card-essay-shushan")) != nullptr,
                     30000);
+            }
+            if (QString::fromLatin1(name) == u"notification-dev-test-page") {
+                QTRY_VERIFY(product.find<QWidget>(QStringLiteral("notification-dev-status")) != nullptr &&
+                            product.find<QWidget>(QStringLiteral("notification-dev-status"))->isVisible());
             }
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-%2").arg(number++).arg(QString::fromLatin1(name)));
@@ -831,6 +876,10 @@ private Q_SLOTS:
             } else {
                 QTRY_VERIFY_WITH_TIMEOUT(
                     product.find<QWidget>(QStringLiteral("design-graph-entry-bond")) != nullptr, 15000);
+            }
+            if (QString::fromLatin1(name) == u"notification-dev-test-page") {
+                QTRY_VERIFY(product.find<QWidget>(QStringLiteral("notification-dev-status")) != nullptr &&
+                            product.find<QWidget>(QStringLiteral("notification-dev-status"))->isVisible());
             }
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-%2").arg(number++).arg(QString::fromLatin1(name)));
@@ -1203,6 +1252,10 @@ private Q_SLOTS:
             QVERIFY2(modal != nullptr, location);
             // Faded in.
             QTRY_VERIFY(modal->graphicsEffect() == nullptr);
+            if (QString::fromLatin1(name) == u"notification-dev-test-page") {
+                QTRY_VERIFY(product.find<QWidget>(QStringLiteral("notification-dev-status")) != nullptr &&
+                            product.find<QWidget>(QStringLiteral("notification-dev-status"))->isVisible());
+            }
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-%2").arg(number++).arg(QString::fromLatin1(name)));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));

@@ -1,12 +1,15 @@
 #pragma once
 // A message repository whose count replies the test hands out one by one,
-// or at once when autoAnswer is set.
+// or at once when autoAnswer is set; lists, read marks, deletes and sends
+// answer as the test scripts them and are recorded.
 
 #include "latch.h"
 
 #include "features/message/data/message_repository.h"
 #include "features/message/domain/message_unread_state.h"
 #include "core/app_error.h"
+
+#include <functional>
 
 #include <deque>
 #include <memory>
@@ -50,19 +53,64 @@ public:
     QCoro::Task<qint64> fetchUnreadCountByType(MessageType type, QString userId) override {
         return count(std::move(userId), type);
     }
-    QCoro::Task<MessagePage> fetchMessages(MessageQuery) override { co_return MessagePage::empty(); }
-    QCoro::Task<MessagePage> fetchPrivateConversation(QString) override { co_return MessagePage::empty(); }
-    QCoro::Task<MessageConversationPage> fetchPrivateConversations(qint64, qint64) override {
-        co_return MessageConversationPage::empty();
+    // Lists: the page for each query (the empty page without a script).
+    std::function<MessagePage(const MessageQuery&)> pages;
+    QList<MessageQuery> queries;
+    // Holds every list request until released (and replaced) by the test.
+    std::unique_ptr<quillory::test::Latch> pageGate;
+    std::function<MessageConversationPage(qint64 start)> conversationPages;
+    QList<qint64> conversationStarts;
+    MessagePage conversation;
+    QStringList conversationPeers;
+    // Read marks: the answer per message id (false without a script).
+    std::function<bool(const QString& messageId)> markAnswer;
+    QStringList marked;
+    bool conversationMarkAnswer = false;
+    QStringList conversationMarks;
+    QStringList deleted;
+    bool deleteFails = false;
+    // Sends: recorded texts; sendError is thrown when set; sendGate holds the reply.
+    QStringList sent;
+    std::exception_ptr sendError;
+    std::unique_ptr<quillory::test::Latch> sendGate;
+
+    QCoro::Task<MessagePage> fetchMessages(MessageQuery query) override {
+        queries.append(query);
+        if (pageGate) co_await pageGate->wait();
+        co_return pages ? pages(query) : MessagePage::empty();
     }
-    QCoro::Task<bool> markAsRead(QString, QString) override { co_return false; }
-    QCoro::Task<bool> markConversationRead(QString, QString) override { co_return false; }
+    QCoro::Task<MessagePage> fetchPrivateConversation(QString peer) override {
+        conversationPeers.append(peer);
+        const MessagePage copy = conversation;  // co_return of a member would move from it
+        co_return copy;
+    }
+    QCoro::Task<MessageConversationPage> fetchPrivateConversations(qint64 start, qint64) override {
+        conversationStarts.append(start);
+        co_return conversationPages ? conversationPages(start) : MessageConversationPage::empty();
+    }
+    QCoro::Task<bool> markAsRead(QString messageId, QString) override {
+        marked.append(messageId);
+        co_return markAnswer && markAnswer(messageId);
+    }
+    QCoro::Task<bool> markConversationRead(QString peer, QString) override {
+        conversationMarks.append(peer);
+        co_return conversationMarkAnswer;
+    }
     QCoro::Task<void> markAllRead(MessageType type, QString userId) override {
         markAllReadCalls << messageTypeWireName(type) + u':' + userId;
         if (markAllReadGate) co_await markAllReadGate->wait();
     }
-    QCoro::Task<void> deleteMessage(QString) override { co_return; }
-    QCoro::Task<MessageItem> sendPrivateMessage(QString, QString, QString) override { co_return MessageItem{}; }
+    QCoro::Task<void> deleteMessage(QString messageId) override {
+        if (deleteFails) throw AppError(QStringLiteral("network"), QStringLiteral("delete failed"));
+        deleted.append(messageId);
+        co_return;
+    }
+    QCoro::Task<MessageItem> sendPrivateMessage(QString, QString text, QString) override {
+        sent.append(text);
+        if (sendGate) co_await sendGate->wait();
+        if (sendError) std::rethrow_exception(sendError);
+        co_return MessageItem{};
+    }
 
 private:
     QCoro::Task<qint64> count(QString userId, std::optional<MessageType> type) {

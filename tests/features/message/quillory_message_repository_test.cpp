@@ -258,6 +258,29 @@ private Q_SLOTS:
         QVERIFY(!sent.first().headers.contains(QStringLiteral("authorization")));
         QCOMPARE(sentQuery(sent.first().query), u"uid=u-1&unread=1"_qs);
     }
+
+    // With the development switch the repository answers from the development
+    // messages of the session's user and sends nothing.
+    void developmentMessagesAnswerWithoutTheServer() {
+        RepositoryRig rig;
+        rig.signIn();
+        QuilloryMessageRepository repository(rig.client, nullptr, social::SocialMockMode{true});
+        const MessagePage trends = rig.settle(repository.fetchMessages({.start = 0, .limit = 20, .type = MessageType::Trend}));
+        QVERIFY(trends.items.size() >= 3);
+        QVERIFY(!trends.failed);
+        const qint64 unread = rig.settle(repository.fetchUnreadCountByType(MessageType::Trend, QStringLiteral("u-1")));
+        QVERIFY(unread > 0);
+        rig.settle(repository.markAllRead(MessageType::Trend, QStringLiteral("u-1")));
+        QCOMPARE(rig.settle(repository.fetchUnreadCountByType(MessageType::Trend, QStringLiteral("u-1"))), qint64(0));
+        const MessageConversationPage conversations = rig.settle(repository.fetchPrivateConversations(0, 30));
+        QCOMPARE(conversations.items.size(), 2);
+        const MessageItem sent = rig.settle(repository.sendPrivateMessage(QStringLiteral("u-1"), QStringLiteral("hi"),
+                                                                          conversations.items.first().peerId));
+        const MessagePage conversation = rig.settle(repository.fetchPrivateConversation(conversations.items.first().peerId));
+        QCOMPARE(conversation.items.first().id, sent.id);
+        QCOMPARE(conversation.items.first().fromId, QStringLiteral("u-1"));
+        QVERIFY(rig.server.requests().isEmpty());
+    }
 };
 
 QUILLORY_TEST_CLASS(QuilloryMessageRepositoryTest)

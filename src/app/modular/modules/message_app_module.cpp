@@ -1,6 +1,7 @@
 #include "app/modular/modules/message_app_module.h"
 
 #include "app/modular/app_service_registry.h"
+#include "app/modular/modules/message_routes.h"
 #include "features/message/application/message_unread_controller.h"
 #include "features/message/data/quillory_message_repository.h"
 #include "features/message/domain/composite_message_action_provider.h"
@@ -43,7 +44,9 @@ MessageAppModule::MessageAppModule()
 
 QCoro::Task<void> MessageAppModule::registerServices(AppServiceRegistry& registry) {
     registry.registerSingleton<message::MessageRepository>(
-        std::make_shared<message::QuilloryMessageRepository>(registry.get<social::QuillorySocialClient>()));
+        std::make_shared<message::QuilloryMessageRepository>(
+            registry.get<social::QuillorySocialClient>(), nullptr,
+            registry.contains<social::SocialMockMode>() ? *registry.get<social::SocialMockMode>() : social::SocialMockMode{}));
     // The composites read the registry at every call: the wallet contributes after this module.
     registry.registerSingleton(std::make_shared<message::CompositeMessageRouteResolver>(
         [&registry] { return registry.getAll<message::MessageRouteResolver>(); }));
@@ -51,6 +54,21 @@ QCoro::Task<void> MessageAppModule::registerServices(AppServiceRegistry& registr
         [&registry] { return registry.getAll<message::MessageActionProvider>(); }));
     registry.registerSingleton(std::make_shared<message::MessageUnreadController>(), &disposeUnreadController);
     co_return;
+}
+
+std::vector<AppRouteSpec> MessageAppModule::buildRoutes(AppServiceRegistry& registry) {
+    std::vector<AppRouteSpec> routes = DeclaredAppModule::buildRoutes(registry);
+    for (AppRouteSpec& route : routes) {
+        if (route.name == u"message-center") {
+            route.builder = buildMessageCenterRoute;
+        } else if (route.name == u"message-private-conversation") {
+            route.builder = buildPrivateConversationRoute;
+        } else {
+            continue;
+        }
+        route.available = true;
+    }
+    return routes;
 }
 
 std::vector<AppSettingsContribution> MessageAppModule::buildSettingsContributions(AppServiceRegistry&) {

@@ -17,6 +17,7 @@ public:
     QCoro::Task<void> registerServices(AppServiceRegistry& registry) override;
     bool servicesPending() const override { return false; }
 
+    std::vector<AppRouteSpec> buildRoutes(AppServiceRegistry& registry) override;
     std::vector<AppSettingsContribution> buildSettingsContributions(AppServiceRegistry& registry) override;
 };
 

@@ -217,6 +217,11 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
             add(QStringLiteral("wallet:") + path, title, texts.walletSettingsTitle(),
                 railIcon(appearance::AppIconRole::coins), [this, path] { return openUtilityAt(DesktopUtilityPanel::user, path); });
         }
+        // The message centre opens in the user panel too, like the mine page's row.
+        add(QStringLiteral("messages:/messages"), texts.messageCenterTitle(),
+            desktopText("Trends, notices and private messages", "动态、通知与私信"),
+            railIcon(appearance::AppIconRole::notifications),
+            [this] { return openUtilityAt(DesktopUtilityPanel::user, QStringLiteral("/messages")); });
     }
 
     const std::shared_ptr<story::StoryWorkspaceRepository> repository = state_.services().repository;

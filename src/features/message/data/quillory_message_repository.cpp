@@ -1,5 +1,6 @@
 #include "features/message/data/quillory_message_repository.h"
 
+#include "features/message/data/message_mock_state.h"
 #include "features/message/data/message_replies.h"
 #include "features/message/data/message_requests.h"
 #include "features/social_core/data/quillory_social_client.h"
@@ -20,8 +21,17 @@ social::SocialQueryParameters socialQuery(const MessageQueryParameters& query) {
 }  // namespace
 
 QuilloryMessageRepository::QuilloryMessageRepository(std::shared_ptr<social::QuillorySocialClient> client,
-                                                     const Clock* clock)
-    : client_(std::move(client)), clock_(clock ? clock : &SystemClock::instance()) {}
+                                                     const Clock* clock, social::SocialMockMode useMock)
+    : client_(std::move(client)), clock_(clock ? clock : &SystemClock::instance()), useMock_(useMock.enabled) {}
+
+QuilloryMessageRepository::~QuilloryMessageRepository() = default;
+
+MessageMockState* QuilloryMessageRepository::mock() {
+    if (!useMock_) return nullptr;
+    const QString self = client_->sessionUserId().value_or(QStringLiteral("mock-user"));
+    if (!mock_ || mock_->selfId() != self) mock_ = std::make_unique<MessageMockState>(self, clock_->nowMs());
+    return mock_.get();
+}
 
 QCoro::Task<json::Json> QuilloryMessageRepository::send(MessageRequest request) {
     if (request.method == "GET") {
@@ -38,6 +48,7 @@ QCoro::Task<json::Json> QuilloryMessageRepository::send(MessageRequest request) 
 }
 
 QCoro::Task<qint64> QuilloryMessageRepository::fetchUnreadCount(QString userId) {
+    if (MessageMockState* state = mock()) co_return state->unreadCount(std::nullopt);
     try {
         QCoro::Task<json::Json> sending = send(unreadCountRequest(userId));
         const json::Json reply = co_await sending;
@@ -48,18 +59,20 @@ QCoro::Task<qint64> QuilloryMessageRepository::fetchUnreadCount(QString userId) 
 }
 
 QCoro::Task<qint64> QuilloryMessageRepository::fetchUnreadCountByType(MessageType type, QString userId) {
+    if (MessageMockState* state = mock()) co_return state->unreadCount(type);
     QCoro::Task<json::Json> sending = send(unreadCountByTypeRequest(type, userId));
     const json::Json reply = co_await sending;
     co_return readUnreadTotal(reply);
 }
 
 QCoro::Task<MessagePage> QuilloryMessageRepository::fetchMessages(MessageQuery query) {
+    if (MessageMockState* state = mock()) co_return state->messages(query);
     try {
         QCoro::Task<json::Json> sending = send(messageListRequest(query));
         const json::Json reply = co_await sending;
         co_return readMessagePage(reply, query.start);
     } catch (...) {
-        co_return MessagePage::empty();
+        co_return MessagePage::failure();
     }
 }
 
@@ -69,25 +82,27 @@ QCoro::Task<MessagePage> QuilloryMessageRepository::fetchPrivateConversation(QSt
 }
 
 QCoro::Task<MessageConversationPage> QuilloryMessageRepository::fetchPrivateConversations(qint64 start, qint64 limit) {
+    if (MessageMockState* state = mock()) co_return state->conversations(start, limit);
     json::Json reply;
     try {
         QCoro::Task<json::Json> sending = send(conversationListRequest(start, limit));
         reply = co_await sending;
     } catch (const social::SocialApiException& error) {
         support_.conversationsFailed(error.statusCode());
-        co_return MessageConversationPage::empty();
+        co_return MessageConversationPage::failure();
     } catch (...) {
-        co_return MessageConversationPage::empty();
+        co_return MessageConversationPage::failure();
     }
     support_.conversationsFetched();
     try {
         co_return readConversationPage(reply, start);
     } catch (...) {
-        co_return MessageConversationPage::empty();
+        co_return MessageConversationPage::failure();
     }
 }
 
 QCoro::Task<bool> QuilloryMessageRepository::markAsRead(QString messageId, QString userId) {
+    if (MessageMockState* state = mock()) co_return state->markRead(messageId);
     try {
         QCoro::Task<json::Json> sending = send(markAsReadRequest(messageId, userId));
         co_await sending;
@@ -100,6 +115,7 @@ QCoro::Task<bool> QuilloryMessageRepository::markAsRead(QString messageId, QStri
 }
 
 QCoro::Task<bool> QuilloryMessageRepository::markConversationRead(QString peerUserId, QString userId) {
+    if (MessageMockState* state = mock()) co_return state->markConversationRead(peerUserId);
     if (!support_.known()) {
         QCoro::Task<MessageConversationPage> probing = fetchPrivateConversations(0, 1);
         co_await probing;
@@ -117,6 +133,10 @@ QCoro::Task<bool> QuilloryMessageRepository::markConversationRead(QString peerUs
 }
 
 QCoro::Task<void> QuilloryMessageRepository::markAllRead(MessageType type, QString userId) {
+    if (MessageMockState* state = mock()) {
+        state->markAllRead(type);
+        co_return;
+    }
     try {
         QCoro::Task<json::Json> sending = send(markAllReadRequest(type, userId));
         co_await sending;
@@ -126,12 +146,17 @@ QCoro::Task<void> QuilloryMessageRepository::markAllRead(MessageType type, QStri
 }
 
 QCoro::Task<void> QuilloryMessageRepository::deleteMessage(QString messageId) {
+    if (MessageMockState* state = mock()) {
+        state->remove(messageId);
+        co_return;
+    }
     QCoro::Task<json::Json> sending = send(deleteMessageRequest(messageId));
     co_await sending;
 }
 
 QCoro::Task<MessageItem> QuilloryMessageRepository::sendPrivateMessage(QString senderUserId, QString text,
                                                                        QString recipientUserId) {
+    if (MessageMockState* state = mock()) co_return state->send(text, recipientUserId, clock_->nowMs());
     QCoro::Task<json::Json> sending =
         send(sendPrivateMessageRequest(senderUserId, text, recipientUserId, clock_->nowMs()));
     const json::Json reply = co_await sending;

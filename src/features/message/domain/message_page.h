@@ -11,9 +11,13 @@ namespace quillory::message {
 struct MessagePage {
     QList<MessageItem> items;
     bool hasMore = false;
+    // Set only on the empty page of a failed request, so a screen can tell
+    // "nothing there" from "could not ask".
+    bool failed = false;
 
-    // What a failed list request gives.
     static MessagePage empty() { return {}; }
+    // What a failed list request gives.
+    static MessagePage failure() { return {.failed = true}; }
 
     friend bool operator==(const MessagePage&, const MessagePage&) = default;
 };
@@ -21,8 +25,10 @@ struct MessagePage {
 struct MessageConversationPage {
     QList<MessageConversation> items;
     bool hasMore = false;
+    bool failed = false;
 
     static MessageConversationPage empty() { return {}; }
+    static MessageConversationPage failure() { return {.failed = true}; }
 
     friend bool operator==(const MessageConversationPage&, const MessageConversationPage&) = default;
 };
