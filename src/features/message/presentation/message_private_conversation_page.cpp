@@ -10,6 +10,8 @@
 #include "l10n/app_localizations.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
+#include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/controls/pull_to_refresh_watcher.h"
 #include "shared/forms/form_input_rules.h"
 
