@@ -38,8 +38,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{ModuleServices, "call_for_works", "CallAdminRepository"},
     NotBuiltEntry{Implementation, "ForumArticleEditorSheet",
                   "no screen writes or edits a forum article until the editor sheet exists"},
-    NotBuiltEntry{Implementation, "LocalReaderAnnotationCommentRepository",
-                  "a work read from the device offers no comment list of its annotations"},
     NotBuiltEntry{Implementation, "CallCommentsSheet",
                   "the call detail page shows no comments button until the comment panel and its repository exist"},
     NotBuiltEntry{Implementation, "ReaderCommentsPanel",
