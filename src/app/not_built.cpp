@@ -36,10 +36,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{ModuleServices, "invite",
                   "InviteRepository, InviteSession over the session, PendingPersonalInviteBinder started"},
     NotBuiltEntry{ModuleServices, "call_for_works", "CallAdminRepository"},
-    NotBuiltEntry{Implementation, "ForumArticleEditorSheet",
-                  "no screen writes or edits a forum article until the editor sheet exists"},
-    NotBuiltEntry{Implementation, "CallCommentsSheet",
-                  "the call detail page shows no comments button until the comment panel and its repository exist"},
     NotBuiltEntry{Implementation, "ReaderCommentsPanel",
                   "the reader offers no comments: its top bar shows no comments button and the selection toolbar no "
                   "comment action until a comment source exists"},

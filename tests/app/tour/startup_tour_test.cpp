@@ -272,6 +272,41 @@ private:
             if (QTest::currentTestFailed()) return;
         }
         showCallBoard(product);
+        if (QTest::currentTestFailed()) return;
+        showForumComposer(product);
+    }
+
+    // A new article of the first development academy's forum, from its palette command.
+    void showForumComposer(test::TourProduct& product) {
+        QWidget* focused = product.focusedWidget();
+        if (focused == nullptr) {
+            auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
+            QVERIFY(bar != nullptr);
+            bar->setFocus();
+            QTRY_VERIFY((focused = product.focusedWidget()) != nullptr);
+        }
+        QTest::keyClick(focused, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        desktop::DesktopPaletteBody* body = nullptr;
+        QTRY_VERIFY((body = product.find<desktop::DesktopPaletteBody>(QStringLiteral("desktop-command-palette"))) !=
+                    nullptr);
+        const std::vector<desktop::DesktopPaletteEntry> entries = body->filteredEntries();
+        const auto entry = std::find_if(entries.begin(), entries.end(), [](const desktop::DesktopPaletteEntry& item) {
+            return item.id == u"forum-compose";
+        });
+        QVERIFY(entry != entries.end());
+        Q_EMIT body->chosen(*entry);
+        QWidget* editor = nullptr;
+        QTRY_VERIFY((editor = product.find<QWidget>(QStringLiteral("forum-article-editor"))) != nullptr &&
+                    editor->isVisible());
+        const QPointer<app::AppPanelLayer> layer = test::openPanel(product.window());
+        QVERIFY(layer != nullptr);
+        QTRY_VERIFY(product.pagesAtRest());
+        const QString seen = product.step(product.window(), QStringLiteral("06l-forum-article-editor"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        auto* cancel = editor->findChild<QAbstractButton*>(QStringLiteral("forum-editor-cancel"));
+        QVERIFY(cancel != nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_VERIFY(test::TourProduct::panelGone(layer));
     }
 
     // On a chapter: the submission through the bar's publish button, then the work's settings form.
