@@ -36,9 +36,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{ModuleServices, "invite",
                   "InviteRepository, InviteSession over the session, PendingPersonalInviteBinder started"},
     NotBuiltEntry{ModuleServices, "call_for_works", "CallAdminRepository"},
-    NotBuiltEntry{Implementation, "ReaderCommentsPanel",
-                  "the reader offers no comments: its top bar shows no comments button and the selection toolbar no "
-                  "comment action until a comment source exists"},
     NotBuiltEntry{Implementation, "ReaderOnlineStoreActions",
                   "an online-store book's top bar links its author and academy but offers no favourite or follow: "
                   "the reader page is not yet handed the store repository"},

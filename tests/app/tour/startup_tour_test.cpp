@@ -27,6 +27,8 @@
 #include "features/desktop/presentation/desktop_work_workspace_frame.h"
 #include "features/desktop/presentation/desktop_writing_handoff_dialog.h"
 #include "app/router/app_auth_modal_layer.h"
+#include "features/comments/presentation/comment_panel.h"
+#include "features/comments/presentation/comment_thread_model.h"
 #include "features/desktop/presentation/desktop_command_palette.h"
 #include "features/desktop/presentation/desktop_daily_quote_strip.h"
 #include "features/editor/presentation/editor_shell.h"
@@ -92,6 +94,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -1075,6 +1078,30 @@ private Q_SLOTS:
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-reader-online-work").arg(number++));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            // The chapter's comments from the top bar: the development thread, collapsed, then expanded.
+            {
+                auto* commentsButton = onlinePage->findChild<QAbstractButton*>(QStringLiteral("reader-chrome-comments"));
+                QVERIFY(commentsButton != nullptr && commentsButton->isVisible());
+                QTest::mouseClick(commentsButton, Qt::LeftButton);
+                comments::CommentPanel* panel = nullptr;
+                QTRY_VERIFY((panel = product.find<comments::CommentPanel>(QStringLiteral("comment-panel"))) != nullptr &&
+                            !panel->isLoading());
+                const QPointer<app::AppPanelLayer> commentsLayer = test::openPanel(window);
+                QVERIFY(commentsLayer != nullptr);
+                QCOMPARE(panel->model().threadCount(), 1);
+                QTRY_VERIFY(product.pagesAtRest());
+                seen = product.step(window, QStringLiteral("%1-reader-comments").arg(number++));
+                QVERIFY2(seen.isEmpty(), qPrintable(seen));
+                panel->toggleThread(panel->model().entries().constFirst().id);
+                panel->startReply(panel->model().entries().constLast().id);
+                panel->findChild<QPlainTextEdit*>(QStringLiteral("comment-panel-field"))->setPlainText(
+                    QStringLiteral("这一章的节奏刚刚好。"));
+                QTRY_VERIFY(product.pagesAtRest());
+                seen = product.step(window, QStringLiteral("%1-reader-comments-reply").arg(number++));
+                QVERIFY2(seen.isEmpty(), qPrintable(seen));
+                QVERIFY(commentsLayer->dismiss());
+                QTRY_VERIFY(test::TourProduct::panelGone(commentsLayer));
+            }
             const QPointer<QWidget> shownOnline(onlinePage);
             QTest::keyClick(onlinePage, Qt::Key_Escape);
             QTRY_VERIFY(shownOnline.isNull() || !shownOnline->isVisibleTo(&window));

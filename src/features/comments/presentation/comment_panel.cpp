@@ -13,6 +13,7 @@
 #include "shared/forms/form_input_rules.h"
 #include "shared/panels/panel_text.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +26,9 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace quillory::comments {
 namespace {
@@ -193,6 +197,7 @@ CommentPanel::CommentPanel(CommentPanelOptions options, CommentPanelServices ser
     field_ = new QPlainTextEdit(form_);
     field_->setObjectName(QStringLiteral("comment-panel-field"));
     field_->setTabChangesFocus(true);
+    field_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     counter_ = plainLabel({}, 11, 400, scheme().onSurfaceVariant, QStringLiteral("comment-panel-counter"), form_);
     counter_->setAlignment(Qt::AlignRight);
     fieldError_ = plainLabel({}, 12, 400, scheme().error, QStringLiteral("comment-panel-field-error"), form_);
@@ -235,6 +240,7 @@ CommentPanel::CommentPanel(CommentPanelOptions options, CommentPanelServices ser
         }
         counter_->setText(QString::number(forms::FormInputRules::visibleLength(text)) + QStringLiteral(" / ") +
                           QString::number(kMaxLength));
+        fitField();
         if (composerError_) {
             composerError_.reset();
             refreshComposer();
@@ -306,6 +312,8 @@ const CommentEntry* CommentPanel::entryOf(const QString& id) const {
 bool CommentPanel::isCompactComposer() const { return options_.embedded && !editingId_ && !replyParentId_; }
 
 void CommentPanel::refresh() {
+    // The rights may have changed with the session, and with them the rows' heights.
+    delegate_->clearHeights();
     if (options_.header != nullptr) {
         // The header stays the list's first row whatever the state.
         stack_->setCurrentWidget(list_);
@@ -368,8 +376,8 @@ void CommentPanel::refreshComposer() {
     if (compact) {
         compactRow_->layout()->addWidget(field_);
         compactRow_->layout()->addWidget(submit_);
-        field_->setMinimumHeight(fieldHeight(field_, 1));
-        field_->setMaximumHeight(fieldHeight(field_, 3));
+        fieldLines_ = {1, 3};
+        fitField();
         compactRow_->show();
         fullRow_->hide();
         footRow_->hide();
@@ -392,8 +400,8 @@ void CommentPanel::refreshComposer() {
     fieldError_->setText(composerError_.value_or(QString()));
     fieldError_->setVisible(composerError_.has_value());
     counter_->show();
-    field_->setMinimumHeight(fieldHeight(field_, 2));
-    field_->setMaximumHeight(fieldHeight(field_, 5));
+    fieldLines_ = {2, 5};
+    fitField();
     auto* foot = static_cast<QHBoxLayout*>(footRow_->layout());
     foot->addWidget(cancel_);
     foot->addWidget(submit_);
@@ -401,6 +409,12 @@ void CommentPanel::refreshComposer() {
     compactRow_->hide();
     fullRow_->show();
     footRow_->show();
+}
+
+void CommentPanel::fitField() {
+    // The field grows with its text between the form's fewest and most lines.
+    const int lines = int(std::ceil(field_->document()->documentLayout()->documentSize().height()));
+    field_->setFixedHeight(fieldHeight(field_, std::clamp(lines, fieldLines_.first, fieldLines_.second)));
 }
 
 void CommentPanel::submit() {
@@ -512,6 +526,7 @@ QCoro::Task<void> CommentPanel::runLike(QString entryId) {
     if (failure) {
         setError(resolveError(failure));
     } else {
+        delegate_->clearHeights();
         model_->replaceEntry(liked);
     }
     Q_EMIT settled();

@@ -119,6 +119,7 @@ private:
     void refresh();
     void refreshComposer();
     void relayoutRows();
+    void fitField();
     void setError(std::optional<QString> error);
 
     CommentPanelOptions options_;
@@ -154,6 +155,7 @@ private:
     std::optional<QString> replyParentId_;
     std::optional<QString> replyToUserId_;
     std::optional<QString> replyingToName_;
+    std::pair<int, int> fieldLines_{2, 5};
     QSet<QString> likesRunning_;
     int loadGeneration_ = 0;
 };

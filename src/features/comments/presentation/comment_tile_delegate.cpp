@@ -220,9 +220,35 @@ CommentTileDelegate::Layout CommentTileDelegate::layoutFor(const QRect& rect, co
     return layout;
 }
 
+void CommentTileDelegate::setWidth(int width) {
+    if (width == width_) return;
+    width_ = width;
+    heights_.clear();
+}
+
 QSize CommentTileDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
-    const Layout layout = layoutFor(QRect(0, 0, width_, 0), index);
-    return QSize(width_, layout.height);
+    const auto kind = CommentThreadModel::RowKind(index.data(CommentThreadModel::KindRole).toInt());
+    // The header measures itself; every other row is measured once per width.
+    if (kind == CommentThreadModel::RowKind::header) return QSize(width_, layoutFor(QRect(0, 0, width_, 0), index).height);
+    QString key = QString::number(int(kind)) + QLatin1Char('|');
+    if (kind == CommentThreadModel::RowKind::toggle) {
+        key += index.data(CommentThreadModel::ThreadIdRole).toString();
+        key += index.data(CommentThreadModel::ExpandedRole).toBool() ? QLatin1Char('+') : QLatin1Char('-');
+    } else {
+        key += index.data(CommentThreadModel::EntryIdRole).toString();
+        if (index.data(CommentThreadModel::FirstThreadRole).toBool()) key += QLatin1Char('^');
+        // The first reply under its comment sits a little lower.
+        if (kind == CommentThreadModel::RowKind::reply && index.row() > 0 &&
+            CommentThreadModel::RowKind(index.sibling(index.row() - 1, 0).data(CommentThreadModel::KindRole).toInt()) ==
+                CommentThreadModel::RowKind::comment) {
+            key += QLatin1Char('v');
+        }
+    }
+    const auto found = heights_.constFind(key);
+    if (found != heights_.constEnd()) return QSize(width_, *found);
+    const int height = layoutFor(QRect(0, 0, width_, 0), index).height;
+    heights_.insert(key, height);
+    return QSize(width_, height);
 }
 
 void CommentTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -249,7 +275,7 @@ void CommentTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         painter->drawLine(option.rect.left() + kSide, y, option.rect.right() - kSide, y);
     }
     if (layout.kind == CommentThreadModel::RowKind::reply) {
-        QColor tint = scheme.surfaceContainerHighest;
+        QColor tint = scheme.secondaryContainer;
         tint.setAlphaF(0.55);
         painter->setPen(Qt::NoPen);
         painter->setBrush(tint);

@@ -7,6 +7,7 @@
 
 #include "features/comments/domain/comment_entry.h"
 
+#include <QHash>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -43,7 +44,9 @@ public:
     Area areaAt(const QRect& rect, const QModelIndex& index, const QPoint& point) const;
     // Where one part of the row at rect lies; empty when the row has none.
     QRect rectOf(const QRect& rect, const QModelIndex& index, Area area) const;
-    void setWidth(int width) { width_ = width; }
+    void setWidth(int width);
+    // Forgets the measured heights: the entries, the rights or the texts changed.
+    void clearHeights() { heights_.clear(); }
 
 private:
     struct Layout;
@@ -53,6 +56,8 @@ private:
     std::function<CommentTileRights(const CommentEntry&)> rights_;
     std::function<int(int)> headerHeight_;
     int width_ = 360;
+    // Row heights at width_, by row kind and entry (a thread's toggle by its thread).
+    mutable QHash<QString, int> heights_;
 };
 
 // "MM-dd HH:mm" of the time as the entry holds it.
