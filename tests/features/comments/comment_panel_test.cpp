@@ -268,6 +268,41 @@ private Q_SLOTS:
         QCOMPARE(screen.rows(), expanded);
     }
 
+    // The page's header is the list's first row and outlives every new list.
+    void theHeaderScrollsWithTheThread() {
+        const Texts texts;
+        auto source = sourceWith({});
+        QWidget window;
+        auto* header = new QLabel(QStringLiteral("The article"));
+        header->setObjectName(QStringLiteral("article-header"));
+        CommentPanelOptions options;
+        options.repository = source;
+        options.target = serverTarget();
+        options.strings = CommentCopy::remotePanelStrings();
+        options.header = header;
+        options.embedded = true;
+        auto* panel = new CommentPanel(std::move(options), {}, &window);
+        window.resize(420, 640);
+        panel->resize(420, 640);
+        window.show();
+        const QPointer<QLabel> held(header);
+        QTRY_VERIFY(!panel->isLoading());
+        QVERIFY(panel->findChild<QWidget*>(QStringLiteral("comment-panel-empty"))->isAncestorOf(header));
+        QVERIFY(panel->findChild<QLabel*>(QStringLiteral("comment-panel-title")) == nullptr);
+        source->entries = {entry(QStringLiteral("t"))};
+        for (int round = 0; round < 2; ++round) {
+            panel->reload();
+            QTRY_VERIFY(!panel->isLoading());
+            QCoreApplication::processEvents();
+            QVERIFY(held != nullptr);
+            QVERIFY(panel->list()->viewport()->isAncestorOf(header));
+            QVERIFY(header->isVisibleTo(&window));
+        }
+        QCOMPARE(panel->model().index(0).data(CommentThreadModel::KindRole).toInt(),
+                 int(CommentThreadModel::RowKind::header));
+        QCOMPARE(panel->model().index(1).data(CommentThreadModel::FloorRole).toInt(), 1);
+    }
+
     void onlyOrphanRepliesShowNothing() {
         const Texts texts;
         Screen screen(sourceWith({entry(QStringLiteral("r"), QStringLiteral("gone"))}));

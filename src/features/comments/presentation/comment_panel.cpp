@@ -175,10 +175,7 @@ CommentPanel::CommentPanel(CommentPanelOptions options, CommentPanelServices ser
     stack_->addWidget(emptyPage_);
     stack_->addWidget(list_);
     column->addWidget(stack_, 1);
-    if (options_.header != nullptr) {
-        options_.header->setParent(list_->viewport());
-        list_->setIndexWidget(model_->index(0), options_.header);
-    }
+    if (options_.header != nullptr) options_.header->setParent(this);
 
     composer_ = new QWidget(this);
     composer_->setObjectName(QStringLiteral("comment-panel-composer"));
@@ -292,8 +289,9 @@ QCoro::Task<void> CommentPanel::load() {
         setError(resolveError(failure));
     } else {
         const int topLevel = CommentThreadModel::topLevelCount(entries);
+        // A reset deletes the view's row widgets: the header leaves its holder first.
+        detachHeader();
         model_->setEntries(std::move(entries));
-        if (options_.header != nullptr) list_->setIndexWidget(model_->index(0), options_.header);
         if (options_.onTopLevelCountChanged) options_.onTopLevelCountChanged(topLevel);
         if (!self) co_return;
     }
@@ -315,20 +313,7 @@ void CommentPanel::refresh() {
     // The rights may have changed with the session, and with them the rows' heights.
     delegate_->clearHeights();
     if (options_.header != nullptr) {
-        // The header stays the list's first row whatever the state.
-        stack_->setCurrentWidget(list_);
-        if (loading_ || model_->entries().isEmpty()) {
-            stack_->setCurrentWidget(loading_ ? loadingPage_ : emptyPage_);
-            // Shown above the state while the list has nothing else.
-            options_.header->setParent(loading_ ? loadingPage_ : emptyPage_);
-            auto* column = static_cast<QVBoxLayout*>((loading_ ? loadingPage_ : emptyPage_)->layout());
-            column->insertWidget(0, options_.header);
-            options_.header->show();
-        } else if (options_.header->parentWidget() != list_->viewport()) {
-            options_.header->setParent(list_->viewport());
-            list_->setIndexWidget(model_->index(0), options_.header);
-            options_.header->show();
-        }
+        placeHeader();
     } else if (loading_) {
         stack_->setCurrentWidget(loadingPage_);
     } else if (model_->entries().isEmpty()) {
@@ -337,6 +322,39 @@ void CommentPanel::refresh() {
         stack_->setCurrentWidget(list_);
     }
     refreshComposer();
+}
+
+void CommentPanel::detachHeader() {
+    if (options_.header == nullptr || options_.header->parentWidget() == this) return;
+    options_.header->hide();
+    options_.header->setParent(this);
+}
+
+void CommentPanel::placeHeader() {
+    QWidget* header = options_.header;
+    if (loading_ || model_->entries().isEmpty()) {
+        // Above the state while the list has nothing else.
+        QWidget* page = loading_ ? loadingPage_ : emptyPage_;
+        stack_->setCurrentWidget(page);
+        if (header->parentWidget() != page) {
+            detachHeader();
+            header->setParent(page);
+            static_cast<QVBoxLayout*>(page->layout())->insertWidget(0, header);
+        }
+    } else {
+        stack_->setCurrentWidget(list_);
+        const QModelIndex first = model_->index(0);
+        if (header->parentWidget() == nullptr || header->parentWidget()->parentWidget() != list_->viewport()) {
+            detachHeader();
+            // The header stays the list's first row, so article and thread scroll as one.
+            auto* holder = new QWidget;
+            auto* line = new QVBoxLayout(holder);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->addWidget(header);
+            list_->setIndexWidget(first, holder);
+        }
+    }
+    header->show();
 }
 
 void CommentPanel::refreshComposer() {
@@ -676,9 +694,6 @@ void CommentPanel::resizeEvent(QResizeEvent* event) {
 void CommentPanel::relayoutRows() {
     const int width = list_->viewport()->width();
     delegate_->setWidth(width);
-    if (options_.header != nullptr && options_.header->parentWidget() == list_->viewport()) {
-        options_.header->setFixedWidth(width);
-    }
     list_->doItemsLayout();
 }
 

@@ -120,6 +120,8 @@ private:
     void refreshComposer();
     void relayoutRows();
     void fitField();
+    void detachHeader();
+    void placeHeader();
     void setError(std::optional<QString> error);
 
     CommentPanelOptions options_;
