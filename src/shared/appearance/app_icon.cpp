@@ -239,6 +239,7 @@ constexpr std::array kRoleNames{
     RoleName{AppIconRole::starOutline, "star_border"},
     RoleName{AppIconRole::calendarEvent, "event"},
     RoleName{AppIconRole::shield, "shield"},
+    RoleName{AppIconRole::favoriteOutline, "favorite_border"},
 };
 
 constexpr std::array kRoles = [] {

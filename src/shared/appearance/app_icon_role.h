@@ -230,6 +230,8 @@ enum class AppIconRole {
     starOutline,
     calendarEvent,
     shield,
+    // Comments
+    favoriteOutline,
 };
 
 }  // namespace quillory::appearance

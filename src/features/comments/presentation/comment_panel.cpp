@@ -698,3 +698,5 @@ void CommentPanel::relayoutRows() {
 }
 
 }  // namespace quillory::comments
+
+#include "moc_comment_panel.cpp"

@@ -149,3 +149,5 @@ const CommentEntry* CommentThreadModel::entryAt(int row) const {
 }
 
 }  // namespace quillory::comments
+
+#include "moc_comment_thread_model.cpp"

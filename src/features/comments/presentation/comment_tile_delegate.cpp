@@ -9,7 +9,6 @@
 #include "shared/cards/card_theme.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QTextLayout>
 
 namespace quillory::comments {
@@ -76,18 +75,6 @@ struct Paragraph {
         }
     }
 };
-
-QPainterPath heartPath(const QRectF& box) {
-    const double w = box.width();
-    const double h = box.height();
-    QPainterPath path;
-    path.moveTo(box.left() + w / 2, box.top() + h * 0.9);
-    path.cubicTo(box.left() - w * 0.1, box.top() + h * 0.45, box.left() + w * 0.2, box.top() - h * 0.1,
-                 box.left() + w / 2, box.top() + h * 0.28);
-    path.cubicTo(box.left() + w * 0.8, box.top() - h * 0.1, box.left() + w * 1.1, box.top() + h * 0.45,
-                 box.left() + w / 2, box.top() + h * 0.9);
-    return path;
-}
 
 }  // namespace
 
@@ -314,12 +301,10 @@ void CommentTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setFont(sized(base, 8.5));
     painter->setPen(scheme.onSurfaceVariant);
     if (!layout.like.isNull()) {
-        const QRectF heart(layout.like.left() + 2, layout.like.center().y() - 7, 15, 14);
-        painter->save();
-        painter->setBrush(Qt::NoBrush);
-        painter->setPen(QPen(scheme.onSurfaceVariant, 1.4));
-        painter->drawPath(heartPath(heart));
-        painter->restore();
+        painter->drawPixmap(QRect(layout.like.left() + 2, layout.like.center().y() - 8, 16, 16),
+                            appearance::AppIcon::icon(appearance::AppIconRole::favoriteOutline,
+                                                      scheme.onSurfaceVariant, 16)
+                                .pixmap(16, 16));
         painter->drawText(layout.like.adjusted(22, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                           QString::number(layout.entry->likeCount));
     }
@@ -374,3 +359,5 @@ QRect CommentTileDelegate::rectOf(const QRect& rect, const QModelIndex& index, A
 }
 
 }  // namespace quillory::comments
+
+#include "moc_comment_tile_delegate.cpp"

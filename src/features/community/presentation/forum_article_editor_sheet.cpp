@@ -247,3 +247,5 @@ QCoro::Task<std::optional<ForumArticleDraft>> showForumArticleEditorSheet(QWidge
 }
 
 }  // namespace quillory::community
+
+#include "moc_forum_article_editor_sheet.cpp"
