@@ -31,15 +31,6 @@ constexpr std::array kNotBuilt = {
                   "repository between the category and the forum ones; after the submission repository the "
                   "moderation repository, over the registered social client"},
     NotBuiltEntry{ModuleServices, "call_for_works", "CallAdminRepository"},
-    NotBuiltEntry{Implementation, "ForumArticleEditorSheet",
-                  "no screen writes or edits a forum article until the editor sheet exists"},
-    NotBuiltEntry{Implementation, "LocalReaderAnnotationCommentRepository",
-                  "a work read from the device offers no comment list of its annotations"},
-    NotBuiltEntry{Implementation, "CallCommentsSheet",
-                  "the call detail page shows no comments button until the comment panel and its repository exist"},
-    NotBuiltEntry{Implementation, "ReaderCommentsPanel",
-                  "the reader offers no comments: its top bar shows no comments button and the selection toolbar no "
-                  "comment action until a comment source exists"},
     NotBuiltEntry{Implementation, "ReaderOnlineStoreActions",
                   "an online-store book's top bar links its author and academy but offers no favourite or follow: "
                   "the reader page is not yet handed the store repository"},

@@ -1,5 +1,7 @@
 #include "app/shell/app_desktop_shell.h"
 
+#include "app/modular/modules/forum_article_composer.h"
+
 #include "app/diagnostics/app_diagnostics.h"
 #include "app/modular/app_service_registry.h"
 #include "app/modular/modules/chapter_generation_sheet_openers.h"
@@ -139,6 +141,7 @@ desktop::DesktopShellContentBuilders desktopShellContentBuilders(const std::shar
                                                                  const AppRouterTexts& texts) {
     desktop::DesktopShellContentBuilders builders;
     builders.handoff = desktopHandoffServices(*registry);
+    builders.composeForumArticle = forumArticleComposer(*registry);
     if (registry->contains<story::StoryWorkspaceRepository>()) {
         builders.createWork = [registry](library::NouvraGenre genre, std::function<void(const QString&)> onCompleted,
                                          QWidget* parent) {

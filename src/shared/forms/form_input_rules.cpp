@@ -30,6 +30,17 @@ bool isAddressRun(QStringView run) {
 
 }  // namespace
 
+qsizetype FormInputRules::visibleHead(QStringView text, int limit) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), static_cast<int>(text.size()));
+    int count = 0;
+    qsizetype end = 0;
+    while (finder.toNextBoundary() != -1) {
+        if (++count > limit) return end;
+        end = finder.position();
+    }
+    return text.size();
+}
+
 int FormInputRules::visibleLength(QStringView text) {
     const QStringView visible = text::trimmedView(text);
     if (visible.isEmpty()) {

@@ -12,6 +12,9 @@ public:
     FormInputRules() = delete;
 
     static int visibleLength(QStringView text);
+    // The length of the longest head of text (untrimmed) holding at most
+    // limit visible characters: where a field that stops at limit cuts.
+    static qsizetype visibleHead(QStringView text, int limit);
 
     static bool isPenName(QStringView text);
     static bool isBio(QStringView text);

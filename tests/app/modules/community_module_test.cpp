@@ -7,6 +7,12 @@
 
 #include "app/modular/app_service_registry.h"
 #include "app/modular/modules/community_app_module.h"
+#include "app/modular/modules/forum_article_composer.h"
+#include "core/uncaught_failure.h"
+#include "features/community/data/forum_repository.h"
+#include "l10n/app_localizations.h"
+#include "shell/app_toast_service.h"
+#include "shown_toasts.h"
 #include "features/community/application/community_category_catalog.h"
 #include "features/community/data/academy_master_repository.h"
 #include "features/community/data/community_category_repository.h"
@@ -23,6 +29,9 @@
 #include "features/user/data/user_token_store.h"
 #include "features/user/domain/user_auth_feature_config.h"
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <algorithm>
@@ -106,6 +115,54 @@ private Q_SLOTS:
         QVERIFY(std::any_of(routes.begin(), routes.end(), [](const AppRouteSpec& route) {
             return route.name == u"reader-online-revision" && route.available;
         }));
+        QVERIFY(server.requests().isEmpty());
+        test::run(registry.dispose());
+    }
+
+    // The palette's forum article: only in the development mode, written into the first academy's forum.
+    void theDevelopmentForumTakesANewArticleFromTheEditor() {
+        test::FakeSocialServer server;
+        test::SocialTestSession session(server);
+        server.signIn(*session.controller, QStringLiteral("u1"));
+        server.clearRequests();
+        QWidget window;
+        window.resize(900, 760);
+        window.show();
+        AppServiceRegistry registry;
+        registry.registerSingleton(session.config);
+        registry.registerSingleton(session.controller);
+        registry.registerSingleton<user::UserTokenStore>(session.tokens);
+        registry.registerSingleton<platform::PreferenceStore>(std::make_shared<platform::MemoryPreferenceStore>());
+        registry.registerSingleton(std::make_shared<AppToastService>([&window] { return &window; }));
+        QVERIFY(!forumArticleComposer(registry));
+        const QByteArray previous = qgetenv("QUILLORY_COMMUNITY_MOCK");
+        qputenv("QUILLORY_COMMUNITY_MOCK", "1");
+        CommunityAppModule module;
+        test::run(module.registerServices(registry));
+        qputenv("QUILLORY_COMMUNITY_MOCK", previous);
+        const ForumArticleComposer compose = forumArticleComposer(registry);
+        QVERIFY(compose);
+        const auto forums = registry.get<community::ForumRepository>();
+        const QString forumId = test::run(forums->listForums(QStringLiteral("seed-comm-1"))).constFirst().id;
+        const qsizetype before = test::run(forums->listArticles(forumId)).size();
+        bool done = false;
+        spawnReported([](ForumArticleComposer run, QWidget* anchor, bool* finished) -> QCoro::Task<void> {
+            QCoro::Task<void> composing = run(anchor);
+            co_await composing;
+            *finished = true;
+        }(compose, &window, &done), QStringLiteral("composer-test"));
+        QWidget* editor = nullptr;
+        QTRY_VERIFY((editor = window.findChild<QWidget*>(QStringLiteral("forum-article-editor"))) != nullptr);
+        editor->findChild<QLineEdit*>(QStringLiteral("forum-editor-title"))->setText(QStringLiteral("First night"));
+        editor->findChild<QPlainTextEdit*>(QStringLiteral("forum-editor-content"))
+            ->setPlainText(QStringLiteral("The keeper's ledger reads like a map."));
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("forum-editor-submit")), Qt::LeftButton);
+        QTRY_VERIFY(done);
+        const QList<community::ForumArticleItem> after = test::run(forums->listArticles(forumId));
+        QCOMPARE(after.size(), before + 1);
+        QVERIFY(std::any_of(after.begin(), after.end(),
+                            [](const community::ForumArticleItem& item) { return item.title == u"First night"; }));
+        QVERIFY(test::toastTexts(window).contains(l10n::AppLocalizations::of().communityForumPublishSuccess()));
         QVERIFY(server.requests().isEmpty());
         test::run(registry.dispose());
     }

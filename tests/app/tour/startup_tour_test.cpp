@@ -28,6 +28,8 @@
 #include "features/desktop/presentation/desktop_work_workspace_frame.h"
 #include "features/desktop/presentation/desktop_writing_handoff_dialog.h"
 #include "app/router/app_auth_modal_layer.h"
+#include "features/comments/presentation/comment_panel.h"
+#include "features/comments/presentation/comment_thread_model.h"
 #include "features/desktop/presentation/desktop_command_palette.h"
 #include "features/desktop/presentation/desktop_daily_quote_strip.h"
 #include "features/editor/presentation/editor_shell.h"
@@ -96,6 +98,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -320,6 +323,41 @@ private:
         // Signed out, the message centre is its sign-in gate.
         showPaletteUserPage(product, QStringLiteral("messages:/messages"), QStringLiteral("message-center-page"),
                             QStringLiteral("message-login-gate"), QStringLiteral("06l-message-centre"));
+        if (QTest::currentTestFailed()) return;
+        showForumComposer(product);
+    }
+
+    // A new article of the first development academy's forum, from its palette command.
+    void showForumComposer(test::TourProduct& product) {
+        QWidget* focused = product.focusedWidget();
+        if (focused == nullptr) {
+            auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
+            QVERIFY(bar != nullptr);
+            bar->setFocus();
+            QTRY_VERIFY((focused = product.focusedWidget()) != nullptr);
+        }
+        QTest::keyClick(focused, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        desktop::DesktopPaletteBody* body = nullptr;
+        QTRY_VERIFY((body = product.find<desktop::DesktopPaletteBody>(QStringLiteral("desktop-command-palette"))) !=
+                    nullptr);
+        const std::vector<desktop::DesktopPaletteEntry> entries = body->filteredEntries();
+        const auto entry = std::find_if(entries.begin(), entries.end(), [](const desktop::DesktopPaletteEntry& item) {
+            return item.id == u"forum-compose";
+        });
+        QVERIFY(entry != entries.end());
+        Q_EMIT body->chosen(*entry);
+        QWidget* editor = nullptr;
+        QTRY_VERIFY((editor = product.find<QWidget>(QStringLiteral("forum-article-editor"))) != nullptr &&
+                    editor->isVisible());
+        const QPointer<app::AppPanelLayer> layer = test::openPanel(product.window());
+        QVERIFY(layer != nullptr);
+        QTRY_VERIFY(product.pagesAtRest());
+        const QString seen = product.step(product.window(), QStringLiteral("06l-forum-article-editor"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        auto* cancel = editor->findChild<QAbstractButton*>(QStringLiteral("forum-editor-cancel"));
+        QVERIFY(cancel != nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_VERIFY(test::TourProduct::panelGone(layer));
     }
 
     // On a chapter: the submission through the bar's publish button, then the work's settings form.
@@ -1104,6 +1142,30 @@ private Q_SLOTS:
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-reader-online-work").arg(number++));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            // The chapter's comments from the top bar: the development thread, collapsed, then expanded.
+            {
+                auto* commentsButton = onlinePage->findChild<QAbstractButton*>(QStringLiteral("reader-chrome-comments"));
+                QVERIFY(commentsButton != nullptr && commentsButton->isVisible());
+                QTest::mouseClick(commentsButton, Qt::LeftButton);
+                comments::CommentPanel* panel = nullptr;
+                QTRY_VERIFY((panel = product.find<comments::CommentPanel>(QStringLiteral("comment-panel"))) != nullptr &&
+                            !panel->isLoading());
+                const QPointer<app::AppPanelLayer> commentsLayer = test::openPanel(window);
+                QVERIFY(commentsLayer != nullptr);
+                QCOMPARE(panel->model().threadCount(), 1);
+                QTRY_VERIFY(product.pagesAtRest());
+                seen = product.step(window, QStringLiteral("%1-reader-comments").arg(number++));
+                QVERIFY2(seen.isEmpty(), qPrintable(seen));
+                panel->toggleThread(panel->model().entries().constFirst().id);
+                panel->startReply(panel->model().entries().constLast().id);
+                panel->findChild<QPlainTextEdit*>(QStringLiteral("comment-panel-field"))->setPlainText(
+                    QStringLiteral("这一章的节奏刚刚好。"));
+                QTRY_VERIFY(product.pagesAtRest());
+                seen = product.step(window, QStringLiteral("%1-reader-comments-reply").arg(number++));
+                QVERIFY2(seen.isEmpty(), qPrintable(seen));
+                QVERIFY(commentsLayer->dismiss());
+                QTRY_VERIFY(test::TourProduct::panelGone(commentsLayer));
+            }
             const QPointer<QWidget> shownOnline(onlinePage);
             QTest::keyClick(onlinePage, Qt::Key_Escape);
             QTRY_VERIFY(shownOnline.isNull() || !shownOnline->isVisibleTo(&window));

@@ -437,6 +437,39 @@ private Q_SLOTS:
         QVERIFY(!page.findChild<QPushButton*>(QStringLiteral("call-detail-comments")));
     }
 
+    // The comments button only where the call allows comments; the sheet gets the call's target.
+    void detailCommentsOpenOnTheCall_data() {
+        QTest::addColumn<QByteArray>("call");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("comments allowed")
+            << QByteArray(R"({"id":"c1","title":"春日","publisher":{"userId":"u7"},"interaction":{"canComment":true}})")
+            << "call c1 u7 /calls/c1 春日";
+        QTest::newRow("no publisher id")
+            << QByteArray(R"({"id":"c1","title":"春日","interaction":{"canComment":true}})") << "call c1  /calls/c1 春日";
+        QTest::newRow("comments not allowed") << QByteArray(R"({"id":"c1","interaction":{"canComment":false}})") << "";
+    }
+    void detailCommentsOpenOnTheCall() {
+        QFETCH(QByteArray, call);
+        QFETCH(QString, opened);
+        BoardRig rig;
+        rig.board->calls.insert(QStringLiteral("c1"), *json::parse(QByteArrayView(call)));
+        QStringList shown;
+        CallDetailServices services{.page = rig.services()};
+        services.openComments = [&shown](QWidget*, comments::CommentTarget target) -> QCoro::Task<void> {
+            shown << QStringLiteral("%1 %2 %3 %4 %5")
+                         .arg(comments::commentTargetKindName(target.kind), target.id, target.ownerId.value_or(u"-"_qs),
+                              target.route.value_or(u"-"_qs), target.title.value_or(u"-"_qs));
+            co_return;
+        };
+        CallDetailPage page(std::move(services), QStringLiteral("c1"));
+        QTRY_VERIFY(!page.isLoading());
+        auto* button = page.findChild<QPushButton*>(QStringLiteral("call-detail-comments"));
+        QCOMPARE(button != nullptr, !opened.isEmpty());
+        if (button == nullptr) return;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(shown, QStringList{opened});
+    }
+
     void detailTextsArePlain() {
         BoardRig rig;
         rig.board->calls.insert(QStringLiteral("c1"), json::Json{{"id", "c1"}, {"title", "<img src='http://127.0.0.1:1/y.png'>"}});

@@ -22,6 +22,7 @@
 #include "shown_toasts.h"
 #include "task_runner.h"
 
+#include <QAbstractButton>
 #include <QCoroSignal>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -50,6 +51,8 @@ public:
         book.title = QStringLiteral("雪夜");
         book.initialChapterId = initialChapterId;
         book.profile = document ? ReaderProfile::document : ReaderProfile::novel;
+        book.accessMode = accessMode;
+        book.commentTarget = commentTarget;
         for (int i = 0; i < (document ? 1 : 2); ++i) {
             ReaderChapterSnapshot chapter;
             chapter.id = QStringLiteral("c%1").arg(i);
@@ -76,6 +79,8 @@ public:
     }
 
     bool document = false;
+    ReaderAccessMode accessMode = ReaderAccessMode::authoring;
+    std::optional<ReaderCommentTarget> commentTarget;
     // The second chapter's text comes through the page's chapter loader.
     bool secondUnloaded = false;
     Hold* hold = nullptr;
@@ -108,6 +113,30 @@ public:
     }
 
     qint64 now = 1'700'000'000'000;
+};
+
+// A store book's comment source; the page only hands it on.
+class MemoryRemoteComments final : public comments::CommentRepository {
+public:
+    comments::CommentRepositoryCapabilities describeCapabilities() const override { return {}; }
+    bool isAuthenticated() const override { return true; }
+    bool canLike() const override { return false; }
+    bool canEdit(const comments::CommentEntry&) const override { return false; }
+    bool canDelete(const comments::CommentEntry&) const override { return false; }
+    bool canReport() const override { return false; }
+    QCoro::Task<QList<comments::CommentEntry>> listComments(comments::CommentTarget) override { co_return {}; }
+    QCoro::Task<comments::CommentEntry> createComment(comments::CommentTarget, QString, std::optional<QString>,
+                                                      std::optional<QString>) override {
+        co_return comments::CommentEntry{};
+    }
+    QCoro::Task<comments::CommentEntry> updateComment(comments::CommentTarget, QString, QString) override {
+        co_return comments::CommentEntry{};
+    }
+    QCoro::Task<void> deleteComment(comments::CommentTarget, QString) override { co_return; }
+    QCoro::Task<comments::CommentEntry> likeComment(comments::CommentTarget, QString) override {
+        co_return comments::CommentEntry{};
+    }
+    QCoro::Task<void> reportComment(QString) override { co_return; }
 };
 
 ReaderPageInputs screenInputs(std::shared_ptr<ScreenSource> source) {
@@ -196,6 +225,75 @@ private Q_SLOTS:
         // A click on the page under the shown bar's row still reaches the page, not the hidden bar.
         QTest::mouseClick(&row.currentPageView(), Qt::LeftButton, {}, QPoint(270, 360));
         QTRY_VERIFY(!page.chrome().topBar()->isVisible());
+    }
+
+    // The comment source follows the book: the device's notes for the author's
+    // works (the button opens the drawer), the given source for a store book,
+    // none for a published preview.
+    void theCommentsFollowTheBook_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("button");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("store book") << int(ReaderAccessMode::remoteStore) << true
+                                    << "remote chapter c0 app-1/comm-1/owner-1/rev-1/work-1 雪夜";
+        QTest::newRow("published preview") << int(ReaderAccessMode::publishedPreview) << false << "";
+        QTest::newRow("own work") << int(ReaderAccessMode::authoring) << true << "";
+    }
+    void theCommentsFollowTheBook() {
+        QFETCH(int, mode);
+        QFETCH(bool, button);
+        QFETCH(QString, opened);
+        auto source = std::make_shared<ScreenSource>();
+        source->accessMode = ReaderAccessMode(mode);
+        ReaderCommentTarget target;
+        if (source->accessMode == ReaderAccessMode::authoring) {
+            target = ReaderCommentTarget::localWork(QStringLiteral("雪夜"), QStringLiteral("w"));
+        } else {
+            target.kind = ReaderCommentTarget::Kind::storeItem;
+            target.title = QStringLiteral("雪夜");
+            target.workId = QStringLiteral("work-1");
+            target.ownerId = QStringLiteral("owner-1");
+            target.storeItemId = QStringLiteral("item-1");
+            target.appId = QStringLiteral("app-1");
+            target.communityId = QStringLiteral("comm-1");
+            target.revisionId = QStringLiteral("rev-1");
+        }
+        source->commentTarget = target;
+        ReaderPageDependencies dependencies;
+        QStringList shown;
+        dependencies.comments = std::make_shared<MemoryRemoteComments>();
+        dependencies.openComments = [&shown](QWidget*, std::shared_ptr<comments::CommentRepository> given,
+                                             comments::CommentTarget at) -> QCoro::Task<void> {
+            const QString kind = dynamic_cast<MemoryRemoteComments*>(given.get()) != nullptr ? QStringLiteral("remote")
+                                                                                             : QStringLiteral("local");
+            shown << QStringLiteral("%1 %2 %3 %4/%5/%6/%7/%8 %9")
+                         .arg(kind, comments::commentTargetKindName(at.kind), at.id, at.appId.value_or(u"-"_qs),
+                              at.communityId.value_or(u"-"_qs), at.ownerId.value_or(u"-"_qs),
+                              at.revisionId.value_or(u"-"_qs), at.workId.value_or(u"-"_qs), at.title.value_or(u"-"_qs));
+            co_return;
+        };
+        ReaderPage page(screenInputs(source), std::move(dependencies));
+        page.resize(540, 720);
+        page.show();
+        QTRY_COMPARE(page.controller().screenState(), ReaderScreenState::reading);
+        QTRY_VERIFY(page.contentView().paginationSettled());
+        QTest::mouseClick(&page.contentView().pagedView().currentPageView(), Qt::LeftButton, {}, QPoint(270, 360));
+        QTRY_COMPARE(page.chrome().topBar()->shownProgress(), 1.0);
+        auto* comments = page.findChild<QAbstractButton*>(QStringLiteral("reader-chrome-comments"));
+        QCOMPARE(comments != nullptr && comments->isVisible(), button);
+        if (!button) return;
+        QTest::mouseClick(comments, Qt::LeftButton);
+        if (opened.isEmpty()) {
+            QTRY_VERIFY(page.drawer() != nullptr);
+            QCOMPARE(shown, QStringList());
+            // A note's comment action lists the work's notes: they are kept per work.
+            run(page.showRemoteComments(QStringLiteral("c0"), 3));
+            QCOMPARE(shown, QStringList{"local local_work w -/-/-/-/w 雪夜"});
+            return;
+        }
+        QTRY_COMPARE(shown, QStringList{opened});
+        run(page.showRemoteComments(QStringLiteral("c0"), 3));
+        QCOMPARE(shown.last(), QStringLiteral("remote paragraph c0#p3 app-1/comm-1/owner-1/rev-1/work-1 雪夜"));
     }
 
     void aResizeCutsThePagesAgainOnceItHolds() {

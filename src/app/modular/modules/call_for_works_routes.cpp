@@ -1,6 +1,7 @@
 #include "app/modular/modules/call_for_works_routes.h"
 
 #include "app/modular/app_service_registry.h"
+#include "app/modular/modules/comment_panel_opener.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
 #include "features/call_for_works/presentation/call_detail_page.h"
@@ -35,6 +36,14 @@ calls::CallPageServices callPageServices(const AppRouteBuildContext& context,
     return services;
 }
 
+// The page waits until the sheet is closed and reloads nothing afterwards.
+QCoro::Task<void> showCallComments(CommentPanelOpener opener, std::shared_ptr<comments::CommentRepository> repository,
+                                   QWidget* anchor, comments::CommentTarget target) {
+    QCoro::Task<std::optional<comments::CommentPanelResult>> showing =
+        opener(anchor, std::move(repository), std::move(target), comments::CommentCopy::remotePanelStrings());
+    co_await showing;
+}
+
 }  // namespace
 
 QWidget* buildCallHomeRoute(const AppRouteBuildContext& context) {
@@ -57,6 +66,12 @@ QWidget* buildCallDetailRoute(const AppRouteBuildContext& context) {
     services.page = callPageServices(context, page);
     services.launcher = context.registry.contains<AppUrlLauncher>() ? context.registry.get<AppUrlLauncher>()
                                                                      : std::make_shared<AppUrlLauncher>();
+    if (const auto repository = context.registry.find<comments::CommentRepository>()) {
+        services.openComments = [opener = commentPanelOpener(context.registry), repository](
+                                    QWidget* anchor, comments::CommentTarget target) {
+            return showCallComments(opener, repository, anchor, std::move(target));
+        };
+    }
     auto* built = new calls::CallDetailPage(std::move(services), context.state.pathParameter(QStringLiteral("callId")),
                                             context.parent);
     *page = built;

@@ -1,6 +1,7 @@
 #include "app/modular/modules/reader_app_module.h"
 
 #include "app/modular/app_service_registry.h"
+#include "app/modular/modules/comment_panel_opener.h"
 #include "app/modular/modules/reader_route_arguments.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
@@ -69,6 +70,15 @@ std::shared_ptr<stats::ReadingStatProvider> readingStatProvider(AppServiceRegist
     return std::make_shared<stats::ReadingStatProvider>(std::make_shared<stats::StatsRepository>(preferences));
 }
 
+// The reader learns nothing back: going to the text leaves it where it is.
+QCoro::Task<void> showReaderComments(CommentPanelOpener opener, QWidget* anchor,
+                                     std::shared_ptr<comments::CommentRepository> source,
+                                     comments::CommentTarget target) {
+    QCoro::Task<std::optional<comments::CommentPanelResult>> showing =
+        opener(anchor, std::move(source), std::move(target), comments::CommentCopy::remotePanelStrings());
+    co_await showing;
+}
+
 reader::ReaderPageDependencies readerPageDependencies(AppServiceRegistry& registry,
                                                       const std::shared_ptr<QPointer<QWidget>>& page) {
     reader::ReaderPageDependencies dependencies;
@@ -91,6 +101,12 @@ reader::ReaderPageDependencies readerPageDependencies(AppServiceRegistry& regist
     dependencies.filePicker = registry.find<AppFilePicker>();
     dependencies.preferences = registry.find<platform::PreferenceStore>();
     dependencies.exitFlush = registry.find<reader::ReaderExitFlush>();
+    dependencies.comments = registry.find<comments::CommentRepository>();
+    dependencies.openComments = [opener = commentPanelOpener(registry)](
+                                    QWidget* anchor, std::shared_ptr<comments::CommentRepository> source,
+                                    comments::CommentTarget target) {
+        return showReaderComments(opener, anchor, std::move(source), std::move(target));
+    };
     if (auto workspace = registry.find<story::StoryWorkspaceRepository>()) {
         dependencies.imageFolder = workspace->chapterDocuments()->rootFolder();
     }

@@ -246,6 +246,19 @@ QStringList CallDetailPage::actionNames() const {
     return names;
 }
 
+comments::CommentTarget callCommentTarget(const CallItem& item) {
+    return comments::CommentTarget::call(item.publisher.userId.value_or(QString()), item.id,
+                                         QStringLiteral("/calls/") + item.id, item.title);
+}
+
+void CallDetailPage::openComments() { spawnReported(runComments(), QStringLiteral("call-detail-comments")); }
+
+QCoro::Task<void> CallDetailPage::runComments() {
+    if (!call_ || !services_.openComments) co_return;
+    QCoro::Task<void> showing = services_.openComments(this, callCommentTarget(*call_));
+    co_await showing;
+}
+
 void CallDetailPage::reload() { spawnReported(loadItem(), QStringLiteral("call-detail-load")); }
 void CallDetailPage::toggleFavorite() { spawnReported(runFavorite(), QStringLiteral("call-detail-favorite")); }
 void CallDetailPage::openOriginal() { spawnReported(runOpenOriginal(), QStringLiteral("call-detail-original")); }
@@ -528,7 +541,14 @@ QWidget* CallDetailPage::buildBody(const CallItem& item) {
         actions->addWidget(original, 1);
     }
     column->addLayout(actions);
-    // The comments button waits for the comment panel; until then it is not shown.
+    if (item.interaction.canComment && services_.openComments) {
+        auto* comments = new QPushButton(appearance::AppIcon::icon(appearance::AppIconRole::forum, QPalette::ButtonText),
+                                         texts.callDetailCommentsAction());
+        comments->setObjectName(QStringLiteral("call-detail-comments"));
+        comments->setProperty("appButton", QStringLiteral("outlined"));
+        connect(comments, &QPushButton::clicked, this, &CallDetailPage::openComments);
+        column->addWidget(comments);
+    }
     column->addStretch(1);
     return body;
 }

@@ -5,6 +5,7 @@
 // viewer. The outside page opens only for an http or https address.
 
 #include "features/call_for_works/presentation/call_page_parts.h"
+#include "features/comments/domain/comment_target.h"
 #include "shell/app_confirm_dialog.h"
 
 #include <QCoroTask>
@@ -27,7 +28,12 @@ struct CallDetailServices {
     // The report question: the reason typed, or none when cancelled.
     std::function<QCoro::Task<std::optional<QString>>(QWidget* anchor)> askReportReason;
     std::function<QCoro::Task<bool>(QWidget* anchor, app::AppConfirmation confirmation)> confirm;
+    // The comments of the call in a sheet, done when it closes; none: no comments button.
+    std::function<QCoro::Task<void>(QWidget* anchor, comments::CommentTarget target)> openComments;
 };
+
+// Where the call's comments live: the publisher's user id as owner (empty when none).
+comments::CommentTarget callCommentTarget(const CallItem& item);
 
 // The report dialog of the detail page, as an app panel.
 QCoro::Task<std::optional<QString>> askCallReportReason(QWidget* anchor);
@@ -53,6 +59,7 @@ public:
     void report();
     void closeCall();
     void deleteCall();
+    void openComments();
 
 Q_SIGNALS:
     void settled();
@@ -64,6 +71,7 @@ private:
     QCoro::Task<void> runReport();
     QCoro::Task<void> runClose();
     QCoro::Task<void> runDelete();
+    QCoro::Task<void> runComments();
     void showApiError(const std::exception_ptr& error);
     void showState();
     QWidget* buildBody(const CallItem& item);

@@ -2,6 +2,7 @@
 // The source-neutral comment source the comment panel works against: the
 // server, the development source, or the reader's local annotations.
 
+#include "core/app_error.h"
 #include "features/comments/domain/comment_entry.h"
 
 #include <QCoroTask>
@@ -14,6 +15,13 @@ struct CommentRepositoryCapabilities {
     bool canCompose = false;     // a composer and a reply action
     bool jumpsToSource = false;  // tapping an entry returns to the commented text
     std::optional<QString> hint;  // shown in place of the composer
+};
+
+// A write the source does not offer (the reader's local annotations).
+class UnsupportedCommentOperation : public AppError {
+public:
+    explicit UnsupportedCommentOperation(QString message)
+        : AppError(QStringLiteral("unsupported_operation"), std::move(message)) {}
 };
 
 class CommentRepository {

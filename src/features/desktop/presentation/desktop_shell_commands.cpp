@@ -222,6 +222,11 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
             desktopText("Trends, notices and private messages", "动态、通知与私信"),
             railIcon(appearance::AppIconRole::notifications),
             [this] { return openUtilityAt(DesktopUtilityPanel::user, QStringLiteral("/messages")); });
+        if (builders_.composeForumArticle) {
+            add(QStringLiteral("forum-compose"), texts.communityForumEditorCreateTitle(),
+                desktopText("Academy forum", "社区论坛"), railIcon(appearance::AppIconRole::forum),
+                [this] { return openForumComposer(); });
+        }
     }
 
     const std::shared_ptr<story::StoryWorkspaceRepository> repository = state_.services().repository;
@@ -369,6 +374,15 @@ QCoro::Task<void> DesktopShellCommands::openTopBarSync(QString workId, QString c
     inputs.logFlow = services.logFlow;
     QCoro::Task<void> showing = DesktopWritingHandoffDialog::showOver(shell_, std::move(inputs));
     co_await showing;
+}
+
+QCoro::Task<void> DesktopShellCommands::openForumComposer() {
+    QPointer<DesktopShellCommands> self(this);
+    QCoro::Task<bool> flushing = state_.flushCurrentWork();
+    if (!co_await flushing || !self || !shell_) co_return;
+    state_.writingModes().onPeripheralAction();
+    QCoro::Task<void> composing = builders_.composeForumArticle(shell_.data());
+    co_await composing;
 }
 
 QCoro::Task<void> DesktopShellCommands::openNewWorkDialog(library::NouvraGenre genre) {

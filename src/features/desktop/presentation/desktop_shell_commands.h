@@ -55,6 +55,8 @@ struct DesktopShellContentBuilders {
     std::function<QWidget*(const QString& workId, const QString& chapterId, std::function<void()> exit,
                            QWidget* parent)>
         readerPreview;
+    // Writes a new article into an academy's forum; none: no palette command.
+    std::function<QCoro::Task<void>(QWidget* anchor)> composeForumArticle;
     // The hand-off's services without the shell's own steps (flush, active
     // work), which the commands add; none: the bar's hand-off is disabled.
     std::optional<DesktopWritingHandoffServices> handoff;
@@ -93,6 +95,7 @@ public:
     QCoro::Task<void> openTopBarPublish(QString workId);
     // The scan-to-phone dialog for the work's chapter.
     QCoro::Task<void> openTopBarSync(QString workId, QString chapterId);
+    QCoro::Task<void> openForumComposer();
     QCoro::Task<void> openNewWorkDialog(library::NouvraGenre genre = library::NouvraGenre::LongNovel);
     // True when the work was saved in the dialog.
     QCoro::Task<bool> openEditWorkDialog(QString workId);

@@ -1,5 +1,8 @@
 #include "features/reader/presentation/reader_page.h"
 
+#include "features/reader/data/local_reader_annotation_comment_repository.h"
+#include "features/reader/domain/reader_comment_target_mapping.h"
+
 #include "core/spawn_logged.h"
 #include "features/reader/application/reader_exit_flush.h"
 #include "features/reader/application/reader_style_controller.h"
@@ -306,9 +309,62 @@ void ReaderPage::updateChrome() {
         inputs.actions.toggleBookmark = [this] {
             spawnLogged(marks_->toggleBookmark(), kPageTag + QStringLiteral("bookmark toggle failed: "));
         };
-        // No comment source exists yet, so the comments button stays hidden.
+        if (commentsAvailable()) {
+            inputs.commentsAvailable = true;
+            if (controller_->book()->accessMode == ReaderAccessMode::authoring) {
+                inputs.actions.openComments = [this] { showAnnotations(); };
+            } else {
+                inputs.actions.openComments = [this] {
+                    const ReaderChapterSnapshot* chapter = controller_->currentChapter();
+                    if (chapter) spawnLogged(showRemoteComments(chapter->id), kPageTag);
+                };
+            }
+        }
     }
     chrome_->setInputs(inputs);
+}
+
+std::shared_ptr<comments::CommentRepository> ReaderPage::activeCommentRepository() {
+    const std::optional<ReaderBookSnapshot>& book = controller_->book();
+    if (!book || !book->commentTarget || !dependencies_.openComments) return nullptr;
+    switch (book->accessMode) {
+    case ReaderAccessMode::authoring:
+        if (!localComments_ && controller_->inputs().store) {
+            localComments_ = std::make_shared<LocalReaderAnnotationCommentRepository>(controller_->inputs().store);
+        }
+        return localComments_;
+    case ReaderAccessMode::publishedPreview:
+        return nullptr;
+    case ReaderAccessMode::remoteStore:
+        return dependencies_.comments;
+    }
+    return nullptr;
+}
+
+bool ReaderPage::commentsAvailable() { return activeCommentRepository() != nullptr; }
+
+QCoro::Task<void> ReaderPage::showRemoteComments(QString chapterId, std::optional<qint64> paragraphIndex) {
+    const std::shared_ptr<comments::CommentRepository> source = activeCommentRepository();
+    const std::optional<ReaderBookSnapshot>& book = controller_->book();
+    if (!source || !book || !book->commentTarget) co_return;
+    const comments::CommentTarget base = commentTargetFor(*book->commentTarget);
+    // The device's annotations are kept per work: a chapter or paragraph id would list none.
+    comments::CommentTarget target = base;
+    if (base.kind == comments::CommentTargetKind::localWork) {
+    } else if (paragraphIndex) {
+        target = comments::CommentTarget::paragraph(
+            base.appId.value_or(QString()), chapterId, base.communityId.value_or(QString()),
+            base.ownerId.value_or(QString()), chapterId + QStringLiteral("#p") + QString::number(*paragraphIndex),
+            base.revisionId.value_or(QString()), book->title, base.workId.value_or(QString()));
+    } else {
+        target = comments::CommentTarget::chapter(base.appId.value_or(QString()), chapterId,
+                                                  base.communityId.value_or(QString()),
+                                                  base.ownerId.value_or(QString()), base.revisionId.value_or(QString()),
+                                                  book->title, base.workId.value_or(QString()));
+    }
+    const auto open = dependencies_.openComments;
+    QCoro::Task<void> showing = open(this, source, std::move(target));
+    co_await showing;
 }
 
 void ReaderPage::resizeEvent(QResizeEvent* event) {

@@ -12,6 +12,7 @@
 #include "features/reader/application/reader_page_marks.h"
 #include "features/reader/presentation/reader_page_selection.h"
 #include "features/reader/application/reader_wake_lock.h"
+#include "features/comments/domain/comment_repository.h"
 #include "platform/system/screen_keep_awake.h"
 #include "shell/app_route.h"
 
@@ -96,6 +97,12 @@ struct ReaderPageDependencies {
     std::shared_ptr<platform::ScreenKeepAwake> keepAwake = std::make_shared<platform::NoopScreenKeepAwake>();
     // The exit's wait for the open readers' last place; none: the quit's own save only.
     std::shared_ptr<ReaderExitFlush> exitFlush;
+    // The comments of store books; none: a store book offers no comments.
+    std::shared_ptr<comments::CommentRepository> comments;
+    // A comment panel's sheet over the page, done when it closes; none: no comments at all.
+    std::function<QCoro::Task<void>(QWidget* anchor, std::shared_ptr<comments::CommentRepository> source,
+                                    comments::CommentTarget target)>
+        openComments;
 };
 
 class ReaderPage : public QWidget, public app::AppRoutePopGuard {
@@ -137,6 +144,14 @@ public:
     ReaderSelectionToolbar* selectionToolbar() const;
     // The reader's own composer, in its colours.
     QCoro::Task<std::optional<ReaderAnnotationDraft>> openAnnotationComposer(ReaderAnnotationComposerRequest request);
+
+    // The comment source of the book on screen: the device's annotations for
+    // the author's own works, the given source for store books, none for a
+    // published preview or a book without a comment target.
+    std::shared_ptr<comments::CommentRepository> activeCommentRepository();
+    bool commentsAvailable();
+    // The comments of a chapter, or of one of its paragraphs (counted from 0).
+    QCoro::Task<void> showRemoteComments(QString chapterId, std::optional<qint64> paragraphIndex = std::nullopt);
 
     // Seeks within the chapter and steps to its neighbours.
     QCoro::Task<void> showReadingControls();
@@ -185,6 +200,7 @@ private:
 
     std::unique_ptr<ReaderPageController> controller_;
     ReaderPageDependencies dependencies_;
+    std::shared_ptr<comments::CommentRepository> localComments_;
     std::unique_ptr<ReaderPageMarks> marks_;
     QPointer<ReaderSelectionToolbar> toolbar_;
     QStackedLayout* states_;

@@ -40,12 +40,25 @@ void ReaderPage::showSelectionToolbar(const ReaderPageSelection& selection) {
     hideSelectionToolbar();
     const std::optional<ReaderBookSnapshot>& book = controller_->book();
     const bool annotationsEnabled = book && book->accessMode == ReaderAccessMode::authoring;
+    const bool withComments = commentsAvailable();
     // Without annotations or comments the page offers only the standard menu;
     // a selection of spaces or one over several paragraphs only copies.
-    if (!annotationsEnabled || !selection.singleParagraph || text::trimmed(selection.text).isEmpty()) return;
+    if ((!annotationsEnabled && !withComments) || !selection.singleParagraph ||
+        text::trimmed(selection.text).isEmpty()) {
+        return;
+    }
     ReaderSelectionToolbarActions actions;
     actions.annotationsEnabled = annotationsEnabled;
     QPointer<ReaderPage> self(this);
+    if (withComments) {
+        actions.comment = [self, selection] {
+            const ReaderChapterSnapshot* chapter = self ? self->controller_->currentChapter() : nullptr;
+            if (chapter) {
+                spawnLogged(self->showRemoteComments(chapter->id, selection.paragraphIndex),
+                            QStringLiteral("[ReaderPage] "));
+            }
+        };
+    }
     actions.copy = [self] {
         if (self) self->content_->pagedView().currentPageView().copySelectionToClipboard();
     };

@@ -1,0 +1,75 @@
+#include "features/reader/data/local_reader_annotation_comment_repository.h"
+
+#include "features/reader/data/reader_local_state_repository.h"
+
+#include <algorithm>
+
+namespace quillory::reader {
+
+LocalReaderAnnotationCommentRepository::LocalReaderAnnotationCommentRepository(
+    std::shared_ptr<ReaderLocalStateRepository> store)
+    : store_(std::move(store)) {}
+
+comments::CommentRepositoryCapabilities LocalReaderAnnotationCommentRepository::describeCapabilities() const {
+    return comments::CommentRepositoryCapabilities{comments::CommentSourceKind::localAnnotation, false, true,
+                                                   QStringLiteral("请在正文段落右侧继续添加批注。")};
+}
+
+comments::CommentEntry LocalReaderAnnotationCommentRepository::commentFor(const ReaderAnnotationSnapshot& annotation) {
+    comments::CommentEntry entry;
+    entry.id = annotation.id;
+    entry.source = comments::CommentSourceKind::localAnnotation;
+    entry.target = comments::CommentTarget::localWork(annotation.chapterTitle, annotation.workId);
+    entry.author = comments::CommentAuthor{kAuthorId, QStringLiteral("本地批注"), std::nullopt};
+    entry.content = annotation.body;
+    entry.selectedText = annotation.selectedText;
+    entry.chapterId = annotation.chapterId;
+    entry.chapterTitle = annotation.chapterTitle;
+    entry.paragraphIndex = int(annotation.anchor.paragraphIndex);
+    entry.createdAt = QDateTime::fromMSecsSinceEpoch(annotation.createdAt);
+    return entry;
+}
+
+QCoro::Task<QList<comments::CommentEntry>> LocalReaderAnnotationCommentRepository::listComments(
+    comments::CommentTarget target) {
+    QCoro::Task<std::vector<ReaderAnnotationSnapshot>> loading = store_->loadAnnotations(target.id);
+    const std::vector<ReaderAnnotationSnapshot> annotations = co_await loading;
+    QList<comments::CommentEntry> entries;
+    entries.reserve(qsizetype(annotations.size()));
+    for (const ReaderAnnotationSnapshot& annotation : annotations) entries.append(commentFor(annotation));
+    std::stable_sort(entries.begin(), entries.end(), [](const comments::CommentEntry& a, const comments::CommentEntry& b) {
+        return a.createdAt > b.createdAt;
+    });
+    co_return entries;
+}
+
+QCoro::Task<comments::CommentEntry> LocalReaderAnnotationCommentRepository::createComment(
+    comments::CommentTarget, QString, std::optional<QString>, std::optional<QString>) {
+    throw comments::UnsupportedCommentOperation(QStringLiteral("Local reader annotations must be created in reader body."));
+    co_return comments::CommentEntry{};
+}
+
+QCoro::Task<comments::CommentEntry> LocalReaderAnnotationCommentRepository::updateComment(comments::CommentTarget,
+                                                                                          QString, QString) {
+    throw comments::UnsupportedCommentOperation(QStringLiteral("Local reader annotations do not support panel editing."));
+    co_return comments::CommentEntry{};
+}
+
+QCoro::Task<void> LocalReaderAnnotationCommentRepository::deleteComment(comments::CommentTarget target,
+                                                                        QString commentId) {
+    QCoro::Task<void> removing = store_->removeAnnotation(commentId, target.id);
+    co_await removing;
+}
+
+QCoro::Task<comments::CommentEntry> LocalReaderAnnotationCommentRepository::likeComment(comments::CommentTarget,
+                                                                                        QString) {
+    throw comments::UnsupportedCommentOperation(QStringLiteral("Local reader annotations do not support likes."));
+    co_return comments::CommentEntry{};
+}
+
+QCoro::Task<void> LocalReaderAnnotationCommentRepository::reportComment(QString) {
+    throw comments::UnsupportedCommentOperation(QStringLiteral("Local reader annotations do not support reports."));
+    co_return;
+}
+
+}  // namespace quillory::reader
