@@ -30,9 +30,8 @@ constexpr std::array kNotBuilt = {
                   "LocalNotificationService and NotificationRepository (its dispose closes it)"},
     NotBuiltEntry{ModuleServices, "wallet", "CashRepository"},
     NotBuiltEntry{ModuleServices, "community",
-                  "the cooperation repository between CommunityRepository and the academy master one; the notice "
-                  "repository between the category and the forum ones; after the comment repository the "
-                  "submission and moderation repositories in that order, over the registered social client"},
+                  "after the comment repository the submission and moderation repositories in that order, over "
+                  "the registered social client"},
     NotBuiltEntry{ModuleServices, "invite",
                   "InviteRepository, InviteSession over the session, PendingPersonalInviteBinder started"},
     NotBuiltEntry{ModuleServices, "call_for_works", "CallAdminRepository"},

@@ -9,6 +9,8 @@
 #include "features/community/application/community_message_route_resolver.h"
 #include "features/community/data/quillory_academy_master_repository.h"
 #include "features/community/data/quillory_community_category_repository.h"
+#include "features/community/data/quillory_community_cooperation_repository.h"
+#include "features/community/data/quillory_community_notice_repository.h"
 #include "features/community/data/quillory_community_repository.h"
 #include "features/community/data/quillory_forum_repository.h"
 #include "features/community/data/search_history_store.h"
@@ -97,11 +99,15 @@ QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& regis
         community::SharedPreferencesSearchHistoryStore::forCommunity(registry.get<platform::PreferenceStore>()));
     registry.registerSingleton<community::CommunityRepository>(
         community::QuilloryCommunityRepository::create(client, *mock));
+    registry.registerSingleton<community::CommunityCooperationRepository>(
+        std::make_shared<community::QuilloryCommunityCooperationRepository>(client, *mock));
     registry.registerSingleton<community::AcademyMasterRepository>(
         std::make_shared<community::QuilloryAcademyMasterRepository>(client));
     const auto categories = std::make_shared<community::QuilloryCommunityCategoryRepository>(client);
     registry.registerSingleton<community::CommunityCategoryRepository>(categories);
     spawnLogged(loadCommunityCategories(categories), QStringLiteral("[CommunityAppModule] category load failed: "));
+    registry.registerSingleton<community::CommunityNoticeRepository>(
+        std::make_shared<community::QuilloryCommunityNoticeRepository>(client, *mock));
     registry.registerSingleton<community::ForumRepository>(
         std::make_shared<community::QuilloryForumRepository>(client, *mock));
     if (mock->enabled) {
