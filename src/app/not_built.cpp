@@ -90,11 +90,7 @@ constexpr std::array kNotBuilt = {
         Page, "community-cooperation-console",
         "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
     NotBuiltEntry{Page, "community-forum-article"},
-    NotBuiltEntry{Page, "community-add-edit"},
     NotBuiltEntry{Page, "community-verification"},
-    NotBuiltEntry{
-        Page, "community-verification-review",
-        "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
     NotBuiltEntry{Page, "social-submit-work"},
     NotBuiltEntry{
         Page, "social-review-community",

@@ -1,6 +1,7 @@
 #include "app/modular/modules/community_app_module.h"
 
 #include "app/modular/app_service_registry.h"
+#include "app/modular/modules/community_routes.h"
 #include "core/spawn_logged.h"
 #include "features/comments/data/mock_social_comment_repository.h"
 #include "features/comments/data/remote_social_comment_repository.h"
@@ -123,6 +124,21 @@ QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& regis
                 reader::createPlatformPublicationPackageCacheStore(), registry.get<platform::PreferenceStore>()),
             *mock));
     co_return;
+}
+
+std::vector<AppRouteSpec> CommunityAppModule::buildRoutes(AppServiceRegistry& registry) {
+    std::vector<AppRouteSpec> routes = DeclaredAppModule::buildRoutes(registry);
+    for (AppRouteSpec& route : routes) {
+        if (route.name == u"community-add-edit") {
+            route.builder = buildCommunityAddEditRoute;
+        } else if (route.name == u"community-verification-review") {
+            route.builder = buildCommunityVerificationReviewRoute;
+        } else {
+            continue;
+        }
+        route.available = true;
+    }
+    return routes;
 }
 
 }  // namespace quillory::app

@@ -16,6 +16,7 @@ public:
     CommunityAppModule();
 
     QCoro::Task<void> registerServices(AppServiceRegistry& registry) override;
+    std::vector<AppRouteSpec> buildRoutes(AppServiceRegistry& registry) override;
 };
 
 }  // namespace quillory::app

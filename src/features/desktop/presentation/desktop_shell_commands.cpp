@@ -210,6 +210,15 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
             add(QStringLiteral("calls:") + path, title, desktopText("Calls for works", "征稿"),
                 railIcon(appearance::AppIconRole::campaign), [this, path] { return openUtilityAt(DesktopUtilityPanel::user, path); });
         }
+        // The academy management pages have no tab either: they open in the academy panel.
+        const std::pair<QString, QString> academyPages[] = {
+            {texts.communityCreateTitle(), QStringLiteral("/community-add-edit")},
+            {texts.communityVerificationReviewPageTitle(), QStringLiteral("/community-verification-review")}};
+        for (const auto& [title, path] : academyPages) {
+            add(QStringLiteral("academy:") + path, title, desktopText("Academy", "书院"),
+                railIcon(appearance::AppIconRole::academy),
+                [this, path] { return openUtilityAt(DesktopUtilityPanel::academy, path); });
+        }
     }
 
     const std::shared_ptr<story::StoryWorkspaceRepository> repository = state_.services().repository;
