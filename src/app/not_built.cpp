@@ -35,6 +35,12 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{ModuleServices, "invite",
                   "InviteRepository, InviteSession over the session, PendingPersonalInviteBinder started"},
     NotBuiltEntry{ModuleServices, "call_for_works", "CallAdminRepository"},
+    NotBuiltEntry{Implementation, "CommunityJoinRequestsPage",
+                  "the academy console pushes it and is not built; an academy's join requests are decided from "
+                  "their messages meanwhile"},
+    NotBuiltEntry{Implementation, "CommunityPublicApplicationPage",
+                  "the academy console pushes it and is not built; the repository's public application calls and "
+                  "their development answers exist"},
     NotBuiltEntry{Implementation, "ForumArticleEditorSheet",
                   "no screen writes or edits a forum article until the editor sheet exists"},
     NotBuiltEntry{Implementation, "LocalReaderAnnotationCommentRepository",
@@ -90,7 +96,6 @@ constexpr std::array kNotBuilt = {
         Page, "community-cooperation-console",
         "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
     NotBuiltEntry{Page, "community-forum-article"},
-    NotBuiltEntry{Page, "community-verification"},
     NotBuiltEntry{Page, "social-submit-work"},
     NotBuiltEntry{
         Page, "social-review-community",

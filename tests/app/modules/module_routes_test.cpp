@@ -6,6 +6,8 @@
 
 #include "fake_social_server.h"
 #include "features/call_for_works/data/quillory_call_repository.h"
+#include "features/community/data/quillory_community_category_repository.h"
+#include "features/community/data/quillory_community_repository.h"
 #include "features/social_core/data/quillory_social_client.h"
 #include "features/story/data/story_workspace_repository.h"
 
@@ -30,6 +32,7 @@
 
 #include <QLabel>
 #include <QSet>
+
 #include <QTest>
 #include <QUrl>
 #include <QWidget>
@@ -61,8 +64,13 @@ struct DefaultTable {
         registry.registerSingleton(std::make_shared<AppUrlLauncher>([](const QUrl&) { return false; }));
         // Present but empty: the chapter page shows its load failure.
         registry.registerSingleton(std::shared_ptr<quillory::story::StoryWorkspaceRepository>());
-        registry.registerSingleton<quillory::calls::CallRepository>(std::make_shared<quillory::calls::QuilloryCallRepository>(
-            std::make_shared<quillory::social::QuillorySocialClient>(session.config, session.socialSession, session.tokens)));
+        const auto client =
+            std::make_shared<quillory::social::QuillorySocialClient>(session.config, session.socialSession, session.tokens);
+        registry.registerSingleton<quillory::calls::CallRepository>(std::make_shared<quillory::calls::QuilloryCallRepository>(client));
+        registry.registerSingleton<quillory::community::CommunityRepository>(
+            std::make_shared<quillory::community::QuilloryCommunityRepository>(client));
+        registry.registerSingleton<quillory::community::CommunityCategoryRepository>(
+            std::make_shared<quillory::community::QuilloryCommunityCategoryRepository>(client));
         table.emplace(AppRouteTable::forShell(modules.modules(), registry));
     }
 
@@ -224,10 +232,10 @@ private Q_SLOTS:
 
     void adminPagesCarryTheServerAnswers() {
         // A route guard is no access control: these pages must handle 401 and 403 themselves.
+        // (The verification review page is built; its own test holds its 401 and 403 answers.)
         const QStringList admin{"call-admin-console",
                                 "community-console",
                                 "community-cooperation-console",
-                                "community-verification-review",
                                 "social-review-community",
                                 "academy-master"};
         int found = 0;

@@ -1095,6 +1095,24 @@ private Q_SLOTS:
             QTRY_VERIFY(product.pagesAtRest());
         }
 
+        // An academy's verification page by its link, signed out: the load is refused and it offers the retry.
+        {
+            product.root().router()->push(QStringLiteral("/community/seed-comm-1/verification"));
+            QWidget* verification = nullptr;
+            QTRY_VERIFY((verification = product.find<QWidget>(QStringLiteral("community-verification-page"))) != nullptr);
+            QWidget* refused = nullptr;
+            QTRY_VERIFY((refused = verification->findChild<QWidget*>(QStringLiteral("community-verification-error"))) !=
+                            nullptr &&
+                        refused->isVisible());
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-academy-verification-signed-out").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            const QPointer<QWidget> shownVerification(verification);
+            QVERIFY(product.root().router()->pop());
+            QTRY_VERIFY(shownVerification.isNull() || !shownVerification->isVisibleTo(&window));
+            QTRY_VERIFY(product.pagesAtRest());
+        }
+
         // A lead of the sample novel's people overview opens its preview.
         {
             product.root().router()->go(QStringLiteral("/library/work/%1?tab=characters").arg(sampleId));

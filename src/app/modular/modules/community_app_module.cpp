@@ -131,6 +131,8 @@ std::vector<AppRouteSpec> CommunityAppModule::buildRoutes(AppServiceRegistry& re
     for (AppRouteSpec& route : routes) {
         if (route.name == u"community-add-edit") {
             route.builder = buildCommunityAddEditRoute;
+        } else if (route.name == u"community-verification") {
+            route.builder = buildCommunityVerificationRoute;
         } else if (route.name == u"community-verification-review") {
             route.builder = buildCommunityVerificationReviewRoute;
         } else {

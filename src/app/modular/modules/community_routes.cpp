@@ -1,12 +1,14 @@
 #include "app/modular/modules/community_routes.h"
 
 #include "app/modular/app_service_registry.h"
+#include "app/modular/modules/community_route_arguments.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
 #include "features/community/data/community_category_repository.h"
 #include "features/community/data/community_editor_draft_store.h"
 #include "features/community/data/community_repository.h"
 #include "features/community/presentation/community_add_edit_page.h"
+#include "features/community/presentation/community_verification_page.h"
 #include "features/community/presentation/community_verification_review_page.h"
 #include "features/user/application/user_session_controller.h"
 #include "platform/preferences/preference_store.h"
@@ -51,7 +53,18 @@ QWidget* buildCommunityAddEditRoute(const AppRouteBuildContext& context) {
         });
     };
     auto* built = new community::CommunityAddEditPage(
-        std::move(services), context.state.optionalQueryParameter(QStringLiteral("id")), context.parent);
+        std::move(services), CommunityAddEditArguments::from(context.state).communityId, context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildCommunityVerificationRoute(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    community::CommunityVerificationServices services;
+    services.page = communityPageServices(context, page);
+    services.repository = context.registry.get<community::CommunityRepository>();
+    auto* built = new community::CommunityVerificationPage(
+        std::move(services), context.state.pathParameter(QStringLiteral("id")), context.parent);
     *page = built;
     return built;
 }

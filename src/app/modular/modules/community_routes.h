@@ -10,6 +10,8 @@ namespace quillory::app {
 // "community-add-edit": creates an academy, or edits the one of the query value "id".
 QWidget* buildCommunityAddEditRoute(const AppRouteBuildContext& context);
 
+// "community-verification": the verification of the academy of the path parameter "id".
+QWidget* buildCommunityVerificationRoute(const AppRouteBuildContext& context);
 // "community-verification-review": the reviewers' queue.
 QWidget* buildCommunityVerificationReviewRoute(const AppRouteBuildContext& context);
 

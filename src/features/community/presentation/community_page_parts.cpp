@@ -176,6 +176,7 @@ CommunityFormField::CommunityFormField(const QString& objectName, const QString&
     errorLabel_->hide();
     under->addWidget(errorLabel_, 1);
     counter_ = new QLabel(QStringLiteral("0/%1").arg(limit));
+    counter_->setVisible(limit > 0);
     counter_->setObjectName(objectName + QStringLiteral("-counter"));
     counter_->setProperty("appText", QStringLiteral("bodySmall"));
     under->addWidget(counter_, 0, Qt::AlignTop);
@@ -213,7 +214,7 @@ void CommunityFormField::follow() {
     if (cutting_) return;
     const QString current = text();
     // Typing stops at the limit.
-    if (!setting_) {
+    if (!setting_ && limit_ > 0) {
         const QString cut = communityLeadingGraphemes(current, limit_);
         if (cut.size() != current.size()) {
             cutting_ = true;

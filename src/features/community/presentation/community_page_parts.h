@@ -64,7 +64,8 @@ private:
 };
 
 // A label, the input (one line, or several), the help or error line and a
-// counter of visible characters; typing past the limit is cut there.
+// counter of visible characters; typing past the limit is cut there. A
+// limit of 0: no limit and no counter.
 class CommunityFormField final : public QWidget {
     Q_OBJECT
 
