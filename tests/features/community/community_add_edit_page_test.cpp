@@ -308,15 +308,30 @@ private Q_SLOTS:
                                 R"("isPublic":true})"));
     }
 
+    void anAcademyThatFailedToLoadCannotBeSent_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("500 three times") << 0;
+        QTest::newRow("403") << 1;
+        QTest::newRow("401 whose refresh fails") << 2;
+    }
     void anAcademyThatFailedToLoadCannotBeSent() {
+        QFETCH(int, kind);
         EditorRig rig;
         rig.signIn();
-        for (int n = 1; n <= 3; ++n) {
-            rig.server.failOn(QStringLiteral("GET"), QStringLiteral("/community/c1"), n,
-                              FakeSocialServer::error(500, "busy", "稍后再试"));
+        const QString path = QStringLiteral("/community/c1");
+        rig.server.route(QStringLiteral("GET"), path, FakeSocialServer::Access::signedIn);
+        if (kind == 0) {
+            for (int n = 1; n <= 3; ++n) {
+                rig.server.failOn(QStringLiteral("GET"), path, n, FakeSocialServer::error(500, "busy", "稍后再试"));
+            }
+        } else if (kind == 1) {
+            rig.server.failOn(QStringLiteral("GET"), path, 1, FakeSocialServer::error(403, "forbidden", "无权编辑"));
+        } else {
+            rig.server.expireAccessToken();
+            rig.server.refuseRefresh(401);
         }
-        rig.server.enqueue(QStringLiteral("GET"), QStringLiteral("/community/c1"),
-                           FakeSocialServer::item({{"id", "c1"}, {"name", "星河书院"}}));
+        rig.server.enqueue(QStringLiteral("GET"), path, FakeSocialServer::item({{"id", "c1"}, {"name", "星河书院"}}),
+                           FakeSocialServer::Access::signedIn);
         rig.open(QStringLiteral("c1"));
         QVERIFY(rig.settle());
         QCOMPARE(rig.errorLine(), QStringLiteral("Something went wrong. Please retry."));
@@ -325,8 +340,10 @@ private Q_SLOTS:
         rig.description()->setText(QString::fromUtf8(kDescription));
         rig.page->submit();
         QVERIFY(rig.settle());
-        rig.shoot(QStringLiteral("add-edit-load-failed"));
+        if (kind == 0) rig.shoot(QStringLiteral("add-edit-load-failed"));
         QVERIFY(rig.server.requestsTo(QStringLiteral("PUT"), QStringLiteral("/community/c1")).isEmpty());
+        // With the refresh still refused a retry fails again.
+        if (kind == 2) return;
         auto* retry = rig.page->findChild<QPushButton*>(QStringLiteral("community-editor-retry"));
         QVERIFY(retry->isVisibleTo(rig.page.get()));
         QTest::mouseClick(retry, Qt::LeftButton);

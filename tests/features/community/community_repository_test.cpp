@@ -3,6 +3,7 @@
 #include "fake_social_server.h"
 #include "task_runner.h"
 
+#include "features/community/application/community_message_action_provider.h"
 #include "features/community/data/community_join_request_decisions.h"
 #include "features/community/data/quillory_community_repository.h"
 #include "features/community/domain/community_type_error.h"
@@ -639,6 +640,9 @@ private Q_SLOTS:
     void keepsTheCurrentRepositoryWeakly() {
         auto rig = std::make_unique<RepositoryRig>();
         QCOMPARE(QuilloryCommunityRepository::current(), std::shared_ptr<CommunityRepository>(rig->repository));
+        // The message actions settle join requests through it.
+        QCOMPARE(CommunityMessageActionProvider::currentRepositoryDecisions().get(),
+                 static_cast<CommunityJoinRequestDecisions*>(rig->repository.get()));
         rig.reset();
         QCOMPARE(QuilloryCommunityRepository::current(), nullptr);
     }
