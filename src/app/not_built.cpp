@@ -27,10 +27,14 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{ModuleServices, "legacy-migration",
                   "LegacyMigrationServices: desktop rows 1-5, phone rows 6-10, and which are registered"},
     NotBuiltEntry{ModuleServices, "community",
-                  "the cooperation repository between CommunityRepository and the academy master one; the notice "
-                  "repository between the category and the forum ones; after the submission repository the "
-                  "moderation repository, over the registered social client"},
+                  "after the submission repository the moderation repository, over the registered social client"},
     NotBuiltEntry{ModuleServices, "call_for_works", "CallAdminRepository"},
+    NotBuiltEntry{Implementation, "CommunityJoinRequestsPage",
+                  "the academy console pushes it and is not built; an academy's join requests are decided from "
+                  "their messages meanwhile"},
+    NotBuiltEntry{Implementation, "CommunityPublicApplicationPage",
+                  "the academy console pushes it and is not built; the repository's public application calls and "
+                  "their development answers exist"},
     NotBuiltEntry{Implementation, "ReaderOnlineStoreActions",
                   "an online-store book's top bar links its author and academy but offers no favourite or follow: "
                   "the reader page is not yet handed the store repository"},
@@ -74,11 +78,6 @@ constexpr std::array kNotBuilt = {
         Page, "community-cooperation-console",
         "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
     NotBuiltEntry{Page, "community-forum-article"},
-    NotBuiltEntry{Page, "community-add-edit"},
-    NotBuiltEntry{Page, "community-verification"},
-    NotBuiltEntry{
-        Page, "community-verification-review",
-        "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
     NotBuiltEntry{
         Page, "social-review-community",
         "reachable by link and not access control: the page handles the server's 401 and 403 answers"},

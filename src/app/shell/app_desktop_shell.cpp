@@ -1,6 +1,7 @@
 #include "app/shell/app_desktop_shell.h"
 
 #include "app/modular/modules/forum_article_composer.h"
+#include "features/community/data/community_repository.h"
 
 #include "app/diagnostics/app_diagnostics.h"
 #include "app/modular/app_service_registry.h"
@@ -282,6 +283,7 @@ QWidget* createDesktopWorkspaceShell(AppRouterView& view, QWidget* branchArea,
     inputs.services.editorRegistry = registry->find<cloud_backup::CloudBackupEditorRegistry>();
     inputs.services.writingSessions = registry->find<chapter_page::WritingSessionStore>();
     inputs.services.preferences = registry->find<platform::PreferenceStore>();
+    inputs.services.academies = registry->find<community::CommunityRepository>();
     inputs.services.saveRecovery.clipboard = registry->find<AppClipboardService>();
     inputs.services.saveRecovery.toast = registry->find<AppToastService>();
     inputs.services.chapterDetail = desktopChapterDetailBuilder(registry);

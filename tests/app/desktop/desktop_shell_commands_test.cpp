@@ -15,6 +15,11 @@
 #include "features/editor/data/writing_session_store.h"
 #include "features/library/presentation/library_new_work_page.h"
 #include "shell/app_panel.h"
+#include "fake_social_server.h"
+#include "features/community/data/quillory_community_repository.h"
+#include "features/social_core/data/quillory_social_client.h"
+#include "features/social_core/domain/social_mock_mode.h"
+#include "features/user/application/user_session_controller.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -188,6 +193,32 @@ private Q_SLOTS:
         ids = itemIds(*run(w.shell->commands().paletteItems(false)));
         QVERIFY(ids.contains(QStringLiteral("save")));
         QCOMPARE(ids.filter(QRegularExpression("^chapter:")).size(), 1);
+    }
+
+    void thePaletteOpensTheAcademyPagesOfTheUsersOwnAcademies() {
+        test::FakeSocialServer social;
+        test::SocialTestSession session(social);
+        social.signIn(*session.controller, QStringLiteral("mock-user-self"));
+        social.clearRequests();
+        const auto client =
+            std::make_shared<social::QuillorySocialClient>(session.config, session.socialSession, session.tokens);
+        const auto academies = std::make_shared<community::QuilloryCommunityRepository>(client, social::SocialMockMode{true});
+        community::CommunityUpsertDraft draft;
+        draft.category = QStringLiteral("urban");
+        draft.name = QStringLiteral("城南书院");
+        draft.description = QStringLiteral("写城市里的人和事，每周一次共写");
+        run(academies->createCommunity(draft));
+        // A joined academy the user does not own lists no verification page.
+        run(academies->joinCommunity(QStringLiteral("seed-comm-1"), std::nullopt, std::nullopt));
+        ShellWindow w(true, {}, [academies](app::AppServiceRegistry& registry) {
+            registry.registerSingleton<community::CommunityRepository>(academies);
+        });
+        const QStringList ids = itemIds(*run(w.shell->commands().paletteItems(false)));
+        QVERIFY(ids.contains(QStringLiteral("academy:/community-add-edit")));
+        QVERIFY(ids.contains(QStringLiteral("academy:/community-verification-review")));
+        QCOMPARE(ids.filter(QStringLiteral("/verification")).filter(QStringLiteral("academy:/community/")),
+                 QStringList{QStringLiteral("academy:/community/mock-comm-1/verification")});
+        QVERIFY(social.requests().isEmpty());
     }
 
     void aChoiceAfterTheShellMovedOnIsIgnored() {

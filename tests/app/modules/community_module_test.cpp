@@ -16,6 +16,8 @@
 #include "features/community/application/community_category_catalog.h"
 #include "features/community/data/academy_master_repository.h"
 #include "features/community/data/community_category_repository.h"
+#include "features/community/data/community_cooperation_repository.h"
+#include "features/community/data/community_notice_repository.h"
 #include "app/modular/modules/reader_app_module.h"
 #include "features/community/data/quillory_community_repository.h"
 #include "features/community/data/search_history_store.h"
@@ -64,6 +66,8 @@ private Q_SLOTS:
         QVERIFY(server.waitForRequests(QStringLiteral("GET"), QStringLiteral("/taxonomy"), 1));
         QVERIFY(registry.get<community::AcademyMasterRepository>());
         QVERIFY(registry.get<community::CommunityCategoryRepository>());
+        QVERIFY(registry.get<community::CommunityCooperationRepository>());
+        QVERIFY(registry.get<community::CommunityNoticeRepository>());
         const auto history = std::dynamic_pointer_cast<community::SharedPreferencesSearchHistoryStore>(
             registry.get<community::SearchHistoryStore>());
         QVERIFY(history);
@@ -107,6 +111,11 @@ private Q_SLOTS:
         QCOMPARE(test::run(repository->getCommunity(QStringLiteral("seed-comm-1"))).id, QStringLiteral("seed-comm-1"));
         test::run(repository->joinCommunity(QStringLiteral("seed-comm-1")));
         QVERIFY(test::run(repository->getCommunity(QStringLiteral("seed-comm-1"))).isMember);
+        QCOMPARE(test::run(registry.get<community::CommunityNoticeRepository>()->listPublicNotices()).size(), 3);
+        QCOMPARE(test::run(registry.get<community::CommunityCooperationRepository>()->fetchCooperationPage(
+                               test::run(repository->getCommunity(QStringLiteral("seed-comm-1"))).inviteCode.value()))
+                     .id,
+                 QStringLiteral("seed-comm-1"));
         // The store answers from the same seed, and its works open in the reader.
         const auto store = registry.get<online_store::OnlineStoreRepository>();
         QCOMPARE(test::run(store->listLatestWorks(online_store::OnlineStoreGenre::longNovel)).size(), 10);

@@ -6,6 +6,8 @@
 
 #include "fake_social_server.h"
 #include "features/call_for_works/data/quillory_call_repository.h"
+#include "features/community/data/quillory_community_category_repository.h"
+#include "features/community/data/quillory_community_repository.h"
 #include "features/message/data/quillory_message_repository.h"
 #include "features/notification/data/local_notification_service.h"
 #include "features/notification/data/notification_repository.h"
@@ -70,8 +72,13 @@ struct DefaultTable {
         registry.registerSingleton(std::make_shared<AppUrlLauncher>([](const QUrl&) { return false; }));
         // Present but empty: the chapter page shows its load failure.
         registry.registerSingleton(std::shared_ptr<quillory::story::StoryWorkspaceRepository>());
-        registry.registerSingleton<quillory::calls::CallRepository>(std::make_shared<quillory::calls::QuilloryCallRepository>(
-            std::make_shared<quillory::social::QuillorySocialClient>(session.config, session.socialSession, session.tokens)));
+        const auto client =
+            std::make_shared<quillory::social::QuillorySocialClient>(session.config, session.socialSession, session.tokens);
+        registry.registerSingleton<quillory::calls::CallRepository>(std::make_shared<quillory::calls::QuilloryCallRepository>(client));
+        registry.registerSingleton<quillory::community::CommunityRepository>(
+            std::make_shared<quillory::community::QuilloryCommunityRepository>(client));
+        registry.registerSingleton<quillory::community::CommunityCategoryRepository>(
+            std::make_shared<quillory::community::QuilloryCommunityCategoryRepository>(client));
         registry.registerSingleton<quillory::invite::InviteRepository>(
             std::make_shared<quillory::invite::QuilloryInviteRepository>(inviteNetwork, social.apiBaseUrl()));
         registry.registerSingleton<quillory::invite::InviteSession>(std::make_shared<UserInviteSession>(session.controller));
@@ -84,8 +91,7 @@ struct DefaultTable {
                                                               co_return std::nullopt;
                                                           }));
         registry.registerSingleton<quillory::message::MessageRepository>(
-            std::make_shared<quillory::message::QuilloryMessageRepository>(std::make_shared<quillory::social::QuillorySocialClient>(
-                session.config, session.socialSession, session.tokens)));
+            std::make_shared<quillory::message::QuilloryMessageRepository>(client));
         registry.registerSingleton(std::make_shared<quillory::notification::LocalNotificationService>(
             std::make_shared<quillory::notification::NotificationPlatformChannel>(nullptr)));
         registry.registerSingleton(
@@ -251,10 +257,10 @@ private Q_SLOTS:
 
     void adminPagesCarryTheServerAnswers() {
         // A route guard is no access control: these pages must handle 401 and 403 themselves.
+        // (The verification review page is built; its own test holds its 401 and 403 answers.)
         const QStringList admin{"call-admin-console",
                                 "community-console",
                                 "community-cooperation-console",
-                                "community-verification-review",
                                 "social-review-community",
                                 "academy-master"};
         int found = 0;

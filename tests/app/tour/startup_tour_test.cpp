@@ -107,6 +107,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <tuple>
 
 using namespace quillory;
 
@@ -286,6 +287,52 @@ private:
         QTRY_VERIFY(test::TourProduct::panelGone(panel));
     }
 
+    // The academy management pages by their palette commands, in the academy panel. The tour
+    // is signed out, so each shows its signed-out state; the pages' own tests keep the filled ones.
+    void showAcademyManagement(test::TourProduct& product) {
+        auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
+        QVERIFY(bar != nullptr);
+        // Palette entry, page, the state it shows signed out, picture.
+        const std::tuple<const char*, const char*, const char*, const char*> pages[] = {
+            {"academy:/community-add-edit", "community-add-edit-page", "community-editor-signed-out",
+             "06l-academy-create-signed-out"},
+            {"academy:/community-verification-review", "community-verification-review-page", "community-review-error",
+             "06m-academy-verification-review-signed-out"}};
+        for (const auto& [id, pageName, stateName, picture] : pages) {
+            QWidget* focused = product.focusedWidget();
+            if (focused == nullptr) {
+                bar->setFocus();
+                QTRY_VERIFY((focused = product.focusedWidget()) != nullptr);
+            }
+            QTest::keyClick(focused, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+            desktop::DesktopPaletteBody* body = nullptr;
+            QTRY_VERIFY((body = product.find<desktop::DesktopPaletteBody>(QStringLiteral("desktop-command-palette"))) !=
+                        nullptr);
+            const std::vector<desktop::DesktopPaletteEntry> entries = body->filteredEntries();
+            const auto entry = std::find_if(entries.begin(), entries.end(), [id](const desktop::DesktopPaletteEntry& item) {
+                return item.id == QString::fromLatin1(id);
+            });
+            QVERIFY2(entry != entries.end(), id);
+            Q_EMIT body->chosen(*entry);
+            QPointer<app::AppPanelLayer> panel;
+            QTRY_VERIFY((panel = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-academy"))) !=
+                            nullptr &&
+                        !panel->isFinished());
+            QWidget* page = nullptr;
+            QTRY_VERIFY((page = panel->findChild<QWidget*>(QString::fromLatin1(pageName))) != nullptr);
+            QWidget* state = nullptr;
+            QTRY_VERIFY((state = page->findChild<QWidget*>(QString::fromLatin1(stateName))) != nullptr &&
+                        state->isVisible());
+            QTRY_VERIFY(product.pagesAtRest());
+            const QString seen = product.step(product.window(), QString::fromLatin1(picture));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            auto* close = panel->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));
+            QVERIFY(close != nullptr);
+            QTest::mouseClick(close, Qt::LeftButton);
+            QTRY_VERIFY(test::TourProduct::panelGone(panel));
+        }
+    }
+
     // The palettes, the shortcut settings and the utility panels over the open work.
     void showDesktopCommands(test::TourProduct& product) {
         showPalette(product, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("new-work"),
@@ -325,6 +372,8 @@ private:
                             QStringLiteral("message-login-gate"), QStringLiteral("06l-message-centre"));
         if (QTest::currentTestFailed()) return;
         showForumComposer(product);
+        if (QTest::currentTestFailed()) return;
+        showAcademyManagement(product);
     }
 
     // A new article of the first development academy's forum, from its palette command.
@@ -1192,6 +1241,24 @@ private Q_SLOTS:
             const QPointer<QWidget> shownSubmit(submitPage);
             product.root().router()->pop();
             QTRY_VERIFY(shownSubmit.isNull() || !shownSubmit->isVisibleTo(&window));
+            QTRY_VERIFY(product.pagesAtRest());
+        }
+
+        // An academy's verification page by its link, signed out: the load is refused and it offers the retry.
+        {
+            product.root().router()->push(QStringLiteral("/community/seed-comm-1/verification"));
+            QWidget* verification = nullptr;
+            QTRY_VERIFY((verification = product.find<QWidget>(QStringLiteral("community-verification-page"))) != nullptr);
+            QWidget* refused = nullptr;
+            QTRY_VERIFY((refused = verification->findChild<QWidget*>(QStringLiteral("community-verification-error"))) !=
+                            nullptr &&
+                        refused->isVisible());
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-academy-verification-signed-out").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            const QPointer<QWidget> shownVerification(verification);
+            QVERIFY(product.root().router()->pop());
+            QTRY_VERIFY(shownVerification.isNull() || !shownVerification->isVisibleTo(&window));
             QTRY_VERIFY(product.pagesAtRest());
         }
 

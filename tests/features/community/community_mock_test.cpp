@@ -20,7 +20,9 @@ namespace community_mock_test {
 
 QString ids(const QList<CommunityListItem>& items) {
     QStringList seen;
-    for (const CommunityListItem& item : items) seen.append(item.id.mid(QStringLiteral("seed-comm-").size()));
+    for (const CommunityListItem& item : items) {
+        seen.append(item.id.startsWith(u"seed-comm-") ? item.id.mid(QStringLiteral("seed-comm-").size()) : item.id);
+    }
     return seen.join(u',');
 }
 
@@ -214,6 +216,120 @@ private Q_SLOTS:
         // The repository's state is its own.
         QCOMPARE(test::run(QuilloryCommunityRepository(rig.client, social::SocialMockMode{true}).listMembers(id, 50)).size(),
                  5);
+        QVERIFY(rig.server.requests().isEmpty());
+    }
+
+    void decidesTheReviewAcademysJoinRequests() {
+        MockRig rig;
+        rig.server.signIn(*rig.session.controller, QStringLiteral("u1"));
+        rig.server.clearRequests();
+        const QString id = QStringLiteral("seed-comm-2");
+        QList<CommunityJoinRequest> requests = test::run(rig.academies.listJoinRequests(id));
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests[0].status, QStringLiteral("pending"));
+        QCOMPARE(requests[0].displayName, std::optional<QString>(QStringLiteral("学子·听雨")));
+        QVERIFY(requests[0].reason);
+        QVERIFY(!requests[1].reason);
+        test::run(rig.academies.approveJoinRequest(id, requests[0].id));
+        test::run(rig.academies.rejectJoinRequest(id, requests[1].id));
+        QVERIFY(test::run(rig.academies.listJoinRequests(id)).isEmpty());
+        QStringList members;
+        for (const CommunityMemberItem& member : test::run(rig.academies.listMembers(id))) members.append(member.userId);
+        QVERIFY(members.contains(requests[0].applicantUserId));
+        QVERIFY(!members.contains(requests[1].applicantUserId));
+        QCOMPARE(members.size(), 6);
+        // A decided request is gone.
+        QVERIFY_THROWS_EXCEPTION(social::SocialApiException,
+                                 test::run(rig.academies.approveJoinRequest(id, requests[1].id)));
+        QVERIFY(test::run(rig.academies.listJoinRequests(QStringLiteral("seed-comm-1"))).isEmpty());
+        QVERIFY(rig.server.requests().isEmpty());
+    }
+
+    void createsEditsAndDissolvesAcademies() {
+        MockRig rig;
+        rig.server.signIn(*rig.session.controller, QStringLiteral("u1"));
+        rig.server.clearRequests();
+        CommunityUpsertDraft draft;
+        draft.category = QStringLiteral("urban");
+        draft.name = QStringLiteral(" 城南书院 ");
+        draft.description = QStringLiteral("写城市里的人和事，每周一次共写");
+        const CommunityListItem created = test::run(rig.academies.createCommunity(draft));
+        QCOMPARE(created.id, QStringLiteral("mock-comm-1"));
+        QCOMPARE(created.name, QStringLiteral("城南书院"));
+        QCOMPARE(created.ownerId, QStringLiteral("mock-user-self"));
+        QCOMPARE(created.myRole, std::optional<QString>(QStringLiteral("owner")));
+        QCOMPARE(created.inviteCode.value_or(QString()).size(), 8);
+        QVERIFY(created.isMember && !created.isPublic);
+        QCOMPARE(ids(test::run(rig.academies.listMineCommunities(50)).items), QStringLiteral("mock-comm-1"));
+        QCOMPARE(test::run(rig.academies.listJoinRequests(created.id)).size(), 2);
+        const social::CommunityPolicySnapshot snapshot = test::run(rig.academies.getCommunityPolicySnapshot(created.id));
+        QCOMPARE(snapshot.actor.communityRole, std::optional<QString>(QStringLiteral("owner")));
+        QVERIFY(snapshot.permissions.canEditCommunity && snapshot.permissions.canManageMembers &&
+                snapshot.permissions.canViewModerationQueue && snapshot.permissions.canJoin);
+
+        const CommunityListItem edited = test::run(rig.academies.updateCommunity(
+            CommunityUpsertDraft::fromItem(created).copyWith(QStringLiteral("essay"), QStringLiteral("城北书院"),
+                                                              created.description)));
+        QCOMPARE(edited.name, QStringLiteral("城北书院"));
+        QCOMPARE(test::run(rig.academies.getCommunity(created.id)).category, QStringLiteral("essay"));
+
+        test::run(rig.academies.joinCommunity(QStringLiteral("seed-comm-1")));
+        test::run(rig.academies.dissolveCommunity(QStringLiteral("seed-comm-1")));
+        test::run(rig.academies.dissolveCommunity(created.id));
+        QVERIFY(test::run(rig.academies.listMineCommunities(50)).items.isEmpty());
+        QCOMPARE(ids(test::run(rig.academies.listPublicCommunities(CommunityAllianceMode::latest, 1, 10)).items),
+                 QStringLiteral("4,2,5,3"));
+        QCOMPARE(ids(test::run(rig.academies.searchCommunities(QString()))), QStringLiteral("4,3,2,5"));
+        QCOMPARE(test::run(rig.academies.getPublicOverview()).communityCount, 4);
+        QVERIFY_THROWS_EXCEPTION(social::SocialApiException,
+                                 test::run(rig.academies.resolveInviteCode(QStringLiteral("STAR2026"))));
+        QVERIFY(rig.server.requests().isEmpty());
+    }
+
+    void verifiesAndReviewsInMemory() {
+        MockRig rig;
+        rig.server.signIn(*rig.session.controller, QStringLiteral("u1"));
+        rig.server.clearRequests();
+        QCOMPARE(test::run(rig.academies.getCommunityVerification(QStringLiteral("seed-comm-1"))).value().status,
+                 QStringLiteral("approved"));
+        const QString id = QStringLiteral("seed-comm-2");
+        QCOMPARE(test::run(rig.academies.getCommunityVerification(id)), std::nullopt);
+        const CommunityVerificationDraft draft{QStringLiteral("南风工作室"), QStringLiteral("nanfeng@example.cn"),
+                                               QStringLiteral("每月一次共写"), QStringLiteral(" ")};
+        const CommunityVerificationRequest submitted = test::run(rig.academies.submitCommunityVerification(id, draft));
+        QCOMPARE(submitted.status, QStringLiteral("pending"));
+        QCOMPARE(submitted.proofUrl, std::nullopt);
+        QCOMPARE(test::run(rig.academies.getCommunityVerification(id)), std::optional(submitted));
+        QCOMPARE(test::run(rig.academies.getCommunity(id)).verificationStatus, QStringLiteral("pending"));
+        QCOMPARE(test::run(rig.academies.listCommunityVerificationRequests(QStringLiteral("pending"))).items.size(), 1);
+        const CommunityVerificationRequest reviewed = test::run(
+            rig.academies.reviewCommunityVerification(submitted.id, QStringLiteral("approved"), QStringLiteral("  ")));
+        QCOMPARE(reviewed.status, QStringLiteral("approved"));
+        QCOMPARE(reviewed.note, std::nullopt);
+        QCOMPARE(test::run(rig.academies.getCommunity(id)).verificationStatus, QStringLiteral("verified"));
+        QVERIFY(test::run(rig.academies.listCommunityVerificationRequests(QStringLiteral("pending"))).items.isEmpty());
+        QCOMPARE(test::run(rig.academies.listCommunityVerificationRequests(std::nullopt)).items.size(), 1);
+        QVERIFY(rig.server.requests().isEmpty());
+    }
+
+    void answersThePublicApplicationFromTheAcademysFigures() {
+        MockRig rig;
+        rig.server.signIn(*rig.session.controller, QStringLiteral("u1"));
+        rig.server.clearRequests();
+        const QString id = QStringLiteral("seed-comm-1");
+        const json::Json application = test::run(rig.academies.getPublicApplication(id));
+        QCOMPARE(application.value("isPublic", false), true);
+        QCOMPARE(application.value("joinType", std::string()), std::string("open"));
+        QStringList keys;
+        for (const json::Json& condition : application["conditions"]) keys.append(json::textForm(condition["key"]));
+        QCOMPARE(keys, (QStringList{"members", "works", "stewards", "age"}));
+        QCOMPARE(application.value("eligible", true), false);
+        const json::Json privateAgain = test::run(rig.academies.setPublicApplication(id, false));
+        QCOMPARE(privateAgain.value("isPublic", true), false);
+        QVERIFY(!test::run(rig.academies.getCommunity(id)).isPublic);
+        // Not eligible: the way back to public is refused.
+        QVERIFY_THROWS_EXCEPTION(social::SocialApiException,
+                                 test::run(rig.academies.setPublicApplication(id, true, QStringLiteral("review"))));
         QVERIFY(rig.server.requests().isEmpty());
     }
 

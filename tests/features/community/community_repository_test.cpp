@@ -3,6 +3,8 @@
 #include "fake_social_server.h"
 #include "task_runner.h"
 
+#include "features/community/application/community_message_action_provider.h"
+#include "features/community/data/community_join_request_decisions.h"
 #include "features/community/data/quillory_community_repository.h"
 #include "features/community/domain/community_type_error.h"
 #include "features/community/domain/community_state_error.h"
@@ -27,6 +29,25 @@ QString pageText(const Page& page) {
     return ids.join(u',') + QStringLiteral(" %1/%2/%3").arg(page.total).arg(page.page).arg(page.pageSize);
 }
 
+// Blanks around the name and description, which the body trims.
+CommunityUpsertDraft upsertDraft() {
+    CommunityUpsertDraft draft;
+    draft.category = QStringLiteral("scifi");
+    draft.name = QStringLiteral("  星河书院 ");
+    draft.description = QStringLiteral(" 一起写长篇科幻的书院，欢迎加入 ");
+    return draft;
+}
+
+const char* const kUpsertBody =
+    R"({"kind":"novel_circle","category":"scifi","name":"星河书院","description":"一起写长篇科幻的书院，欢迎加入",)"
+    R"("avatarUrl":null,"coverId":null,"coverUrl":null,"coverSource":"default","joinType":"invite","isPublic":false})";
+
+QString verificationPageText(const social::SocialPagedResponse<CommunityVerificationRequest>& page) {
+    QStringList ids;
+    for (const CommunityVerificationRequest& request : page.items) ids.append(request.id);
+    return ids.join(u',') + QStringLiteral(" %1/%2/%3").arg(page.total).arg(page.page).arg(page.pageSize);
+}
+
 struct RepositoryRig {
     RepositoryRig()
         : session(server),
@@ -39,6 +60,14 @@ struct RepositoryRig {
             if (request.path.endsWith(u"/members") || request.path == u"/community/public") {
                 return FakeSocialServer::items(json::Json::array({json::Json{{"id", "x1"}, {"userId", "u9"}}}), 1, 1, 20);
             }
+            if (request.path.endsWith(u"/join-requests")) {
+                return FakeSocialServer::ok({{"items", json::Json::array({json::Json{{"id", "j1"}, {"applicantUserId", "u7"},
+                                                                           {"applicant", {{"displayName", "Ann"}}}},
+                                                                           "not a request"})}});
+            }
+            if (request.path == u"/community/verification/requests") {
+                return FakeSocialServer::items(json::Json::array({json::Json{{"id", "v1"}}}), 1, 1, 20);
+            }
             return FakeSocialServer::item({{"id", "c1"}, {"name", "书院"}});
         };
         for (const char* method : {"GET", "POST", "PUT", "DELETE"}) {
@@ -48,7 +77,12 @@ struct RepositoryRig {
             server.respond(QString::fromLatin1(method), QStringLiteral("/community/:id/members/:userId/:action"), answer);
             server.respond(QString::fromLatin1(method), QStringLiteral("/community/:id/owner/transfer"), answer);
             server.respond(QString::fromLatin1(method), QStringLiteral("/social/store/authors/:id/follow"), answer);
+            server.respond(QString::fromLatin1(method), QStringLiteral("/community/:id/join-requests/:requestId/:action"),
+                           answer);
         }
+        server.respond(QStringLiteral("POST"), QStringLiteral("/community"), answer);
+        server.respond(QStringLiteral("GET"), QStringLiteral("/community/verification/requests"), answer);
+        server.respond(QStringLiteral("POST"), QStringLiteral("/community/verification/:id/review"), answer);
         server.respond(QStringLiteral("GET"), QStringLiteral("/community/public"), answer);
         json::Json five = json::Json::array({"not an academy"});
         for (const char* id : {"m1", "m2", "m3", "m4", "m5"}) five.push_back(json::Json{{"id", id}});
@@ -152,6 +186,91 @@ struct RepositoryRig {
         }
         if (operation == u"active") return test::run(r.listActiveMembers(id)).value(0).userId;
         if (operation == u"invite") return test::run(r.resolveInviteCode(QStringLiteral("  ab/12cd "))).id;
+        if (operation == u"create") return test::run(r.createCommunity(upsertDraft())).id;
+        if (operation == u"update") {
+            CommunityUpsertDraft draft = upsertDraft();
+            draft.id = id;
+            return test::run(r.updateCommunity(draft)).id;
+        }
+        if (operation == u"dissolve") {
+            test::run(r.dissolveCommunity(id));
+            return QStringLiteral("done");
+        }
+        if (operation == u"verifications pending") {
+            return verificationPageText(test::run(r.listCommunityVerificationRequests(QStringLiteral("pending"))));
+        }
+        if (operation == u"verifications all") {
+            return verificationPageText(test::run(r.listCommunityVerificationRequests(std::nullopt)));
+        }
+        if (operation == u"review blank note") {
+            return test::run(r.reviewCommunityVerification(QStringLiteral("v/1"), QStringLiteral("approved"),
+                                                           QStringLiteral("  ")))
+                .id;
+        }
+        if (operation == u"review note") {
+            return test::run(r.reviewCommunityVerification(QStringLiteral("v1"), QStringLiteral("rejected"),
+                                                           QStringLiteral(" 材料不全 ")))
+                .id;
+        }
+        if (operation == u"verification") {
+            const std::optional<CommunityVerificationRequest> latest = test::run(r.getCommunityVerification(id));
+            return latest ? latest->id + u'|' + latest->status : QStringLiteral("absent");
+        }
+        if (operation == u"submit") {
+            const CommunityVerificationDraft draft{QStringLiteral(" 星河工作室 "), QStringLiteral(" a@b.cn "),
+                                                   QStringLiteral(" 每周共写 "), QStringLiteral("   ")};
+            return test::run(r.submitCommunityVerification(id, draft)).id;
+        }
+        if (operation == u"join requests") {
+            QStringList read;
+            for (const CommunityJoinRequest& request : test::run(r.listJoinRequests(id))) {
+                read.append(request.id + u':' + request.displayName.value_or(QStringLiteral("-")));
+            }
+            return read.join(u',');
+        }
+        if (operation == u"approve") {
+            test::run(r.approveJoinRequest(id, QStringLiteral("r 1")));
+            return QStringLiteral("done");
+        }
+        if (operation == u"reject") {
+            test::run(r.rejectJoinRequest(id, QStringLiteral("r1")));
+            return QStringLiteral("done");
+        }
+        if (operation == u"reject note") {
+            test::run(r.rejectJoinRequest(id, QStringLiteral("r1"), QStringLiteral("  名额已满 ")));
+            return QStringLiteral("done");
+        }
+        if (operation == u"public application") return json::dumpCompactText(test::run(r.getPublicApplication(id)));
+        if (operation == u"go private") {
+            test::run(r.setPublicApplication(id, false, QStringLiteral("review")));
+            return QStringLiteral("done");
+        }
+        if (operation == u"go public") {
+            test::run(r.setPublicApplication(id, true, QStringLiteral(" open ")));
+            return QStringLiteral("done");
+        }
+        if (operation == u"go public blank type") {
+            test::run(r.setPublicApplication(id, true, QStringLiteral("  ")));
+            return QStringLiteral("done");
+        }
+        if (operation == u"unfollow") {
+            test::run(r.unfollowAuthor(QStringLiteral(" a/1 ")));
+            return QStringLiteral("done");
+        }
+        if (operation == u"unfollow blank") {
+            test::run(r.unfollowAuthor(QStringLiteral("  ")));
+            return QStringLiteral("done");
+        }
+        if (operation == u"pending for messages") {
+            CommunityJoinRequestDecisions& decisions = *repository;
+            const QList<PendingJoinRequest> pending = test::run(decisions.pendingJoinRequests(id));
+            return pending.value(0).id + u' ' + pending.value(0).applicantUserId + u' ' + pending.value(0).status;
+        }
+        if (operation == u"reject for messages") {
+            CommunityJoinRequestDecisions& decisions = *repository;
+            test::run(decisions.rejectJoinRequest(id, QStringLiteral("r1")));
+            return QStringLiteral("done");
+        }
         qFatal("unknown operation");
     }
 
@@ -226,6 +345,51 @@ private Q_SLOTS:
                                         << "u9";
         QTest::newRow("invite code trimmed in capitals") << "invite" << "GET /community/resolve-invite/AB%2F12CD"
                                                          << "null" << "c1";
+        QTest::newRow("create") << "create" << "POST /community" << kUpsertBody << "c1";
+        QTest::newRow("update, same body") << "update" << "PUT /community/c1" << kUpsertBody << "c1";
+        QTest::newRow("dissolve") << "dissolve" << "DELETE /community/c1" << "null" << "done";
+        QTest::newRow("verification requests, pending")
+            << "verifications pending" << "GET /community/verification/requests?status=pending&take=20&skip=0"
+            << "null" << "v1 1/1/20";
+        QTest::newRow("verification requests, all") << "verifications all"
+                                                    << "GET /community/verification/requests?take=20&skip=0" << "null"
+                                                    << "v1 1/1/20";
+        QTest::newRow("review, blank note null") << "review blank note" << "POST /community/verification/v%2F1/review"
+                                                 << R"({"status":"approved","note":null})" << "c1";
+        QTest::newRow("review, note trimmed") << "review note" << "POST /community/verification/v1/review"
+                                              << R"({"status":"rejected","note":"材料不全"})" << "c1";
+        QTest::newRow("latest verification") << "verification" << "GET /community/c1/verification" << "null"
+                                             << "c1|pending";
+        QTest::newRow("submit, blank proof null")
+            << "submit" << "POST /community/c1/verification"
+            << R"({"subjectName":"星河工作室","contact":"a@b.cn","plan":"每周共写","proofUrl":null})" << "c1";
+        QTest::newRow("join requests") << "join requests" << "GET /community/c1/join-requests?status=pending" << "null"
+                                       << "j1:Ann";
+        QTest::newRow("approve, id encoded") << "approve" << "POST /community/c1/join-requests/r%201/approve" << "{}"
+                                             << "done";
+        QTest::newRow("reject without note") << "reject" << "POST /community/c1/join-requests/r1/reject"
+                                             << R"({"note":null})" << "done";
+        QTest::newRow("reject, note unchanged") << "reject note" << "POST /community/c1/join-requests/r1/reject"
+                                                << R"({"note":"  名额已满 "})" << "done";
+        QTest::newRow("public application, as answered")
+            << "public application" << "GET /community/c1/public-application" << "null"
+            << R"({"item":{"id":"c1","name":"书院"}})";
+        QTest::newRow("go private, no join type") << "go private" << "POST /community/c1/public-application"
+                                                  << R"({"isPublic":false})" << "done";
+        QTest::newRow("go public, type trimmed") << "go public" << "POST /community/c1/public-application"
+                                                 << R"({"isPublic":true,"joinType":"open"})" << "done";
+        QTest::newRow("go public, blank type left out") << "go public blank type"
+                                                        << "POST /community/c1/public-application"
+                                                        << R"({"isPublic":true})" << "done";
+        QTest::newRow("unfollow, encoded") << "unfollow" << "DELETE /social/store/authors/a%2F1/follow?appId=nouvra"
+                                           << "null" << "done";
+        QTest::newRow("unfollow, blank sends nothing") << "unfollow blank" << "" << "" << "done";
+        QTest::newRow("message actions list pending") << "pending for messages"
+                                                      << "GET /community/c1/join-requests?status=pending" << "null"
+                                                      << "j1 u7 pending";
+        QTest::newRow("message actions reject without note") << "reject for messages"
+                                                             << "POST /community/c1/join-requests/r1/reject"
+                                                             << R"({"note":null})" << "done";
     }
     void sendsTheTabledRequests() {
         QFETCH(QString, operation);
@@ -257,6 +421,18 @@ private Q_SLOTS:
         QTest::newRow("transfer") << "transfer" << "转移院长需要先登录。";
         QTest::newRow("cover") << "cover" << "更换书院封面需要先登录。";
         QTest::newRow("follow") << "follow" << "该操作需要先登录。";
+        QTest::newRow("create") << "create" << "创建书院需要先登录。";
+        QTest::newRow("update") << "update" << "编辑书院需要先登录。";
+        QTest::newRow("dissolve") << "dissolve" << "解散书院需要先登录。";
+        QTest::newRow("review") << "review note" << "审核书院认证需要先登录。";
+        QTest::newRow("submit") << "submit" << "申请书院认证需要先登录。";
+        QTest::newRow("approve") << "approve" << "通过加入申请需要先登录。";
+        QTest::newRow("reject") << "reject note" << "拒绝加入申请需要先登录。";
+        QTest::newRow("public application") << "go public" << "申请公开书院需要先登录。";
+        QTest::newRow("verification requests") << "verifications all" << "该操作需要先登录。";
+        QTest::newRow("latest verification") << "verification" << "该操作需要先登录。";
+        QTest::newRow("join requests") << "join requests" << "该操作需要先登录。";
+        QTest::newRow("unfollow") << "unfollow" << "该操作需要先登录。";
     }
     void refusesSignedOutWritesWithTheirLabel() {
         QFETCH(QString, operation);
@@ -316,6 +492,71 @@ private Q_SLOTS:
             QCOMPARE(error.text(), text);
         }
         QCOMPARE(rig.server.requests().size(), kind < 3 ? 0 : 1);
+    }
+
+    void anUpdateWithoutIdFailsBeforeTheSignInCheck() {
+        RepositoryRig rig;
+        try {
+            test::run(rig.repository->updateCommunity(upsertDraft()));
+            QFAIL("no failure");
+        } catch (const CommunityStateError& error) {
+            QCOMPARE(error.text(), QStringLiteral("Bad state: Missing community id for update."));
+        }
+        QVERIFY(rig.server.requests().isEmpty());
+    }
+
+    void failsOnManagementRepliesWithoutTheirPayload_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("route");  // method and path
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("verification item a text") << "verification" << "GET /community/c1/verification"
+                                                  << R"({"item":"none"})"
+                                                  << "Bad state: Missing community verification item.";
+        QTest::newRow("no reviewed item") << "review note" << "POST /community/verification/v1/review" << "{}"
+                                          << "Bad state: Missing community verification item.";
+        QTest::newRow("no stored item") << "submit" << "POST /community/c1/verification" << R"({"item":[]})"
+                                        << "Bad state: Missing community verification item.";
+        QTest::newRow("no created item") << "create" << "POST /community" << R"({"item":null})"
+                                         << "Bad state: Missing community item.";
+        QTest::newRow("no updated item") << "update" << "PUT /community/c1" << "{}"
+                                         << "Bad state: Missing community item.";
+        QTest::newRow("join requests an object") << "join requests" << "GET /community/c1/join-requests"
+                                                 << R"({"items":{}})" << "Bad state: Missing community join request items.";
+        QTest::newRow("applicant a text") << "join requests" << "GET /community/c1/join-requests"
+                                          << R"({"items":[{"id":"j1","applicant":"Ann"}]})" << "type_error";
+        QTest::newRow("verification page without items") << "verifications all"
+                                                          << "GET /community/verification/requests" << "{}"
+                                                          << "Bad state: Missing paged items: items";
+    }
+    void failsOnManagementRepliesWithoutTheirPayload() {
+        QFETCH(QString, operation);
+        QFETCH(QString, route);
+        QFETCH(QString, reply);
+        QFETCH(QString, text);
+        RepositoryRig rig;
+        rig.signIn();
+        const QStringList parts = route.split(u' ');
+        rig.server.enqueue(parts[0], parts[1], FakeSocialServer::ok(parsedReply(reply)));
+        try {
+            rig.perform(operation);
+            QFAIL("no failure");
+        } catch (const CommunityStateError& error) {
+            QCOMPARE(error.text(), text);
+        } catch (const StateError& error) {
+            QCOMPARE(QStringLiteral("Bad state: ") + error.message(), text);
+        } catch (const CommunityTypeError& error) {
+            QCOMPARE(error.code(), text);
+        }
+        QCOMPARE(rig.server.requests().size(), 1);
+    }
+
+    void aNullVerificationItemIsNoRequest() {
+        RepositoryRig rig;
+        rig.signIn();
+        rig.server.enqueue(QStringLiteral("GET"), QStringLiteral("/community/c1/verification"),
+                           FakeSocialServer::ok({{"item", nullptr}}));
+        QCOMPARE(rig.perform(QStringLiteral("verification")), QStringLiteral("absent"));
     }
 
     void signedOutReadsSendNothing() {
@@ -399,6 +640,9 @@ private Q_SLOTS:
     void keepsTheCurrentRepositoryWeakly() {
         auto rig = std::make_unique<RepositoryRig>();
         QCOMPARE(QuilloryCommunityRepository::current(), std::shared_ptr<CommunityRepository>(rig->repository));
+        // The message actions settle join requests through it.
+        QCOMPARE(CommunityMessageActionProvider::currentRepositoryDecisions().get(),
+                 static_cast<CommunityJoinRequestDecisions*>(rig->repository.get()));
         rig.reset();
         QCOMPARE(QuilloryCommunityRepository::current(), nullptr);
     }

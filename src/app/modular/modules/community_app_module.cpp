@@ -2,6 +2,7 @@
 
 #include "app/modular/app_service_registry.h"
 #include "app/modular/modules/submission_routes.h"
+#include "app/modular/modules/community_routes.h"
 #include "core/spawn_logged.h"
 #include "features/comments/data/mock_social_comment_repository.h"
 #include "features/comments/data/remote_social_comment_repository.h"
@@ -10,6 +11,8 @@
 #include "features/community/application/community_message_route_resolver.h"
 #include "features/community/data/quillory_academy_master_repository.h"
 #include "features/community/data/quillory_community_category_repository.h"
+#include "features/community/data/quillory_community_cooperation_repository.h"
+#include "features/community/data/quillory_community_notice_repository.h"
 #include "features/community/data/quillory_community_repository.h"
 #include "features/community/data/quillory_forum_repository.h"
 #include "features/community/data/search_history_store.h"
@@ -99,11 +102,15 @@ QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& regis
         community::SharedPreferencesSearchHistoryStore::forCommunity(registry.get<platform::PreferenceStore>()));
     registry.registerSingleton<community::CommunityRepository>(
         community::QuilloryCommunityRepository::create(client, *mock));
+    registry.registerSingleton<community::CommunityCooperationRepository>(
+        std::make_shared<community::QuilloryCommunityCooperationRepository>(client, *mock));
     registry.registerSingleton<community::AcademyMasterRepository>(
         std::make_shared<community::QuilloryAcademyMasterRepository>(client));
     const auto categories = std::make_shared<community::QuilloryCommunityCategoryRepository>(client);
     registry.registerSingleton<community::CommunityCategoryRepository>(categories);
     spawnLogged(loadCommunityCategories(categories), QStringLiteral("[CommunityAppModule] category load failed: "));
+    registry.registerSingleton<community::CommunityNoticeRepository>(
+        std::make_shared<community::QuilloryCommunityNoticeRepository>(client, *mock));
     registry.registerSingleton<community::ForumRepository>(
         std::make_shared<community::QuilloryForumRepository>(client, *mock));
     if (mock->enabled) {
@@ -129,8 +136,16 @@ std::vector<AppRouteSpec> CommunityAppModule::buildRoutes(AppServiceRegistry& re
     for (AppRouteSpec& route : routes) {
         if (route.name == u"social-submit-work") {
             route.builder = buildSubmitWorkRoute;
-            route.available = true;
+        } else if (route.name == u"community-add-edit") {
+            route.builder = buildCommunityAddEditRoute;
+        } else if (route.name == u"community-verification") {
+            route.builder = buildCommunityVerificationRoute;
+        } else if (route.name == u"community-verification-review") {
+            route.builder = buildCommunityVerificationReviewRoute;
+        } else {
+            continue;
         }
+        route.available = true;
     }
     return routes;
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The academies and everything of the community built on the one social
 // client, which this module makes from the account services and disposes by
-// closing it: the academy, academy-master and category repositories (the
-// category catalogue's first load starts here, not awaited), the
-// submissions with the submit page's route, and the community search
-// history. It reads the development switch
+// closing it: the academy, cooperation, academy-master, category, notice
+// and forum repositories (the category catalogue's first load starts here,
+// not awaited), the submissions with the submit page's route, and the
+// community search history. It reads the development switch
 // QUILLORY_COMMUNITY_MOCK once and registers it as SocialMockMode (off
 // unless exactly "1").
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the message actions need of the academy repository to settle a join
 // request from its message: the pending requests of an academy, approve,
-// reject. The academy repository fills it once it speaks to the server's
-// join requests; until then messages offer no actions.
+// reject. QuilloryCommunityRepository fills it; without a current academy
+// repository messages offer no actions.
 
 #include <QCoroTask>
 #include <QList>

@@ -2,6 +2,8 @@
 
 #include "features/community/domain/community_state_error.h"
 #include "features/social_core/domain/community_mock_seed.h"
+#include "features/social_core/domain/social_api_exception.h"
+#include "core/text.h"
 
 #include <algorithm>
 #include <array>
@@ -35,6 +37,31 @@ const social::CommunityMockSeed* mockSeedOf(const QString& communityId) {
         if (seed.id == communityId) return &seed;
     }
     return nullptr;
+}
+
+QList<CommunityJoinRequest> mockPendingRequests(const QString& communityId) {
+    struct MockApplicant {
+        const char* userId;
+        const char* name;
+        const char* reason;
+        int daysAgo;
+    };
+    const std::array<MockApplicant, 2> applicants{{
+        {"seed-member-a-seed-comm-1", "学子·听雨", "想和大家一起写长篇，每周更新两章。", 1},
+        {"seed-member-c-seed-comm-4", "学子·观澜", nullptr, 2},
+    }};
+    QList<CommunityJoinRequest> requests;
+    for (const MockApplicant& applicant : applicants) {
+        CommunityJoinRequest request;
+        request.applicantUserId = QString::fromLatin1(applicant.userId);
+        request.id = QStringLiteral("mock-join-") + communityId + u'-' + request.applicantUserId;
+        request.groupId = communityId;
+        if (applicant.reason != nullptr) request.reason = QString::fromUtf8(applicant.reason);
+        request.displayName = QString::fromUtf8(applicant.name);
+        request.createdAt = social::communityMockSeedBaseTime().addDays(-applicant.daysAgo);
+        requests.append(request);
+    }
+    return requests;
 }
 
 bool mockIsHot(const CommunityListItem& item) { return item.isHot || item.memberCount >= 300; }
@@ -90,9 +117,15 @@ void orderCommunityMockListing(QList<CommunityListItem>& listed, CommunityAllian
     listed = std::move(ordered);
 }
 
+CommunityMockState::CommunityMockState() {
+    joinRequests_.insert(QStringLiteral("seed-comm-2"), mockPendingRequests(QStringLiteral("seed-comm-2")));
+}
+
 CommunityListItem CommunityMockState::academy(const QString& communityId) const {
     CommunityListItem item;
-    if (const social::CommunityMockSeed* seed = mockSeedOf(communityId)) {
+    if (const auto edited = edited_.constFind(communityId); edited != edited_.constEnd()) {
+        item = *edited;
+    } else if (const social::CommunityMockSeed* seed = mockSeedOf(communityId)) {
         item = mockAcademyFromSeed(*seed);
     } else {
         item.id = communityId;
@@ -105,7 +138,7 @@ CommunityListItem CommunityMockState::academy(const QString& communityId) const 
     }
     if (const auto owner = owners_.constFind(communityId); owner != owners_.constEnd()) item.ownerId = *owner;
     item.isMember = joined_.contains(communityId);
-    if (item.isMember) item.myRole = QStringLiteral("member");
+    if (item.isMember) item.myRole = item.ownerId == actorId() ? QStringLiteral("owner") : QStringLiteral("member");
     return item;
 }
 
@@ -120,13 +153,22 @@ social::CommunityPolicySnapshot CommunityMockState::policySnapshot(const QString
     snapshot.permissions.canJoin = !item.isMember;
     snapshot.permissions.canPost = item.isMember;
     snapshot.permissions.canSubmitWork = item.isMember;
+    if (item.myRole == u"owner") {
+        social::CommunityPermissionSet& can = snapshot.permissions;
+        can.canJoin = can.canReviewSubmission = can.canRecommendWork = can.canManageMembers = can.canManageForum =
+            can.canEditCommunity = can.canModerate = can.canViewModerationQueue = true;
+    }
     return snapshot;
 }
 
 CommunityMockPage CommunityMockState::listing(CommunityAllianceMode mode, int page, int pageSize) const {
     QList<CommunityListItem> listed;
     for (const social::CommunityMockSeed& seed : social::communityMockSeeds()) {
-        if (!dissolved_.contains(seed.id)) listed.append(mockAcademyFromSeed(seed));
+        if (dissolved_.contains(seed.id)) continue;
+        listed.append(edited_.value(seed.id, mockAcademyFromSeed(seed)));
+    }
+    for (const QString& id : createdIds_) {
+        if (!dissolved_.contains(id) && edited_.value(id).isPublic) listed.append(edited_.value(id));
     }
     orderCommunityMockListing(listed, mode);
     CommunityMockPage result;
@@ -182,6 +224,13 @@ QList<CommunityMemberItem> CommunityMockState::members(const QString& communityI
         }
         members.append(member);
     }
+    for (const CommunityMemberItem& admitted : admitted_.value(communityId)) {
+        if (!removed_.contains(memberKey(communityId, admitted.userId))) {
+            CommunityMemberItem member = admitted;
+            member.role = roles_.value(memberKey(communityId, admitted.userId), admitted.role);
+            members.append(member);
+        }
+    }
     std::stable_sort(members.begin(), members.end(), [](const CommunityMemberItem& a, const CommunityMemberItem& b) {
         return a.workCount > b.workCount;
     });
@@ -192,6 +241,9 @@ QList<CommunityListItem> CommunityMockState::mine() const {
     QList<CommunityListItem> joined;
     for (const social::CommunityMockSeed& seed : social::communityMockSeeds()) {
         if (joined_.contains(seed.id) && !dissolved_.contains(seed.id)) joined.append(academy(seed.id));
+    }
+    for (const QString& id : createdIds_) {
+        if (joined_.contains(id) && !dissolved_.contains(id)) joined.append(academy(id));
     }
     return joined;
 }
@@ -241,6 +293,184 @@ void CommunityMockState::transferOwner(const QString& communityId, const QString
     setRole(communityId, userId, QStringLiteral("owner"));
     roles_.insert(memberKey(communityId, previous), QStringLiteral("member"));
     owners_.insert(communityId, userId);
+}
+
+void CommunityMockState::storeEdited(CommunityListItem item) {
+    // Membership is the viewer's, added by academy() on every read.
+    item.isMember = false;
+    item.myRole.reset();
+    const QString id = item.id;
+    edited_.insert(id, std::move(item));
+}
+
+CommunityListItem CommunityMockState::create(const CommunityUpsertDraft& draft) {
+    ++created_;
+    CommunityListItem item;
+    item.id = QStringLiteral("mock-comm-%1").arg(created_);
+    item.ownerId = actorId();
+    item.inviteCode = QStringLiteral("MK%1").arg(created_, 6, 10, QLatin1Char('0'));
+    item.updatedAt = QDateTime::currentDateTime();
+    edited_.insert(item.id, item);
+    createdIds_.append(item.id);
+    joined_.insert(item.id);
+    joinRequests_.insert(item.id, mockPendingRequests(item.id));
+    CommunityUpsertDraft saved = draft;
+    saved.id = item.id;
+    return update(saved);
+}
+
+CommunityListItem CommunityMockState::update(const CommunityUpsertDraft& draft) {
+    const QString id = draft.id.value_or(QString());
+    CommunityListItem item = academy(id);
+    item.kind = draft.kind;
+    item.category = draft.category;
+    item.name = text::trimmed(draft.name);
+    item.description = text::trimmed(draft.description);
+    item.avatarUrl = draft.avatarUrl;
+    item.coverId = draft.coverId;
+    item.coverUrl = draft.coverUrl;
+    item.coverSource = draft.coverSource;
+    item.joinType = draft.joinType;
+    item.isPublic = draft.isPublic;
+    storeEdited(item);
+    return academy(id);
+}
+
+void CommunityMockState::approveJoinRequest(const QString& communityId, const QString& requestId) {
+    QList<CommunityJoinRequest>& requests = joinRequests_[communityId];
+    for (qsizetype row = 0; row < requests.size(); ++row) {
+        if (requests[row].id != requestId) continue;
+        const CommunityJoinRequest request = requests.takeAt(row);
+        CommunityMemberItem member;
+        member.id = QStringLiteral("mock-member-") + request.applicantUserId;
+        member.communityId = communityId;
+        member.userId = request.applicantUserId;
+        member.joinedAt = QDateTime::currentDateTime();
+        member.nickname = request.displayName.value_or(request.applicantUserId);
+        admitted_[communityId].append(member);
+        return;
+    }
+    throw social::SocialApiException(QStringLiteral("加入申请不存在或已处理。"), QStringLiteral("join_request_not_found"),
+                                     404);
+}
+
+void CommunityMockState::rejectJoinRequest(const QString& communityId, const QString& requestId) {
+    QList<CommunityJoinRequest>& requests = joinRequests_[communityId];
+    const qsizetype before = requests.size();
+    requests.removeIf([&requestId](const CommunityJoinRequest& request) { return request.id == requestId; });
+    if (requests.size() == before) {
+        throw social::SocialApiException(QStringLiteral("加入申请不存在或已处理。"),
+                                         QStringLiteral("join_request_not_found"), 404);
+    }
+}
+
+std::optional<CommunityVerificationRequest> CommunityMockState::verification(const QString& communityId) const {
+    if (const auto latest = verificationOf_.constFind(communityId); latest != verificationOf_.constEnd()) {
+        for (const auto& [academyId, request] : verifications_) {
+            if (request.id == *latest) return request;
+        }
+    }
+    const social::CommunityMockSeed* seed = mockSeedOf(communityId);
+    if (seed == nullptr || seed->verificationStatus != u"verified") return std::nullopt;
+    CommunityVerificationRequest approved;
+    approved.id = QStringLiteral("mock-verification-") + seed->id;
+    approved.subjectName = seed->name;
+    approved.contact = QStringLiteral("owner@") + seed->id + QStringLiteral(".example");
+    approved.plan = QStringLiteral("每月组织一次主题共写，持续连载原创长篇。");
+    approved.status = QStringLiteral("approved");
+    approved.createdAt = social::communityMockSeedBaseTime().addDays(-seed->ageDays / 2);
+    return approved;
+}
+
+CommunityVerificationRequest CommunityMockState::submitVerification(const QString& communityId,
+                                                                    const CommunityVerificationDraft& draft) {
+    const json::Json form = draft.toRequestJson();
+    CommunityVerificationRequest request = CommunityVerificationRequest::fromJson(form);
+    request.id = QStringLiteral("mock-verification-%1").arg(verifications_.size() + 1);
+    request.status = QStringLiteral("pending");
+    request.createdAt = QDateTime::currentDateTime();
+    verifications_.append({communityId, request});
+    verificationOf_.insert(communityId, request.id);
+    CommunityListItem item = academy(communityId);
+    item.verificationStatus = QStringLiteral("pending");
+    storeEdited(item);
+    return request;
+}
+
+QList<CommunityVerificationRequest> CommunityMockState::verificationRequests(
+    const std::optional<QString>& status) const {
+    QList<CommunityVerificationRequest> listed;
+    for (auto it = verifications_.crbegin(); it != verifications_.crend(); ++it) {
+        if (!status || it->second.status == *status) listed.append(it->second);
+    }
+    return listed;
+}
+
+CommunityVerificationRequest CommunityMockState::reviewVerification(const QString& requestId, const QString& decision,
+                                                                    const std::optional<QString>& note) {
+    for (auto& [communityId, request] : verifications_) {
+        if (request.id != requestId) continue;
+        request.status = decision;
+        request.note = note;
+        CommunityListItem item = academy(communityId);
+        item.verificationStatus = decision == u"approved" ? QStringLiteral("verified") : decision;
+        storeEdited(item);
+        return request;
+    }
+    throw social::SocialApiException(QStringLiteral("认证申请不存在。"), QStringLiteral("verification_not_found"), 404);
+}
+
+json::Json CommunityMockState::publicApplication(const QString& communityId) const {
+    const CommunityListItem item = academy(communityId);
+    const social::CommunityMockSeed* seed = mockSeedOf(communityId);
+    const qint64 works = seed != nullptr ? seed->works.size() : 0;
+    const qint64 ageDays = seed != nullptr ? seed->ageDays : item.updatedAt.daysTo(QDateTime::currentDateTime());
+    qint64 stewards = 0;
+    for (const CommunityMemberItem& member : members(communityId)) stewards += member.role == u"editor";
+    struct Condition {
+        const char* key;
+        qint64 current;
+        qint64 required;
+        bool met;
+    };
+    const std::array<Condition, 4> conditions{{
+        {"members", item.memberCount, 100, item.memberCount > 100},
+        {"works", works, 50, works > 50},
+        {"stewards", stewards, 2, stewards >= 2},
+        {"age", ageDays, 7, ageDays >= 7},
+    }};
+    json::Json listed = json::Json::array();
+    bool eligible = true;
+    for (const Condition& condition : conditions) {
+        listed.push_back({{"key", condition.key},
+                          {"met", condition.met},
+                          {"current", condition.current},
+                          {"required", condition.required}});
+        eligible = eligible && condition.met;
+    }
+    return json::Json{{"isPublic", item.isPublic},
+                      {"joinType", json::toUtf8(item.joinType)},
+                      {"eligible", eligible},
+                      {"conditions", std::move(listed)}};
+}
+
+json::Json CommunityMockState::setPublicApplication(const QString& communityId, bool wish,
+                                                    const std::optional<QString>& joinType) {
+    CommunityListItem item = academy(communityId);
+    if (wish && !item.isPublic && !publicApplication(communityId).value("eligible", false)) {
+        throw social::SocialApiException(QStringLiteral("书院尚未满足公开条件。"), QStringLiteral("public_not_eligible"),
+                                         403);
+    }
+    item.isPublic = wish;
+    if (!wish) {
+        item.joinType = QStringLiteral("invite");
+    } else if (joinType) {
+        item.joinType = *joinType;
+    } else if (item.joinType == u"invite") {
+        item.joinType = QStringLiteral("open");
+    }
+    storeEdited(item);
+    return publicApplication(communityId);
 }
 
 }  // namespace quillory::community

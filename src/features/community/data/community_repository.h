@@ -1,7 +1,9 @@
 #pragma once
 // The academies as the screens ask for them: detail, policy snapshot,
 // search, the home's lists and totals, invite codes, membership, member
-// management, cover and author follow. Writes
+// management, cover and author follow; and their management: create, edit
+// and dissolve, verification and its review, join requests and the public
+// listing. Writes
 // check sign-in first with a label naming the action; every failure of the
 // social client reaches the caller unchanged.
 //
@@ -10,9 +12,12 @@
 
 #include "features/community/domain/community_alliance_mode.h"
 #include "features/community/domain/community_home_feed.h"
+#include "features/community/domain/community_join_request.h"
 #include "features/community/domain/community_list_item.h"
 #include "features/community/domain/community_member_item.h"
 #include "features/community/domain/community_public_overview.h"
+#include "features/community/domain/community_upsert_draft.h"
+#include "features/community/domain/community_verification_request.h"
 #include "features/social_core/domain/community_policy_snapshot.h"
 #include "features/social_core/domain/social_paged_response.h"
 
@@ -72,6 +77,38 @@ public:
     // fails with "invite_code_required" and sends nothing; the server answers
     // an unknown one with "invite_code_not_found".
     virtual QCoro::Task<CommunityListItem> resolveInviteCode(QString code) = 0;
+
+    // ---- management ----
+    // The saved academy; "Missing community item." without an "item" object.
+    virtual QCoro::Task<CommunityListItem> createCommunity(CommunityUpsertDraft draft) = 0;
+    // The draft's id names the academy; without one "Missing community id
+    // for update." before the sign-in check.
+    virtual QCoro::Task<CommunityListItem> updateCommunity(CommunityUpsertDraft draft) = 0;
+    virtual QCoro::Task<void> dissolveCommunity(QString communityId) = 0;
+    // The first 20 requests of the status (all without one); signed in.
+    virtual QCoro::Task<social::SocialPagedResponse<CommunityVerificationRequest>> listCommunityVerificationRequests(
+        std::optional<QString> status) = 0;
+    // A blank note is sent as null; the decision unchanged.
+    virtual QCoro::Task<CommunityVerificationRequest> reviewCommunityVerification(QString requestId, QString decision,
+                                                                                  QString note) = 0;
+    // The academy's latest request; none when it never applied. Signed in.
+    virtual QCoro::Task<std::optional<CommunityVerificationRequest>> getCommunityVerification(QString communityId) = 0;
+    virtual QCoro::Task<CommunityVerificationRequest> submitCommunityVerification(QString communityId,
+                                                                                  CommunityVerificationDraft draft) = 0;
+    // The pending requests in server order; signed in. "Missing community
+    // join request items." without an "items" array.
+    virtual QCoro::Task<QList<CommunityJoinRequest>> listJoinRequests(QString communityId) = 0;
+    virtual QCoro::Task<void> approveJoinRequest(QString communityId, QString requestId) = 0;
+    // The note is sent unchanged, null when none.
+    virtual QCoro::Task<void> rejectJoinRequest(QString communityId, QString requestId,
+                                                std::optional<QString> note = std::nullopt) = 0;
+    // The server's object as it is.
+    virtual QCoro::Task<json::Json> getPublicApplication(QString communityId) = 0;
+    // "joinType" goes along (trimmed) only with the wish true and a non-blank type.
+    virtual QCoro::Task<json::Json> setPublicApplication(QString communityId, bool isPublic,
+                                                         std::optional<QString> joinType = std::nullopt) = 0;
+    // Signed in; a blank id does nothing.
+    virtual QCoro::Task<void> unfollowAuthor(QString authorUserId) = 0;
 };
 
 }  // namespace quillory::community

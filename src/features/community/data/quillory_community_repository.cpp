@@ -60,6 +60,25 @@ json::Json communityNullable(const std::optional<QString>& value) {
     return value ? json::Json(json::toUtf8(*value)) : json::Json(nullptr);
 }
 
+// A request id inside an academy path, as one encoded segment.
+QString communitySubSegment(const QString& id, const char* missing) {
+    if (text::isBlank(id) || id == u"." || id == u"..") throw CommunityStateError(QString::fromUtf8(missing));
+    return social::encodeSocialPathSegment(id);
+}
+
+QString joinRequestPath(const QString& communityId, const QString& requestId, const char* action) {
+    const QString academy = communityPath(communityId);
+    return academy + QStringLiteral("/join-requests/") +
+           communitySubSegment(requestId, "Missing community join request id.") + QString::fromLatin1(action);
+}
+
+CommunityVerificationRequest verificationItem(const json::Json& answer) {
+    return CommunityVerificationRequest::fromJson(communityItem(answer, "Missing community verification item."));
+}
+
+// Sign-in checked as the client's requiresAuth does, for the answers the seed gives.
+void requireSignedInRead(const social::QuillorySocialClient& client) { client.requireAuthenticatedWrite(); }
+
 }  // namespace
 
 std::shared_ptr<QuilloryCommunityRepository> QuilloryCommunityRepository::create(
@@ -368,6 +387,211 @@ QCoro::Task<CommunityListItem> QuilloryCommunityRepository::resolveInviteCode(QS
     QCoro::Task<json::Json> reading = client->getJson(path);
     const json::Json answer = co_await reading;
     co_return CommunityListItem::fromJson(communityItem(answer, "Missing community item."));
+}
+
+QCoro::Task<CommunityListItem> QuilloryCommunityRepository::createCommunity(CommunityUpsertDraft draft) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    client->requireAuthenticatedWrite(QStringLiteral("创建书院"));
+    if (mock_) co_return mock_->create(draft);
+    QCoro::Task<json::Json> writing = client->postJson(QStringLiteral("/community"), draft.toRequestJson());
+    const json::Json answer = co_await writing;
+    co_return CommunityListItem::fromJson(communityItem(answer, "Missing community item."));
+}
+
+QCoro::Task<CommunityListItem> QuilloryCommunityRepository::updateCommunity(CommunityUpsertDraft draft) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    if (!draft.id || draft.id->isEmpty()) throw CommunityStateError(QStringLiteral("Missing community id for update."));
+    client->requireAuthenticatedWrite(QStringLiteral("编辑书院"));
+    const QString path = communityPath(*draft.id);
+    if (mock_) co_return mock_->update(draft);
+    QCoro::Task<json::Json> writing = client->putJson(path, draft.toRequestJson());
+    const json::Json answer = co_await writing;
+    co_return CommunityListItem::fromJson(communityItem(answer, "Missing community item."));
+}
+
+QCoro::Task<void> QuilloryCommunityRepository::dissolveCommunity(QString communityId) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    client->requireAuthenticatedWrite(QStringLiteral("解散书院"));
+    const QString path = communityPath(communityId);
+    if (mock_) {
+        mock_->dissolve(communityId);
+        co_return;
+    }
+    QCoro::Task<json::Json> writing = client->deleteJson(path);
+    co_await writing;
+}
+
+QCoro::Task<social::SocialPagedResponse<CommunityVerificationRequest>>
+QuilloryCommunityRepository::listCommunityVerificationRequests(std::optional<QString> status) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    constexpr int kPageSize = 20;
+    if (mock_) {
+        requireSignedInRead(*client);
+        const QList<CommunityVerificationRequest> listed = mock_->verificationRequests(status);
+        social::SocialPagedResponse<CommunityVerificationRequest> page;
+        page.items = listed.mid(0, kPageSize);
+        page.total = listed.size();
+        page.pageSize = kPageSize;
+        co_return page;
+    }
+    social::SocialQueryParameters parameters{{QStringLiteral("status"), social::socialQueryText(status)},
+                                             {QStringLiteral("take"), kPageSize},
+                                             {QStringLiteral("skip"), 0}};
+    QCoro::Task<json::Json> reading =
+        client->getJson(QStringLiteral("/community/verification/requests"), std::move(parameters), true);
+    const json::Json answer = co_await reading;
+    co_return social::parsePaged<CommunityVerificationRequest>(answer, &CommunityVerificationRequest::fromJson,
+                                                               kPageSize);
+}
+
+QCoro::Task<CommunityVerificationRequest> QuilloryCommunityRepository::reviewCommunityVerification(QString requestId,
+                                                                                                   QString decision,
+                                                                                                   QString note) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    client->requireAuthenticatedWrite(QStringLiteral("审核书院认证"));
+    const QString path = QStringLiteral("/community/verification/") +
+                         communitySubSegment(requestId, "Missing community verification request id.") +
+                         QStringLiteral("/review");
+    const QString trimmedNote = text::trimmed(note);
+    const std::optional<QString> sentNote = trimmedNote.isEmpty() ? std::nullopt : std::optional<QString>(trimmedNote);
+    if (mock_) co_return mock_->reviewVerification(requestId, decision, sentNote);
+    json::Json body = json::Json::object();
+    body["status"] = json::toUtf8(decision);
+    body["note"] = communityNullable(sentNote);
+    QCoro::Task<json::Json> writing = client->postJson(path, std::move(body));
+    const json::Json answer = co_await writing;
+    co_return verificationItem(answer);
+}
+
+QCoro::Task<std::optional<CommunityVerificationRequest>> QuilloryCommunityRepository::getCommunityVerification(
+    QString communityId) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    const QString path = communityPath(communityId) + QStringLiteral("/verification");
+    if (mock_) {
+        requireSignedInRead(*client);
+        co_return mock_->verification(communityId);
+    }
+    QCoro::Task<json::Json> reading = client->getJson(path, {}, true);
+    const json::Json answer = co_await reading;
+    if (json::presentMember(answer, "item") == nullptr) co_return std::nullopt;
+    co_return verificationItem(answer);
+}
+
+QCoro::Task<CommunityVerificationRequest> QuilloryCommunityRepository::submitCommunityVerification(
+    QString communityId, CommunityVerificationDraft draft) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    client->requireAuthenticatedWrite(QStringLiteral("申请书院认证"));
+    const QString path = communityPath(communityId) + QStringLiteral("/verification");
+    if (mock_) co_return mock_->submitVerification(communityId, draft);
+    QCoro::Task<json::Json> writing = client->postJson(path, draft.toRequestJson());
+    const json::Json answer = co_await writing;
+    co_return verificationItem(answer);
+}
+
+QCoro::Task<QList<CommunityJoinRequest>> QuilloryCommunityRepository::listJoinRequests(QString communityId) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    const QString path = communityPath(communityId) + QStringLiteral("/join-requests");
+    if (mock_) {
+        requireSignedInRead(*client);
+        co_return mock_->joinRequests(communityId);
+    }
+    social::SocialQueryParameters parameters{{QStringLiteral("status"), "pending"}};
+    QCoro::Task<json::Json> reading = client->getJson(path, std::move(parameters), true);
+    const json::Json answer = co_await reading;
+    const json::Json* items = json::presentMember(answer, "items");
+    if (items == nullptr || !items->is_array()) {
+        throw CommunityStateError(QStringLiteral("Missing community join request items."));
+    }
+    QList<CommunityJoinRequest> requests;
+    requests.reserve(qsizetype(items->size()));
+    for (const json::Json& item : *items) {
+        if (item.is_object()) requests.append(CommunityJoinRequest::fromJson(item));
+    }
+    co_return requests;
+}
+
+QCoro::Task<void> QuilloryCommunityRepository::approveJoinRequest(QString communityId, QString requestId) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    client->requireAuthenticatedWrite(QStringLiteral("通过加入申请"));
+    const QString path = joinRequestPath(communityId, requestId, "/approve");
+    if (mock_) {
+        mock_->approveJoinRequest(communityId, requestId);
+        co_return;
+    }
+    QCoro::Task<json::Json> writing = client->postJson(path, json::Json::object());
+    co_await writing;
+}
+
+QCoro::Task<void> QuilloryCommunityRepository::rejectJoinRequest(QString communityId, QString requestId,
+                                                                 std::optional<QString> note) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    client->requireAuthenticatedWrite(QStringLiteral("拒绝加入申请"));
+    const QString path = joinRequestPath(communityId, requestId, "/reject");
+    if (mock_) {
+        mock_->rejectJoinRequest(communityId, requestId);
+        co_return;
+    }
+    json::Json body = json::Json::object();
+    body["note"] = communityNullable(note);
+    QCoro::Task<json::Json> writing = client->postJson(path, std::move(body));
+    co_await writing;
+}
+
+QCoro::Task<json::Json> QuilloryCommunityRepository::getPublicApplication(QString communityId) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    const QString path = communityPath(communityId) + QStringLiteral("/public-application");
+    if (mock_) co_return mock_->publicApplication(communityId);
+    QCoro::Task<json::Json> reading = client->getJson(path);
+    json::Json answer = co_await reading;
+    co_return answer;
+}
+
+QCoro::Task<json::Json> QuilloryCommunityRepository::setPublicApplication(QString communityId, bool isPublic,
+                                                                          std::optional<QString> joinType) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    client->requireAuthenticatedWrite(QStringLiteral("申请公开书院"));
+    const QString path = communityPath(communityId) + QStringLiteral("/public-application");
+    const QString type = joinType ? text::trimmed(*joinType) : QString();
+    const std::optional<QString> sentType =
+        isPublic && !type.isEmpty() ? std::optional<QString>(type) : std::nullopt;
+    if (mock_) co_return mock_->setPublicApplication(communityId, isPublic, sentType);
+    json::Json body = json::Json::object();
+    body["isPublic"] = isPublic;
+    if (sentType) body["joinType"] = json::toUtf8(*sentType);
+    QCoro::Task<json::Json> writing = client->postJson(path, std::move(body));
+    json::Json answer = co_await writing;
+    co_return answer;
+}
+
+QCoro::Task<void> QuilloryCommunityRepository::unfollowAuthor(QString authorUserId) {
+    const std::shared_ptr<social::QuillorySocialClient> client = client_;
+    const QString author = text::trimmed(authorUserId);
+    if (author.isEmpty()) co_return;
+    if (mock_) {
+        client->requireAuthenticatedWrite();
+        co_return;
+    }
+    const QString path =
+        QStringLiteral("/social/store/authors/") + social::encodeSocialPathSegment(author) + QStringLiteral("/follow");
+    social::SocialQueryParameters parameters{{QStringLiteral("appId"), "nouvra"}};
+    QCoro::Task<json::Json> writing = client->deleteJson(path, std::move(parameters));
+    co_await writing;
+}
+
+QCoro::Task<QList<PendingJoinRequest>> QuilloryCommunityRepository::pendingJoinRequests(QString communityId) {
+    QCoro::Task<QList<CommunityJoinRequest>> listing = listJoinRequests(communityId);
+    const QList<CommunityJoinRequest> requests = co_await listing;
+    QList<PendingJoinRequest> pending;
+    pending.reserve(requests.size());
+    for (const CommunityJoinRequest& request : requests) {
+        pending.append({request.id, request.applicantUserId, request.status});
+    }
+    co_return pending;
+}
+
+QCoro::Task<void> QuilloryCommunityRepository::rejectJoinRequest(QString communityId, QString requestId) {
+    QCoro::Task<void> rejecting = rejectJoinRequest(communityId, requestId, std::nullopt);
+    co_await rejecting;
 }
 
 }  // namespace quillory::community

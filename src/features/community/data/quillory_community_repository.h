@@ -3,14 +3,19 @@
 // percent-encoded as one segment; a blank, "." or ".." academy id or member
 // user id fails with CommunityStateError before anything is sent.
 //
+// Verification request, join request and author ids are encoded the same
+// way; a blank one fails before anything is sent.
+//
 // The repository made by create() is the process-wide current one, which
-// the message actions on join requests reach; the record is weak, so once
-// the repository is gone current() gives none.
+// the message actions on join requests reach (it fills their small
+// interface); the record is weak, so once the repository is gone current()
+// gives none.
 //
 // With the development switch on, the operations answer from the seed and
 // a state held in memory (community_mock_state.h); writes still check
 // sign-in with their labels, and nothing is sent.
 
+#include "features/community/data/community_join_request_decisions.h"
 #include "features/community/data/community_repository.h"
 #include "features/social_core/domain/social_mock_mode.h"
 
@@ -24,7 +29,7 @@ namespace quillory::community {
 
 class CommunityMockState;
 
-class QuilloryCommunityRepository final : public CommunityRepository {
+class QuilloryCommunityRepository final : public CommunityRepository, public CommunityJoinRequestDecisions {
 public:
     // Made and recorded as the current repository.
     static std::shared_ptr<QuilloryCommunityRepository> create(std::shared_ptr<social::QuillorySocialClient> client,
@@ -57,6 +62,28 @@ public:
     QCoro::Task<std::optional<CommunityHomeFeed>> findHomeFeed() override;
     QCoro::Task<QList<CommunityMemberItem>> listActiveMembers(QString communityId, int limit) override;
     QCoro::Task<CommunityListItem> resolveInviteCode(QString code) override;
+
+    QCoro::Task<CommunityListItem> createCommunity(CommunityUpsertDraft draft) override;
+    QCoro::Task<CommunityListItem> updateCommunity(CommunityUpsertDraft draft) override;
+    QCoro::Task<void> dissolveCommunity(QString communityId) override;
+    QCoro::Task<social::SocialPagedResponse<CommunityVerificationRequest>> listCommunityVerificationRequests(
+        std::optional<QString> status) override;
+    QCoro::Task<CommunityVerificationRequest> reviewCommunityVerification(QString requestId, QString decision,
+                                                                          QString note) override;
+    QCoro::Task<std::optional<CommunityVerificationRequest>> getCommunityVerification(QString communityId) override;
+    QCoro::Task<CommunityVerificationRequest> submitCommunityVerification(QString communityId,
+                                                                          CommunityVerificationDraft draft) override;
+    QCoro::Task<QList<CommunityJoinRequest>> listJoinRequests(QString communityId) override;
+    QCoro::Task<void> approveJoinRequest(QString communityId, QString requestId) override;
+    QCoro::Task<void> rejectJoinRequest(QString communityId, QString requestId, std::optional<QString> note) override;
+    QCoro::Task<json::Json> getPublicApplication(QString communityId) override;
+    QCoro::Task<json::Json> setPublicApplication(QString communityId, bool isPublic,
+                                                 std::optional<QString> joinType) override;
+    QCoro::Task<void> unfollowAuthor(QString authorUserId) override;
+
+    // The message actions' view of the join requests.
+    QCoro::Task<QList<PendingJoinRequest>> pendingJoinRequests(QString communityId) override;
+    QCoro::Task<void> rejectJoinRequest(QString communityId, QString requestId) override;
 
     // The end of a mute as sent: ISO-8601 with milliseconds, "Z" for UTC.
     static QString muteEndText(const QDateTime& until);

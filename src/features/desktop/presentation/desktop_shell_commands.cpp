@@ -1,5 +1,7 @@
 #include "features/desktop/presentation/desktop_shell_commands.h"
 
+#include "features/community/data/community_repository.h"
+
 #include "features/desktop/presentation/desktop_writing_handoff_dialog.h"
 #include "shared/appearance/app_icon.h"
 
@@ -226,6 +228,41 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
             add(QStringLiteral("forum-compose"), texts.communityForumEditorCreateTitle(),
                 desktopText("Academy forum", "社区论坛"), railIcon(appearance::AppIconRole::forum),
                 [this] { return openForumComposer(); });
+        }
+        // The academy management pages have no tab either: they open in the academy panel.
+        const std::pair<QString, QString> academyPages[] = {
+            {texts.communityCreateTitle(), QStringLiteral("/community-add-edit")},
+            {texts.communityVerificationReviewPageTitle(), QStringLiteral("/community-verification-review")}};
+        for (const auto& [title, path] : academyPages) {
+            add(QStringLiteral("academy:") + path, title, desktopText("Academy", "书院"),
+                railIcon(appearance::AppIconRole::academy),
+                [this, path] { return openUtilityAt(DesktopUtilityPanel::academy, path); });
+        }
+    }
+
+    // The verification page of each academy the user owns, in the academy panel.
+    const std::shared_ptr<community::CommunityRepository> academies = state_.services().academies;
+    if (!quickSwitch && academies) {
+        QList<community::CommunityListItem> owned;
+        try {
+            QCoro::Task<social::SocialPagedResponse<community::CommunityListItem>> listing =
+                academies->listMineCommunities(100);
+            const social::SocialPagedResponse<community::CommunityListItem> mine = co_await listing;
+            for (const community::CommunityListItem& academy : mine.items) {
+                if (academy.myRole == u"owner") owned.append(academy);
+            }
+        } catch (...) {
+            owned.clear();
+        }
+        if (!self || !unchanged(revision, location)) co_return std::nullopt;
+        const QString title = l10n::AppLocalizations::of().communityVerificationPageTitle();
+        for (const community::CommunityListItem& academy : owned) {
+            const QString path = QStringLiteral("/community/") +
+                                 QString::fromLatin1(QUrl::toPercentEncoding(academy.id)) +
+                                 QStringLiteral("/verification");
+            add(QStringLiteral("academy:") + path, title + QStringLiteral(" · ") + academy.name,
+                desktopText("Academy", "书院"), railIcon(appearance::AppIconRole::verified),
+                [this, path] { return openUtilityAt(DesktopUtilityPanel::academy, path); });
         }
     }
 

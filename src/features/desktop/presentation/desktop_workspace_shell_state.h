@@ -33,6 +33,10 @@ namespace quillory::database {
 template <class T>
 class LiveQuery;
 }
+namespace quillory::community {
+class CommunityRepository;
+}
+
 namespace quillory::desktop {
 class DesktopWritingModeController;
 }
@@ -58,6 +62,9 @@ class DesktopWorkspaceStore;
 struct DesktopWorkspaceShellServices {
     // None: the workspace is neither restored nor saved.
     std::shared_ptr<story::StoryWorkspaceRepository> repository;
+    // The signed-in user's academies, whose verification pages the palette
+    // lists for the ones the user owns; none: it lists none.
+    std::shared_ptr<community::CommunityRepository> academies;
     std::shared_ptr<DesktopWorkRouteCache> routeCache;
     std::shared_ptr<cloud_backup::CloudBackupEditorRegistry> editorRegistry;
     std::shared_ptr<chapter_page::WritingSessionStore> writingSessions;

@@ -1,0 +1,82 @@
+#include "app/modular/modules/community_routes.h"
+
+#include "app/modular/app_service_registry.h"
+#include "app/modular/modules/community_route_arguments.h"
+#include "app/router/app_router.h"
+#include "app/router/app_router_view.h"
+#include "features/community/data/community_category_repository.h"
+#include "features/community/data/community_editor_draft_store.h"
+#include "features/community/data/community_repository.h"
+#include "features/community/presentation/community_add_edit_page.h"
+#include "features/community/presentation/community_verification_page.h"
+#include "features/community/presentation/community_verification_review_page.h"
+#include "features/user/application/user_session_controller.h"
+#include "platform/preferences/preference_store.h"
+#include "shell/app_toast_service.h"
+#include "shell/storage_quota_exceeded_dialog.h"
+
+#include <QPointer>
+
+namespace quillory::app {
+namespace {
+
+// The navigation and toasts of a page; page is set once the page is built.
+community::CommunityPageServices communityPageServices(const AppRouteBuildContext& context,
+                                                       const std::shared_ptr<QPointer<QWidget>>& page) {
+    community::CommunityPageServices services;
+    services.navigator = [page]() -> AppNavigator* {
+        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    };
+    std::shared_ptr<AppToastService> toast = context.registry.find<AppToastService>();
+    services.snack = [toast](const QString& text) {
+        if (toast) toast->showInfo(text);
+    };
+    return services;
+}
+
+}  // namespace
+
+QWidget* buildCommunityAddEditRoute(const AppRouteBuildContext& context) {
+    AppServiceRegistry& registry = context.registry;
+    auto page = std::make_shared<QPointer<QWidget>>();
+    community::CommunityAddEditServices services;
+    services.page = communityPageServices(context, page);
+    services.repository = registry.get<community::CommunityRepository>();
+    services.categories = registry.get<community::CommunityCategoryRepository>();
+    services.drafts = community::SharedPreferencesCommunityEditorDraftStore::create(
+        registry.get<platform::PreferenceStore>());
+    services.session = registry.find<user::UserSessionController>();
+    services.storageFull = [page](QWidget* anchor) {
+        return showStorageQuotaExceededDialog(anchor, [page] {
+            if (*page == nullptr) return;
+            if (AppRouter* router = AppRouterView::routerAbove(*page)) router->pushNamed(QStringLiteral("cloud-space"));
+        });
+    };
+    auto* built = new community::CommunityAddEditPage(
+        std::move(services), CommunityAddEditArguments::from(context.state).communityId, context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildCommunityVerificationRoute(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    community::CommunityVerificationServices services;
+    services.page = communityPageServices(context, page);
+    services.repository = context.registry.get<community::CommunityRepository>();
+    auto* built = new community::CommunityVerificationPage(
+        std::move(services), context.state.pathParameter(QStringLiteral("id")), context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildCommunityVerificationReviewRoute(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    community::CommunityVerificationReviewServices services;
+    services.page = communityPageServices(context, page);
+    services.repository = context.registry.get<community::CommunityRepository>();
+    auto* built = new community::CommunityVerificationReviewPage(std::move(services), context.parent);
+    *page = built;
+    return built;
+}
+
+}  // namespace quillory::app

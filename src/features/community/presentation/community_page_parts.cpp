@@ -1,0 +1,233 @@
+#include "features/community/presentation/community_page_parts.h"
+
+#include "features/social_core/domain/social_api_exception.h"
+#include "core/app_error.h"
+#include "shared/appearance/app_theme.h"
+#include "shared/controls/shared_app_bar_back_button.h"
+#include "shared/forms/form_input_rules.h"
+#include "shell/app_navigator.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBoundaryFinder>
+#include <QVBoxLayout>
+
+namespace quillory::community {
+
+QString communityLeadingGraphemes(const QString& text, int limit) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int seen = 0;
+    qsizetype end = 0;
+    while (seen < limit) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0) return text;
+        end = next;
+        ++seen;
+    }
+    return text.left(end);
+}
+
+QString communityFailureText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const social::SocialApiException& failure) {
+        return failure.text();
+    } catch (...) {
+        return failureText(error);
+    }
+}
+
+void communityPaintAsError(QLabel* label) {
+    if (const appearance::AppTheme* theme = appearance::AppTheme::current()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, theme->scheme().error);
+        label->setPalette(palette);
+    }
+}
+
+CommunityAppBar::CommunityAppBar(const QString& title, std::function<app::AppNavigator*()> navigator, QWidget* parent)
+    : QWidget(parent), navigator_(std::move(navigator)) {
+    setObjectName(QStringLiteral("community-app-bar"));
+    setProperty("appRole", QStringLiteral("topBar"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(4);
+    auto* button = new controls::SharedAppBarBackButton([this] {
+        if (back_) {
+            back_();
+        } else if (std::function<void()> pop = app::popActionOf(navigator_)) {
+            pop();
+        }
+    });
+    button->setObjectName(QStringLiteral("community-back"));
+    button->hide();
+    row->addWidget(button);
+    backButton_ = button;
+    auto* label = new QLabel(title);
+    label->setObjectName(QStringLiteral("community-app-bar-title"));
+    label->setProperty("appText", QStringLiteral("titleLarge"));
+    label->setTextFormat(Qt::PlainText);
+    row->addWidget(label, 1);
+}
+
+void CommunityAppBar::setBackAction(std::function<void()> back) { back_ = std::move(back); }
+
+void CommunityAppBar::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    backButton_->setVisible(static_cast<bool>(app::popActionOf(navigator_)));
+}
+
+CommunityStatePanel::CommunityStatePanel(const QString& objectName, QWidget* parent) : QWidget(parent) {
+    setObjectName(objectName);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(12);
+    column->addStretch(1);
+    auto* inner = new QWidget;
+    inner->setMaximumWidth(420);
+    auto* innerColumn = new QVBoxLayout(inner);
+    innerColumn->setContentsMargins(0, 0, 0, 0);
+    innerColumn->setSpacing(12);
+    title_ = new QLabel;
+    title_->setObjectName(QStringLiteral("community-state-title"));
+    title_->setProperty("appText", QStringLiteral("titleLarge"));
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setWordWrap(true);
+    title_->setTextFormat(Qt::PlainText);
+    description_ = new QLabel;
+    description_->setObjectName(QStringLiteral("community-state-description"));
+    description_->setProperty("appText", QStringLiteral("bodyMedium"));
+    description_->setAlignment(Qt::AlignCenter);
+    description_->setWordWrap(true);
+    description_->setTextFormat(Qt::PlainText);
+    auto* button = new QPushButton;
+    button->setObjectName(QStringLiteral("community-state-action"));
+    connect(button, &QPushButton::clicked, this, [this] {
+        if (action_) action_();
+    });
+    button_ = button;
+    innerColumn->addWidget(title_);
+    innerColumn->addWidget(description_);
+    innerColumn->addWidget(button, 0, Qt::AlignHCenter);
+    column->addWidget(inner, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+}
+
+void CommunityStatePanel::show(const QString& title, const QString& description, const QString& actionText,
+                               std::function<void()> action) {
+    title_->setText(title);
+    title_->setVisible(!title.isEmpty());
+    description_->setText(description);
+    description_->setVisible(!description.isEmpty());
+    action_ = std::move(action);
+    static_cast<QPushButton*>(button_)->setText(actionText);
+    button_->setVisible(!actionText.isEmpty() && action_);
+}
+
+CommunityFormField::CommunityFormField(const QString& objectName, const QString& label, const QString& hint, int limit,
+                                       int lines, QWidget* parent)
+    : QWidget(parent), limit_(limit) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto* title = new QLabel(label);
+    title->setProperty("appText", QStringLiteral("titleMedium"));
+    title->setTextFormat(Qt::PlainText);
+    column->addWidget(title);
+    if (lines <= 1) {
+        line_ = new QLineEdit;
+        line_->setObjectName(objectName);
+        line_->setPlaceholderText(hint);
+        connect(line_, &QLineEdit::textChanged, this, &CommunityFormField::follow);
+        column->addWidget(line_);
+    } else {
+        area_ = new QPlainTextEdit;
+        area_->setObjectName(objectName);
+        area_->setPlaceholderText(hint);
+        area_->setTabChangesFocus(true);
+        const int lineHeight = QFontMetrics(area_->font()).lineSpacing();
+        area_->setMinimumHeight(lineHeight * 4 + 24);
+        area_->setMaximumHeight(lineHeight * 6 + 24);
+        connect(area_, &QPlainTextEdit::textChanged, this, &CommunityFormField::follow);
+        column->addWidget(area_);
+    }
+    auto* under = new QHBoxLayout;
+    under->setContentsMargins(14, 0, 14, 0);
+    helper_ = new QLabel(hint);
+    helper_->setObjectName(objectName + QStringLiteral("-helper"));
+    helper_->setProperty("appText", QStringLiteral("bodySmall"));
+    helper_->setWordWrap(true);
+    helper_->setTextFormat(Qt::PlainText);
+    under->addWidget(helper_, 1);
+    // Without a text role: the style sheet's colour of a role would hide the error colour.
+    errorLabel_ = new QLabel;
+    errorLabel_->setObjectName(objectName + QStringLiteral("-error"));
+    errorLabel_->setWordWrap(true);
+    errorLabel_->setTextFormat(Qt::PlainText);
+    QFont small = errorLabel_->font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    errorLabel_->setFont(small);
+    communityPaintAsError(errorLabel_);
+    errorLabel_->hide();
+    under->addWidget(errorLabel_, 1);
+    counter_ = new QLabel(QStringLiteral("0/%1").arg(limit));
+    counter_->setVisible(limit > 0);
+    counter_->setObjectName(objectName + QStringLiteral("-counter"));
+    counter_->setProperty("appText", QStringLiteral("bodySmall"));
+    under->addWidget(counter_, 0, Qt::AlignTop);
+    column->addLayout(under);
+}
+
+QString CommunityFormField::text() const { return line_ != nullptr ? line_->text() : area_->toPlainText(); }
+
+void CommunityFormField::setText(const QString& text) {
+    // A text set by the page (a restored draft, a loaded academy) is kept
+    // whole, so that its rule can refuse it.
+    const bool wasSetting = setting_;
+    setting_ = true;
+    if (line_ != nullptr) {
+        line_->setText(text);
+    } else {
+        area_->setPlainText(text);
+    }
+    setting_ = wasSetting;
+}
+
+QWidget* CommunityFormField::input() const {
+    if (line_ != nullptr) return line_;
+    return area_;
+}
+
+void CommunityFormField::setError(const QString& error) {
+    error_ = error;
+    errorLabel_->setText(error);
+    errorLabel_->setVisible(!error.isEmpty());
+    helper_->setVisible(error.isEmpty());
+}
+
+void CommunityFormField::follow() {
+    if (cutting_) return;
+    const QString current = text();
+    // Typing stops at the limit.
+    if (!setting_ && limit_ > 0) {
+        const QString cut = communityLeadingGraphemes(current, limit_);
+        if (cut.size() != current.size()) {
+            cutting_ = true;
+            setText(cut);
+            if (line_ != nullptr) line_->setCursorPosition(int(cut.size()));
+            if (area_ != nullptr) area_->moveCursor(QTextCursor::End);
+            cutting_ = false;
+        }
+    }
+    counter_->setText(QStringLiteral("%1/%2").arg(forms::FormInputRules::visibleLength(text())).arg(limit_));
+    Q_EMIT edited();
+}
+
+}  // namespace quillory::community
+
+#include "moc_community_page_parts.cpp"

@@ -1,0 +1,110 @@
+#pragma once
+// What the academy management pages share: the services a route hands
+// them, the top bar, the centred state panel, and a labelled text field
+// whose limit counts visible characters.
+
+#include <QString>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+
+namespace quillory::app {
+class AppNavigator;
+}
+
+namespace quillory::community {
+
+struct CommunityPageServices {
+    // Going back or elsewhere; none goes nowhere.
+    std::function<app::AppNavigator*()> navigator;
+    // One short notice at the bottom of the window.
+    std::function<void(const QString& text)> snack;
+};
+
+// Back (when the navigator can pop), the title, then the actions added.
+class CommunityAppBar final : public QWidget {
+    Q_OBJECT
+
+public:
+    CommunityAppBar(const QString& title, std::function<app::AppNavigator*()> navigator, QWidget* parent = nullptr);
+    // Replaces what back does; the arrow then shows whenever the navigator can pop.
+    void setBackAction(std::function<void()> back);
+
+protected:
+    // The page is placed after it is built: the back arrow follows the navigator once shown.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::function<app::AppNavigator*()> navigator_;
+    std::function<void()> back_;
+    QWidget* backButton_;
+};
+
+// A centred bold title over a text and, with an action text, a button.
+class CommunityStatePanel final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CommunityStatePanel(const QString& objectName, QWidget* parent = nullptr);
+    void show(const QString& title, const QString& description, const QString& actionText = QString(),
+              std::function<void()> action = {});
+
+private:
+    QLabel* title_;
+    QLabel* description_;
+    QWidget* button_;
+    std::function<void()> action_;
+};
+
+// A label, the input (one line, or several), the help or error line and a
+// counter of visible characters; typing past the limit is cut there. A
+// limit of 0: no limit and no counter.
+class CommunityFormField final : public QWidget {
+    Q_OBJECT
+
+public:
+    CommunityFormField(const QString& objectName, const QString& label, const QString& hint, int limit, int lines,
+                       QWidget* parent = nullptr);
+
+    QString text() const;
+    void setText(const QString& text);
+    void setError(const QString& error);
+    QString error() const { return error_; }
+    QWidget* input() const;
+
+Q_SIGNALS:
+    void edited();
+
+private:
+    void follow();
+
+    QString error_;
+    int limit_;
+    QLineEdit* line_ = nullptr;
+    QPlainTextEdit* area_ = nullptr;
+    QLabel* helper_;
+    QLabel* errorLabel_;
+    QLabel* counter_;
+    bool cutting_ = false;
+    bool setting_ = false;
+};
+
+// A caught failure as a snack bar shows it: a social failure's text form
+// ("SocialApiException (401) [auth_required]…"), else failureText.
+QString communityFailureText(const std::exception_ptr& error);
+
+// The text's first limit visible characters (graphemes).
+QString communityLeadingGraphemes(const QString& text, int limit);
+
+// The error colour of the current theme on the label; the label has no text
+// role, whose style sheet colour would win over it.
+void communityPaintAsError(QLabel* label);
+
+}  // namespace quillory::community
