@@ -62,7 +62,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "legacy-archive-file-migration",
                   "declared only while an archive migration coordinator is registered"},
     NotBuiltEntry{Page, "notification-dev-test"},
-    NotBuiltEntry{Page, "cash-wallet-home"},
     NotBuiltEntry{Page, "community-home"},
     NotBuiltEntry{Page, "community-mine"},
     NotBuiltEntry{Page, "community-people"},
