@@ -533,7 +533,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("state");
         for (const char* language : {"en", "zh"}) {
-            for (const char* state : {"filled", "not-eligible", "load-failure", "dialog-error", "signed-out"}) {
+            for (const char* state : {"filled", "empty", "not-eligible", "load-failure", "dialog-error", "signed-out"}) {
                 QTest::addRow("%s %s", state, language) << QString::fromLatin1(language) << QString::fromLatin1(state);
             }
         }
@@ -547,11 +547,18 @@ private Q_SLOTS:
         if (state == u"signed-out") rig.watch->token.clear();
         if (state == u"not-eligible") rig.watch->eligible = false;
         test::serveFilledCashWallet(rig.server, 14);
+        if (state == u"empty") {
+            serveSummaryAndHistory(rig, json::Json::object());
+            rig.server.respond(QStringLiteral("GET"), kCashWithdraw, [](const FakeQuilloryServer::Request&, int) {
+                return FakeQuilloryServer::answerJson(200, json::Json{{"items", json::Json::array()}});
+            });
+            enqueueLists(rig, test::cashSettlementPageReply(1, 0), test::cashLedgerPageReply(1, 0));
+        }
         if (state == u"load-failure") rig.server.enqueue(QStringLiteral("GET"), kCashSummary, FakeQuilloryServer::answer(503, ""));
         rig.server.enqueue(QStringLiteral("POST"), kCashWithdraw,
                            FakeQuilloryServer::answerJson(400, json::Json{{"error", "insufficient_balance"}}));
         CashWalletPage page(rig.cashServices());
-        page.resize(760, 2700);
+        page.resize(760, 3000);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QTRY_VERIFY(!page.isLoading());
@@ -560,8 +567,15 @@ private Q_SLOTS:
             QCoreApplication::processEvents();  // a layout shows new children queued
             QVERIFY(shown(page, QStringLiteral("cash-metric-refund")));
             QVERIFY(shown(page, QStringLiteral("cash-role-truncated")));
+            const QString truncated = page.findChild<QLabel*>(QStringLiteral("cash-role-truncated"))->text();
+            QVERIFY2(truncated.contains(QStringLiteral("5000")) && !truncated.contains(u'{'), qPrintable(truncated));
             QCOMPARE(page.findChild<QLabel*>(QStringLiteral("cash-overview-balance"))->text(), QStringLiteral("¥12345.67"));
             QVERIFY(page.findChild<QWidget*>(QStringLiteral("cash-history-w-12")) == nullptr);
+        } else if (state == u"empty") {
+            QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("cash-history-empty")) != nullptr);
+            QVERIFY(page.findChild<QWidget*>(QStringLiteral("cash-role-section")) == nullptr);
+            QVERIFY(page.findChild<QWidget*>(QStringLiteral("cash-ledger-empty")) != nullptr);
+            QVERIFY(page.findChild<QWidget*>(QStringLiteral("cash-settlement-empty")) != nullptr);
         } else if (state == u"load-failure") {
             QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("cash-wallet-load-fail")) != nullptr);
         }
@@ -575,6 +589,8 @@ private Q_SLOTS:
             run(dialog->submit());
             QCOMPARE(dialog->error(), text("cashWithdrawErrorInsufficientBalance"));
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QCoreApplication::processEvents();
+            QVERIFY(test::illegibleButtons(*dialog).isEmpty());
             QVERIFY(QFileInfo::exists(
                 test::saveProductScreenshot(*dialog, QStringLiteral("wallet/cash-withdraw-error-%1").arg(language))));
             return;

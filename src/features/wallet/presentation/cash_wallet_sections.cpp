@@ -4,6 +4,7 @@
 #include "features/wallet/domain/wallet_note_template.h"
 #include "features/wallet/presentation/wallet_widgets.h"
 #include "l10n/app_localizations.h"
+#include "l10n/localized_text.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -14,11 +15,11 @@
 #include "shared/panels/shared_feature_action_tile.h"
 
 #include <QButtonGroup>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -107,9 +108,12 @@ QList<QWidget*> overviewChildren(const CashSummary& summary, std::function<void(
         if (action) action();
     });
     children.append(withdraw);
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
+    auto* divider = new QWidget;
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette line = divider->palette();
+    line.setColor(QPalette::Window, cards::cardTheme().tokens().divider);
+    divider->setPalette(line);
     children.append(divider);
     auto* metrics = new QWidget;
     auto* grid = new QGridLayout(metrics);
@@ -140,7 +144,9 @@ QList<QWidget*> roleChildren(const CashSummary& summary) {
                              QStringLiteral("cash-role-%1").arg(n++)));
     }
     if (summary.attributionTruncated) {
-        children.append(noteLine(filled("cashRoleAttributionTruncated", {{QStringLiteral("limit"), QStringLiteral("5000")}}),
+        // The English text counts the limit in a plural form, which the localisation writes.
+        children.append(noteLine(l10n::textOf(QStringLiteral("cashRoleAttributionTruncated"),
+                                              {{QStringLiteral("limit"), QStringLiteral("5000")}}),
                                  QStringLiteral("cash-role-truncated")));
     }
     return children;

@@ -5,9 +5,11 @@
 #include "features/wallet/data/cash_repository.h"
 #include "features/wallet/domain/cash_money.h"
 #include "features/wallet/presentation/wallet_widgets.h"
+#include "shared/controls/app_busy_indicator.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -67,7 +69,13 @@ CashWithdrawDialog::CashWithdrawDialog(std::shared_ptr<CashRepository> repositor
     submit_->setObjectName(QStringLiteral("cash-withdraw-submit"));
     submit_->setProperty("appButton", QStringLiteral("filled"));
     submit_->setDefault(true);
-    column->addWidget(buttons);
+    auto* actions = new QHBoxLayout;
+    busyMark_ = new controls::AppBusyIndicator(18);
+    busyMark_->setObjectName(QStringLiteral("cash-withdraw-busy"));
+    busyMark_->hide();
+    actions->addWidget(busyMark_, 0, Qt::AlignVCenter);
+    actions->addWidget(buttons, 1);
+    column->addLayout(actions);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(submit_, &QPushButton::clicked, this,
             [this] { spawnLogged(submit(), QStringLiteral("[CashWithdrawDialog] submit failed: ")); });
@@ -82,7 +90,7 @@ void CashWithdrawDialog::setBusy(bool busy) {
     busy_ = busy;
     cancel_->setEnabled(!busy);
     submit_->setEnabled(!busy);
-    submit_->setText(busy ? QStringLiteral("…") : walletText("cashWithdrawSubmit"));
+    busyMark_->setVisible(busy);
 }
 
 void CashWithdrawDialog::showError(std::optional<QString> error) {

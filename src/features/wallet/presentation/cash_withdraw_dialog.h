@@ -13,7 +13,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 
 namespace quillory::wallet {
 
@@ -58,7 +57,7 @@ private:
     QLabel* errorText_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* submit_ = nullptr;
-    QStackedWidget* submitFace_ = nullptr;
+    QWidget* busyMark_ = nullptr;  // beside the buttons while a request runs
 };
 
 }  // namespace quillory::wallet
