@@ -123,12 +123,12 @@ inline json::Json cashHistoryReply() {
                                 })}};
 }
 
-// Entry n of a cash ledger, newest first: two a day back from 28 December 2026.
-inline json::Json cashLedgerEntry(int n) {
+// Entry n of a cash ledger, newest first: perDay a day back from 28 December 2026.
+inline json::Json cashLedgerEntry(int n, int perDay = 2) {
     static const char* const sources[] = {"revenue_share", "revenue_share", "withdraw", "refund_reversal",
                                           "revenue_share", "admin_adjust"};
     const char* source = sources[n % 6];
-    const QDate day = QDate(2026, 12, 28).addDays(-n / 2);
+    const QDate day = QDate(2026, 12, 28).addDays(-n / perDay);
     json::Json entry{{"id", QStringLiteral("cash-%1").arg(n).toStdString()},
                      {"type", (n % 6 == 2 || n % 6 == 3) ? "debit" : "credit"},
                      {"amountFen", 100 + (n % 9) * 1234},
@@ -147,9 +147,9 @@ inline json::Json cashLedgerEntry(int n) {
 }
 
 // Page p of a cash ledger of total entries, pages of 20, with or without "total".
-inline json::Json cashLedgerPageReply(int p, int total, bool withTotal = true) {
+inline json::Json cashLedgerPageReply(int p, int total, bool withTotal = true, int perDay = 2) {
     json::Json items = json::Json::array();
-    for (int n = (p - 1) * 20; n < std::min(total, p * 20); ++n) items.push_back(cashLedgerEntry(n));
+    for (int n = (p - 1) * 20; n < std::min(total, p * 20); ++n) items.push_back(cashLedgerEntry(n, perDay));
     json::Json reply{{"items", items}, {"page", p}, {"pageSize", 20}};
     if (withTotal) reply["total"] = total;
     return reply;
@@ -188,7 +188,8 @@ inline json::Json cashSettlementPageReply(int p, int total, bool truncated = fal
 
 // A filled cash wallet for every request: the summary, the history, and the
 // settlements and the ledger page by page.
-inline void serveFilledCashWallet(FakeQuilloryServer& server, int ledgerEntries = 45, int settlements = 6) {
+inline void serveFilledCashWallet(FakeQuilloryServer& server, int ledgerEntries = 45, int settlements = 6,
+                                  int ledgerPerDay = 2) {
     const auto pageOf = [](const FakeQuilloryServer::Request& request) {
         return std::max(1, QUrlQuery(request.query).queryItemValue(QStringLiteral("page")).toInt());
     };
@@ -203,8 +204,9 @@ inline void serveFilledCashWallet(FakeQuilloryServer& server, int ledgerEntries 
                        return FakeQuilloryServer::answerJson(200, cashSettlementPageReply(pageOf(request), settlements, true));
                    });
     server.respond(QStringLiteral("GET"), QStringLiteral("/cash/ledger"),
-                   [pageOf, ledgerEntries](const FakeQuilloryServer::Request& request, int) {
-                       return FakeQuilloryServer::answerJson(200, cashLedgerPageReply(pageOf(request), ledgerEntries));
+                   [pageOf, ledgerEntries, ledgerPerDay](const FakeQuilloryServer::Request& request, int) {
+                       return FakeQuilloryServer::answerJson(
+                           200, cashLedgerPageReply(pageOf(request), ledgerEntries, true, ledgerPerDay));
                    });
 }
 

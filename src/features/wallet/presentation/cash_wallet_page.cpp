@@ -2,10 +2,10 @@
 
 #include "core/spawn_logged.h"
 #include "features/wallet/data/cash_repository.h"
-#include "features/wallet/presentation/cash_wallet_sections.h"
 #include "features/wallet/presentation/cash_withdraw_dialog.h"
 #include "features/wallet/presentation/wallet_watch.h"
 #include "features/wallet/presentation/wallet_widgets.h"
+#include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
@@ -106,6 +106,7 @@ QCoro::Task<void> CashWalletPage::refresh() {
     nextLedgerPage_ = 1;
     nextSettlementPage_ = 1;
     ledger_.clear();
+    regroupLedger();
     settlements_.clear();
     ledgerHasMore_ = false;
     settlementsHasMore_ = false;
@@ -186,6 +187,7 @@ QCoro::Task<void> CashWalletPage::loadLedgerFirst(QString token, int generation)
         hasMoreAfter(settlements->page, settlements->pageSize, settlements->items.size(), settlements->total);
     self->truncated_ = settlements->truncated;
     self->ledger_ = ledger->items;
+    self->regroupLedger();
     self->nextLedgerPage_ = 2;
     self->ledgerHasMore_ = hasMoreAfter(ledger->page, ledger->pageSize, ledger->items.size(), ledger->total);
     self->error_.reset();
@@ -210,6 +212,7 @@ QCoro::Task<void> CashWalletPage::loadMore() {
     if (generation == self->generation_) {
         if (answer) {
             self->ledger_.append(answer->items);
+            self->appendLedgerRows(answer->items);
             ++self->nextLedgerPage_;
             self->ledgerHasMore_ = hasMoreAfter(answer->page, answer->pageSize, answer->items.size(), answer->total);
         } else if (self->services_.toast) {
@@ -265,7 +268,18 @@ CashWithdrawDialog* CashWalletPage::openWithdrawDialog() {
 
 void CashWalletPage::setFilter(CashLedgerFilter filter) {
     filter_ = filter;
+    regroupLedger();
     render();
+}
+
+void CashWalletPage::regroupLedger() {
+    ledgerRows_.clear();
+    ledgerMonth_.reset();
+    appendLedgerRows(ledger_);
+}
+
+void CashWalletPage::appendLedgerRows(const QList<CashLedgerItem>& items) {
+    appendCashLedgerRows(ledgerRows_, ledgerMonth_, items, filter_, l10n::AppLocalizations::of().languageCode());
 }
 
 QWidget* CashWalletPage::card(const char* textKey, const QString& name, appearance::AppIconRole icon) {
@@ -337,7 +351,7 @@ void CashWalletPage::render() {
                                                            spawnLogged(loadMoreSettlements(), kRefreshFailed);
                                                        }));
         sections_->addWidget(new CashLedgerSection(
-            ledger_, filter_, [this](CashLedgerFilter chosen) { setFilter(chosen); }, ledgerHasMore_,
+            ledgerRows_, filter_, [this](CashLedgerFilter chosen) { setFilter(chosen); }, ledgerHasMore_,
             loadingMoreLedger_, [this] { spawnLogged(loadMore(), kRefreshFailed); }));
         sections_->addWidget(new CashWithdrawStatusSection(summary, withdraw));
         if (historyDone_) {

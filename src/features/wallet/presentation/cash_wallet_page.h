@@ -7,6 +7,7 @@
 
 #include "features/wallet/domain/cash_money.h"
 #include "features/wallet/domain/cash_types.h"
+#include "features/wallet/presentation/cash_wallet_sections.h"
 #include "features/wallet/presentation/wallet_page_services.h"
 #include "shared/appearance/app_icon_role.h"
 
@@ -57,6 +58,9 @@ private:
     QCoro::Task<void> loadHistory(QString token, int generation);
     QCoro::Task<void> loadLedgerFirst(QString token, int generation);
     QString token() const;
+    // The ledger's rows made again from every loaded entry, or only for the entries appended.
+    void regroupLedger();
+    void appendLedgerRows(const QList<CashLedgerItem>& items);
     void render();
     QWidget* card(const char* textKey, const QString& name, appearance::AppIconRole icon);
     QWidget* retryCard(const QString& text, const QColor& colour, const QString& name);
@@ -80,6 +84,9 @@ private:
     bool truncated_ = false;
     std::optional<QString> error_;
     CashLedgerFilter filter_ = CashLedgerFilter::all;
+    // The month groups of the filtered ledger, so a further page formats only its own entries.
+    QList<CashRow> ledgerRows_;
+    std::optional<QString> ledgerMonth_;
 
     QToolButton* refresh_ = nullptr;
     QScrollArea* scroll_ = nullptr;

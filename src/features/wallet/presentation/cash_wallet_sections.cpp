@@ -173,7 +173,7 @@ QList<QWidget*> settlementChildren(const QList<CashSettlementItem>& items, bool 
     return children;
 }
 
-QList<QWidget*> ledgerChildren(const QList<CashLedgerItem>& items, CashLedgerFilter filter,
+QList<QWidget*> ledgerChildren(const QList<CashRow>& rows, CashLedgerFilter filter,
                                std::function<void(CashLedgerFilter)> onFilter, bool hasMore, bool loadingMore,
                                std::function<void()> onLoadMore) {
     QList<QWidget*> children;
@@ -197,12 +197,11 @@ QList<QWidget*> ledgerChildren(const QList<CashLedgerItem>& items, CashLedgerFil
         chips->addChip(chip);
     }
     children.append(chips);
-    QList<CashRow> rows = cashLedgerRows(items, filter, l10n::AppLocalizations::of().languageCode());
     if (rows.isEmpty()) {
         children.append(tile(AppIconRole::listAlt, walletMuted(), walletText("walletNoRecord"), {}, nullptr,
                              QStringLiteral("cash-ledger-empty")));
     } else {
-        children.append(new CashRowsView(std::move(rows), QStringLiteral("cash-ledger-list")));
+        children.append(new CashRowsView(rows, QStringLiteral("cash-ledger-list")));
     }
     if (hasMore) children.append(loadMoreFooter(loadingMore, std::move(onLoadMore), QStringLiteral("cash-ledger-more")));
     if (filter != CashLedgerFilter::all) {
@@ -227,10 +226,10 @@ QList<QWidget*> statusChildren(const CashSummary& summary, std::function<void()>
     texts->addWidget(walletLabel(description, "bodySmall", QStringLiteral("cash-withdraw-state-description")));
     line->addLayout(texts, 1);
     if (plan.currentMonthRequest) line->addWidget(cashStatusChip(plan.currentMonthRequest->status), 0, Qt::AlignTop);
-    auto* button = new QPushButton(appearance::AppIcon::icon(AppIconRole::wallet, walletPrimary(), 18),
+    // Filled: the outlined style draws a disabled button like an enabled one.
+    auto* button = new QPushButton(appearance::AppIcon::icon(AppIconRole::wallet, cards::cardTheme().scheme().onPrimary, 18),
                                    walletText("cashWithdrawAction"));
     button->setObjectName(QStringLiteral("cash-status-withdraw"));
-    button->setProperty("appButton", QStringLiteral("outlined"));
     button->setEnabled(plan.canSubmit && bool(onWithdraw));
     QObject::connect(button, &QPushButton::clicked, button, [action = std::move(onWithdraw)] {
         if (action) action();
@@ -458,8 +457,14 @@ QString cashLedgerTileAmount(const CashLedgerItem& item) {
 
 QList<CashRow> cashLedgerRows(const QList<CashLedgerItem>& items, CashLedgerFilter filter, const QString& languageCode) {
     QList<CashRow> rows;
-    const QString header = walletText("cashLedgerMonthHeader");
     std::optional<QString> month;
+    appendCashLedgerRows(rows, month, items, filter, languageCode);
+    return rows;
+}
+
+void appendCashLedgerRows(QList<CashRow>& rows, std::optional<QString>& month, const QList<CashLedgerItem>& items,
+                          CashLedgerFilter filter, const QString& languageCode) {
+    const QString header = walletText("cashLedgerMonthHeader");
     for (const CashLedgerItem& item : items) {
         if (!matches(filter, item)) continue;
         const QString key = cashMonthKeyOf(item.createdAt);
@@ -474,7 +479,6 @@ QList<CashRow> cashLedgerRows(const QList<CashLedgerItem>& items, CashLedgerFilt
                      cashLedgerTileAmount(item), item.isCredit() ? walletSuccess() : walletError(),
                      item.isCredit() ? AppIconRole::addCircleOutline : AppIconRole::removeCircleOutline});
     }
-    return rows;
 }
 
 CashLook cashWithdrawStateLook(const CashWithdrawPlan& plan, QString* description) {
@@ -550,11 +554,11 @@ CashSettlementSection::CashSettlementSection(const QList<CashSettlementItem>& it
     setObjectName(QStringLiteral("cash-settlement-section"));
 }
 
-CashLedgerSection::CashLedgerSection(const QList<CashLedgerItem>& items, CashLedgerFilter filter,
+CashLedgerSection::CashLedgerSection(const QList<CashRow>& rows, CashLedgerFilter filter,
                                      std::function<void(CashLedgerFilter)> onFilter, bool hasMore, bool loadingMore,
                                      std::function<void()> onLoadMore, QWidget* parent)
     : SharedFeatureSectionCard(walletText("cashLedgerTitle"), nullptr,
-                               ledgerChildren(items, filter, std::move(onFilter), hasMore, loadingMore,
+                               ledgerChildren(rows, filter, std::move(onFilter), hasMore, loadingMore,
                                               std::move(onLoadMore)),
                                parent) {
     setObjectName(QStringLiteral("cash-ledger-section"));

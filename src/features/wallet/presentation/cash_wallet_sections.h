@@ -96,6 +96,9 @@ QString cashLedgerTileSubtitle(const CashLedgerItem& item, const QString& langua
 QString cashLedgerTileAmount(const CashLedgerItem& item);
 // The filtered items in server order, a month header before each change of month.
 QList<CashRow> cashLedgerRows(const QList<CashLedgerItem>& items, CashLedgerFilter filter, const QString& languageCode);
+// The same for a further page after rows whose last month key was month; month moves on.
+void appendCashLedgerRows(QList<CashRow>& rows, std::optional<QString>& month, const QList<CashLedgerItem>& items,
+                          CashLedgerFilter filter, const QString& languageCode);
 // Title, description and colour of this month's withdrawal state.
 CashLook cashWithdrawStateLook(const CashWithdrawPlan& plan, QString* description);
 // The history without the current month's request, which the status section shows.
@@ -135,7 +138,8 @@ class CashLedgerSection final : public panels::SharedFeatureSectionCard {
     Q_OBJECT
 
 public:
-    CashLedgerSection(const QList<CashLedgerItem>& items, CashLedgerFilter filter,
+    // rows: cashLedgerRows of the items loaded so far, which the page keeps across further pages.
+    CashLedgerSection(const QList<CashRow>& rows, CashLedgerFilter filter,
                       std::function<void(CashLedgerFilter)> onFilter, bool hasMore, bool loadingMore,
                       std::function<void()> onLoadMore, QWidget* parent = nullptr);
 };
