@@ -529,6 +529,30 @@ private Q_SLOTS:
         QVERIFY(rig.server.requestsTo(QStringLiteral("GET"), kCashLedger).last().query.contains(QStringLiteral("page=1")));
     }
 
+    void closingAfterAnUnknownOutcomeReloads_data() {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("dropped connection: reload") << true;
+        QTest::newRow("refusal: nothing landed") << false;
+    }
+    void closingAfterAnUnknownOutcomeReloads() {
+        QFETCH(bool, dropped);
+        WalletPageRig rig;
+        test::serveFilledCashWallet(rig.server);
+        rig.server.enqueue(QStringLiteral("POST"), kCashWithdraw,
+                           dropped ? FakeQuilloryServer::dropped()
+                                   : FakeQuilloryServer::answerJson(400, json::Json{{"error", "insufficient_balance"}}));
+        CashWalletPage page(rig.cashServices());
+        page.show();
+        QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("cash-overview-section")) != nullptr);
+        CashWithdrawDialog* dialog = page.openWithdrawDialog();
+        QVERIFY(dialog != nullptr);
+        dialog->payeeField()->setText(QStringLiteral("Alipay a@b"));
+        run(dialog->submit());
+        QCOMPARE(dialog->outcomeUnknown(), dropped);
+        dialog->reject();
+        QCOMPARE(page.loads(), dropped ? 2 : 1);
+    }
+
     void thePagesLookRight_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("state");
