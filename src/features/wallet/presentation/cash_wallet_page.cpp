@@ -326,11 +326,12 @@ void CashWalletPage::render() {
         delete item;
     }
     const bool hasToken = !token().isEmpty();
-    refresh_->setVisible(!services_.isIOS && hasToken);
+    const bool ineligible = services_.watch && services_.watch->signedIn() && !services_.watch->cashWalletEligible();
+    refresh_->setVisible(!services_.isIOS && !ineligible && hasToken);
     if (services_.isIOS) {
         sections_->addWidget(card("cashWalletNotAvailableOnIOS", QStringLiteral("cash-wallet-ios"),
                                   appearance::AppIconRole::info));
-    } else if (services_.watch && services_.watch->signedIn() && !services_.watch->cashWalletEligible()) {
+    } else if (ineligible) {
         sections_->addWidget(card("cashWalletNotEligible", QStringLiteral("cash-wallet-not-eligible"),
                                   appearance::AppIconRole::lock));
     } else if (!hasToken) {
