@@ -54,7 +54,6 @@ constexpr std::array kNotBuilt = {
                   "declared only while a cloud-file migration coordinator is registered"},
     NotBuiltEntry{Page, "legacy-archive-file-migration",
                   "declared only while an archive migration coordinator is registered"},
-    NotBuiltEntry{Page, "cash-wallet-home"},
     NotBuiltEntry{Page, "community-home"},
     NotBuiltEntry{Page, "community-mine"},
     NotBuiltEntry{Page, "community-people"},

@@ -1418,6 +1418,16 @@ private Q_SLOTS:
             QTRY_VERIFY(product.pagesAtRest());
         }
 
+        // So does the cash wallet.
+        {
+            product.root().router()->push(QStringLiteral("/cash-wallet"));
+            QTRY_COMPARE(product.root().router()->currentLocation(), QStringLiteral("/login?from=%2Fcash-wallet"));
+            QTRY_VERIFY(product.find<QWidget>(QStringLiteral("user-sign-in-page")) != nullptr);
+            QTRY_VERIFY(product.pagesAtRest());
+            QVERIFY(product.root().router()->pop());
+            QTRY_VERIFY(product.pagesAtRest());
+        }
+
         // The invitation centre needs an account; an invitation link lands on its entry page, which
         // without a server says so and offers retry and the way home; the registration page shows the
         // reward rules.
@@ -1559,6 +1569,93 @@ private Q_SLOTS:
                                  15000);
         QTRY_VERIFY(product.pagesAtRest());
         seen = product.step(product.window(), QStringLiteral("07-wallet-ledger-from-the-palette"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        close = panel->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));
+        QVERIFY(close != nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(test::TourProduct::panelGone(panel));
+    }
+
+    // An account that may see cash earnings: the cash wallet from the mine row, then by its palette command.
+    void walksTheCashWalletSignedIn() {
+        test::FakeQuilloryServer server;
+        test::serveFilledCashWallet(server, 14);
+        server.respond(QStringLiteral("POST"), QStringLiteral("/auth/login"), [](const test::FakeQuilloryServer::Request&, int) {
+            return test::FakeQuilloryServer::authAnswer(QStringLiteral("r-tour"), QStringLiteral("j-tour"));
+        });
+        server.respond(QStringLiteral("GET"), QStringLiteral("/user/me"), [](const test::FakeQuilloryServer::Request&, int) {
+            return test::FakeQuilloryServer::userRecord(
+                json::Json{{"id", "u-tour"}, {"nickname", "Mira"}, {"cashWalletEligible", true}});
+        });
+        const QByteArray previousBase = qgetenv(user::kApiBaseOverrideVariable);
+        qputenv(user::kApiBaseOverrideVariable, server.apiBaseUrl().toUtf8());
+        const auto restoreBase = qScopeGuard([&previousBase] {
+            if (previousBase.isNull()) {
+                qunsetenv(user::kApiBaseOverrideVariable);
+            } else {
+                qputenv(user::kApiBaseOverrideVariable, previousBase);
+            }
+        });
+        product_ = std::make_unique<test::TourProduct>(QStringLiteral("tour/cash-wallet/"));
+        test::TourProduct& product = *product_;
+        product.start();
+        if (QTest::currentTestFailed()) return;
+        product.passOnboarding();
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY(product.find<QWidget>(QStringLiteral("desktop-bookshelf-home")) != nullptr);
+        QVERIFY(test::run(user::userSessionProvider().signInWithPassword(QStringLiteral("mira@example.org"),
+                                                                         QStringLiteral("pw"))));
+        QTRY_VERIFY(user::userSessionProvider().state().isAuthenticated());
+
+        auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
+        QVERIFY(bar != nullptr);
+        QTest::mouseClick(bar->actionButton(QStringLiteral("user")), Qt::LeftButton);
+        QPointer<app::AppPanelLayer> layer;
+        QTRY_VERIFY((layer = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-user"))) != nullptr);
+        QWidget* row = nullptr;
+        QTRY_VERIFY((row = layer->findChild<QWidget*>(QStringLiteral("mine-cash-wallet-entry"))) != nullptr &&
+                    row->isVisible());
+        QTRY_VERIFY(product.pagesAtRest());
+        QTest::mouseClick(row, Qt::LeftButton);
+        QWidget* history = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((history = layer->findChild<QWidget*>(QStringLiteral("cash-withdraw-history-section"))) !=
+                                         nullptr &&
+                                     history->isVisible(),
+                                 15000);
+        QTRY_VERIFY(layer->findChild<QWidget*>(QStringLiteral("cash-ledger-list")) != nullptr);
+        QTRY_VERIFY(product.pagesAtRest());
+        QString seen = product.step(product.window(), QStringLiteral("08-cash-wallet"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        QVERIFY(server.requestsTo(QStringLiteral("GET"), QStringLiteral("/cash/summary")).value(0).headers.value(
+                    QStringLiteral("authorization")) == QStringLiteral("Bearer j-tour"));
+        auto* close = layer->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));
+        QVERIFY(close != nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(test::TourProduct::panelGone(layer));
+
+        QWidget* focused = product.focusedWidget();
+        if (focused == nullptr) {
+            bar->setFocus();
+            QTRY_VERIFY((focused = product.focusedWidget()) != nullptr);
+        }
+        QTest::keyClick(focused, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        desktop::DesktopPaletteBody* body = nullptr;
+        QTRY_VERIFY((body = product.find<desktop::DesktopPaletteBody>(QStringLiteral("desktop-command-palette"))) != nullptr);
+        const std::vector<desktop::DesktopPaletteEntry> entries = body->filteredEntries();
+        const auto entry = std::find_if(entries.begin(), entries.end(), [](const desktop::DesktopPaletteEntry& item) {
+            return item.id == u"wallet:/cash-wallet";
+        });
+        QVERIFY(entry != entries.end());
+        Q_EMIT body->chosen(*entry);
+        QPointer<app::AppPanelLayer> panel;
+        QTRY_VERIFY((panel = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-user"))) != nullptr &&
+                    !panel->isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT((history = panel->findChild<QWidget*>(QStringLiteral("cash-withdraw-history-section"))) !=
+                                         nullptr &&
+                                     history->isVisible(),
+                                 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(product.window(), QStringLiteral("09-cash-wallet-from-the-palette"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
         close = panel->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));
         QVERIFY(close != nullptr);

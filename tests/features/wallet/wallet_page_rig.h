@@ -6,6 +6,7 @@
 #include "wallet_replies.h"
 
 #include "features/user/domain/user_auth_feature_config.h"
+#include "features/wallet/data/quillory_cash_repository.h"
 #include "features/wallet/data/quillory_wallet_repository.h"
 #include "features/wallet/presentation/wallet_page_services.h"
 #include "features/wallet/presentation/wallet_watch.h"
@@ -25,6 +26,7 @@ class TestWalletWatch final : public wallet::WalletWatch {
 public:
     QString accessToken() const override { return token; }
     std::optional<QString> settlement() const override { return latest; }
+    bool cashWalletEligible() const override { return eligible; }
 
     void signIn(const QString& next) {
         token = next;
@@ -37,6 +39,7 @@ public:
 
     QString token;
     std::optional<QString> latest;
+    bool eligible = true;
 };
 
 struct WalletPageRig {
@@ -46,7 +49,9 @@ struct WalletPageRig {
         settings.productionApiBaseUrl = server.apiBaseUrl();
         auto config = std::make_shared<user::UserAuthFeatureConfig>(user::UserBackendEnvironment::remoteProd,
                                                                     settings, QStringLiteral("en"));
-        repository = std::make_shared<wallet::QuilloryWalletRepository>(config, std::make_shared<QNetworkAccessManager>());
+        auto network = std::make_shared<QNetworkAccessManager>();
+        repository = std::make_shared<wallet::QuilloryWalletRepository>(config, network);
+        cashRepository = std::make_shared<wallet::QuilloryCashRepository>(config, network);
         watch = std::make_shared<TestWalletWatch>();
         watch->token = QStringLiteral("tok-1");
     }
@@ -63,10 +68,21 @@ struct WalletPageRig {
         return made;
     }
 
+    wallet::CashWalletPageServices cashServices(bool isIOS = false) {
+        const wallet::WalletPageServices shared = services();
+        wallet::CashWalletPageServices made;
+        made.repository = cashRepository;
+        made.watch = watch;
+        made.openRoute = shared.openRoute;
+        made.isIOS = isIOS;
+        return made;
+    }
+
     int requestsTo(const QString& path) const { return int(server.requestsTo(QStringLiteral("GET"), path).size()); }
 
     test::FakeQuilloryServer server;
     std::shared_ptr<wallet::QuilloryWalletRepository> repository;
+    std::shared_ptr<wallet::QuilloryCashRepository> cashRepository;
     std::shared_ptr<TestWalletWatch> watch;
     QStringList routes;
 };

@@ -15,6 +15,13 @@ QString AppWalletWatch::accessToken() const {
     return state.isAuthenticated() ? state.jwt.value_or(QString()) : QString();
 }
 
+bool AppWalletWatch::signedIn() const { return user::userSessionProvider().state().isAuthenticated(); }
+
+bool AppWalletWatch::cashWalletEligible() const {
+    const user::UserSessionState& state = user::userSessionProvider().state();
+    return state.identity && state.identity->cashWalletEligible;
+}
+
 std::optional<QString> AppWalletWatch::settlement() const {
     const std::optional<ai::AiBillingResult>& state = ai::aiBillingSettlementProvider().state();
     if (!state) return std::nullopt;

@@ -13,6 +13,8 @@ public:
     explicit AppWalletWatch(QObject* parent = nullptr);
 
     QString accessToken() const override;
+    bool signedIn() const override;
+    bool cashWalletEligible() const override;
     std::optional<QString> settlement() const override;
 };
 

@@ -12,6 +12,7 @@
 #include "features/wallet/data/quillory_cash_repository.h"
 #include "features/wallet/data/quillory_wallet_repository.h"
 #include "features/wallet/domain/wallet_message_route_resolver.h"
+#include "features/wallet/presentation/cash_wallet_page.h"
 #include "features/wallet/presentation/credit_ledger_page.h"
 #include "features/wallet/presentation/wallet_page.h"
 #include "shell/app_toast_service.h"
@@ -86,6 +87,23 @@ wallet::WalletPageServices walletPageServices(const AppRouteBuildContext& contex
     return services;
 }
 
+QWidget* buildCashWalletPage(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    const wallet::WalletPageServices shared = walletPageServices(context, page);
+    wallet::CashWalletPageServices services;
+    services.repository = context.registry.find<wallet::CashRepository>();
+    services.watch = shared.watch;
+    services.toast = shared.toast;
+    services.openRoute = shared.openRoute;
+    services.navigator = shared.navigator;
+    if (const std::shared_ptr<PlatformProfile> profile = context.registry.find<PlatformProfile>()) {
+        services.isIOS = profile->isIOS;
+    }
+    auto* built = new wallet::CashWalletPage(std::move(services), context.parent);
+    *page = built;
+    return built;
+}
+
 template <typename Page>
 QWidget* buildWalletPage(const AppRouteBuildContext& context) {
     auto page = std::make_shared<QPointer<QWidget>>();
@@ -104,6 +122,9 @@ std::vector<AppRouteSpec> WalletAppModule::buildRoutes(AppServiceRegistry& regis
             route.available = true;
         } else if (route.name == u"wallet-ledger") {
             route.builder = buildWalletPage<wallet::CreditLedgerPage>;
+            route.available = true;
+        } else if (route.name == u"cash-wallet-home") {
+            route.builder = buildCashWalletPage;
             route.available = true;
         }
     }

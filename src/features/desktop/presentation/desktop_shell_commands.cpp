@@ -21,6 +21,7 @@
 #include "features/story/domain/nouvra_work.h"
 #include "features/library/presentation/library_new_work_page.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "features/user/application/user_session_notifier.h"
 #include "l10n/app_localizations.h"
 
 #include <QKeyEvent>
@@ -218,6 +219,14 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
         for (const auto& [title, path] : wallets) {
             add(QStringLiteral("wallet:") + path, title, texts.walletSettingsTitle(),
                 railIcon(appearance::AppIconRole::coins), [this, path] { return openUtilityAt(DesktopUtilityPanel::user, path); });
+        }
+        // Cash earnings only for an account that may see them, as on the mine page.
+        const user::UserSessionState& session = user::userSessionProvider().state();
+        if (session.isAuthenticated() && session.identity && session.identity->cashWalletEligible) {
+            const QString cashPath = QStringLiteral("/cash-wallet");
+            add(QStringLiteral("wallet:") + cashPath, texts.cashWalletPageTitle(), texts.walletSettingsTitle(),
+                railIcon(appearance::AppIconRole::wallet),
+                [this, cashPath] { return openUtilityAt(DesktopUtilityPanel::user, cashPath); });
         }
         // The message centre opens in the user panel too, like the mine page's row.
         add(QStringLiteral("messages:/messages"), texts.messageCenterTitle(),

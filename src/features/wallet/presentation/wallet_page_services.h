@@ -30,3 +30,19 @@ struct WalletPageServices {
 };
 
 }  // namespace quillory::wallet
+
+namespace quillory::wallet {
+
+class CashRepository;
+
+struct CashWalletPageServices {
+    std::shared_ptr<CashRepository> repository;
+    std::shared_ptr<WalletWatch> watch;
+    std::shared_ptr<const app::AppToastService> toast;
+    std::function<void(const QString& routeName, const QList<std::pair<QString, QString>>& query)> openRoute;
+    std::function<app::AppNavigator*()> navigator;
+    // Cash is never offered on iOS: the page asks nothing there.
+    bool isIOS = false;
+};
+
+}  // namespace quillory::wallet

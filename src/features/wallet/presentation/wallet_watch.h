@@ -19,6 +19,10 @@ public:
 
     // Blank while signed out.
     virtual QString accessToken() const = 0;
+    // A signed-in session, whether or not its token is present.
+    virtual bool signedIn() const { return !accessToken().trimmed().isEmpty(); }
+    // The signed-in identity may open the cash wallet.
+    virtual bool cashWalletEligible() const { return false; }
     // A text that tells one settlement from another; none before the first.
     virtual std::optional<QString> settlement() const = 0;
 

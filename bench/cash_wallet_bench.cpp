@@ -1,0 +1,103 @@
+// The cash wallet's ledger loaded to 10,000 entries over two years (500
+// pages of 20 from the local fake account server): the event-loop time of
+// each further page from its request to the page drawn again, a filter
+// change over all of them with the month groups made again, and one
+// scrolled frame of the page.
+
+#include "bench_support.h"
+#include "fake_quillory_server.h"
+#include "wallet_replies.h"
+
+#include "features/user/domain/user_auth_feature_config.h"
+#include "features/wallet/data/quillory_cash_repository.h"
+#include "features/wallet/presentation/cash_wallet_page.h"
+#include "features/wallet/presentation/wallet_watch.h"
+
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace quillory;
+using test::FakeQuilloryServer;
+
+class BenchCashWatch final : public wallet::WalletWatch {
+public:
+    QString accessToken() const override { return QStringLiteral("tok-bench"); }
+    std::optional<QString> settlement() const override { return std::nullopt; }
+    bool cashWalletEligible() const override { return true; }
+};
+
+double percentile(std::vector<double> values, double share) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, std::size_t(share * double(values.size())))];
+}
+
+void BM_CashLedgerLoadedTo10000(benchmark::State& state) {
+    bench::widgetApplication();
+    FakeQuilloryServer server;
+    // Fourteen entries a day: 10,000 entries reach about two years back.
+    test::serveFilledCashWallet(server, 10000, 6, 14);
+    user::UserDeploymentSettings settings = user::UserDeploymentSettings::shipped();
+    settings.developmentApiBaseUrl = server.apiBaseUrl();
+    settings.productionApiBaseUrl = server.apiBaseUrl();
+    auto config = std::make_shared<user::UserAuthFeatureConfig>(user::UserBackendEnvironment::remoteProd, settings,
+                                                                QStringLiteral("en"));
+    for (auto _ : state) {
+        wallet::CashWalletPageServices services;
+        services.repository =
+            std::make_shared<wallet::QuilloryCashRepository>(config, std::make_shared<QNetworkAccessManager>());
+        services.watch = std::make_shared<BenchCashWatch>();
+        wallet::CashWalletPage page(services);
+        page.resize(760, 900);
+        page.show();
+        QTest::qWaitFor([&page] { return !page.isLoading() && page.ledger().size() == 20; }, 10000);
+        // Request and local reply included: an upper bound of the append's event-loop time.
+        std::vector<double> appends;
+        while (page.ledger().size() < 10000 && page.ledgerHasMore()) {
+            const qsizetype before = page.ledger().size();
+            QElapsedTimer append;
+            append.start();
+            QCoro::Task<void> loading = page.loadMore();
+            if (!QTest::qWaitFor([&] { return page.ledger().size() > before; }, 10000)) break;
+            appends.push_back(double(append.nsecsElapsed()) / 1e6);
+        }
+        std::vector<double> filters;
+        for (wallet::CashLedgerFilter filter : {wallet::CashLedgerFilter::share, wallet::CashLedgerFilter::adjust,
+                                                wallet::CashLedgerFilter::all}) {
+            QElapsedTimer change;
+            change.start();
+            page.setFilter(filter);
+            filters.push_back(double(change.nsecsElapsed()) / 1e6);
+        }
+        std::vector<double> frames;
+        auto* scroll = page.findChild<QScrollArea*>(QStringLiteral("cash-wallet-scroll"));
+        QScrollBar* bar = scroll->verticalScrollBar();
+        bar->setValue(0);
+        for (int i = 0; i < 200; ++i) {
+            QElapsedTimer frame;
+            frame.start();
+            bar->setValue(bar->value() + 3000);
+            scroll->viewport()->repaint();
+            frames.push_back(double(frame.nsecsElapsed()) / 1e6);
+        }
+        state.counters["rows"] = double(page.ledger().size());
+        state.counters["append_p95_ms"] = percentile(appends, 0.95);
+        state.counters["append_max_ms"] = percentile(appends, 1.0);
+        state.counters["filter_max_ms"] = percentile(filters, 1.0);
+        state.counters["frame_p95_ms"] = percentile(frames, 0.95);
+    }
+}
+BENCHMARK(BM_CashLedgerLoadedTo10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

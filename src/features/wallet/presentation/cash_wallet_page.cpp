@@ -1,0 +1,370 @@
+#include "features/wallet/presentation/cash_wallet_page.h"
+
+#include "core/spawn_logged.h"
+#include "features/wallet/data/cash_repository.h"
+#include "features/wallet/presentation/cash_withdraw_dialog.h"
+#include "features/wallet/presentation/wallet_watch.h"
+#include "features/wallet/presentation/wallet_widgets.h"
+#include "l10n/app_localizations.h"
+#include "shared/appearance/app_icon.h"
+#include "shared/cards/card_theme.h"
+#include "shared/controls/app_busy_indicator.h"
+#include "shared/controls/pull_to_refresh_watcher.h"
+#include "shared/panels/shared_feature_action_tile.h"
+#include "shared/panels/shared_feature_page_body.h"
+#include "shared/panels/shared_feature_section_card.h"
+#include "shell/app_navigator.h"
+#include "shell/app_toast_service.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quillory::wallet {
+namespace {
+
+QWidget* centredBusy(const QString& name, int side) {
+    auto* host = new QWidget;
+    host->setObjectName(name);
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 24, 0, 24);
+    column->addWidget(new controls::AppBusyIndicator(side), 0, Qt::AlignCenter);
+    return host;
+}
+
+const QString kRefreshFailed = QStringLiteral("[CashWalletPage] refresh failed: ");
+
+}  // namespace
+
+CashWalletPage::CashWalletPage(CashWalletPageServices services, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)) {
+    setObjectName(QStringLiteral("cash-wallet-page"));
+    setProperty("appRole", QStringLiteral("page"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildAppBar());
+    auto* content = new QWidget;
+    sections_ = new QVBoxLayout(content);
+    sections_->setContentsMargins(16, 16, 16, 24);
+    sections_->setSpacing(16);
+    scroll_ = new QScrollArea;
+    scroll_->setObjectName(QStringLiteral("cash-wallet-scroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    auto* centred = new panels::SharedFeaturePageBody(content);
+    centred->setProperty("appRole", QStringLiteral("page"));
+    scroll_->setWidget(centred);
+    column->addWidget(scroll_, 1);
+    if (services_.isIOS) {
+        loading_ = false;
+        render();
+        return;
+    }
+    auto* pull = new controls::PullToRefreshWatcher(scroll_);
+    connect(pull, &controls::PullToRefreshWatcher::pulled, this, [this] {
+        if (!token().isEmpty()) spawnLogged(refresh(), kRefreshFailed);
+    });
+    if (services_.watch) connect(services_.watch.get(), &WalletWatch::sessionChanged, this, [this] { render(); });
+    spawnLogged(refresh(), kRefreshFailed);
+}
+
+CashWalletPage::~CashWalletPage() = default;
+
+bool CashWalletPage::hasMoreAfter(int page, int pageSize, qsizetype items, std::optional<qint64> total) {
+    if (!total) return items >= pageSize;
+    return qint64(page - 1) * pageSize + items < *total;
+}
+
+QString CashWalletPage::token() const {
+    return services_.watch ? services_.watch->accessToken().trimmed() : QString();
+}
+
+QWidget* CashWalletPage::buildAppBar() {
+    std::function<void()> back;
+    if (services_.navigator) {
+        back = [navigator = services_.navigator] {
+            if (app::AppNavigator* found = navigator()) found->maybePop();
+        };
+    }
+    refresh_ = walletRefreshButton(QStringLiteral("cash-wallet-refresh"));
+    connect(refresh_, &QToolButton::clicked, this, [this] { spawnLogged(refresh(), kRefreshFailed); });
+    return walletAppBar(walletText("cashWalletPageTitle"), std::move(back), refresh_,
+                        QStringLiteral("cash-wallet-app-bar"));
+}
+
+QCoro::Task<void> CashWalletPage::refresh() {
+    if (services_.isIOS) co_return;
+    const int generation = ++generation_;
+    loading_ = true;
+    error_.reset();
+    nextLedgerPage_ = 1;
+    nextSettlementPage_ = 1;
+    ledger_.clear();
+    regroupLedger();
+    settlements_.clear();
+    ledgerHasMore_ = false;
+    settlementsHasMore_ = false;
+    truncated_ = false;
+    summaryDone_ = true;
+    summary_.reset();
+    const QString token = this->token();
+    if (token.isEmpty() || !services_.repository) {
+        loading_ = false;
+        historyDone_ = true;
+        history_.clear();
+        render();
+        co_return;
+    }
+    summaryDone_ = false;
+    historyDone_ = false;
+    render();
+    QCoro::Task<void> summary = loadSummary(token, generation);
+    QCoro::Task<void> history = loadHistory(token, generation);
+    co_await loadLedgerFirst(token, generation);
+    co_await summary;
+    co_await history;
+}
+
+QCoro::Task<void> CashWalletPage::loadSummary(QString token, int generation) {
+    const QPointer<CashWalletPage> self(this);
+    std::optional<CashSummary> answer;
+    try {
+        QCoro::Task<std::optional<CashSummary>> asking = services_.repository->fetchSummary(token);
+        answer = co_await asking;
+    } catch (...) {
+        answer.reset();
+    }
+    if (self.isNull() || generation != self->generation_) co_return;
+    self->summary_ = std::move(answer);
+    self->summaryDone_ = true;
+    self->render();
+}
+
+QCoro::Task<void> CashWalletPage::loadHistory(QString token, int generation) {
+    const QPointer<CashWalletPage> self(this);
+    QList<CashWithdrawRequest> answer;
+    try {
+        QCoro::Task<QList<CashWithdrawRequest>> asking = services_.repository->fetchWithdrawHistory(token);
+        answer = co_await asking;
+    } catch (...) {
+        answer.clear();  // a failed history shows as an empty one
+    }
+    if (self.isNull() || generation != self->generation_) co_return;
+    self->history_ = std::move(answer);
+    self->historyDone_ = true;
+    self->render();
+}
+
+QCoro::Task<void> CashWalletPage::loadLedgerFirst(QString token, int generation) {
+    const QPointer<CashWalletPage> self(this);
+    std::shared_ptr<CashRepository> repository = services_.repository;
+    std::optional<CashSettlementPage> settlements;
+    std::optional<CashLedgerPage> ledger;
+    try {
+        QCoro::Task<CashSettlementPage> askingSettlements = repository->fetchSettlements(token, nextSettlementPage_);
+        settlements = co_await askingSettlements;
+        if (self.isNull() || generation != self->generation_) co_return;
+        QCoro::Task<CashLedgerPage> askingLedger = repository->fetchLedger(token, nextLedgerPage_);
+        ledger = co_await askingLedger;
+    } catch (...) {
+    }
+    if (self.isNull() || generation != self->generation_) co_return;
+    self->loading_ = false;
+    if (!settlements || !ledger) {
+        self->error_ = walletText("walletLoadFail");
+        self->render();
+        co_return;
+    }
+    self->settlements_ = settlements->items;
+    self->nextSettlementPage_ = 2;
+    self->settlementsHasMore_ =
+        hasMoreAfter(settlements->page, settlements->pageSize, settlements->items.size(), settlements->total);
+    self->truncated_ = settlements->truncated;
+    self->ledger_ = ledger->items;
+    self->regroupLedger();
+    self->nextLedgerPage_ = 2;
+    self->ledgerHasMore_ = hasMoreAfter(ledger->page, ledger->pageSize, ledger->items.size(), ledger->total);
+    self->error_.reset();
+    self->render();
+}
+
+QCoro::Task<void> CashWalletPage::loadMore() {
+    const QString token = this->token();
+    if (loadingMoreLedger_ || !ledgerHasMore_ || loading_ || token.isEmpty()) co_return;
+    const int generation = generation_;
+    loadingMoreLedger_ = true;
+    render();
+    const QPointer<CashWalletPage> self(this);
+    std::optional<CashLedgerPage> answer;
+    try {
+        QCoro::Task<CashLedgerPage> asking = services_.repository->fetchLedger(token, nextLedgerPage_);
+        answer = co_await asking;
+    } catch (...) {
+    }
+    if (self.isNull()) co_return;
+    self->loadingMoreLedger_ = false;
+    if (generation == self->generation_) {
+        if (answer) {
+            self->ledger_.append(answer->items);
+            self->appendLedgerRows(answer->items);
+            ++self->nextLedgerPage_;
+            self->ledgerHasMore_ = hasMoreAfter(answer->page, answer->pageSize, answer->items.size(), answer->total);
+        } else if (self->services_.toast) {
+            self->services_.toast->showError(walletText("walletLoadFail"));
+        }
+    }
+    self->render();
+}
+
+QCoro::Task<void> CashWalletPage::loadMoreSettlements() {
+    const QString token = this->token();
+    if (loadingMoreSettlements_ || !settlementsHasMore_ || loading_ || token.isEmpty()) co_return;
+    const int generation = generation_;
+    loadingMoreSettlements_ = true;
+    render();
+    const QPointer<CashWalletPage> self(this);
+    std::optional<CashSettlementPage> answer;
+    try {
+        QCoro::Task<CashSettlementPage> asking = services_.repository->fetchSettlements(token, nextSettlementPage_);
+        answer = co_await asking;
+    } catch (...) {
+    }
+    if (self.isNull()) co_return;
+    self->loadingMoreSettlements_ = false;
+    if (generation == self->generation_) {
+        if (answer) {
+            self->settlements_.append(answer->items);
+            ++self->nextSettlementPage_;
+            self->settlementsHasMore_ = hasMoreAfter(answer->page, answer->pageSize, answer->items.size(), answer->total);
+            self->truncated_ = self->truncated_ || answer->truncated;
+        } else if (self->services_.toast) {
+            self->services_.toast->showError(walletText("walletLoadFail"));
+        }
+    }
+    self->render();
+}
+
+CashWithdrawDialog* CashWalletPage::openWithdrawDialog() {
+    const QString token = this->token();
+    if (token.isEmpty() || !services_.repository) return nullptr;
+    auto* dialog = new CashWithdrawDialog(services_.repository, token, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<CashWalletPage> self(this);
+    connect(dialog, &QDialog::finished, this, [self, dialog](int result) {
+        // A request whose outcome is unknown may have landed: the page shows what the server holds.
+        if (!self.isNull() && (result == QDialog::Accepted || dialog->outcomeUnknown())) {
+            spawnLogged(self->refresh(), kRefreshFailed);
+        }
+    });
+    dialog->open();
+    return dialog;
+}
+
+void CashWalletPage::setFilter(CashLedgerFilter filter) {
+    filter_ = filter;
+    regroupLedger();
+    render();
+}
+
+void CashWalletPage::regroupLedger() {
+    ledgerRows_.clear();
+    ledgerMonth_.reset();
+    appendLedgerRows(ledger_);
+}
+
+void CashWalletPage::appendLedgerRows(const QList<CashLedgerItem>& items) {
+    appendCashLedgerRows(ledgerRows_, ledgerMonth_, items, filter_, l10n::AppLocalizations::of().languageCode());
+}
+
+QWidget* CashWalletPage::card(const char* textKey, const QString& name, appearance::AppIconRole icon) {
+    auto* tile = new panels::SharedFeatureActionTile(
+        {.leading = walletIcon(icon, walletPrimary()), .title = walletText(textKey)});
+    auto* made = new panels::SharedFeatureSectionCard(walletText("cashWalletPageTitle"), nullptr, {tile});
+    made->setObjectName(name);
+    return made;
+}
+
+QWidget* CashWalletPage::retryCard(const QString& text, const QColor& colour, const QString& name) {
+    auto* retry = new QPushButton(
+        appearance::AppIcon::icon(appearance::AppIconRole::refresh, cards::cardTheme().scheme().onPrimary, 18),
+        walletText("walletRetry"));
+    retry->setObjectName(name + QStringLiteral("-retry"));
+    connect(retry, &QPushButton::clicked, this, [this] { spawnLogged(refresh(), kRefreshFailed); });
+    auto* made = new panels::SharedFeatureSectionCard(
+        walletText("cashWalletPageTitle"), nullptr,
+        {walletToneLabel(text, "bodyMedium", colour, false, name + QStringLiteral("-text")), retry});
+    made->setObjectName(name);
+    return made;
+}
+
+QWidget* CashWalletPage::signedOutCard() {
+    auto* button = new QPushButton(
+        appearance::AppIcon::icon(appearance::AppIconRole::login, cards::cardTheme().scheme().onPrimary, 18),
+        walletText("userGoToLogin"));
+    button->setObjectName(QStringLiteral("cash-wallet-sign-in"));
+    connect(button, &QPushButton::clicked, this, [this] {
+        if (services_.openRoute) {
+            services_.openRoute(QStringLiteral("user-login"), {{QStringLiteral("from"), QStringLiteral("/cash-wallet")}});
+        }
+    });
+    auto* made = new panels::SharedFeatureSectionCard(walletText("cashWalletPageTitle"), nullptr,
+                                                      {walletLabel(walletText("walletPleaseLogin"), "bodyMedium"), button});
+    made->setObjectName(QStringLiteral("cash-wallet-signed-out"));
+    return made;
+}
+
+void CashWalletPage::render() {
+    const int scrolled = scroll_->verticalScrollBar() ? scroll_->verticalScrollBar()->value() : 0;
+    while (QLayoutItem* item = sections_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const bool hasToken = !token().isEmpty();
+    const bool ineligible = services_.watch && services_.watch->signedIn() && !services_.watch->cashWalletEligible();
+    refresh_->setVisible(!services_.isIOS && !ineligible && hasToken);
+    if (services_.isIOS) {
+        sections_->addWidget(card("cashWalletNotAvailableOnIOS", QStringLiteral("cash-wallet-ios"),
+                                  appearance::AppIconRole::info));
+    } else if (ineligible) {
+        sections_->addWidget(card("cashWalletNotEligible", QStringLiteral("cash-wallet-not-eligible"),
+                                  appearance::AppIconRole::lock));
+    } else if (!hasToken) {
+        sections_->addWidget(signedOutCard());
+    } else if (!summaryDone_) {
+        sections_->addWidget(centredBusy(QStringLiteral("cash-wallet-loading"), 28));
+    } else if (error_ && ledger_.isEmpty()) {
+        sections_->addWidget(retryCard(*error_, walletError(), QStringLiteral("cash-wallet-error")));
+    } else if (!summary_) {
+        sections_->addWidget(retryCard(walletText("walletLoadFail"), walletMuted(), QStringLiteral("cash-wallet-load-fail")));
+    } else {
+        const CashSummary& summary = *summary_;
+        std::function<void()> withdraw = [this] { openWithdrawDialog(); };
+        sections_->addWidget(new CashOverviewSection(summary, summary.withdraw.canSubmit ? withdraw : nullptr));
+        if (!summary.byRole.isEmpty()) sections_->addWidget(new CashRoleSection(summary));
+        sections_->addWidget(new CashSettlementSection(settlements_, settlementsHasMore_, loadingMoreSettlements_,
+                                                       truncated_, [this] {
+                                                           spawnLogged(loadMoreSettlements(), kRefreshFailed);
+                                                       }));
+        sections_->addWidget(new CashLedgerSection(
+            ledgerRows_, filter_, [this](CashLedgerFilter chosen) { setFilter(chosen); }, ledgerHasMore_,
+            loadingMoreLedger_, [this] { spawnLogged(loadMore(), kRefreshFailed); }));
+        sections_->addWidget(new CashWithdrawStatusSection(summary, withdraw));
+        if (historyDone_) {
+            sections_->addWidget(new CashWithdrawHistorySection(history_, summary.withdraw.currentMonthRequest));
+        } else {
+            sections_->addWidget(centredBusy(QStringLiteral("cash-history-loading"), 20));
+        }
+    }
+    sections_->addStretch(1);
+    if (scroll_->verticalScrollBar()) scroll_->verticalScrollBar()->setValue(scrolled);
+}
+
+}  // namespace quillory::wallet
+
+#include "moc_cash_wallet_page.cpp"

@@ -1,0 +1,96 @@
+#pragma once
+// An author's cash earnings: the balance and totals, the shares per academy
+// role, the settlements, the ledger by month, this month's withdrawal and the
+// history of withdrawals. A refresh asks the summary and the history at once,
+// then the settlements and the ledger one after the other; a further page
+// asked before the latest refresh is dropped, so nothing lists twice.
+
+#include "features/wallet/domain/cash_money.h"
+#include "features/wallet/domain/cash_types.h"
+#include "features/wallet/presentation/cash_wallet_sections.h"
+#include "features/wallet/presentation/wallet_page_services.h"
+#include "shared/appearance/app_icon_role.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+
+namespace quillory::wallet {
+
+class CashWithdrawDialog;
+
+class CashWalletPage final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CashWalletPage(CashWalletPageServices services, QWidget* parent = nullptr);
+    ~CashWalletPage() override;
+
+    // More pages follow a reply; a ledger reply without a total has more when it is full.
+    static bool hasMoreAfter(int page, int pageSize, qsizetype items, std::optional<qint64> total);
+
+    // Ends when every request it started has ended.
+    QCoro::Task<void> refresh();
+    QCoro::Task<void> loadMore();
+    QCoro::Task<void> loadMoreSettlements();
+    // The modal dialog, opened and returned; none without a token.
+    CashWithdrawDialog* openWithdrawDialog();
+    void setFilter(CashLedgerFilter filter);
+
+    bool isLoading() const { return loading_; }
+    bool ledgerHasMore() const { return ledgerHasMore_; }
+    bool settlementsHasMore() const { return settlementsHasMore_; }
+    bool settlementsTruncated() const { return truncated_; }
+    const QList<CashLedgerItem>& ledger() const { return ledger_; }
+    const QList<CashSettlementItem>& settlements() const { return settlements_; }
+    CashLedgerFilter filter() const { return filter_; }
+    int loads() const { return generation_; }
+
+private:
+    QWidget* buildAppBar();
+    QCoro::Task<void> loadSummary(QString token, int generation);
+    QCoro::Task<void> loadHistory(QString token, int generation);
+    QCoro::Task<void> loadLedgerFirst(QString token, int generation);
+    QString token() const;
+    // The ledger's rows made again from every loaded entry, or only for the entries appended.
+    void regroupLedger();
+    void appendLedgerRows(const QList<CashLedgerItem>& items);
+    void render();
+    QWidget* card(const char* textKey, const QString& name, appearance::AppIconRole icon);
+    QWidget* retryCard(const QString& text, const QColor& colour, const QString& name);
+    QWidget* signedOutCard();
+
+    CashWalletPageServices services_;
+    int generation_ = 0;
+    bool summaryDone_ = false;
+    std::optional<CashSummary> summary_;
+    bool historyDone_ = false;
+    QList<CashWithdrawRequest> history_;
+    QList<CashLedgerItem> ledger_;
+    QList<CashSettlementItem> settlements_;
+    int nextLedgerPage_ = 1;
+    int nextSettlementPage_ = 1;
+    bool loading_ = true;
+    bool loadingMoreLedger_ = false;
+    bool loadingMoreSettlements_ = false;
+    bool ledgerHasMore_ = false;
+    bool settlementsHasMore_ = false;
+    bool truncated_ = false;
+    std::optional<QString> error_;
+    CashLedgerFilter filter_ = CashLedgerFilter::all;
+    // The month groups of the filtered ledger, so a further page formats only its own entries.
+    QList<CashRow> ledgerRows_;
+    std::optional<QString> ledgerMonth_;
+
+    QToolButton* refresh_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QVBoxLayout* sections_ = nullptr;
+};
+
+}  // namespace quillory::wallet

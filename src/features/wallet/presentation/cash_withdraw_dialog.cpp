@@ -1,0 +1,148 @@
+#include "features/wallet/presentation/cash_withdraw_dialog.h"
+
+#include "core/spawn_logged.h"
+#include "core/text.h"
+#include "features/wallet/data/cash_repository.h"
+#include "features/wallet/domain/cash_money.h"
+#include "features/wallet/presentation/wallet_widgets.h"
+#include "shared/controls/app_busy_indicator.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QUuid>
+#include <QVBoxLayout>
+
+namespace quillory::wallet {
+namespace {
+
+QString newKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+const char* submitErrorKey(CashWithdrawSubmitError error) {
+    switch (error) {
+        case CashWithdrawSubmitError::amountBelowMinimum: return "cashWithdrawErrorBelowMinimum";
+        case CashWithdrawSubmitError::insufficientBalance: return "cashWithdrawErrorInsufficientBalance";
+        case CashWithdrawSubmitError::alreadyRequestedThisMonth: return "cashWithdrawErrorAlreadyRequested";
+        case CashWithdrawSubmitError::unknown: return "walletLoadFail";
+    }
+    return "walletLoadFail";
+}
+
+}  // namespace
+
+CashWithdrawDialog::CashWithdrawDialog(std::shared_ptr<CashRepository> repository, QString accessToken, QWidget* parent)
+    : QDialog(parent), repository_(std::move(repository)), token_(std::move(accessToken)), key_(newKey()) {
+    setObjectName(QStringLiteral("cash-withdraw-dialog"));
+    setWindowTitle(walletText("cashWithdrawAction"));
+    setModal(true);
+    setMinimumWidth(380);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 16);
+    column->setSpacing(12);
+    column->addWidget(walletLabel(walletText("cashWithdrawAction"), "titleMedium"));
+    auto* form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    amount_ = new QLineEdit(QStringLiteral("100"));
+    amount_->setObjectName(QStringLiteral("cash-withdraw-amount"));
+    amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    payee_ = new QLineEdit;
+    payee_->setObjectName(QStringLiteral("cash-withdraw-payee"));
+    note_ = new QLineEdit;
+    note_->setObjectName(QStringLiteral("cash-withdraw-note"));
+    form->addRow(walletText("cashWithdrawAmountLabel"), amount_);
+    form->addRow(walletText("cashWithdrawPayeeInfoLabel"), payee_);
+    form->addRow(walletText("cashWithdrawNoteLabel"), note_);
+    column->addLayout(form);
+    errorText_ = walletToneLabel(QString(), "bodySmall", walletError(), false, QStringLiteral("cash-withdraw-error"));
+    errorText_->hide();
+    column->addWidget(errorText_);
+
+    auto* buttons = new QDialogButtonBox;
+    cancel_ = buttons->addButton(walletText("cancel"), QDialogButtonBox::RejectRole);
+    cancel_->setObjectName(QStringLiteral("cash-withdraw-cancel"));
+    cancel_->setProperty("appButton", QStringLiteral("text"));
+    submit_ = buttons->addButton(walletText("cashWithdrawSubmit"), QDialogButtonBox::ActionRole);
+    submit_->setObjectName(QStringLiteral("cash-withdraw-submit"));
+    submit_->setProperty("appButton", QStringLiteral("filled"));
+    submit_->setDefault(true);
+    auto* actions = new QHBoxLayout;
+    busyMark_ = new controls::AppBusyIndicator(18);
+    busyMark_->setObjectName(QStringLiteral("cash-withdraw-busy"));
+    busyMark_->hide();
+    actions->addWidget(busyMark_, 0, Qt::AlignVCenter);
+    actions->addWidget(buttons, 1);
+    column->addLayout(actions);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(submit_, &QPushButton::clicked, this,
+            [this] { spawnLogged(submit(), QStringLiteral("[CashWithdrawDialog] submit failed: ")); });
+    // Another amount or payee is another request: it must not reuse the key.
+    connect(amount_, &QLineEdit::textChanged, this, [this] { key_ = newKey(); });
+    connect(payee_, &QLineEdit::textChanged, this, [this] { key_ = newKey(); });
+}
+
+CashWithdrawDialog::~CashWithdrawDialog() = default;
+
+void CashWithdrawDialog::setBusy(bool busy) {
+    busy_ = busy;
+    cancel_->setEnabled(!busy);
+    submit_->setEnabled(!busy);
+    busyMark_->setVisible(busy);
+}
+
+void CashWithdrawDialog::showError(std::optional<QString> error) {
+    error_ = std::move(error);
+    errorText_->setText(error_.value_or(QString()));
+    errorText_->setVisible(error_.has_value());
+}
+
+QCoro::Task<void> CashWithdrawDialog::submit() {
+    if (busy_) co_return;
+    const std::optional<qint64> fen = parseYuanToFen(amount_->text());
+    if (!fen || *fen <= 0 || *fen < kMinimumFen) {
+        showError(walletText("cashWithdrawErrorBelowMinimum"));
+        co_return;
+    }
+    const QString payee = text::trimmed(payee_->text());
+    if (payee.isEmpty()) {
+        showError(walletText("cashWithdrawPayeeInfoLabel"));
+        co_return;
+    }
+    const QString note = text::trimmed(note_->text());
+    setBusy(true);
+    showError(std::nullopt);
+    const QPointer<CashWithdrawDialog> self(this);
+    std::optional<QString> failure;
+    bool refused = false;
+    try {
+        QCoro::Task<CashWithdrawRequest> asking = repository_->submitWithdraw(
+            token_, *fen, payee, note.isEmpty() ? std::nullopt : std::optional<QString>(note), key_);
+        co_await asking;
+    } catch (const CashWithdrawSubmitException& refusal) {
+        refused = true;
+        failure = walletText(submitErrorKey(refusal.error()));
+    } catch (...) {
+        failure = walletText("walletLoadFail");
+    }
+    if (self.isNull()) co_return;
+    if (!failure) {
+        outcomeUnknown_ = false;
+        accept();
+        co_return;
+    }
+    // A refusal means nothing landed; any other failure may have, so the key stays for the repeat.
+    if (refused) {
+        key_ = newKey();
+    } else {
+        outcomeUnknown_ = true;
+    }
+    setBusy(false);
+    showError(failure);
+}
+
+}  // namespace quillory::wallet
+
+#include "moc_cash_withdraw_dialog.cpp"
