@@ -239,6 +239,10 @@ constexpr std::array kRoleNames{
     RoleName{AppIconRole::starOutline, "star_border"},
     RoleName{AppIconRole::calendarEvent, "event"},
     RoleName{AppIconRole::shield, "shield"},
+    RoleName{AppIconRole::edit, "edit"},
+    RoleName{AppIconRole::checkCircle, "check_circle"},
+    RoleName{AppIconRole::replay, "replay"},
+    RoleName{AppIconRole::rateReview, "rate_review"},
 };
 
 constexpr std::array kRoles = [] {

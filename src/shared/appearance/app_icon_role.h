@@ -230,6 +230,11 @@ enum class AppIconRole {
     starOutline,
     calendarEvent,
     shield,
+    // Submission states and notes
+    edit,
+    checkCircle,
+    replay,
+    rateReview,
 };
 
 }  // namespace quillory::appearance
