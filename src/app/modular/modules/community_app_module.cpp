@@ -130,6 +130,9 @@ std::vector<AppRouteSpec> CommunityAppModule::buildRoutes(AppServiceRegistry& re
         if (route.name == u"social-submit-work") {
             route.builder = buildSubmitWorkRoute;
             route.available = true;
+        } else if (route.name == u"social-my-submissions") {
+            route.builder = [](const AppRouteBuildContext& context) { return buildMySubmissionsRoute(context, true); };
+            route.available = true;
         }
     }
     return routes;

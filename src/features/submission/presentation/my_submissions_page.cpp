@@ -110,8 +110,9 @@ MySubmissionsPage::MySubmissionsPage(MySubmissionsServices services, std::option
     infoColumn->addWidget(infoText_);
     infoColumn->addWidget(retry_, 0, Qt::AlignCenter);
     infoColumn->addStretch(1);
+    // The box takes the width up to its limit; the sides take the rest.
     infoOuter->addStretch(1);
-    infoOuter->addWidget(infoBox, 1);
+    infoOuter->addWidget(infoBox, 20);
     infoOuter->addStretch(1);
     body_->addWidget(info);
 
