@@ -92,7 +92,8 @@ constexpr std::array kNotBuilt = {
         "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
     NotBuiltEntry{
         Page, "social-review-community",
-        "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
+        "reachable by link and not access control: the page handles the server's 401 and 403 answers; the "
+        "submission's reading preview, opened from its cards, comes with it"},
     NotBuiltEntry{Page, "reading-home"},
     NotBuiltEntry{Page, "reading-search"},
     NotBuiltEntry{Page, "message-center"},

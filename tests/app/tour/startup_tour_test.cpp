@@ -85,6 +85,7 @@
 #include "shared/controls/shared_panel_colors.h"
 #include "shell/app_panel.h"
 #include "shell/app_surface.h"
+#include "l10n/app_localizations.h"
 #include "shell/controls/app_appearance_sheet_host.h"
 
 #include <QAbstractButton>
@@ -100,6 +101,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QLabel>
 #include <QTest>
 #include <QUrl>
 
@@ -248,6 +250,54 @@ private:
         }
     }
 
+    // The author's submissions, signed out: from the mine page's row, then by the palette command.
+    void showMySubmissions(test::TourProduct& product) {
+        auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
+        QVERIFY(bar != nullptr);
+        QTest::mouseClick(bar->actionButton(QStringLiteral("user")), Qt::LeftButton);
+        QPointer<app::AppPanelLayer> layer;
+        QTRY_VERIFY((layer = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-user"))) != nullptr);
+        QWidget* row = nullptr;
+        QTRY_VERIFY((row = layer->findChild<QWidget*>(QStringLiteral("mine-submissions-entry"))) != nullptr &&
+                    row->isVisible());
+        QTRY_VERIFY(product.pagesAtRest());
+        QTest::mouseClick(row, Qt::LeftButton);
+        const auto showPage = [&product](const QPointer<app::AppPanelLayer>& panel, const QString& picture) {
+            QWidget* title = nullptr;
+            QTRY_VERIFY((title = panel->findChild<QWidget*>(QStringLiteral("my-submissions-info-title"))) != nullptr &&
+                        title->isVisible());
+            QCOMPARE(qobject_cast<QLabel*>(title)->text(),
+                     l10n::AppLocalizations::of().communitySubmissionStatusLoginTitle());
+            QTRY_VERIFY(product.pagesAtRest());
+            const QString seen = product.step(product.window(), picture);
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            auto* close = panel->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));
+            QVERIFY(close != nullptr);
+            QTest::mouseClick(close, Qt::LeftButton);
+            QTRY_VERIFY(test::TourProduct::panelGone(panel));
+        };
+        showPage(layer, QStringLiteral("06l-my-submissions-signed-out"));
+        if (QTest::currentTestFailed()) return;
+        QWidget* focused = product.focusedWidget();
+        if (focused == nullptr) {
+            bar->setFocus();
+            QTRY_VERIFY((focused = product.focusedWidget()) != nullptr);
+        }
+        QTest::keyClick(focused, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        desktop::DesktopPaletteBody* body = nullptr;
+        QTRY_VERIFY((body = product.find<desktop::DesktopPaletteBody>(QStringLiteral("desktop-command-palette"))) != nullptr);
+        const std::vector<desktop::DesktopPaletteEntry> entries = body->filteredEntries();
+        const auto entry = std::find_if(entries.begin(), entries.end(), [](const desktop::DesktopPaletteEntry& item) {
+            return item.id == u"submissions:/mine/submissions";
+        });
+        QVERIFY(entry != entries.end());
+        Q_EMIT body->chosen(*entry);
+        QPointer<app::AppPanelLayer> panel;
+        QTRY_VERIFY((panel = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-user"))) != nullptr &&
+                    !panel->isFinished());
+        showPage(panel, QStringLiteral("06m-my-submissions-from-the-palette"));
+    }
+
     // The palettes, the shortcut settings and the utility panels over the open work.
     void showDesktopCommands(test::TourProduct& product) {
         showPalette(product, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("new-work"),
@@ -281,6 +331,8 @@ private:
             if (QTest::currentTestFailed()) return;
         }
         showCallBoard(product);
+        if (QTest::currentTestFailed()) return;
+        showMySubmissions(product);
     }
 
     // On a chapter: the submission through the bar's publish button, then the work's settings form.
