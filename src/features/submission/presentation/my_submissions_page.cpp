@@ -95,9 +95,15 @@ MySubmissionsPage::MySubmissionsPage(MySubmissionsServices services, std::option
     auto* infoColumn = new QVBoxLayout(infoBox);
     infoColumn->setSpacing(12);
     infoColumn->addStretch(1);
-    infoTitle_ = plainLabel(QStringLiteral("my-submissions-info-title"), "titleMedium");
+    // Not a sheet text style: those fix the weight, and this title is bold.
+    infoTitle_ = plainLabel(QStringLiteral("my-submissions-info-title"), "titleSmall");
     QFont bold = infoTitle_->font();
     bold.setBold(true);
+    if (bold.pixelSize() > 0) {
+        bold.setPixelSize(qRound(bold.pixelSize() * 1.25));
+    } else if (bold.pointSizeF() > 0) {
+        bold.setPointSizeF(bold.pointSizeF() * 1.25);
+    }
     infoTitle_->setFont(bold);
     infoTitle_->setAlignment(Qt::AlignCenter);
     infoText_ = plainLabel(QStringLiteral("my-submissions-info-text"), "bodyMedium");
