@@ -89,6 +89,7 @@
 #include "shell/controls/app_appearance_sheet_host.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
@@ -250,18 +251,11 @@ private:
         }
     }
 
-    // The author's submissions, signed out: from the mine page's row, then by the palette command.
+    // The author's submissions, signed out, by the palette command (the mine page's row sends a guest
+    // to sign-in first; the signed-in walk takes that row).
     void showMySubmissions(test::TourProduct& product) {
         auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
         QVERIFY(bar != nullptr);
-        QTest::mouseClick(bar->actionButton(QStringLiteral("user")), Qt::LeftButton);
-        QPointer<app::AppPanelLayer> layer;
-        QTRY_VERIFY((layer = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-user"))) != nullptr);
-        QWidget* row = nullptr;
-        QTRY_VERIFY((row = layer->findChild<QWidget*>(QStringLiteral("mine-submissions-entry"))) != nullptr &&
-                    row->isVisible());
-        QTRY_VERIFY(product.pagesAtRest());
-        QTest::mouseClick(row, Qt::LeftButton);
         const auto showPage = [&product](const QPointer<app::AppPanelLayer>& panel, const QString& picture) {
             QWidget* title = nullptr;
             QTRY_VERIFY((title = panel->findChild<QWidget*>(QStringLiteral("my-submissions-info-title"))) != nullptr &&
@@ -276,8 +270,6 @@ private:
             QTest::mouseClick(close, Qt::LeftButton);
             QTRY_VERIFY(test::TourProduct::panelGone(panel));
         };
-        showPage(layer, QStringLiteral("06l-my-submissions-signed-out"));
-        if (QTest::currentTestFailed()) return;
         QWidget* focused = product.focusedWidget();
         if (focused == nullptr) {
             bar->setFocus();
@@ -295,7 +287,7 @@ private:
         QPointer<app::AppPanelLayer> panel;
         QTRY_VERIFY((panel = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-user"))) != nullptr &&
                     !panel->isFinished());
-        showPage(panel, QStringLiteral("06m-my-submissions-from-the-palette"));
+        showPage(panel, QStringLiteral("06l-my-submissions-signed-out"));
     }
 
     // The palettes, the shortcut settings and the utility panels over the open work.
@@ -1434,6 +1426,27 @@ private Q_SLOTS:
         QVERIFY(close != nullptr);
         QTest::mouseClick(close, Qt::LeftButton);
         QTRY_VERIFY(test::TourProduct::panelGone(panel));
+
+        // Signed in, the mine page's submissions row opens the author's submissions, filled from the
+        // development seed.
+        QTest::mouseClick(bar->actionButton(QStringLiteral("user")), Qt::LeftButton);
+        QTRY_VERIFY((layer = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-user"))) != nullptr &&
+                    !layer->isFinished());
+        QTRY_VERIFY((row = layer->findChild<QWidget*>(QStringLiteral("mine-submissions-entry"))) != nullptr &&
+                    row->isVisible());
+        QTRY_VERIFY(product.pagesAtRest());
+        QTest::mouseClick(row, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT((list = layer->findChild<QWidget*>(QStringLiteral("my-submissions-list"))) != nullptr &&
+                                     list->isVisible(),
+                                 15000);
+        QVERIFY(qobject_cast<QAbstractItemView*>(list)->model()->rowCount() > 0);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(product.window(), QStringLiteral("08-my-submissions-filled"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        close = layer->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));
+        QVERIFY(close != nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(test::TourProduct::panelGone(layer));
     }
 
     void cleanup() {
