@@ -5,7 +5,6 @@
 #include "shared/cards/card_theme.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace quillory::submission {
 namespace {
