@@ -38,7 +38,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Implementation, "ReaderOnlineStoreActions",
                   "an online-store book's top bar links its author and academy but offers no favourite or follow: "
                   "the reader page is not yet handed the store repository"},
-    NotBuiltEntry{Page, "mine-submissions"},
     NotBuiltEntry{Page, "mine-reading"},
     NotBuiltEntry{Page, "legacy-direct-upgrade",
                   "declared only while a LegacyDirectUpgradeCoordinator is registered (phones)"},
@@ -79,8 +78,8 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "community-forum-article"},
     NotBuiltEntry{
         Page, "social-review-community",
-        "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
-    NotBuiltEntry{Page, "social-my-submissions"},
+        "reachable by link and not access control: the page handles the server's 401 and 403 answers; the "
+        "submission's reading preview, opened from its cards, comes with it"},
     NotBuiltEntry{Page, "reading-home"},
     NotBuiltEntry{Page, "reading-search"},
     NotBuiltEntry{Page, "invite-share"},

@@ -249,6 +249,8 @@ constexpr std::array kRoleNames{
     RoleName{AppIconRole::doneAll, "done_all"},
     RoleName{AppIconRole::checkCircle, "check_circle"},
     RoleName{AppIconRole::cancel, "cancel"},
+    RoleName{AppIconRole::replay, "replay"},
+    RoleName{AppIconRole::rateReview, "rate_review"},
 };
 
 constexpr std::array kRoles = [] {

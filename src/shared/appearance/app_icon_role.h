@@ -241,6 +241,9 @@ enum class AppIconRole {
     doneAll,
     checkCircle,
     cancel,
+    // Submission states and notes
+    replay,
+    rateReview,
 };
 
 }  // namespace quillory::appearance

@@ -87,9 +87,11 @@
 #include "shared/controls/shared_panel_colors.h"
 #include "shell/app_panel.h"
 #include "shell/app_surface.h"
+#include "l10n/app_localizations.h"
 #include "shell/controls/app_appearance_sheet_host.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
@@ -103,6 +105,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QLabel>
 #include <QTest>
 #include <QUrl>
 
@@ -333,6 +336,45 @@ private:
         }
     }
 
+    // The author's submissions, signed out, by the palette command (the mine page's row sends a guest
+    // to sign-in first; the signed-in walk takes that row).
+    void showMySubmissions(test::TourProduct& product) {
+        auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
+        QVERIFY(bar != nullptr);
+        const auto showPage = [&product](const QPointer<app::AppPanelLayer>& panel, const QString& picture) {
+            QWidget* title = nullptr;
+            QTRY_VERIFY((title = panel->findChild<QWidget*>(QStringLiteral("my-submissions-info-title"))) != nullptr &&
+                        title->isVisible());
+            QCOMPARE(qobject_cast<QLabel*>(title)->text(),
+                     l10n::AppLocalizations::of().communitySubmissionStatusLoginTitle());
+            QTRY_VERIFY(product.pagesAtRest());
+            const QString seen = product.step(product.window(), picture);
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            auto* close = panel->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));
+            QVERIFY(close != nullptr);
+            QTest::mouseClick(close, Qt::LeftButton);
+            QTRY_VERIFY(test::TourProduct::panelGone(panel));
+        };
+        QWidget* focused = product.focusedWidget();
+        if (focused == nullptr) {
+            bar->setFocus();
+            QTRY_VERIFY((focused = product.focusedWidget()) != nullptr);
+        }
+        QTest::keyClick(focused, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        desktop::DesktopPaletteBody* body = nullptr;
+        QTRY_VERIFY((body = product.find<desktop::DesktopPaletteBody>(QStringLiteral("desktop-command-palette"))) != nullptr);
+        const std::vector<desktop::DesktopPaletteEntry> entries = body->filteredEntries();
+        const auto entry = std::find_if(entries.begin(), entries.end(), [](const desktop::DesktopPaletteEntry& item) {
+            return item.id == u"submissions:/mine/submissions";
+        });
+        QVERIFY(entry != entries.end());
+        Q_EMIT body->chosen(*entry);
+        QPointer<app::AppPanelLayer> panel;
+        QTRY_VERIFY((panel = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-user"))) != nullptr &&
+                    !panel->isFinished());
+        showPage(panel, QStringLiteral("06l-my-submissions-signed-out"));
+    }
+
     // The palettes, the shortcut settings and the utility panels over the open work.
     void showDesktopCommands(test::TourProduct& product) {
         showPalette(product, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("new-work"),
@@ -374,6 +416,8 @@ private:
         showForumComposer(product);
         if (QTest::currentTestFailed()) return;
         showAcademyManagement(product);
+        if (QTest::currentTestFailed()) return;
+        showMySubmissions(product);
     }
 
     // A new article of the first development academy's forum, from its palette command.
@@ -1574,6 +1618,27 @@ private Q_SLOTS:
         QVERIFY(close != nullptr);
         QTest::mouseClick(close, Qt::LeftButton);
         QTRY_VERIFY(test::TourProduct::panelGone(panel));
+
+        // Signed in, the mine page's submissions row opens the author's submissions, filled from the
+        // development seed.
+        QTest::mouseClick(bar->actionButton(QStringLiteral("user")), Qt::LeftButton);
+        QTRY_VERIFY((layer = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-user"))) != nullptr &&
+                    !layer->isFinished());
+        QTRY_VERIFY((row = layer->findChild<QWidget*>(QStringLiteral("mine-submissions-entry"))) != nullptr &&
+                    row->isVisible());
+        QTRY_VERIFY(product.pagesAtRest());
+        QTest::mouseClick(row, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT((list = layer->findChild<QWidget*>(QStringLiteral("my-submissions-list"))) != nullptr &&
+                                     list->isVisible(),
+                                 15000);
+        QVERIFY(qobject_cast<QAbstractItemView*>(list)->model()->rowCount() > 0);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(product.window(), QStringLiteral("08-my-submissions-filled"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        close = layer->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));
+        QVERIFY(close != nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(test::TourProduct::panelGone(layer));
     }
 
     // An account that may see cash earnings: the cash wallet from the mine row, then by its palette command.

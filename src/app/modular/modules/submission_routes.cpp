@@ -13,6 +13,7 @@
 #include "features/library/presentation/library_storage_unsupported_page.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/submission/data/submission_repository.h"
+#include "features/submission/presentation/my_submissions_page.h"
 #include "features/submission/presentation/submit_work_page.h"
 #include "features/user/application/user_session_controller.h"
 #include "shell/app_toast_service.h"
@@ -132,6 +133,39 @@ QWidget* buildSubmitWorkRoute(const AppRouteBuildContext& context) {
     auto* built = new submission::SubmitWorkPage(std::move(services), arguments.workId,
                                                  embedded ? std::nullopt : arguments.communityId, embedded,
                                                  context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildMySubmissionsRoute(const AppRouteBuildContext& context, bool filtered) {
+    AppServiceRegistry& registry = context.registry;
+    submission::MySubmissionsServices services;
+    services.workspace = registry.find<story::StoryWorkspaceRepository>();
+    // Where the platform keeps no works there are no cards to show.
+    if (!services.workspace) return new library::LibraryStorageUnsupportedPage(context.parent);
+    services.communities = registry.get<community::CommunityRepository>();
+    services.submissions = registry.get<submission::SubmissionRepository>();
+    services.session = registry.find<user::UserSessionController>();
+    auto page = std::make_shared<QPointer<QWidget>>();
+    const auto routerOf = [page]() -> AppRouter* { return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr; };
+    const std::shared_ptr<AppToastService> toast = registry.find<AppToastService>();
+    services.snack = [toast](const QString& text) {
+        if (toast) toast->showInfo(text);
+    };
+    services.push = [routerOf](const QString& name, const QHash<QString, QString>& path,
+                               const QHash<QString, QString>& query) {
+        AppQueryParameters pairs;
+        for (auto entry = query.cbegin(); entry != query.cend(); ++entry) pairs.append({entry.key(), entry.value()});
+        if (AppRouter* router = routerOf()) router->pushNamed(name, path, pairs);
+    };
+    services.back = [routerOf] {
+        AppRouter* router = routerOf();
+        if (router != nullptr && router->canPop()) router->pop();
+    };
+    const MySubmissionsArguments arguments = filtered ? MySubmissionsArguments::from(context.state)
+                                                      : MySubmissionsArguments{};
+    auto* built = new submission::MySubmissionsPage(std::move(services), arguments.workId, arguments.communityId,
+                                                    context.parent);
     *page = built;
     return built;
 }

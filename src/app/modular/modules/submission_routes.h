@@ -35,5 +35,8 @@ private:
 // of the query parameter "communityId". Inside the desktop's submit dialog
 // the page is embedded, uploads no cover and preselects no academy.
 QWidget* buildSubmitWorkRoute(const AppRouteBuildContext& context);
+// "social-my-submissions" (the query parameters "workId" and "communityId")
+// and "mine-submissions" (no filter): the author's own submissions.
+QWidget* buildMySubmissionsRoute(const AppRouteBuildContext& context, bool filtered);
 
 }  // namespace quillory::app

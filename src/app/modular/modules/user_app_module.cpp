@@ -9,6 +9,7 @@
 #include "app/modular/modules/app_user_avatar_services.h"
 #include "app/modular/modules/user_security_route_guard.h"
 #include "app/modular/modules/call_for_works_routes.h"
+#include "app/modular/modules/submission_routes.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
 #include "app/shell/shell_services.h"
@@ -410,6 +411,8 @@ std::vector<AppRouteSpec> UserAppModule::buildRoutes(AppServiceRegistry& registr
     for (AppRouteSpec& route : routes) {
         if (route.name == QStringLiteral("library-mine")) {
             route.builder = buildUserModuleMinePage;
+        } else if (route.name == QStringLiteral("mine-submissions")) {
+            route.builder = [](const AppRouteBuildContext& context) { return buildMySubmissionsRoute(context, false); };
         } else if (route.name == QStringLiteral("mine-calls")) {
             route.builder = buildCallHomeRoute;
         } else if (route.name == QStringLiteral("login") || route.name == QStringLiteral("user-login")) {

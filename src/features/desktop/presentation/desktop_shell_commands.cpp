@@ -213,6 +213,10 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
             add(QStringLiteral("calls:") + path, title, desktopText("Calls for works", "征稿"),
                 railIcon(appearance::AppIconRole::campaign), [this, path] { return openUtilityAt(DesktopUtilityPanel::user, path); });
         }
+        // The author's submissions open in the user panel as well.
+        add(QStringLiteral("submissions:/mine/submissions"), texts.communitySubmissionStatusPageTitle(),
+            desktopText("Submissions to academies", "书院投稿"), railIcon(appearance::AppIconRole::publish),
+            [this] { return openUtilityAt(DesktopUtilityPanel::user, QStringLiteral("/mine/submissions")); });
         // The wallet and its ledger open in the user panel too.
         const std::pair<QString, QString> wallets[] = {{texts.walletPageTitle(), QStringLiteral("/wallet")},
                                                        {texts.walletLedgerTitle(), QStringLiteral("/wallet/ledger")}};

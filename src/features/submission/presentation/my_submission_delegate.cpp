@@ -1,0 +1,204 @@
+#include "features/submission/presentation/my_submission_delegate.h"
+
+#include "core/text.h"
+#include "features/story/domain/nouvra_genre.h"
+#include "features/submission/domain/submission_display_work.h"
+#include "features/submission/presentation/submission_status_visuals.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localized_text.h"
+#include "shared/appearance/app_icon.h"
+
+#include <QPainter>
+
+namespace quillory::submission {
+namespace {
+
+constexpr int kPad = 14;
+constexpr int kCoverWidth = 72;
+constexpr int kCoverHeight = 100;
+constexpr int kGap = 6;
+constexpr int kButtonHeight = 32;
+constexpr int kTagPadX = 8;
+
+QFont titleFont(const QFont& base) {
+    QFont font = base;
+    font.setBold(true);
+    if (base.pointSizeF() > 0) font.setPointSizeF(base.pointSizeF() * 1.15);
+    return font;
+}
+
+QFont smallFont(const QFont& base) {
+    QFont font = base;
+    if (base.pointSizeF() > 0) font.setPointSizeF(base.pointSizeF() * 0.86);
+    return font;
+}
+
+QString introOf(const library::NouvraWork& work) {
+    return text::isBlank(work.summary) ? l10n::AppLocalizations::of().noIntro() : text::trimmed(work.summary);
+}
+
+QStringList tagsOf(const MySubmissionRow& row) {
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    return {row.communityName, texts.communitySubmissionWordCount(int(row.work.wordCount)),
+            texts.communitySubmissionChapterCount(int(row.work.chapterCount)),
+            texts.communitySubmissionReviewRound(int(row.item.reviewRound))};
+}
+
+QString metaOf(const library::NouvraWork& work) {
+    const QString genre = l10n::textOf(library::displayNameKey(library::nouvraGenreFromStorage(work.genre)));
+    return text::isBlank(work.author) ? genre : genre + QStringLiteral(" · ") + work.author;
+}
+
+}  // namespace
+
+MySubmissionDelegate::MySubmissionDelegate(const MySubmissionTileState& state, QObject* parent)
+    : QStyledItemDelegate(parent), state_(state) {}
+
+QString MySubmissionDelegate::actionLabel(MySubmissionAction action) {
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    switch (action) {
+        case MySubmissionAction::open: return {};
+        case MySubmissionAction::viewApproved: return texts.communitySubmissionViewApprovedWork();
+        case MySubmissionAction::withdraw: return texts.communitySubmissionStatusWithdrawAction();
+    }
+    return {};
+}
+
+MySubmissionTileLayout MySubmissionDelegate::layoutTile(const MySubmissionsModel& model, int row, const QRect& rect,
+                                                        const QFont& font) {
+    const MySubmissionRow& data = model.rowAt(row);
+    MySubmissionTileLayout layout;
+    const int top = rect.top();
+    const QRect box(rect.left(), top, rect.width(), 0);
+    layout.cover = QRect(box.left() + kPad, top + kPad, kCoverWidth, kCoverHeight);
+    const int textLeft = layout.cover.right() + 1 + kPad;
+    const int textWidth = std::max(80, box.right() - kPad - textLeft);
+    int y = top + kPad;
+    const QFontMetrics titleMetrics(titleFont(font));
+    layout.title = QRect(textLeft, y, textWidth, titleMetrics.height());
+    y += layout.title.height() + 2;
+    const QFontMetrics small(smallFont(font));
+    layout.meta = QRect(textLeft, y, textWidth, small.height());
+    y += layout.meta.height() + kGap;
+    const QFontMetrics body(font);
+    const int introHeight = std::min(2 * body.lineSpacing(),
+                                     body.boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap,
+                                                       introOf(data.work)).height());
+    layout.intro = QRect(textLeft, y, textWidth, introHeight);
+    y += introHeight + kGap;
+    int x = textLeft;
+    const int tagHeight = small.height() + 4;
+    for (const QString& tag : tagsOf(data)) {
+        const int width = small.horizontalAdvance(tag) + 2 * kTagPadX;
+        if (x > textLeft && x + width > textLeft + textWidth) {
+            x = textLeft;
+            y += tagHeight + 4;
+        }
+        layout.tags.emplace_back(QRect(x, y, width, tagHeight), tag);
+        x += width + 6;
+    }
+    y += tagHeight + kGap + 2;
+    layout.chip = QPoint(textLeft, y);
+    y += SubmissionStatusChip::sizeFor(data.item.status, font).height() + kGap;
+    const std::vector<SubmissionNoteEntry> entries = submissionNoteEntries(data.item);
+    const int timelineHeight = SubmissionNoteTimeline::heightFor(entries, textWidth, font);
+    layout.timeline = QRect(textLeft, y, textWidth, timelineHeight);
+    if (timelineHeight > 0) y += timelineHeight + kGap;
+    x = textLeft;
+    bool anyButton = false;
+    for (MySubmissionAction action : model.actions(row)) {
+        if (action == MySubmissionAction::open) continue;
+        const QString label = actionLabel(action);
+        const int width = body.horizontalAdvance(label) + 20 + 18 + 6;
+        layout.buttons.push_back({action, label, QRect(x, y + 2, width, kButtonHeight)});
+        x += width + 8;
+        anyButton = true;
+    }
+    if (anyButton) y += kButtonHeight + 2 + kGap;
+    const int bottom = std::max(y, layout.cover.bottom() + 1 + kPad) + kPad - kGap;
+    layout.box = QRect(box.left(), top, box.width(), bottom - top);
+    layout.height = layout.box.height() + kTileGap;
+    return layout;
+}
+
+QSize MySubmissionDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const auto* model = qobject_cast<const MySubmissionsModel*>(index.model());
+    if (model == nullptr) return {};
+    const int width = std::max(320, option.rect.width());
+    const MySubmissionTileLayout layout = layoutTile(*model, index.row(), QRect(0, 0, width, 0), option.font);
+    const bool last = index.row() + 1 == model->rowCount();
+    return {width, layout.height - (last ? kTileGap : 0)};
+}
+
+void MySubmissionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+    const auto* model = qobject_cast<const MySubmissionsModel*>(index.model());
+    if (model == nullptr) return;
+    const int row = index.row();
+    const MySubmissionRow& data = model->rowAt(row);
+    const MySubmissionTileLayout layout = layoutTile(*model, row, option.rect, option.font);
+    const appearance::AppColorScheme scheme = submissionScheme();
+    const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const bool tileFocused = state_.focused && state_.focusedRow == row && state_.focusedButton == 0;
+    painter->setPen(tileFocused ? QPen(scheme.primary, 2) : QPen(scheme.outlineVariant, 1));
+    painter->setBrush(scheme.surfaceContainerLow);
+    painter->drawRoundedRect(QRectF(layout.box).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+
+    // No cover is fetched for a list row; the genre's tinted plate with the initial stands in.
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(scheme.primaryContainer);
+    painter->drawRoundedRect(layout.cover, 8, 8);
+    painter->setPen(scheme.onPrimaryContainer);
+    QFont initial = titleFont(option.font);
+    initial.setPointSizeF(initial.pointSizeF() * 1.6);
+    painter->setFont(initial);
+    painter->drawText(layout.cover, Qt::AlignCenter, data.work.title.left(1));
+
+    painter->setPen(scheme.onSurface);
+    painter->setFont(titleFont(option.font));
+    painter->drawText(layout.title, Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(titleFont(option.font)).elidedText(data.work.title, Qt::ElideRight,
+                                                                      layout.title.width()));
+    const QFont small = smallFont(option.font);
+    painter->setFont(small);
+    painter->setPen(scheme.onSurfaceVariant);
+    painter->drawText(layout.meta, Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(small).elidedText(metaOf(data.work), Qt::ElideRight, layout.meta.width()));
+    painter->setFont(option.font);
+    painter->drawText(layout.intro, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, introOf(data.work));
+    painter->setFont(small);
+    for (const auto& [rect, tag] : layout.tags) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(scheme.surfaceContainerHighest);
+        painter->drawRoundedRect(rect, rect.height() / 2.0, rect.height() / 2.0);
+        painter->setPen(scheme.onSurfaceVariant);
+        painter->drawText(rect, Qt::AlignCenter, tag);
+    }
+    SubmissionStatusChip::paint(*painter, layout.chip, data.item.status, option.font);
+    SubmissionNoteTimeline::paint(*painter, layout.timeline, submissionNoteEntries(data.item), option.font);
+    painter->setFont(option.font);
+    for (int at = 0; at < int(layout.buttons.size()); ++at) {
+        const MySubmissionButton& button = layout.buttons[std::size_t(at)];
+        const bool filled = button.action == MySubmissionAction::viewApproved;
+        const bool focused = state_.focused && state_.focusedRow == row && state_.focusedButton == at + 1;
+        const QColor ink = filled ? scheme.onPrimary : scheme.primary;
+        painter->setPen(focused ? QPen(scheme.onSurface, 2) : (filled ? Qt::NoPen : QPen(scheme.outline, 1)));
+        painter->setBrush(filled ? scheme.primary : Qt::transparent);
+        painter->drawRoundedRect(QRectF(button.rect).adjusted(0.5, 0.5, -0.5, -0.5), button.rect.height() / 2.0,
+                                 button.rect.height() / 2.0);
+        const appearance::AppIconRole role =
+            filled ? appearance::AppIconRole::openElsewhere : appearance::AppIconRole::undo;
+        painter->drawPixmap(button.rect.left() + 10, button.rect.center().y() - 9,
+                            appearance::AppIcon::pixmap(role, 18, ink, ratio));
+        painter->setPen(ink);
+        painter->drawText(button.rect.adjusted(10 + 18 + 6, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                          button.label);
+    }
+    painter->restore();
+}
+
+}  // namespace quillory::submission
+
+#include "moc_my_submission_delegate.cpp"

@@ -1,0 +1,304 @@
+#include "features/submission/presentation/my_submissions_page.h"
+
+#include "core/spawn_logged.h"
+#include "core/text.h"
+#include "features/community/data/community_repository.h"
+#include "features/community/domain/community_list_item.h"
+#include "features/social_core/domain/social_api_exception.h"
+#include "features/story/data/story_workspace_repository.h"
+#include "features/submission/data/submission_repository.h"
+#include "features/submission/domain/submission_display_work.h"
+#include "features/submission/presentation/my_submission_list.h"
+#include "features/submission/presentation/my_submissions_model.h"
+#include "features/user/application/user_session_controller.h"
+#include "l10n/app_localizations.h"
+#include "shared/controls/app_busy_indicator.h"
+#include "shared/controls/shared_app_bar_back_button.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quillory::submission {
+namespace {
+
+std::optional<QString> present(const std::optional<QString>& text) {
+    if (!text) return std::nullopt;
+    const QString value = text::trimmed(*text);
+    if (value.isEmpty()) return std::nullopt;
+    return value;
+}
+
+QLabel* plainLabel(const QString& objectName, const char* style) {
+    auto* label = new QLabel;
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setProperty("appText", QString::fromLatin1(style));
+    return label;
+}
+
+QString communityNameOf(const QHash<QString, community::CommunityListItem>& academies, const QString& id) {
+    const auto found = academies.constFind(id);
+    if (found != academies.cend() && !text::isBlank(found->name)) return text::trimmed(found->name);
+    return l10n::AppLocalizations::of().communitySubmissionStatusCommunityFallback();
+}
+
+enum Pane { loadingPane, infoPane, listPane };
+
+}  // namespace
+
+MySubmissionsPage::MySubmissionsPage(MySubmissionsServices services, std::optional<QString> workId,
+                                     std::optional<QString> communityId, QWidget* parent)
+    : QWidget(parent),
+      services_(std::move(services)),
+      workId_(present(workId)),
+      communityId_(present(communityId)) {
+    setObjectName(QStringLiteral("my-submissions-page"));
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("my-submissions-app-bar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 4, 8, 4);
+    if (services_.back) row->addWidget(new controls::SharedAppBarBackButton(services_.back));
+    QLabel* title = plainLabel(QStringLiteral("my-submissions-title"), "titleLarge");
+    title->setText(texts.communitySubmissionStatusPageTitle());
+    row->addWidget(title, 1);
+    column->addWidget(bar);
+
+    body_ = new QStackedWidget;
+    body_->setObjectName(QStringLiteral("my-submissions-body"));
+    auto* loading = new QWidget;
+    auto* loadingColumn = new QVBoxLayout(loading);
+    auto* spinner = new controls::AppBusyIndicator(32);
+    spinner->setObjectName(QStringLiteral("my-submissions-loading"));
+    loadingColumn->addStretch(1);
+    loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
+    loadingColumn->addStretch(1);
+    body_->addWidget(loading);
+
+    auto* info = new QWidget;
+    info->setObjectName(QStringLiteral("my-submissions-info"));
+    auto* infoOuter = new QHBoxLayout(info);
+    auto* infoBox = new QWidget;
+    infoBox->setMaximumWidth(420);
+    auto* infoColumn = new QVBoxLayout(infoBox);
+    infoColumn->setSpacing(12);
+    infoColumn->addStretch(1);
+    // Not a sheet text style: those fix the weight, and this title is bold.
+    infoTitle_ = plainLabel(QStringLiteral("my-submissions-info-title"), "titleSmall");
+    QFont bold = infoTitle_->font();
+    bold.setBold(true);
+    if (bold.pixelSize() > 0) {
+        bold.setPixelSize(qRound(bold.pixelSize() * 1.25));
+    } else if (bold.pointSizeF() > 0) {
+        bold.setPointSizeF(bold.pointSizeF() * 1.25);
+    }
+    infoTitle_->setFont(bold);
+    infoTitle_->setAlignment(Qt::AlignCenter);
+    infoText_ = plainLabel(QStringLiteral("my-submissions-info-text"), "bodyMedium");
+    infoText_->setAlignment(Qt::AlignCenter);
+    retry_ = new QPushButton(texts.communityRetryAction());
+    retry_->setObjectName(QStringLiteral("my-submissions-retry"));
+    retry_->setProperty("appButton", QStringLiteral("filled"));
+    connect(retry_, &QPushButton::clicked, this, [this] { reload(); });
+    infoColumn->addWidget(infoTitle_);
+    infoColumn->addWidget(infoText_);
+    infoColumn->addWidget(retry_, 0, Qt::AlignCenter);
+    infoColumn->addStretch(1);
+    // The box takes the width up to its limit; the sides take the rest.
+    infoOuter->addStretch(1);
+    infoOuter->addWidget(infoBox, 20);
+    infoOuter->addStretch(1);
+    body_->addWidget(info);
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("my-submissions-scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    auto* contentColumn = new QVBoxLayout(content);
+    contentColumn->setContentsMargins(20, 16, 20, 16);
+    model_ = new MySubmissionsModel(this);
+    list_ = new MySubmissionList(model_);
+    connect(list_, &MySubmissionList::actionTriggered, this, &MySubmissionsPage::onAction);
+    contentColumn->addWidget(list_);
+    contentColumn->addStretch(1);
+    scroll->setWidget(content);
+    body_->addWidget(scroll);
+    column->addWidget(body_, 1);
+
+    if (services_.session) connect(services_.session.get(), &user::UserSessionController::changed, this, [this] { showState(); });
+    reload();
+}
+
+MySubmissionsPage::~MySubmissionsPage() = default;
+
+bool MySubmissionsPage::signedIn() const { return services_.session && services_.session->isAuthenticated(); }
+
+void MySubmissionsPage::snack(const QString& text) const {
+    if (services_.snack) services_.snack(text);
+}
+
+void MySubmissionsPage::reload() {
+    spawnLogged(load(), QStringLiteral("[MySubmissionsPage] load failed: "));
+}
+
+QCoro::Task<void> MySubmissionsPage::load() {
+    QPointer<MySubmissionsPage> self(this);
+    const MySubmissionsServices services = services_;
+    if (!signedIn()) {
+        loading_ = false;
+        error_.reset();
+        showState();
+        Q_EMIT settled();
+        co_return;
+    }
+    loading_ = true;
+    error_.reset();
+    showState();
+    try {
+        QCoro::Task<social::SocialPagedResponse<SubmissionItem>> listing =
+            services.submissions->listSubmissions(communityId_, 100, true);
+        const social::SocialPagedResponse<SubmissionItem> page = co_await listing;
+        if (self.isNull()) co_return;
+        QCoro::Task<social::SocialPagedResponse<community::CommunityListItem>> mine =
+            services.communities->listMineCommunities(100);
+        const social::SocialPagedResponse<community::CommunityListItem> academies = co_await mine;
+        if (self.isNull()) co_return;
+        std::vector<SubmissionItem> kept;
+        for (const SubmissionItem& item : page.items) {
+            if (!workId_ || item.work.id == *workId_) kept.push_back(item);
+        }
+        std::stable_sort(kept.begin(), kept.end(),
+                         [](const SubmissionItem& a, const SubmissionItem& b) { return a.updatedAt > b.updatedAt; });
+        // The local reads start together (tasks run eagerly) and are awaited in turn.
+        std::vector<QCoro::Task<std::optional<library::NouvraWork>>> reads;
+        reads.reserve(kept.size());
+        for (const SubmissionItem& item : kept) reads.push_back(services.workspace->getWork(item.work.id));
+        std::vector<std::optional<library::NouvraWork>> locals;
+        for (auto& read : reads) {
+            std::optional<library::NouvraWork> local = co_await read;
+            locals.push_back(std::move(local));
+        }
+        if (self.isNull()) co_return;
+        QHash<QString, community::CommunityListItem> byId;
+        for (const community::CommunityListItem& academy : academies.items) byId.insert(academy.id, academy);
+        // Later submissions of one work overwrite the display work: one per work.
+        QHash<QString, library::NouvraWork> works;
+        for (std::size_t at = 0; at < kept.size(); ++at) {
+            works.insert(kept[at].work.id, resolveSubmissionDisplayWork(kept[at], locals[at]));
+        }
+        std::vector<MySubmissionRow> rows;
+        rows.reserve(kept.size());
+        for (const SubmissionItem& item : kept) {
+            rows.push_back({item, communityNameOf(byId, item.communityId), works.value(item.work.id)});
+        }
+        model_->setRows(std::move(rows));
+    } catch (const social::SocialApiException& failure) {
+        if (self.isNull()) co_return;
+        error_ = failure.message();
+    } catch (...) {
+        if (self.isNull()) co_return;
+        error_ = l10n::AppLocalizations::of().communityRetryTitle();
+    }
+    if (self.isNull()) co_return;
+    loading_ = false;
+    showState();
+    Q_EMIT settled();
+}
+
+void MySubmissionsPage::showState() {
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    const auto info = [this](const QString& title, const QString& message, bool retry) {
+        infoTitle_->setText(title);
+        infoText_->setText(message);
+        retry_->setVisible(retry);
+        body_->setCurrentIndex(infoPane);
+    };
+    if (!signedIn()) {
+        info(texts.communitySubmissionStatusLoginTitle(), texts.communitySubmissionStatusLoginDescription(), false);
+    } else if (loading_) {
+        body_->setCurrentIndex(loadingPane);
+    } else if (error_) {
+        info(texts.communityRetryTitle(), *error_, true);
+    } else if (model_->rowCount() == 0) {
+        info(texts.communitySubmissionStatusEmptyTitle(), texts.communitySubmissionStatusEmptyBody(), false);
+    } else {
+        body_->setCurrentIndex(listPane);
+    }
+}
+
+void MySubmissionsPage::onAction(int row, MySubmissionAction action) {
+    const SubmissionItem item = model_->rowAt(row).item;
+    switch (action) {
+        case MySubmissionAction::open:
+            spawnLogged(openWorkReader(item), QStringLiteral("[MySubmissionsPage] open failed: "));
+            return;
+        case MySubmissionAction::viewApproved:
+            if (services_.push) {
+                services_.push(QStringLiteral("community-detail"), {{QStringLiteral("id"), item.communityId}},
+                               {{QStringLiteral("tab"), QStringLiteral("works")}});
+            }
+            return;
+        case MySubmissionAction::withdraw:
+            spawnLogged(withdraw(item), QStringLiteral("[MySubmissionsPage] withdraw failed: "));
+            return;
+    }
+}
+
+QCoro::Task<void> MySubmissionsPage::withdraw(SubmissionItem submission) {
+    QPointer<MySubmissionsPage> self(this);
+    const std::shared_ptr<SubmissionRepository> repository = services_.submissions;
+    model_->setWithdrawing(true);
+    try {
+        QCoro::Task<SubmissionItem> withdrawing = repository->withdrawSubmission(submission.id);
+        const SubmissionItem updated = co_await withdrawing;
+        if (self.isNull()) co_return;
+        model_->replaceItem(updated);
+        snack(l10n::AppLocalizations::of().communitySubmissionStatusWithdrawSuccess());
+    } catch (const social::SocialApiException& failure) {
+        if (self.isNull()) co_return;
+        snack(text::isBlank(failure.message()) ? l10n::AppLocalizations::of().communityRetryTitle()
+                                               : failure.message());
+    } catch (...) {
+        // Any other failure is still said: the submission keeps its status.
+        if (self.isNull()) co_return;
+        snack(l10n::AppLocalizations::of().communityRetryTitle());
+    }
+    if (self.isNull()) co_return;
+    model_->setWithdrawing(false);
+    Q_EMIT settled();
+}
+
+QCoro::Task<void> MySubmissionsPage::openWorkReader(SubmissionItem submission) {
+    QPointer<MySubmissionsPage> self(this);
+    const QString workId = text::trimmed(submission.work.id);
+    if (workId.isEmpty()) co_return;
+    const std::shared_ptr<story::StoryWorkspaceRepository> workspace = services_.workspace;
+    QCoro::Task<std::vector<library::NouvraChapter>> listing = workspace->listChapters(workId);
+    const std::vector<library::NouvraChapter> chapters = co_await listing;
+    if (self.isNull()) co_return;
+    if (chapters.empty()) {
+        snack(l10n::AppLocalizations::of().noChapters());
+    } else if (services_.push) {
+        services_.push(QStringLiteral("reader-chapter"),
+                       {{QStringLiteral("workId"), workId}, {QStringLiteral("chapterId"), chapters.front().id}},
+                       {{QStringLiteral("restoreProgress"), QStringLiteral("1")}});
+    }
+    Q_EMIT settled();
+}
+
+}  // namespace quillory::submission
+
+#include "moc_my_submissions_page.cpp"
