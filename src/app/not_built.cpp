@@ -25,7 +25,8 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Capability, "url_launcher"},
     NotBuiltEntry{Capability, "window_control"},
     NotBuiltEntry{ModuleServices, "legacy-migration",
-                  "LegacyMigrationServices: desktop rows 1-5, phone rows 6-10, and which are registered"},
+                  "LegacyMigrationServices: desktop rows 1, 3 and 4 (the status client, the cloud-backup client and "
+                  "the batch), phone rows 6-10, and which of those are registered"},
     NotBuiltEntry{ModuleServices, "notifications",
                   "LocalNotificationService and NotificationRepository (its dispose closes it)"},
     NotBuiltEntry{ModuleServices, "community",
@@ -57,10 +58,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "legacy-cloud-backup-recovery",
                   "declared only with the cloud-file coordinator, the legacy cloud-backup client and the "
                   "batch coordinator"},
-    NotBuiltEntry{Page, "legacy-cloud-file-migration",
-                  "declared only while a cloud-file migration coordinator is registered"},
-    NotBuiltEntry{Page, "legacy-archive-file-migration",
-                  "declared only while an archive migration coordinator is registered"},
     NotBuiltEntry{Page, "notification-dev-test"},
     NotBuiltEntry{Page, "cash-wallet-home"},
     NotBuiltEntry{Page, "community-home"},
