@@ -32,6 +32,11 @@ QLabel* legacyFilePageLabel(const QString& text, const char* style, const QStrin
     return label;
 }
 
+// The label's own colour over its text style's.
+QString legacyFilePageColour(const QColor& colour) {
+    return QStringLiteral("QLabel { color: %1; }").arg(colour.name(QColor::HexArgb));
+}
+
 QWidget* legacyFilePageColumn(const QList<QWidget*>& parts) {
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
@@ -250,7 +255,8 @@ QWidget* LegacyFileMigrationPage::previewContent() {
     }
     auto* another = new QPushButton(text(QStringLiteral("ChooseAnother")));
     another->setObjectName(objectName(QStringLiteral("-choose-another")));
-    another->setProperty("appButton", QStringLiteral("text"));
+    another->setProperty("appButton", QStringLiteral("outlined"));
+    another->setMinimumHeight(44);
     connect(another, &QPushButton::clicked, this, [this] { startSelect(); });
     parts.append(another);
     return legacyFilePageColumn(parts);
@@ -263,9 +269,7 @@ QWidget* LegacyFileMigrationPage::completedContent() {
         // The works are in; the characters and relationships are not, and the same file again retries them.
         auto* warning = legacyFilePageLabel(text(QStringLiteral("PeopleWarning"), {{QStringLiteral("code"), *peopleWarningCode_}}),
                                             "bodyMedium", objectName(QStringLiteral("-people-warning")));
-        QPalette palette = warning->palette();
-        palette.setColor(QPalette::WindowText, cards::cardTheme().scheme().error);
-        warning->setPalette(palette);
+        warning->setStyleSheet(legacyFilePageColour(cards::cardTheme().scheme().error));
         parts.append(warning);
     }
     auto* done = new QPushButton(l10n::textOf(QStringLiteral("done")));
@@ -280,9 +284,7 @@ QWidget* LegacyFileMigrationPage::failedContent() {
     const QString code = errorCode_.value_or(QStringLiteral("unknown"));
     auto* supportCode = legacyFilePageLabel(text(QStringLiteral("SupportCode"), {{QStringLiteral("code"), code}}), "bodySmall",
                                             objectName(QStringLiteral("-support-code")));
-    QPalette palette = supportCode->palette();
-    palette.setColor(QPalette::WindowText, cards::cardTheme().scheme().onSurfaceVariant);
-    supportCode->setPalette(palette);
+    supportCode->setStyleSheet(legacyFilePageColour(cards::cardTheme().scheme().onSurfaceVariant));
     auto* retry = new QPushButton(text(QStringLiteral("Retry")));
     retry->setObjectName(objectName(QStringLiteral("-retry")));
     retry->setProperty("appButton", QStringLiteral("outlined"));
