@@ -629,6 +629,9 @@ private Q_SLOTS:
             {"/new-work/long-novel", "library-new-work-page"},
             {"/user/profile", "user-profile-page"},
             {"/user/legacy-card", "legacy-user-card-page"},
+            // The legacy file imports, waiting for a file.
+            {"/settings/migration/legacy-cloud-file", "legacy-cloud-file-page"},
+            {"/settings/migration/legacy-archive-file", "legacy-archive-file-page"},
             // A guest meets the sign-in prompt.
             {"/cloud-space", "cloud-space-page"}};
         int number = 10;
