@@ -25,7 +25,8 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Capability, "url_launcher"},
     NotBuiltEntry{Capability, "window_control"},
     NotBuiltEntry{ModuleServices, "legacy-migration",
-                  "LegacyMigrationServices: desktop rows 1-5, phone rows 6-10, and which are registered"},
+                  "LegacyMigrationServices: desktop rows 1, 3 and 4 (the status client, the cloud-backup client and "
+                  "the batch), phone rows 6-10, and which of those are registered"},
     NotBuiltEntry{ModuleServices, "community",
                   "after the submission repository the moderation repository, over the registered social client"},
     NotBuiltEntry{ModuleServices, "call_for_works", "CallAdminRepository"},
@@ -49,10 +50,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "legacy-cloud-backup-recovery",
                   "declared only with the cloud-file coordinator, the legacy cloud-backup client and the "
                   "batch coordinator"},
-    NotBuiltEntry{Page, "legacy-cloud-file-migration",
-                  "declared only while a cloud-file migration coordinator is registered"},
-    NotBuiltEntry{Page, "legacy-archive-file-migration",
-                  "declared only while an archive migration coordinator is registered"},
     NotBuiltEntry{Page, "community-home"},
     NotBuiltEntry{Page, "community-mine"},
     NotBuiltEntry{Page, "community-people"},

@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "shell/app_route_session.h"
+
 #include "app/modular/app_service_registry.h"
 #include "app/modular/declared_app_module.h"
 #include "app/modular/default_app_registry.h"
@@ -37,6 +39,8 @@ private Q_SLOTS:
     void pagesOnTheListAreExactlyTheNotAvailableRoutes() {
         const AppRegistry registry = buildDefaultAppRegistry();
         AppServiceRegistry services;
+        // As in the product: with a session the legacy migration declares its routes.
+        services.registerSingleton(std::shared_ptr<AppRouteSession>());
         QSet<QString> notAvailable;
         QSet<QString> names;
         QSet<QString> paths;

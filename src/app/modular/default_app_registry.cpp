@@ -8,6 +8,7 @@
 #include "app/modular/modules/cloud_backup_app_module.h"
 #include "app/modular/modules/cloud_backup_module_services.h"
 #include "app/modular/modules/legacy_migration_app_module.h"
+#include "app/modular/modules/legacy_migration_module_services.h"
 #include "app/modular/modules/notifications_app_module.h"
 #include "app/modular/modules/wallet_app_module.h"
 #include "app/modular/modules/settings_app_module.h"
@@ -34,7 +35,7 @@ AppRegistry buildDefaultAppRegistry(std::shared_ptr<user::UserAuthFeatureConfig>
         std::make_shared<ReaderAppModule>(),
         std::make_shared<UserAppModule>(std::move(accountConfig)),
         std::make_shared<CloudBackupAppModule>(cloudBackupModuleServices()),
-        std::make_shared<LegacyMigrationAppModule>(),
+        std::make_shared<LegacyMigrationAppModule>(legacyMigrationModuleServices()),
         std::make_shared<NotificationsAppModule>(),
         std::make_shared<WalletAppModule>(),
         std::make_shared<SettingsAppModule>(),

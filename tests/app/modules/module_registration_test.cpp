@@ -3,6 +3,9 @@
 #include "app/modular/app_registry.h"
 #include "app/modular/modules/cloud_backup_app_module.h"
 #include "app/modular/modules/legacy_migration_app_module.h"
+#include "app/modular/modules/legacy_migration_module_services.h"
+#include "shell/app_file_picker.h"
+#include "shell/platform_profile.h"
 #include "data/database/app_database.h"
 #include "features/cloud_backup/application/cloud_backup_editor_quiescence.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
@@ -172,12 +175,47 @@ private Q_SLOTS:
         QCOMPARE(calls->desktop, 0);
     }
 
-    void legacyProductModuleRegistersNothingYet() {
-        const AppRuntime runtime = bootstrapLegacy({}, PlatformProfile::current());
-        QCOMPARE(runtime.registry->singletonTypeNames(),
-                 QStringList({"PlatformProfile", "AppSettingsContributionRegistry", "AppRouteGuardRegistry",
-                              "AccountSecurityContributionRegistry"}));
-        QVERIFY(LegacyMigrationAppModule().servicesPending());
+    // The product's rows: the cloud-file coordinator, then the archive one,
+    // both over the database; with them both routes and the cloud entry.
+    void legacyProductRowsNeedTheDatabase_data() {
+        QTest::addColumn<bool>("database");
+        QTest::newRow("with the database") << true;
+        QTest::newRow("without") << false;
+    }
+    void legacyProductRowsNeedTheDatabase() {
+        QFETCH(bool, database);
+        QTemporaryDir folder;
+        auto db = std::make_shared<quillory::database::AppDatabase>(folder.filePath(QStringLiteral("app.sqlite")));
+        AppBootstrapOptions options;
+        options.shellServices = [database, db](std::shared_ptr<AppServiceRegistry> registry) -> QCoro::Task<void> {
+            registry->registerSingleton(std::make_shared<PlatformProfile>(PlatformProfile::current()));
+            registry->registerSingleton(std::make_shared<AppFilePicker>(std::shared_ptr<FileDialogs>()));
+            if (database) registry->registerSingleton(db);
+            co_return;
+        };
+        auto module = std::make_shared<LegacyMigrationAppModule>(legacyMigrationModuleServices());
+        const AppRegistry modules({module}, QStringLiteral("legacy-migration"));
+        const AppRuntime runtime = quillory::test::run(modules.bootstrap(std::move(options)));
+        QStringList registered = runtime.registry->singletonTypeNames();
+        registered.removeIf([](const QString& name) { return !name.startsWith(u"Legacy"); });
+        QCOMPARE(registered, database ? QStringList({"LegacyQdocCloudFileMigrationCoordinator",
+                                                     "LegacyArchiveFileMigrationCoordinator"})
+                                      : QStringList());
+        QStringList available;
+        for (const AppRouteSpec& route : module->buildRoutes(*runtime.registry)) {
+            if (route.available) available << route.name;
+        }
+        QCOMPARE(available, database ? QStringList({"legacy-cloud-file-migration", "legacy-archive-file-migration"})
+                                     : QStringList());
+        const std::vector<AppSettingsContribution> sections = module->buildSettingsContributions(*runtime.registry);
+        QCOMPARE(sections.size(), std::size_t(database ? 1 : 0));
+        if (database) {
+            QCOMPARE(sections[0].items.back().id, QStringLiteral("legacy-migration.cloud-backup-entry"));
+            QCOMPARE(sections[0].items.back().routeName, std::optional<QString>(QStringLiteral("legacy-cloud-file-migration")));
+        }
+        QVERIFY(module->servicesPending());
+        quillory::test::run(AppRuntime(runtime).dispose());
+        db->close();
     }
 
     void cloudBackupConditions_data() {

@@ -799,6 +799,9 @@ private Q_SLOTS:
             {"/new-work/long-novel", "library-new-work-page"},
             {"/user/profile", "user-profile-page"},
             {"/user/legacy-card", "legacy-user-card-page"},
+            // The legacy file imports, waiting for a file.
+            {"/settings/migration/legacy-cloud-file", "legacy-cloud-file-page"},
+            {"/settings/migration/legacy-archive-file", "legacy-archive-file-page"},
             // A guest meets the sign-in prompt.
             {"/cloud-space", "cloud-space-page"},
             // Reached by its path only: the permission and, signed out, why there is no push status.

@@ -3,7 +3,16 @@
 #include "shell/app_route_session.h"
 #include "app/modular/app_service_registry.h"
 #include "app/modular/module_texts.h"
+#include "app/router/app_router_view.h"
+#include "core/uncaught_failure.h"
+#include "features/migration/application/legacy_archive_file_migration_coordinator.h"
+#include "features/migration/application/legacy_qdoc_cloud_file_migration_coordinator.h"
+#include "features/migration/presentation/legacy_file_migration_pages.h"
+#include "shell/app_file_picker.h"
+#include "shell/app_navigator.h"
 #include "shell/platform_profile.h"
+
+#include <QPointer>
 
 #include <QDebug>
 
@@ -78,12 +87,75 @@ QCoro::Task<void> LegacyMigrationAppModule::registerServices(AppServiceRegistry&
     }
 }
 
-std::vector<AppSettingsContribution> LegacyMigrationAppModule::buildSettingsContributions(
-    AppServiceRegistry& registry) {
+namespace {
+
+// Pops the page's route when the router above it can.
+std::function<void()> legacyPagePop(const std::shared_ptr<QPointer<QWidget>>& page) {
+    return [page] {
+        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        if (router == nullptr) return;
+        try {
+            if (router->canPop()) router->pop();
+        } catch (...) {
+            reportUncaughtFailure(std::current_exception(), QStringLiteral("legacy-file-migration"));
+        }
+    };
+}
+
+QWidget* buildLegacyCloudFilePage(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    auto* built = new migration::LegacyQdocCloudFileMigrationPage(
+        context.registry.get<migration::LegacyQdocCloudFileMigrationCoordinator>(),
+        context.registry.get<AppFilePicker>(), legacyPagePop(page), context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildLegacyArchiveFilePage(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    auto* built = new migration::LegacyArchiveFileMigrationPage(
+        context.registry.get<migration::LegacyArchiveFileMigrationCoordinator>(),
+        context.registry.get<AppFilePicker>(), legacyPagePop(page), context.parent);
+    *page = built;
+    return built;
+}
+
+}  // namespace
+
+LegacyMigrationPresence LegacyMigrationAppModule::presenceIn(AppServiceRegistry& registry) const {
     LegacyMigrationPresence presence =
         services_.registeredRows ? services_.registeredRows(registry) : LegacyMigrationPresence{};
     presence.session = registry.contains<AppRouteSession>();
-    return legacyMigrationSettings(presence);
+    return presence;
+}
+
+std::vector<AppRouteSpec> LegacyMigrationAppModule::buildRoutes(AppServiceRegistry& registry) {
+    const LegacyMigrationPresence presence = presenceIn(registry);
+    if (!presence.session && !presence.localCoordinator && !presence.cloudFileCoordinator &&
+        !presence.archiveCoordinator) {
+        return {};
+    }
+    const bool picker = registry.contains<AppFilePicker>();
+    std::vector<AppRouteSpec> routes;
+    for (AppRouteSpec& route : DeclaredAppModule::buildRoutes(registry)) {
+        if (route.name == u"legacy-cloud-file-migration") {
+            if (presence.cloudFileCoordinator && picker) {
+                routes.push_back(AppRouteSpec{route.name, route.path, buildLegacyCloudFilePage});
+            }
+        } else if (route.name == u"legacy-archive-file-migration") {
+            if (presence.archiveCoordinator && picker) {
+                routes.push_back(AppRouteSpec{route.name, route.path, buildLegacyArchiveFilePage});
+            }
+        } else {
+            routes.push_back(std::move(route));
+        }
+    }
+    return routes;
+}
+
+std::vector<AppSettingsContribution> LegacyMigrationAppModule::buildSettingsContributions(
+    AppServiceRegistry& registry) {
+    return legacyMigrationSettings(presenceIn(registry));
 }
 
 }  // namespace quillory::app

@@ -43,10 +43,16 @@ public:
     explicit LegacyMigrationAppModule(LegacyMigrationServices services = {});
 
     QCoro::Task<void> registerServices(AppServiceRegistry& registry) override;
+    // None while nothing of the migration is registered; the file pages only
+    // with their coordinators; the pages not built yet stay not-available.
+    std::vector<AppRouteSpec> buildRoutes(AppServiceRegistry& registry) override;
     std::vector<AppSettingsContribution> buildSettingsContributions(AppServiceRegistry& registry) override;
-    bool servicesPending() const override { return !services_.desktopRows; }
+    // Until the phone rows exist (the desktop rows lack the status, cloud-backup and batch clients too).
+    bool servicesPending() const override { return !services_.desktopRows || !services_.phoneRows; }
 
 private:
+    LegacyMigrationPresence presenceIn(AppServiceRegistry& registry) const;
+
     LegacyMigrationServices services_;
 };
 

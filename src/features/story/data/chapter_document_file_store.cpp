@@ -322,13 +322,21 @@ void ChapterDocumentFileStore::deleteWorkAsset(const QString& assetPath, const Q
     }
 }
 
-std::unique_ptr<ChapterDocumentStore> createPlatformChapterDocumentStore() {
+std::optional<ChapterDocumentFileStore::RootProvider> platformChapterDocumentRoot() {
     const QString support = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (support.isEmpty()) {
+        return std::nullopt;
+    }
+    return ChapterDocumentFileStore::RootProvider(
+        [support] { return QDir(support).filePath(QStringLiteral("nouvra_workspace")); });
+}
+
+std::unique_ptr<ChapterDocumentStore> createPlatformChapterDocumentStore() {
+    std::optional<ChapterDocumentFileStore::RootProvider> root = platformChapterDocumentRoot();
+    if (!root) {
         return nullptr;
     }
-    return std::make_unique<ChapterDocumentFileStore>(
-        [support] { return QDir(support).filePath(QStringLiteral("nouvra_workspace")); });
+    return std::make_unique<ChapterDocumentFileStore>(std::move(*root));
 }
 
 }  // namespace quillory::story

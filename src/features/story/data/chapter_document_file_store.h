@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quillory::files {
 class AtomicFileWriter;
@@ -82,8 +83,11 @@ private:
     std::unique_ptr<files::WriteLeftoverSweeper> leftovers_;
 };
 
-// The store rooted at "nouvra_workspace" in the application-support folder;
-// null only when the platform has no such folder.
+// "nouvra_workspace" in the application-support folder; none only when the
+// platform has no such folder. Whatever writes chapter files uses this root.
+std::optional<ChapterDocumentFileStore::RootProvider> platformChapterDocumentRoot();
+
+// The store over that root; null only when the platform has no such folder.
 std::unique_ptr<ChapterDocumentStore> createPlatformChapterDocumentStore();
 
 }  // namespace quillory::story

@@ -1,0 +1,253 @@
+#include "test_registry.h"
+
+#include "core/fnv_hash.h"
+#include "features/story/domain/mixed_language_word_count.h"
+
+#include "features/migration/application/legacy_archive_file_migration_coordinator.h"
+#include "features/migration/application/legacy_qdoc_cloud_file_migration_coordinator.h"
+#include "features/migration/data/legacy_people_materializer.h"
+#include "features/migration/domain/legacy_qdoc_cloud_file_decoder.h"
+#include "held_database.h"
+#include "legacy_file_fixtures.h"
+#include "legacy_import_workspace.h"
+
+#include <QTest>
+
+using namespace quillory;
+using namespace quillory::migration;
+using quillory::test::run;
+using quillory::test::legacy_workspace::Workspace;
+namespace fixtures = quillory::test::legacy;
+
+namespace legacy_file_migration_test {
+
+using namespace quillory::test::legacy_files;
+
+// A preview as both coordinators give it.
+struct Preview {
+    QString previewId;
+    QString fingerprint;
+    qint64 ready = 0;
+    qint64 blocked = 0;
+    qint64 chapters = 0;
+    qint64 actors = 0;
+    qint64 relationships = 0;
+    // One per planned work, the qdoc member only.
+    qint64 audits = 0;
+};
+
+// One road over either coordinator, with the text form of its failures.
+struct Road : Workspace {
+    explicit Road(bool archive) : archive(archive) {}
+
+    bool archive;
+    LegacyFileMigrationFactories factories = legacyFileMigrationFactories(db, files, clock);
+    LegacyQdocCloudFileMigrationCoordinator qdoc{factories};
+    LegacyArchiveFileMigrationCoordinator archives{factories};
+
+    QByteArray fixture() const { return archive ? twoWorkArchive() : firstWorkQdoc(); }
+    QByteArray blockedFixture() const { return archive ? blockedArchive() : blockedQdoc(); }
+
+    QCoro::Task<Preview> prepare(QString name, QByteArray bytes) {
+        if (archive) {
+            const auto p = co_await archives.prepare(bytes, name);
+            co_return Preview{p.previewId, p.fingerprint, p.readyWorkCount, p.blockedWorkCount, p.chapterCount,
+                              p.mappedActorCount, p.mappedRelationshipCount};
+        }
+        const auto p = co_await qdoc.prepare(name, bytes);
+        co_return Preview{p.previewId, p.fingerprint, p.readyWorkCount, p.blockedWorkCount, p.chapterCount,
+                          p.mappedActorCount, p.mappedRelationshipCount, p.audits.size()};
+    }
+    QCoro::Task<std::optional<QString>> import(Preview preview) {
+        if (archive) co_return (co_await archives.importAfterExplicitConfirmation(preview.fingerprint, preview.previewId)).peopleWarningCode;
+        co_return (co_await qdoc.importAfterExplicitConfirmation(preview.fingerprint, preview.previewId)).peopleWarningCode;
+    }
+    template <class T>
+    QString textFormOf(QCoro::Task<T> task) {
+        try {
+            run(std::move(task));
+        } catch (const LegacyCodeError& error) {
+            return error.textForm();
+        }
+        return QStringLiteral("none");
+    }
+    QString codeName(const QString& qdocCode, const QString& archiveCode) const { return archive ? archiveCode : qdocCode; }
+    QString textForm(const QString& code) const {
+        return (archive ? QStringLiteral("LegacyArchiveFileMigrationException(") : QStringLiteral("LegacyQdocCloudFileMigrationException(")) +
+               code + u')';
+    }
+    qint64 count(const QString& sql) { return std::get<qint64>(run(db->select(sql)).rows.front().front()); }
+    LegacyPeopleImportPlan peoplePlan() const {
+        if (archive) {
+            const DecodedLegacyBackup decoded = LegacyBackupArchiveCodec().decode(twoWorkArchive());
+            return LegacyPeoplePreflightPlanner().build(decoded.payload, decoded.manifest.source());
+        }
+        const LegacySnapshotExtraction decoded = LegacyQdocCloudFileDecoder().decode(firstWorkQdoc());
+        return LegacyPeoplePreflightPlanner().build(decoded.payload(), decoded.source());
+    }
+};
+
+}  // namespace legacy_file_migration_test
+
+using namespace legacy_file_migration_test;
+
+class LegacyFileMigrationCoordinatorTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void mainRoadAndTheSameFileTwice_data();
+    void mainRoadAndTheSameFileTwice();
+    void refusals_data();
+    void refusals();
+    void failedPeopleStepKeepsTheWorksAndWarns_data();
+    void failedPeopleStepKeepsTheWorksAndWarns();
+};
+
+void LegacyFileMigrationCoordinatorTest::mainRoadAndTheSameFileTwice_data() {
+    QTest::addColumn<bool>("archive");
+    QTest::addColumn<qint64>("works");
+    QTest::addColumn<qint64>("chapters");
+    QTest::newRow("archive") << true << qint64(2) << qint64(3);
+    QTest::newRow("qdoc") << false << qint64(1) << qint64(2);
+}
+
+void LegacyFileMigrationCoordinatorTest::mainRoadAndTheSameFileTwice() {
+    QFETCH(bool, archive);
+    QFETCH(qint64, works);
+    QFETCH(qint64, chapters);
+    Road road(archive);
+    const Preview preview = run(road.prepare(QStringLiteral("  book  "), road.fixture()));
+    QCOMPARE(preview.ready, works);
+    QCOMPARE(preview.blocked, 0);
+    QCOMPARE(preview.chapters, chapters);
+    QCOMPARE(preview.actors, 2);
+    QCOMPARE(preview.relationships, 1);
+    QCOMPARE(preview.audits, archive ? 0 : works);
+    QCOMPARE(preview.fingerprint.size(), 64);
+    QCOMPARE(preview.previewId,
+             QString::fromLatin1(QCryptographicHash::hash(
+                                     (road.codeName(QStringLiteral("cloud-file|"), QStringLiteral("archive-file|")) + preview.fingerprint).toUtf8(),
+                                     QCryptographicHash::Sha256)
+                                     .toHex()
+                                     .left(24)));
+
+    QCOMPARE(run(road.import(preview)), std::nullopt);
+    QCOMPARE(road.count(QStringLiteral("SELECT COUNT(*) FROM story_works")), works);
+    QCOMPARE(road.count(QStringLiteral("SELECT COUNT(*) FROM story_chapters")), chapters);
+    QCOMPARE(road.count(QStringLiteral("SELECT COUNT(*) FROM app_settings_entries WHERE key LIKE 'migration.legacy.ambrel.cloud-file.work.%'")), 1);
+    QCOMPARE(road.count(QStringLiteral("SELECT COUNT(*) FROM app_settings_entries WHERE key LIKE 'migration.legacy.ambrel.cloud-file.people.%'")), 1);
+    // Each chapter's hash and word count agree with its published file.
+    for (const database::StoryChapter& chapter : run(road.db->selectRows<database::StoryChapter>())) {
+        const QString text = QString::fromUtf8(road.readFile(road.root + u'/' + chapter.contentPath.value_or(QString())));
+        QVERIFY(!text.isEmpty());
+        QCOMPARE(chapter.contentHash, std::optional<QString>(fnv::contentHash(text)));
+        QCOMPARE(chapter.wordCount, story::countMixedLanguageWords(text));
+    }
+    // The same confirmation again is refused: the import dropped its plan.
+    QCOMPARE(road.textFormOf(road.import(preview)),
+             road.textForm(road.codeName(QStringLiteral("cloud_file_confirmation_does_not_match_preflight"),
+                                         QStringLiteral("archive_file_confirmation_does_not_match_preflight"))));
+
+    const QString before = road.state();
+    const Preview again = run(road.prepare(QStringLiteral("book"), road.fixture()));
+    QCOMPARE(again.previewId, preview.previewId);
+    QCOMPARE(run(road.import(again)), std::nullopt);
+    QCOMPARE(road.state(), before);
+}
+
+void LegacyFileMigrationCoordinatorTest::refusals_data() {
+    QTest::addColumn<bool>("archive");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("qdocCode");
+    QTest::addColumn<QString>("archiveCode");
+    QTest::addColumn<bool>("kept");
+    for (const bool archive : {false, true}) {
+        const char* kind = archive ? "archive: " : "qdoc: ";
+        const auto row = [&](const char* name) -> QTestData& { return QTest::newRow((QByteArray(kind) + name).constData()) << archive; };
+        row("blank name") << "blank" << "cloud_file_display_name_missing" << "archive_file_display_name_missing" << true;
+        row("an earlier preview's id") << "stale" << "cloud_file_confirmation_does_not_match_preflight"
+                                       << "archive_file_confirmation_does_not_match_preflight" << true;
+        row("blocked works") << "blocked" << "cloud_file_plan_contains_blocked_works" << "archive_file_plan_contains_blocked_works"
+                             << false;
+        row("while one runs") << "pending" << "cloud_file_operation_pending" << "archive_file_operation_pending" << true;
+        row("not readable") << "garbage" << "cloud_file_decode_failed" << "archive_file_validation_failed" << false;
+    }
+}
+
+void LegacyFileMigrationCoordinatorTest::refusals() {
+    QFETCH(bool, archive);
+    QFETCH(QString, refusal);
+    QFETCH(QString, qdocCode);
+    QFETCH(QString, archiveCode);
+    QFETCH(bool, kept);
+    Road road(archive);
+    const Preview prepared = run(road.prepare(QStringLiteral("book"), road.fixture()));
+    const QString before = road.state();
+    QString textForm;
+    if (refusal == u"blank") {
+        textForm = road.textFormOf(road.prepare(QStringLiteral(" \t "), road.fixture()));
+    } else if (refusal == u"stale") {
+        Preview other = prepared;
+        other.previewId = QString(24, u'0');
+        textForm = road.textFormOf(road.import(other));
+    } else if (refusal == u"blocked") {
+        const Preview blocked = run(road.prepare(QStringLiteral("blocked"), road.blockedFixture()));
+        QCOMPARE(blocked.blocked, 1);
+        textForm = road.textFormOf(road.import(blocked));
+    } else if (refusal == u"pending") {
+        test::HeldDatabase held(*road.db);
+        QCoro::Task<std::optional<QString>> running = road.import(prepared);
+        textForm = road.textFormOf(road.prepare(QStringLiteral("book"), road.fixture()));
+        held.release();
+        QCOMPARE(run(std::move(running)), std::nullopt);
+        QCOMPARE(textForm, road.textForm(road.codeName(qdocCode, archiveCode)));
+        return;
+    } else {
+        textForm = road.textFormOf(road.prepare(QStringLiteral("book"), QByteArray("PK\x03\x04 not a legacy file")));
+    }
+    QCOMPARE(textForm, road.textForm(road.codeName(qdocCode, archiveCode)));
+    QCOMPARE(road.state(), before);
+    // A kept migration still imports with the first confirmation.
+    if (kept) {
+        QCOMPARE(run(road.import(prepared)), std::nullopt);
+    } else {
+        QCOMPARE(road.textFormOf(road.import(prepared)),
+                 road.textForm(road.codeName(QStringLiteral("cloud_file_confirmation_does_not_match_preflight"),
+                                             QStringLiteral("archive_file_confirmation_does_not_match_preflight"))));
+    }
+}
+
+void LegacyFileMigrationCoordinatorTest::failedPeopleStepKeepsTheWorksAndWarns_data() {
+    QTest::addColumn<bool>("archive");
+    QTest::newRow("archive") << true;
+    QTest::newRow("qdoc") << false;
+}
+
+void LegacyFileMigrationCoordinatorTest::failedPeopleStepKeepsTheWorksAndWarns() {
+    QFETCH(bool, archive);
+    Road road(archive);
+    // The author's own work, one of whose ideas holds a character's future id.
+    run(road.materializer.materialize(quillory::test::legacy_plans::threeWorkPlan()));
+    const QString characterId = road.peoplePlan().works().front().characters.front().targetCharacterId;
+    const QString ideaId = std::get<QString>(
+        run(road.db->select(QStringLiteral("SELECT id FROM story_blocks WHERE kind = 'idea' ORDER BY id LIMIT 1"))).rows.front().front());
+    run(road.db->execute(QStringLiteral("UPDATE story_blocks SET id = ? WHERE id = ?"), database::sqlArgs(characterId, ideaId)));
+    const qint64 worksBefore = road.count(QStringLiteral("SELECT COUNT(*) FROM story_works"));
+
+    const Preview preview = run(road.prepare(QStringLiteral("book"), road.fixture()));
+    QCOMPARE(run(road.import(preview)), std::optional<QString>(LegacyPeopleMaterializationException::kTargetIdCollision));
+    QCOMPARE(road.count(QStringLiteral("SELECT COUNT(*) FROM story_works")), worksBefore + preview.ready);
+    QCOMPARE(road.count(QStringLiteral("SELECT COUNT(*) FROM app_settings_entries WHERE key LIKE 'migration.legacy.ambrel.cloud-file.people.%'")), 0);
+
+    // Once the id is free, the same file again writes only the people.
+    run(road.db->execute(QStringLiteral("UPDATE story_blocks SET id = ? WHERE id = ?"), database::sqlArgs(ideaId, characterId)));
+    const QString worksFiles = road.worksFiles().join(u'\n');
+    const qint64 chaptersBefore = road.count(QStringLiteral("SELECT COUNT(*) FROM story_chapters"));
+    QCOMPARE(run(road.import(run(road.prepare(QStringLiteral("book"), road.fixture())))), std::nullopt);
+    QCOMPARE(road.count(QStringLiteral("SELECT COUNT(*) FROM story_works")), worksBefore + preview.ready);
+    QCOMPARE(road.count(QStringLiteral("SELECT COUNT(*) FROM story_chapters")), chaptersBefore);
+    QCOMPARE(road.worksFiles().join(u'\n'), worksFiles);
+    QCOMPARE(road.count(QStringLiteral("SELECT COUNT(*) FROM app_settings_entries WHERE key LIKE 'migration.legacy.ambrel.cloud-file.people.%'")), 1);
+}
+
+QUILLORY_TEST_CLASS(LegacyFileMigrationCoordinatorTest)
+#include "legacy_file_migration_coordinator_test.moc"
