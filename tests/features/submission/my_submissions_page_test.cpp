@@ -137,10 +137,10 @@ struct SubmissionsRig {
         services.push = [this](const QString& name, const QHash<QString, QString>& path,
                                const QHash<QString, QString>& query) {
             QStringList parts{name};
-            for (const QString& key : {"id", "workId", "chapterId"}) {
+            for (const QString key : {"id", "workId", "chapterId"}) {
                 if (path.contains(key)) parts << key + u'=' + path[key];
             }
-            for (const QString& key : {"tab", "restoreProgress"}) {
+            for (const QString key : {"tab", "restoreProgress"}) {
                 if (query.contains(key)) parts << key + u'=' + query[key];
             }
             pushed << parts.join(u' ');

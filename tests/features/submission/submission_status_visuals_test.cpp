@@ -59,7 +59,7 @@ private Q_SLOTS:
         row("draft", SubmissionStatus::draft, "Draft", R::editNote, "outline", "outline");
         row("submitted", SubmissionStatus::submitted, "Submitted", R::hourglass, "tertiary", "tertiary");
         row("reviewing", SubmissionStatus::reviewing, "Under review", R::visibility, "secondary", "secondary");
-        row("revision", SubmissionStatus::revisionRequired, "Needs revision", R::edit, "tertiary", "second");
+        row("revision", SubmissionStatus::revisionRequired, "Needs revision", R::pencil, "tertiary", "second");
         row("approved", SubmissionStatus::approved, "Approved", R::checkCircle, "primary", "first");
         row("rejected", SubmissionStatus::rejected, "Rejected", R::block, "error", "error");
         row("withdrawn", SubmissionStatus::withdrawn, "Withdrawn", R::undo, "outline", "outline");
