@@ -348,6 +348,24 @@ private Q_SLOTS:
         body = gzipOf(QByteArray(80 * 1024 * 1024, ' '));
         QVERIFY(body.size() < 200 * 1024);
         QCOMPARE(failureOf(rig.repository->fetchReadingSnapshot(QStringLiteral("s1"))), QStringLiteral("Invalid publication package"));
+        // A readable package whose download passes 16 MiB is refused before it is inflated: random text
+        // barely compresses, so about 21 MiB of gzip inflate to well under the readers' 64 MiB.
+        static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        QByteArray noise(28 * 1024 * 1024, Qt::Uninitialized);
+        quint32 state = 2463534242u;
+        for (char& c : noise) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            c = kAlphabet[state % 64];
+        }
+        const QByteArray large = PublicationJson::write(
+            json::Json{{"formatVersion", 1}, {"title", "山海"}, {"summary", json::toUtf8(QString::fromLatin1(noise))},
+                       {"coverUrl", nullptr}, {"units", json::Json::array({{{"id", "c1"}, {"order", 1}}})},
+                       {"contentHash", "x"}});
+        body = gzipOf(large);
+        QVERIFY(body.size() > 16 * 1024 * 1024);
+        QCOMPARE(failureOf(rig.repository->fetchReadingSnapshot(QStringLiteral("s1"))), QStringLiteral("Invalid publication package"));
     }
 
     void theDevelopmentModeAnswersFromTheSeed() {
