@@ -20,6 +20,7 @@
 #include "features/submission/domain/publication_json.h"
 #include "features/submission/domain/submission_precheck.h"
 #include "features/submission/presentation/submit_work_page.h"
+#include "features/user/domain/storage_quota_exceeded_exception.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "platform/preferences/preference_store.h"
@@ -28,6 +29,7 @@
 #include <QCryptographicHash>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +48,22 @@ public:
 };
 
 // A real workspace with one work of one chapter, and the social side on the scripted server.
+// A local cover whose upload fails as the uploader says it can.
+class FailingCoverUploader final : public SubmissionCoverUploader {
+public:
+    explicit FailingCoverUploader(bool storageFull) : storageFull_(storageFull) {}
+    QCoro::Task<QString> uploadLocalCover(QString) override {
+        ++calls;
+        if (storageFull_) throw cloud_backup::StorageQuotaExceededException();
+        throw SubmissionCoverUploadException(SubmissionCoverUploadErrorCode::localImageUnusable);
+        co_return QString();
+    }
+    int calls = 0;
+
+private:
+    bool storageFull_;
+};
+
 struct PageRig {
     PageRig() {
         workspace = std::make_shared<story::StoryWorkspaceRepository>(db, nullptr, story, files, std::make_shared<NoStats>());
@@ -340,6 +358,38 @@ private Q_SLOTS:
                  QStringLiteral("{\"title\":\"雾港旧事\",\"summary\":\"A harbour town keeps its secrets.\","
                                 "\"coverUrl\":\"https://cdn.example/cover.jpg\",\"author\":\"林舟\"}"));
         QCOMPARE(post.body.value("communityId", std::string()), std::string("acad-2"));
+    }
+
+    void aLocalCoverThatCannotGoUpStopsTheSubmission_data() {
+        QTest::addColumn<bool>("storageFull");
+        QTest::newRow("a picture that cannot be decoded") << false;
+        QTest::newRow("the account's storage is full") << true;
+    }
+    void aLocalCoverThatCannotGoUpStopsTheSubmission() {
+        QFETCH(bool, storageFull);
+        PageRig rig;
+        rig.signIn();
+        rig.setCover(QStringLiteral("covers/local.png"));
+        auto uploader = std::make_shared<FailingCoverUploader>(storageFull);
+        rig.coverUploader = uploader;
+        int quotaDialogs = 0;
+        SubmitWorkServices services = rig.services();
+        services.storageQuotaDialog = [&quotaDialogs](QWidget*) -> QCoro::Task<void> {
+            ++quotaDialogs;
+            co_return;
+        };
+        SubmitWorkPage page(services, rig.workId, QStringLiteral("acad-2"), true);
+        QTRY_VERIFY(page.precheck().has_value());
+        QSignalSpy settled(&page, &SubmitWorkPage::settled);
+        page.submit();
+        QTRY_COMPARE(settled.size(), 1);
+        QCOMPARE(uploader->calls, 1);
+        QVERIFY(!page.isSubmitting());
+        QVERIFY(rig.server.requestsTo(QStringLiteral("POST"), QStringLiteral("/social/submission")).isEmpty());
+        QVERIFY(rig.opened.isEmpty());
+        QCOMPARE(quotaDialogs, storageFull ? 1 : 0);
+        QCOMPARE(rig.snacks, storageFull ? QStringList{}
+                                         : QStringList{l10n::AppLocalizations::of().communitySubmitCoverLocalImageUnusable()});
     }
 
     void blockedPressesSayWhy_data() {
