@@ -7,7 +7,6 @@
 #include "core/clock.h"
 #include "core/uncaught_failure.h"
 #include "l10n/app_localizations.h"
-#include "shared/controls/app_busy_indicator.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -43,25 +42,12 @@ MessageListTab::MessageListTab(MessageType type, MessageScreenServices services,
     setObjectName(QStringLiteral("message-list-tab-") + messageTypeWireName(type_));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    stack_ = new QStackedWidget;
-    auto* busy = new QWidget;
-    (new QVBoxLayout(busy))->addWidget(new controls::AppBusyIndicator(36), 0, Qt::AlignCenter);
-    stack_->addWidget(busy);
-    empty_ = new QLabel(emptyText_);
-    empty_->setObjectName(QStringLiteral("message-list-empty"));
-    empty_->setTextFormat(Qt::PlainText);
-    empty_->setAlignment(Qt::AlignCenter);
-    empty_->setProperty("appTone", QStringLiteral("muted"));
-    stack_->addWidget(empty_);
-    retry_ = new MessageStatePanel(QStringLiteral("message-list-retry"));
-    stack_->addWidget(messageCentredColumn(retry_));
-    rows_ = new MessageRowsModel(this);
-    list_ = new MessageTileList(rows_);
-    auto* listArea = new QWidget;
-    auto* listColumn = new QVBoxLayout(listArea);
-    listColumn->setContentsMargins(16, 4, 16, 0);
-    listColumn->addWidget(list_);
-    stack_->addWidget(listArea);
+    const MessageTabFrame frame = buildMessageTabFrame(this, QStringLiteral("message-list"), emptyText_, 4);
+    stack_ = frame.stack;
+    empty_ = frame.empty;
+    retry_ = frame.retry;
+    rows_ = frame.rows;
+    list_ = frame.list;
     column->addWidget(stack_);
     connect(list_, &MessageTileList::refreshRequested, this,
             [this] { spawnReported(refresh(), QStringLiteral("message-list-refresh")); });

@@ -1,11 +1,14 @@
 #include "features/message/presentation/message_state_panel.h"
 
+#include "features/message/presentation/message_tile.h"
 #include "shared/cards/card_theme.h"
+#include "shared/controls/app_busy_indicator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace quillory::message {
@@ -79,6 +82,31 @@ QWidget* messageCentredColumn(QWidget* content, int maxWidth) {
     row->addLayout(column, 100);
     row->addStretch(1);
     return holder;
+}
+
+MessageTabFrame buildMessageTabFrame(QObject* modelOwner, const QString& namePrefix, const QString& emptyText,
+                                     int listTopMargin) {
+    MessageTabFrame frame{};
+    frame.stack = new QStackedWidget;
+    auto* busy = new QWidget;
+    (new QVBoxLayout(busy))->addWidget(new controls::AppBusyIndicator(36), 0, Qt::AlignCenter);
+    frame.stack->addWidget(busy);
+    frame.empty = new QLabel(emptyText);
+    frame.empty->setObjectName(namePrefix + QStringLiteral("-empty"));
+    frame.empty->setTextFormat(Qt::PlainText);
+    frame.empty->setAlignment(Qt::AlignCenter);
+    frame.empty->setProperty("appTone", QStringLiteral("muted"));
+    frame.stack->addWidget(frame.empty);
+    frame.retry = new MessageStatePanel(namePrefix + QStringLiteral("-retry"));
+    frame.stack->addWidget(messageCentredColumn(frame.retry));
+    frame.rows = new MessageRowsModel(modelOwner);
+    frame.list = new MessageTileList(frame.rows);
+    auto* listArea = new QWidget;
+    auto* listColumn = new QVBoxLayout(listArea);
+    listColumn->setContentsMargins(16, listTopMargin, 16, 0);
+    listColumn->addWidget(frame.list);
+    frame.stack->addWidget(listArea);
+    return frame;
 }
 
 }  // namespace quillory::message

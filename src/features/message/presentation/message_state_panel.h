@@ -9,8 +9,12 @@
 
 class QLabel;
 class QPushButton;
+class QStackedWidget;
 
 namespace quillory::message {
+
+class MessageRowsModel;
+class MessageTileList;
 
 class MessageStatePanel final : public QWidget {
     Q_OBJECT
@@ -35,5 +39,18 @@ private:
 
 // A centred column at most maxWidth wide holding the widget.
 QWidget* messageCentredColumn(QWidget* content, int maxWidth = 720);
+
+// A message tab's four states in one stack, in this order: busy, the empty
+// text, the retry card and the tile list. Names start with namePrefix
+// ("-empty", "-retry"); the rows model belongs to modelOwner.
+struct MessageTabFrame {
+    QStackedWidget* stack;
+    QLabel* empty;
+    MessageStatePanel* retry;
+    MessageRowsModel* rows;
+    MessageTileList* list;
+};
+MessageTabFrame buildMessageTabFrame(QObject* modelOwner, const QString& namePrefix, const QString& emptyText,
+                                     int listTopMargin);
 
 }  // namespace quillory::message
