@@ -4,64 +4,39 @@
 // change over all of them with the month groups made again, and one
 // scrolled frame of the page.
 
+#include "bench_percentiles.h"
 #include "bench_support.h"
-#include "fake_quillory_server.h"
-#include "wallet_replies.h"
+#include "../tests/features/wallet/wallet_page_rig.h"
 
-#include "features/user/domain/user_auth_feature_config.h"
-#include "features/wallet/data/quillory_cash_repository.h"
 #include "features/wallet/presentation/cash_wallet_page.h"
-#include "features/wallet/presentation/wallet_watch.h"
 
 #include <QElapsedTimer>
-#include <QNetworkAccessManager>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <memory>
 #include <vector>
 
 namespace {
 
 using namespace quillory;
-using test::FakeQuilloryServer;
-
-class BenchCashWatch final : public wallet::WalletWatch {
-public:
-    QString accessToken() const override { return QStringLiteral("tok-bench"); }
-    std::optional<QString> settlement() const override { return std::nullopt; }
-    bool cashWalletEligible() const override { return true; }
-};
-
-double percentile(std::vector<double> values, double share) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, std::size_t(share * double(values.size())))];
-}
+using bench::percentile;
 
 void BM_CashLedgerLoadedTo10000(benchmark::State& state) {
     bench::widgetApplication();
-    FakeQuilloryServer server;
+    wallet_page_rig::WalletPageRig rig;
     // Fourteen entries a day: 10,000 entries reach about two years back.
-    test::serveFilledCashWallet(server, 10000, 6, 14);
-    user::UserDeploymentSettings settings = user::UserDeploymentSettings::shipped();
-    settings.developmentApiBaseUrl = server.apiBaseUrl();
-    settings.productionApiBaseUrl = server.apiBaseUrl();
-    auto config = std::make_shared<user::UserAuthFeatureConfig>(user::UserBackendEnvironment::remoteProd, settings,
-                                                                QStringLiteral("en"));
+    test::serveFilledCashWallet(rig.server, 10000, 6, 14);
     for (auto _ : state) {
-        wallet::CashWalletPageServices services;
-        services.repository =
-            std::make_shared<wallet::QuilloryCashRepository>(config, std::make_shared<QNetworkAccessManager>());
-        services.watch = std::make_shared<BenchCashWatch>();
-        wallet::CashWalletPage page(services);
+        wallet::CashWalletPage page(rig.cashServices());
         page.resize(760, 900);
         page.show();
-        QTest::qWaitFor([&page] { return !page.isLoading() && page.ledger().size() == 20; }, 10000);
+        if (!QTest::qWaitFor([&page] { return !page.isLoading() && page.ledger().size() == 20; }, 10000)) {
+            state.SkipWithError("the first ledger page did not arrive");
+            return;
+        }
         // Request and local reply included: an upper bound of the append's event-loop time.
         std::vector<double> appends;
         while (page.ledger().size() < 10000 && page.ledgerHasMore()) {

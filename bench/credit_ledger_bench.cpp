@@ -3,63 +3,39 @@
 // page to the ledger model with the view's relayout, and one scrolled frame
 // of the page over all of them.
 
+#include "bench_percentiles.h"
 #include "bench_support.h"
-#include "fake_quillory_server.h"
-#include "wallet_replies.h"
+#include "../tests/features/wallet/wallet_page_rig.h"
 
-#include "features/user/domain/user_auth_feature_config.h"
-#include "features/wallet/data/quillory_wallet_repository.h"
 #include "features/wallet/presentation/credit_ledger_list.h"
 #include "features/wallet/presentation/credit_ledger_page.h"
-#include "features/wallet/presentation/wallet_watch.h"
 
 #include <QElapsedTimer>
-#include <QNetworkAccessManager>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <memory>
 #include <vector>
 
 namespace {
 
 using namespace quillory;
-using test::FakeQuilloryServer;
-
-class BenchWalletWatch final : public wallet::WalletWatch {
-public:
-    QString accessToken() const override { return QStringLiteral("tok-bench"); }
-    std::optional<QString> settlement() const override { return std::nullopt; }
-};
-
-double percentile(std::vector<double> values, double share) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, std::size_t(share * double(values.size())))];
-}
+using bench::percentile;
 
 void BM_CreditLedgerLoadedTo10000(benchmark::State& state) {
     bench::widgetApplication();
-    FakeQuilloryServer server;
-    test::serveFilledWallet(server, 10000);
-    user::UserDeploymentSettings settings = user::UserDeploymentSettings::shipped();
-    settings.developmentApiBaseUrl = server.apiBaseUrl();
-    settings.productionApiBaseUrl = server.apiBaseUrl();
-    auto config = std::make_shared<user::UserAuthFeatureConfig>(user::UserBackendEnvironment::remoteProd, settings,
-                                                                QStringLiteral("en"));
+    wallet_page_rig::WalletPageRig rig;
+    test::serveFilledWallet(rig.server, 10000);
     for (auto _ : state) {
-        wallet::WalletPageServices services;
-        services.repository =
-            std::make_shared<wallet::QuilloryWalletRepository>(config, std::make_shared<QNetworkAccessManager>());
-        services.watch = std::make_shared<BenchWalletWatch>();
-        wallet::CreditLedgerPage page(services);
+        wallet::CreditLedgerPage page(rig.services());
         page.resize(720, 900);
         page.show();
-        QTest::qWaitFor([&page] { return page.model()->rowCount() == 20; }, 10000);
+        if (!QTest::qWaitFor([&page] { return page.model()->rowCount() == 20; }, 10000)) {
+            state.SkipWithError("the first ledger page did not arrive");
+            return;
+        }
         // From the reply's arrival (the first page's rows inserted) to the view laid out again.
         std::vector<double> appends;
         auto* view = page.findChild<wallet::CreditLedgerView*>();

@@ -114,8 +114,8 @@ NotificationDevTestPage::NotificationDevTestPage(std::shared_ptr<LocalNotificati
     auto* back = new controls::SharedAppBarBackButton([this] {
         if (std::function<void()> pop = app::popActionOf(navigator_)) {
             pop();
-        } else if (app::AppNavigator* navigator = navigator_ ? navigator_() : nullptr) {
-            navigator->go(QStringLiteral("/home"));
+        } else if (app::AppNavigator* shown = navigator_ ? navigator_() : nullptr) {
+            shown->go(QStringLiteral("/home"));
         }
     });
     back->setObjectName(QStringLiteral("notification-dev-back"));
