@@ -62,12 +62,20 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3);
     }
 
+    void aDeletedLogIsRecreatedByTheNextLine_data() {
+        QTest::addColumn<bool>("folderToo");
+        QTest::newRow("the file") << false;
+        QTest::newRow("its folder") << true;
+    }
+
     void aDeletedLogIsRecreatedByTheNextLine() {
+        QFETCH(bool, folderToo);
         QTemporaryDir dir;
-        DiagnosticsLog log(dir.path());
+        const QString folder = dir.filePath(QStringLiteral("logs"));
+        DiagnosticsLog log(folder);
         QVERIFY(log.open());
         log.write(LogLevel::Info, QStringLiteral("first"));
-        QVERIFY(QFile::remove(log.filePath()));
+        QVERIFY(folderToo ? QDir(folder).removeRecursively() : QFile::remove(log.filePath()));
         log.write(LogLevel::Error, QStringLiteral("second"));
         const QString text = read(log.filePath());
         QVERIFY(!text.contains(QStringLiteral("first")));

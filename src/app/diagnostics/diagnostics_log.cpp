@@ -56,7 +56,9 @@ void DiagnosticsLog::write(LogLevel level, const QString& text) {
     }
     rotateIfNeeded();
     QFile file(filePath_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    // A cleaner may remove the folder while the app runs; the log comes back with it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) &&
+        !(QDir().mkpath(folder_) && file.open(QIODevice::WriteOnly | QIODevice::Append))) {
         console(QStringLiteral("[diagnostics] write failed: ") + file.errorString());
         return;
     }
