@@ -55,7 +55,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "community-people"},
     NotBuiltEntry{Page, "community-works"},
     NotBuiltEntry{Page, "community-follow"},
-    NotBuiltEntry{Page, "community-search"},
     NotBuiltEntry{Page, "community-history"},
     NotBuiltEntry{Page, "community-author-follow"},
     NotBuiltEntry{Page, "community-author-profile",
@@ -78,7 +77,6 @@ constexpr std::array kNotBuilt = {
         "reachable by link and not access control: the page handles the server's 401 and 403 answers; the "
         "submission's reading preview, opened from its cards, comes with it"},
     NotBuiltEntry{Page, "reading-home"},
-    NotBuiltEntry{Page, "reading-search"},
     NotBuiltEntry{Page, "invite-share"},
     NotBuiltEntry{Page, "entity-share"},
     NotBuiltEntry{Page, "call-publish"},
