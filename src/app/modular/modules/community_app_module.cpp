@@ -147,6 +147,10 @@ std::vector<AppRouteSpec> CommunityAppModule::buildRoutes(AppServiceRegistry& re
             route.builder = buildCommunityVerificationReviewRoute;
         } else if (route.name == u"community-search") {
             route.builder = buildCommunitySearchRoute;
+        } else if (route.name == u"community-author-profile") {
+            route.builder = buildCommunityAuthorProfileRoute;
+        } else if (route.name == u"community-author-follow") {
+            route.builder = buildCommunityAuthorFollowRoute;
         } else {
             continue;
         }

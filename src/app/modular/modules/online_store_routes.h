@@ -12,4 +12,10 @@ QWidget* buildCommunitySearchRoute(const AppRouteBuildContext& context);
 // "reading-search": always works, with the same services and history.
 QWidget* buildReadingSearchRoute(const AppRouteBuildContext& context);
 
+// "community-author-profile": the author of the path parameter "authorId";
+// "returnTo" = "/invite" sends back there when nothing is below.
+QWidget* buildCommunityAuthorProfileRoute(const AppRouteBuildContext& context);
+// "community-author-follow": the followers of "authorId", or whom the author follows with "tab" = "following".
+QWidget* buildCommunityAuthorFollowRoute(const AppRouteBuildContext& context);
+
 }  // namespace quillory::app
