@@ -26,6 +26,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 
 using namespace quillory;
@@ -435,7 +436,7 @@ private Q_SLOTS:
         const char* names[] = {"works", "favorites", "following", "followers"};
         for (int tab = 0; tab < 4; ++tab) {
             page->selectTab(tab);
-            QTest::qWait(50);
+            QTRY_COMPARE(page->findChild<QStackedWidget*>(QStringLiteral("community-author-tab-views"))->currentIndex(), tab);
             QVERIFY(!test::saveProductScreenshot(*page, QStringLiteral("online_store/author-profile-other-") +
                                                             QString::fromLatin1(names[tab]))
                          .isEmpty());
