@@ -200,6 +200,9 @@ protected:
             painter.setPen(Qt::NoPen);
             painter.setBrush(scheme().surface);
             painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 10, 10);
+            // Also marked where the surface is the track's own colour.
+            painter.setBrush(scheme().primary);
+            painter.drawRoundedRect(QRectF(width() / 2.0 - 12, height() - 5, 24, 3), 1.5, 1.5);
         }
         QFont titleFont = font();
         titleFont.setBold(isChecked());
