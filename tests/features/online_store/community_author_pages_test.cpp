@@ -159,9 +159,15 @@ struct AuthorRig {
     std::optional<QString> coverAnswer;
 };
 
-QPushButton* cellButton(QWidget& page, const QString& userId) {
-    QWidget* cell = page.findChild<QWidget*>(QStringLiteral("author-follow-cell-") + userId);
-    return cell != nullptr ? cell->findChild<QPushButton*>(QStringLiteral("author-follow-button")) : nullptr;
+// Whether the listed user's cell offers a follow button.
+bool hasButton(const CommunityAuthorFollowModel& model, const QString& userId) {
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row);
+        if (index.data(CommunityAuthorFollowModel::UserIdRole).toString() == userId) {
+            return index.data(CommunityAuthorFollowModel::HasActionRole).toBool();
+        }
+    }
+    return false;
 }
 
 }  // namespace community_author_pages_test
@@ -268,9 +274,11 @@ private Q_SLOTS:
         QCOMPARE(page->findChild<QWidget*>(QStringLiteral("community-author-edit")) != nullptr, own);
         QCOMPARE(page->findChild<QWidget*>(QStringLiteral("community-author-follow")) != nullptr, !own);
         // One's own entry and one without an id have no button; with nobody signed in every entry with an id has one.
-        QCOMPARE(cellButton(*page, QStringLiteral("u1")) != nullptr, signedIn != u"u1");
-        QVERIFY(cellButton(*page, QString()) == nullptr);
-        QVERIFY(cellButton(*page, QStringLiteral("u5")) != nullptr);
+        QAbstractItemModelTester tester(const_cast<CommunityAuthorFollowModel*>(&page->followersModel()));
+        QCOMPARE(page->followersModel().rowCount(), 3);
+        QCOMPARE(hasButton(page->followersModel(), QStringLiteral("u1")), signedIn != u"u1");
+        QVERIFY(!hasButton(page->followersModel(), QString()));
+        QVERIFY(hasButton(page->followersModel(), QStringLiteral("u5")));
     }
 
     void header() {
@@ -333,7 +341,9 @@ private Q_SLOTS:
                           FakeSocialServer::error(400, "bad", "bad"));
         page->toggleUserFollow(page->followers().value(0));
         QVERIFY(page->followedIds().contains(QStringLiteral("u1")));
+        QVERIFY(page->followersModel().isFollowed(QStringLiteral("u1")));
         QTRY_VERIFY(!page->followedIds().contains(QStringLiteral("u1")));
+        QVERIFY(!page->followersModel().isFollowed(QStringLiteral("u1")));
         QVERIFY(rig.snacks.isEmpty());
         QCOMPARE(rig.loginPrompts, 0);
 

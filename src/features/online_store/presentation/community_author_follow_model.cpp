@@ -12,6 +12,11 @@ void CommunityAuthorFollowModel::setEntries(QList<FollowUserItem> entries) {
     endResetModel();
 }
 
+void CommunityAuthorFollowModel::setFollowedIds(QSet<QString> ids) {
+    followed_ = std::move(ids);
+    if (!entries_.isEmpty()) Q_EMIT dataChanged(index(0), index(int(entries_.size()) - 1), {FollowedRole});
+}
+
 void CommunityAuthorFollowModel::setFollowed(const QString& userId, bool followed) {
     if (followed == followed_.contains(userId)) return;
     if (followed) {
@@ -73,6 +78,10 @@ QVariant CommunityAuthorFollowModel::data(const QModelIndex& index, int role) co
         }
         case UserIdRole:
             return user.userId;
+        case HasActionRole: {
+            const QString id = text::trimmed(user.userId);
+            return !id.isEmpty() && id != text::trimmed(viewerId_);
+        }
         default:
             return {};
     }

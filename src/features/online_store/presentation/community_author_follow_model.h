@@ -28,13 +28,18 @@ public:
         InitialRole,
         AvatarRole,    // QImage, null until loaded
         UserIdRole,
+        HasActionRole,  // a follow button: an id that is not the viewer's
     };
 
     using QAbstractListModel::QAbstractListModel;
 
     void setEntries(QList<FollowUserItem> entries);
     const QList<FollowUserItem>& entries() const { return entries_; }
+    // The followed set as a whole (a list just loaded).
+    void setFollowedIds(QSet<QString> ids);
     void setFollowed(const QString& userId, bool followed);
+    // The signed-in user, whose own row has no button; empty when signed out.
+    void setViewerId(QString userId) { viewerId_ = std::move(userId); }
     bool isFollowed(const QString& userId) const { return followed_.contains(userId); }
     const QSet<QString>& followedIds() const { return followed_; }
     void setAvatar(const QString& address, const QImage& picture);
@@ -47,6 +52,7 @@ public:
 private:
     QList<FollowUserItem> entries_;
     QSet<QString> followed_;
+    QString viewerId_;
     QHash<QString, QImage> avatars_;
     mutable QSet<QString> requested_;
     std::function<void(const QString&)> request_;

@@ -5,6 +5,8 @@
 #include "core/uncaught_failure.h"
 #include "features/online_store/data/online_store_repository.h"
 #include "features/online_store/domain/online_store_work_card.h"
+#include "features/online_store/presentation/community_author_follow_cell_delegate.h"
+#include "features/online_store/presentation/community_author_follow_model.h"
 #include "features/online_store/presentation/community_author_texts.h"
 #include "features/online_store/presentation/online_store_state_panel.h"
 #include "features/user/application/user_session_controller.h"
@@ -14,7 +16,6 @@
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
-#include "shared/cards/person_cards.h"
 #include "shared/cards/shared_work_card_list.h"
 #include "shared/cards/user_avatar.h"
 #include "shared/controls/app_busy_indicator.h"
@@ -30,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QListView>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -38,6 +40,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -252,6 +255,35 @@ protected:
     }
 };
 
+// Three cells a row, as tall as its rows: the page's scroll view scrolls it.
+class AuthorFollowGrid final : public QListView {
+public:
+    explicit AuthorFollowGrid(QWidget* parent = nullptr) : QListView(parent) {
+        setViewMode(QListView::IconMode);
+        setMovement(QListView::Static);
+        setResizeMode(QListView::Adjust);
+        setWrapping(true);
+        setUniformItemSizes(true);
+        setMouseTracking(true);
+        setSelectionMode(QAbstractItemView::NoSelection);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    void fit() {
+        const int rows = model() != nullptr ? (model()->rowCount() + 2) / 3 : 0;
+        setFixedHeight(rows * CommunityAuthorFollowCellDelegate::kCellHeight + 4);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        setGridSize(QSize(std::max(1, (viewport()->width() - 1) / 3), CommunityAuthorFollowCellDelegate::kCellHeight));
+        QListView::resizeEvent(event);
+    }
+};
+
 // An empty tab: its text and the smaller hint, centred.
 QWidget* placeholderTab(const QString& text, const QString& name) {
     auto* box = new QWidget;
@@ -271,10 +303,17 @@ QWidget* placeholderTab(const QString& text, const QString& name) {
     return box;
 }
 
-QString followLine(const FollowUserItem& user) {
-    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    return QString::number(user.workCount) + u' ' + texts.communityPeopleWorksUnit() + QStringLiteral(" · ") +
-           QString::number(user.followerCount) + u' ' + texts.communityPeopleFansUnit();
+QCoro::Task<void> loadAvatar(QPointer<CommunityAuthorFollowModel> model, std::shared_ptr<images::ImageLoader> loader,
+                             QString address) {
+    QImage picture;
+    try {
+        QCoro::Task<QImage> loading = loader->load(address);
+        picture = co_await loading;
+    } catch (...) {
+        // The initial stays.
+        co_return;
+    }
+    if (model && !picture.isNull()) model->setAvatar(address, picture);
 }
 
 }  // namespace
@@ -284,6 +323,18 @@ CommunityAuthorProfilePage::CommunityAuthorProfilePage(CommunityAuthorProfileSer
     : QWidget(parent), services_(std::move(services)), authorId_(std::move(authorId)), returnTo_(std::move(returnTo)) {
     setObjectName(QStringLiteral("community-author-profile-page"));
     setProperty("appRole", QStringLiteral("page"));
+    followingModel_ = new CommunityAuthorFollowModel(this);
+    followersModel_ = new CommunityAuthorFollowModel(this);
+    for (CommunityAuthorFollowModel* model : {followingModel_, followersModel_}) {
+        model->setAvatarRequest([this, model](const QString& address) {
+            if (!services_.imageLoader) return;
+            // After the paint that asked.
+            QTimer::singleShot(0, this, [this, model, address] {
+                spawnReported(loadAvatar(QPointer<CommunityAuthorFollowModel>(model), services_.imageLoader, address),
+                              QStringLiteral("community-author-profile"));
+            });
+        });
+    }
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -398,6 +449,11 @@ QCoro::Task<void> CommunityAuthorProfilePage::runLists(QPointer<CommunityAuthorP
     page->favorites_ = favorites;
     page->followedIds_.clear();
     for (const FollowUserItem& user : following) page->followedIds_.insert(user.userId);
+    page->followingModel_->setEntries(following);
+    page->followersModel_->setEntries(followers);
+    for (CommunityAuthorFollowModel* model : {page->followingModel_, page->followersModel_}) {
+        model->setFollowedIds(page->followedIds_);
+    }
     page->refresh();
 }
 
@@ -463,14 +519,19 @@ QCoro::Task<void> CommunityAuthorProfilePage::runAuthorFollow(QPointer<Community
     if (!followed && services.loginRequired) services.loginRequired();
 }
 
+void CommunityAuthorProfilePage::setFollowed(const QString& userId, bool followed) {
+    if (followed) {
+        followedIds_.insert(userId);
+    } else {
+        followedIds_.remove(userId);
+    }
+    followingModel_->setFollowed(userId, followed);
+    followersModel_->setFollowed(userId, followed);
+}
+
 void CommunityAuthorProfilePage::toggleUserFollow(const FollowUserItem& entry) {
     const bool wasFollowed = followedIds_.contains(entry.userId);
-    if (wasFollowed) {
-        followedIds_.remove(entry.userId);
-    } else {
-        followedIds_.insert(entry.userId);
-    }
-    refresh();
+    setFollowed(entry.userId, !wasFollowed);
     std::shared_ptr<AsyncFifoMutex>& turn = followTurns_[entry.userId];
     if (!turn) turn = std::make_shared<AsyncFifoMutex>();
     spawnReported(runUserFollow(QPointer<CommunityAuthorProfilePage>(this), services_.repository, turn, entry,
@@ -495,12 +556,7 @@ QCoro::Task<void> CommunityAuthorProfilePage::runUserFollow(QPointer<CommunityAu
     turn->unlock();
     if (!page || !failed) co_return;
     // The state before this tap.
-    if (follow) {
-        page->followedIds_.remove(entry.userId);
-    } else {
-        page->followedIds_.insert(entry.userId);
-    }
-    page->refresh();
+    page->setFollowed(entry.userId, !follow);
 }
 
 // ---- leaving the page ----
@@ -704,8 +760,8 @@ QWidget* CommunityAuthorProfilePage::buildProfileView() {
     tabs_->setObjectName(QStringLiteral("community-author-tab-views"));
     tabs_->addWidget(buildWorksTab());
     tabs_->addWidget(buildFavoritesTab());
-    tabs_->addWidget(buildFollowList(following_, true));
-    tabs_->addWidget(buildFollowList(followers_, false));
+    tabs_->addWidget(buildFollowList(followingModel_, true));
+    tabs_->addWidget(buildFollowList(followersModel_, false));
     tabs_->setCurrentIndex(tab_);
     column->addWidget(tabs_);
     column->addStretch(1);
@@ -966,45 +1022,34 @@ QWidget* CommunityAuthorProfilePage::buildFavoritesTab() {
     return list;
 }
 
-QWidget* CommunityAuthorProfilePage::buildFollowList(const QList<FollowUserItem>& users, bool followingList) {
+QWidget* CommunityAuthorProfilePage::buildFollowList(CommunityAuthorFollowModel* model, bool followingList) {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    if (users.isEmpty()) {
+    if (model->rowCount() == 0) {
         return placeholderTab(followingList ? texts.communityAuthorProfileFollowingEmpty()
                                             : texts.communityAuthorProfileFollowersEmpty(),
                               followingList ? QStringLiteral("community-author-following-empty")
                                             : QStringLiteral("community-author-followers-empty"));
     }
-    auto* grid = new QWidget;
+    model->setViewerId(signedInUserId());
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(16, 12, 16, 0);
+    auto* grid = new AuthorFollowGrid(box);
     grid->setObjectName(followingList ? QStringLiteral("community-author-following")
                                       : QStringLiteral("community-author-followers"));
-    auto* cells = new QGridLayout(grid);
-    cells->setContentsMargins(16, 12, 16, 0);
-    cells->setHorizontalSpacing(12);
-    cells->setVerticalSpacing(12);
-    const QString own = text::trimmed(signedInUserId());
-    int index = 0;
-    for (const FollowUserItem& user : users) {
-        QPushButton* action = nullptr;
-        const QString id = text::trimmed(user.userId);
-        if (!id.isEmpty() && id != own) {
-            const bool followed = followedIds_.contains(user.userId);
-            action = smallButton(followed ? texts.communityAuthorFollowing() : texts.communityAuthorFollow(),
-                                 QStringLiteral("author-follow-button"), followed, grid);
-            connect(action, &QPushButton::clicked, this, [this, user] { toggleUserFollow(user); });
-        }
-        cards::SharedUserGridCellParams params;
-        params.name = user.nickname.isEmpty() ? user.userId : user.nickname;
-        params.avatarUrl = user.avatarUrl.value_or(QString());
-        params.subtitle = followLine(user);
-        params.onTap = [this, user] { openUserProfile(user); };
-        params.action = action;
-        QWidget* cell = cards::createSharedUserGridCell(params, services_.imageLoader.get(), grid);
-        cell->setObjectName(QStringLiteral("author-follow-cell-") + user.userId);
-        cells->addWidget(cell, index / 3, index % 3);
-        ++index;
-    }
-    for (int columnIndex = 0; columnIndex < 3; ++columnIndex) cells->setColumnStretch(columnIndex, 1);
-    return grid;
+    grid->setModel(model);
+    grid->setItemDelegate(new CommunityAuthorFollowCellDelegate(
+        [this, model](int row) {
+            if (row >= 0 && row < model->entries().size()) openUserProfile(model->entries()[row]);
+        },
+        [this, model](int row) {
+            if (row >= 0 && row < model->entries().size()) toggleUserFollow(model->entries()[row]);
+        },
+        grid));
+    grid->fit();
+    column->addWidget(grid);
+    column->addStretch(1);
+    return box;
 }
 
 }  // namespace quillory::online_store

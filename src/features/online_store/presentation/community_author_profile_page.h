@@ -37,6 +37,7 @@ class UserSessionController;
 
 namespace quillory::online_store {
 
+class CommunityAuthorFollowModel;
 class OnlineStoreRepository;
 
 using StorePushRoute = std::function<void(const QString& routeName, const QHash<QString, QString>& pathParameters,
@@ -80,6 +81,9 @@ public:
     const QList<FollowUserItem>& following() const { return following_; }
     const QList<OnlineStoreWorkItem>& favorites() const { return favorites_; }
     const QSet<QString>& followedIds() const { return followedIds_; }
+    // The rows of the following and followers tabs.
+    const CommunityAuthorFollowModel& followingModel() const { return *followingModel_; }
+    const CommunityAuthorFollowModel& followersModel() const { return *followersModel_; }
     bool isOwnProfile() const;
     // "/invite" when the page came from there, else "/community-home".
     QString fallbackLocation() const;
@@ -132,7 +136,8 @@ private:
     QWidget* buildTabTrack();
     QWidget* buildWorksTab();
     QWidget* buildFavoritesTab();
-    QWidget* buildFollowList(const QList<FollowUserItem>& users, bool followingList);
+    QWidget* buildFollowList(CommunityAuthorFollowModel* model, bool followingList);
+    void setFollowed(const QString& userId, bool followed);
     void placeTrack();
 
     CommunityAuthorProfileServices services_;
@@ -148,6 +153,8 @@ private:
     QList<OnlineStoreWorkItem> favorites_;
     QSet<QString> followedIds_;
     QHash<QString, std::shared_ptr<AsyncFifoMutex>> followTurns_;
+    CommunityAuthorFollowModel* followingModel_ = nullptr;
+    CommunityAuthorFollowModel* followersModel_ = nullptr;
     int tab_ = worksTab;
     QWidget* view_ = nullptr;
     QScrollArea* scroll_ = nullptr;
