@@ -124,7 +124,9 @@ struct AuthorRig {
         services.snack = [this](const QString& text) { snacks.append(text); };
         if (withCover) {
             services.changeCover = [this](QWidget*) -> QCoro::Task<std::optional<QString>> {
-                co_return coverAnswer;
+                // A copy: co_return of a member would move it away.
+                const std::optional<QString> answer = coverAnswer;
+                co_return answer;
             };
         }
         page.reset(new CommunityAuthorProfilePage(std::move(services), authorId, std::nullopt));
