@@ -8,6 +8,7 @@
 #include "features/online_store/presentation/community_author_follow_cell_delegate.h"
 #include "features/online_store/presentation/community_author_follow_model.h"
 #include "features/online_store/presentation/community_author_texts.h"
+#include "features/online_store/presentation/community_author_work_grid.h"
 #include "features/online_store/presentation/online_store_state_panel.h"
 #include "features/user/application/user_session_controller.h"
 #include "l10n/app_localizations.h"
@@ -34,7 +35,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -914,112 +914,31 @@ QWidget* CommunityAuthorProfilePage::buildTabTrack() {
 }
 
 QWidget* CommunityAuthorProfilePage::buildWorksTab() {
-    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    auto works = std::make_shared<QList<OnlineStoreWorkItem>>();
-    for (const OnlineStoreWorkItem& work : profile_->works) works->append(work);
-    const auto workOf = [works](const cards::WorkCardData& card) -> const OnlineStoreWorkItem* {
-        for (const OnlineStoreWorkItem& work : *works) {
-            if (storeIdentity(work) == card.id) return &work;
-        }
-        return works->isEmpty() ? nullptr : &works->first();
-    };
-    cards::SharedWorkCardListOptions options;
-    options.mode = cards::WorkCardMode::Grid;
-    options.caption = cards::WorkCardGridCaption::Titled;
-    options.gridColumns = 3;
-    options.communityStyle = true;
-    options.emptyText = texts.communityAuthorProfileEmptyWorks();
-    options.imageLoader = services_.imageLoader.get();
-    if (services_.workCover) {
-        options.coverBuilder = [workOf, build = services_.workCover](const cards::WorkCardData& card) -> QWidget* {
-            const OnlineStoreWorkItem* work = workOf(card);
-            return work != nullptr ? build(*work, nullptr) : nullptr;
-        };
-    }
-    options.badgeBuilder = [workOf](const cards::WorkCardData& card) -> QWidget* {
-        const OnlineStoreWorkItem* work = workOf(card);
-        const l10n::AppLocalizations badgeTexts = l10n::AppLocalizations::of();
-        auto* badge = new controls::AppPillLabel(work != nullptr && work->serialStatus == u"completed"
-                                                     ? badgeTexts.communityWorksCompleted()
-                                                     : badgeTexts.communityWorksOngoing());
-        badge->setObjectName(QStringLiteral("community-author-status-badge"));
-        badge->setColours(QColor(0, 0, 0, 140), Qt::white);
-        return badge;
-    };
-    options.subtitleBuilder = [](const cards::WorkCardData& card) -> std::optional<QString> {
-        const QString author = text::trimmed(card.authorName.value_or(QString()));
-        if (author.isEmpty()) return std::nullopt;
-        return author;
-    };
-    options.metaTextBuilder = [workOf](const cards::WorkCardData& card) -> std::optional<QString> {
-        const OnlineStoreWorkItem* work = workOf(card);
-        if (work == nullptr) return std::nullopt;
-        return authorWorkMetaLine(*work);
-    };
-    options.onTap = [this, works](const cards::WorkCardData& card) {
-        for (const OnlineStoreWorkItem& work : *works) {
-            if (storeIdentity(work) == card.id) {
-                openWork(work);
-                return;
-            }
-        }
-    };
-    auto* list = new cards::SharedWorkCardList(std::move(options));
-    list->setObjectName(QStringLiteral("community-author-works"));
-    list->setContentsMargins(16, 8, 16, 0);
-    QList<cards::WorkCardData> cardsShown;
-    for (const OnlineStoreWorkItem& work : *works) cardsShown.append(workCardData(work));
-    list->setItems(cardsShown);
-    return list;
+    AuthorWorkGridInputs inputs;
+    inputs.works = QList<OnlineStoreWorkItem>(profile_->works.begin(), profile_->works.end());
+    inputs.emptyText = l10n::AppLocalizations::of().communityAuthorProfileEmptyWorks();
+    inputs.imageLoader = services_.imageLoader.get();
+    inputs.cover = services_.workCover;
+    inputs.onOpen = [this](const OnlineStoreWorkItem& work) { openWork(work); };
+    QWidget* grid = buildAuthorWorkGrid(std::move(inputs));
+    grid->setObjectName(QStringLiteral("community-author-works"));
+    return grid;
 }
 
 QWidget* CommunityAuthorProfilePage::buildFavoritesTab() {
-    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     if (favorites_.isEmpty()) {
-        return placeholderTab(texts.communityAuthorProfileEmptyFavorites(), QStringLiteral("community-author-favorites-empty"));
+        return placeholderTab(l10n::AppLocalizations::of().communityAuthorProfileEmptyFavorites(),
+                              QStringLiteral("community-author-favorites-empty"));
     }
-    auto works = std::make_shared<QList<OnlineStoreWorkItem>>(favorites_);
-    const auto workOf = [works](const cards::WorkCardData& card) -> const OnlineStoreWorkItem* {
-        for (const OnlineStoreWorkItem& work : *works) {
-            if (storeIdentity(work) == card.id) return &work;
-        }
-        return works->isEmpty() ? nullptr : &works->first();
-    };
-    cards::SharedWorkCardListOptions options;
-    options.mode = cards::WorkCardMode::Grid;
-    options.caption = cards::WorkCardGridCaption::Titled;
-    options.gridColumns = 3;
-    options.communityStyle = true;
-    options.imageLoader = services_.imageLoader.get();
-    if (services_.workCover) {
-        options.coverBuilder = [workOf, build = services_.workCover](const cards::WorkCardData& card) -> QWidget* {
-            const OnlineStoreWorkItem* work = workOf(card);
-            return work != nullptr ? build(*work, nullptr) : nullptr;
-        };
-    }
-    options.subtitleBuilder = [workOf](const cards::WorkCardData& card) -> std::optional<QString> {
-        const OnlineStoreWorkItem* work = workOf(card);
-        return card.authorName.value_or(QString()) + QStringLiteral(" · ") + (work != nullptr ? work->communityName : QString());
-    };
-    options.metaTextBuilder = [workOf](const cards::WorkCardData& card) -> std::optional<QString> {
-        const OnlineStoreWorkItem* work = workOf(card);
-        return l10n::AppLocalizations::of().communityWorkViewCount(work != nullptr ? work->viewCount : 0);
-    };
-    options.onTap = [this, works](const cards::WorkCardData& card) {
-        for (const OnlineStoreWorkItem& work : *works) {
-            if (storeIdentity(work) == card.id) {
-                openWork(work);
-                return;
-            }
-        }
-    };
-    auto* list = new cards::SharedWorkCardList(std::move(options));
-    list->setObjectName(QStringLiteral("community-author-favorites"));
-    list->setContentsMargins(16, 8, 16, 0);
-    QList<cards::WorkCardData> cardsShown;
-    for (const OnlineStoreWorkItem& work : *works) cardsShown.append(workCardData(work));
-    list->setItems(cardsShown);
-    return list;
+    AuthorWorkGridInputs inputs;
+    inputs.works = favorites_;
+    inputs.favorites = true;
+    inputs.imageLoader = services_.imageLoader.get();
+    inputs.cover = services_.workCover;
+    inputs.onOpen = [this](const OnlineStoreWorkItem& work) { openWork(work); };
+    QWidget* grid = buildAuthorWorkGrid(std::move(inputs));
+    grid->setObjectName(QStringLiteral("community-author-favorites"));
+    return grid;
 }
 
 QWidget* CommunityAuthorProfilePage::buildFollowList(CommunityAuthorFollowModel* model, bool followingList) {
