@@ -19,6 +19,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "platform/preferences/preference_store.h"
+#include "shared/controls/pull_to_refresh_watcher.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
@@ -296,6 +297,13 @@ private Q_SLOTS:
                  QStringLiteral("entity-share title=林晚 path=/community-author/a1 subtitle=用户ID：10086 · 写江湖与渡口的人。"));
         page->openMessageConversation();
         QCOMPARE(rig.pushed.value(1), QStringLiteral("message-private-conversation peerId=a1 peerName=林晚"));
+
+        // A pull on the works tab loads the profile again.
+        auto* pull = page->findChild<controls::PullToRefreshWatcher*>();
+        QVERIFY(pull != nullptr);
+        Q_EMIT pull->pulled();
+        QVERIFY(page->isLoading());
+        QVERIFY(rig.settle());
 
         // No numeric id: no row.
         rig.server.respond(QStringLiteral("GET"), QStringLiteral("/quillory/users/:id/number"),

@@ -21,6 +21,7 @@
 #include "shared/cards/user_avatar.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/app_chips.h"
+#include "shared/controls/pull_to_refresh_watcher.h"
 #include "shared/controls/shared_app_bar_back_button.h"
 #include "shared/images/image_loader.h"
 #include "shell/app_clipboard_service.h"
@@ -715,6 +716,10 @@ QWidget* CommunityAuthorProfilePage::buildAppBar(bool withMenu) {
     menu->setToolTip(l10n::textOf(QStringLiteral("commonMore")));
     menu->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::more, scheme().onSurface, 22));
     menu->setIconSize(QSize(22, 22));
+    // Hidden, it still keeps its room, so the title stays centred.
+    QSizePolicy keepRoom = menu->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    menu->setSizePolicy(keepRoom);
     menu->setVisible(withMenu);
     if (withMenu) {
         auto* entries = new QMenu(menu);
@@ -772,6 +777,11 @@ QWidget* CommunityAuthorProfilePage::buildProfileView() {
     track_->setParent(holder);
     track_->raise();
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeTrack(); });
+    // Only the works tab reloads the profile by a pull.
+    auto* pull = new controls::PullToRefreshWatcher(scroll_);
+    connect(pull, &controls::PullToRefreshWatcher::pulled, this, [this] {
+        if (tab_ == worksTab && !loading_) loadProfile();
+    });
     trackSlot_->installEventFilter(this);
     scroll_->viewport()->installEventFilter(this);
     return holder;
