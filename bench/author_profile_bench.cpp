@@ -12,11 +12,11 @@
 #include "features/online_store/presentation/community_author_follow_page.h"
 #include "features/online_store/presentation/community_author_profile_page.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QListView>
 #include <QScrollBar>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -43,7 +43,8 @@ QList<FollowUserItem> benchUsers(int count) {
         user.userId = QStringLiteral("user-%1").arg(i);
         user.nickname = QStringLiteral("写作者 %1").arg(i);
         user.shortId = QStringLiteral("Q%1").arg(10000 + i);
-        user.bio = i % 2 == 0 ? std::optional<QString>(QStringLiteral("长篇连载中，周更两次。")) : std::nullopt;
+        user.bio =
+            i % 2 == 0 ? std::optional<QString>(QStringLiteral("长篇连载中，周更两次。")) : std::nullopt;
         user.workCount = i % 9;
         user.followerCount = 37 * i;
         users.append(user);
@@ -94,27 +95,37 @@ public:
     QCoro::Task<QList<OnlineStoreWorkItem>> listHotWorks(OnlineStoreGenre) override { throw unused(); }
     QCoro::Task<QList<OnlineStoreWorkItem>> listDailyPicks(OnlineStoreGenre) override { throw unused(); }
     QCoro::Task<OnlineStoreWorkPage> listRecommendedWorks(OnlineStoreGenre, int) override { throw unused(); }
-    QCoro::Task<OnlineStoreWorkPage> listCommunityWorks(QString, int, bool, QString) override { throw unused(); }
+    QCoro::Task<OnlineStoreWorkPage> listCommunityWorks(QString, int, bool, QString) override {
+        throw unused();
+    }
     QCoro::Task<QList<OnlineStoreWorkItem>> searchWorks(QString) override { throw unused(); }
     QCoro::Task<OnlineStoreWorkPage> listFavoriteWorks(int, int) override { throw unused(); }
-    QCoro::Task<social::SocialPagedResponse<FollowedAuthorItem>> listFollowedAuthors(int) override { throw unused(); }
+    QCoro::Task<social::SocialPagedResponse<FollowedAuthorItem>> listFollowedAuthors(int) override {
+        throw unused();
+    }
     QCoro::Task<OnlineStoreWorkPage> listFollowedAuthorWorks(int) override { throw unused(); }
     QCoro::Task<OnlineStoreWorkItem> setFavorite(OnlineStoreWorkItem, bool) override { throw unused(); }
-    QCoro::Task<bool> setAuthorProfileFollow(QString, bool, std::optional<QString>, std::optional<QString>) override {
+    QCoro::Task<bool> setAuthorProfileFollow(QString, bool, std::optional<QString>,
+                                             std::optional<QString>) override {
         throw unused();
     }
     QCoro::Task<OnlineStoreWorkItem> setAuthorFollow(OnlineStoreWorkItem, bool) override { throw unused(); }
-    QCoro::Task<std::optional<OnlineStoreNumericAuthorMatch>> findAuthorByNumericId(QString) override { throw unused(); }
+    QCoro::Task<std::optional<OnlineStoreNumericAuthorMatch>> findAuthorByNumericId(QString) override {
+        throw unused();
+    }
     QCoro::Task<OnlineStoreWorkItem> recordView(OnlineStoreWorkItem) override { throw unused(); }
     QCoro::Task<void> recordHistory(OnlineStoreWorkItem) override { throw unused(); }
     QCoro::Task<OnlineStoreWorkPage> listReadHistory(int) override { throw unused(); }
     QCoro::Task<void> clearHistory() override { throw unused(); }
-    QCoro::Task<OnlineStoreWorkItem> updateCommunityWorkOperation(OnlineStoreWorkItem, QString, std::optional<bool>,
-                                                                  std::optional<bool>, std::optional<QString>) override {
+    QCoro::Task<OnlineStoreWorkItem> updateCommunityWorkOperation(OnlineStoreWorkItem, QString,
+                                                                  std::optional<bool>, std::optional<bool>,
+                                                                  std::optional<QString>) override {
         throw unused();
     }
     QString publicationCacheAccountId() const override { return QStringLiteral("anonymous"); }
-    QCoro::Task<OnlineStorePublicationPackageDescriptor> getPublicationDescriptor(QString) override { throw unused(); }
+    QCoro::Task<OnlineStorePublicationPackageDescriptor> getPublicationDescriptor(QString) override {
+        throw unused();
+    }
     QCoro::Task<QByteArray> downloadPublicationPackage(OnlineStorePublicationPackageDescriptor) override {
         throw unused();
     }

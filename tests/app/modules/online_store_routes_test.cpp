@@ -28,8 +28,8 @@
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "platform/preferences/preference_store.h"
-#include "shared/controls/app_bar_search_field.h"
 #include "shared/assets/app_asset_store.h"
+#include "shared/controls/app_bar_search_field.h"
 #include "shell/app_route.h"
 
 #include <QBuffer>
@@ -64,7 +64,8 @@ struct ModuleRig {
         registry.registerSingleton(session.config);
         registry.registerSingleton(session.controller);
         registry.registerSingleton<user::UserTokenStore>(session.tokens);
-        registry.registerSingleton<platform::PreferenceStore>(std::make_shared<platform::MemoryPreferenceStore>());
+        registry.registerSingleton<platform::PreferenceStore>(
+            std::make_shared<platform::MemoryPreferenceStore>());
         const QByteArray previous = qgetenv("QUILLORY_COMMUNITY_MOCK");
         qputenv("QUILLORY_COMMUNITY_MOCK", "1");
         test::run(community.registerServices(registry));
@@ -74,9 +75,8 @@ struct ModuleRig {
 
     QWidget* build(const std::vector<AppRouteSpec>& routes, const QString& name, QHash<QString, QString> path,
                    QHash<QString, QString> query = {}) {
-        const auto route = std::find_if(routes.begin(), routes.end(), [&name](const AppRouteSpec& spec) {
-            return spec.name == name;
-        });
+        const auto route = std::find_if(routes.begin(), routes.end(),
+                                        [&name](const AppRouteSpec& spec) { return spec.name == name; });
         if (route == routes.end() || !route->available) return nullptr;
         AppRouteState state;
         state.routeName = name;
@@ -104,10 +104,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("tab");
         QTest::addColumn<bool>("works");
-        QTest::newRow("no tab") << "community-search" << "" << false;
-        QTest::newRow("another tab") << "community-search" << "directory" << false;
-        QTest::newRow("recommend") << "community-search" << "recommend" << true;
-        QTest::newRow("reading") << "reading-search" << "" << true;
+        QTest::newRow("no tab") << "community-search"
+                                << "" << false;
+        QTest::newRow("another tab") << "community-search"
+                                     << "directory" << false;
+        QTest::newRow("recommend") << "community-search"
+                                   << "recommend" << true;
+        QTest::newRow("reading") << "reading-search"
+                                 << "" << true;
     }
     void searchRoutes() {
         QFETCH(QString, route);
@@ -118,9 +122,9 @@ private Q_SLOTS:
         std::vector<AppRouteSpec> routes = rig.community.buildRoutes(rig.registry);
         const std::vector<AppRouteSpec> readingRoutes = reading.buildRoutes(rig.registry);
         routes.insert(routes.end(), readingRoutes.begin(), readingRoutes.end());
-        auto* page = qobject_cast<online_store::CommunitySearchPage*>(rig.build(routes, route, {},
-                                                                          tab.isEmpty() ? QHash<QString, QString>{}
-                                                                                        : QHash<QString, QString>{{"tab", tab}}));
+        auto* page = qobject_cast<online_store::CommunitySearchPage*>(
+            rig.build(routes, route, {},
+                      tab.isEmpty() ? QHash<QString, QString>{} : QHash<QString, QString>{{"tab", tab}}));
         QVERIFY(page != nullptr);
         QCOMPARE(page->isWorkSearch(), works);
         const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
@@ -133,7 +137,8 @@ private Q_SLOTS:
         ModuleRig rig;
         const std::vector<AppRouteSpec> routes = rig.community.buildRoutes(rig.registry);
         auto* profile = qobject_cast<online_store::CommunityAuthorProfilePage*>(
-            rig.build(routes, QStringLiteral("community-author-profile"), {{"authorId", "a1"}}, {{"returnTo", "/invite"}}));
+            rig.build(routes, QStringLiteral("community-author-profile"), {{"authorId", "a1"}},
+                      {{"returnTo", "/invite"}}));
         QVERIFY(profile != nullptr);
         QCOMPARE(profile->fallbackLocation(), QStringLiteral("/invite"));
         delete profile;
@@ -149,10 +154,13 @@ private Q_SLOTS:
     void coverPresets_data() {
         QTest::addColumn<QByteArray>("catalogue");
         QTest::addColumn<QStringList>("presets");
-        QTest::newRow("one entry") << QByteArray(R"([{"id":"p0","picture":"assets/cover/legacy/images/picture/bamboo.png"}])") << QStringList{};
+        QTest::newRow("one entry")
+            << QByteArray(R"([{"id":"p0","picture":"assets/cover/legacy/images/picture/bamboo.png"}])")
+            << QStringList{};
         QTest::newRow("previews only")
-            << QByteArray(R"([{"id":"p0","picture":"assets/cover/legacy/images/picture/bamboo.png"},{"id":"p1"},)"
-                          R"({"id":"p2","picture":""},{"id":"p3","picture":"assets/cover/legacy/images/picture/dawn.png"}])")
+            << QByteArray(
+                   R"([{"id":"p0","picture":"assets/cover/legacy/images/picture/bamboo.png"},{"id":"p1"},)"
+                   R"({"id":"p2","picture":""},{"id":"p3","picture":"assets/cover/legacy/images/picture/dawn.png"}])")
             << QStringList{"p3"};
         QTest::newRow("unreadable") << QByteArray("not json") << QStringList{};
     }
@@ -161,7 +169,8 @@ private Q_SLOTS:
         QFETCH(QStringList, presets);
         auto assets = std::make_shared<test::CountingAssetStore>(QStringLiteral("/nowhere"));
         assets->replace(QStringLiteral("assets/cover/legacy/data/pictures.json"), catalogue);
-        const std::vector<cover::CoverPickerPresetItem> items = test::run(cover::loadCommunityAuthorCoverPresets(assets));
+        const std::vector<cover::CoverPickerPresetItem> items =
+            test::run(cover::loadCommunityAuthorCoverPresets(assets));
         QStringList ids;
         for (const cover::CoverPickerPresetItem& item : items) {
             ids.append(item.id);
@@ -175,12 +184,13 @@ private Q_SLOTS:
         const test::ScopedLanguage chinese(QStringLiteral("zh"));
         const test::ScopedProductLook look;
         auto assets = std::make_shared<test::CountingAssetStore>(test::builtAssetFolder());
-        std::vector<cover::CoverPickerPresetItem> presets = test::run(cover::loadCommunityAuthorCoverPresets(assets));
+        std::vector<cover::CoverPickerPresetItem> presets =
+            test::run(cover::loadCommunityAuthorCoverPresets(assets));
         QVERIFY(!presets.empty());
         cover::CoverPickerConfig config;
         config.title = l10n::AppLocalizations::of().communityAuthorProfileChangeCover();
-        config.presetGroups.push_back(
-            {l10n::textOf(QStringLiteral("coverWorkPresetTab")), cover::CoverPresetLayout::grid, std::move(presets)});
+        config.presetGroups.push_back({l10n::textOf(QStringLiteral("coverWorkPresetTab")),
+                                       cover::CoverPresetLayout::grid, std::move(presets)});
         cover::CoverPickerServices services;
         services.assets = assets;
         cover::CoverPresetSheet sheet(config, services, [](cover::CoverPickerResult) {});
@@ -189,7 +199,8 @@ private Q_SLOTS:
         // The tiles have read their pictures.
         QTRY_VERIFY(assets->reads(QStringLiteral("assets/cover/legacy/images/picture/dawn.png")) == 1);
         QTRY_COMPARE(assets->readsUnderWay(), 0);
-        QVERIFY(!test::saveProductScreenshot(sheet, QStringLiteral("online_store/author-cover-sheet")).isEmpty());
+        QVERIFY(
+            !test::saveProductScreenshot(sheet, QStringLiteral("online_store/author-cover-sheet")).isEmpty());
     }
 
     void coverUpload() {
@@ -209,20 +220,23 @@ private Q_SLOTS:
         QCOMPARE(authorCoverFileName(1767000000123), QStringLiteral("author-cover-1767000000123.jpg"));
 
         // Over 20 MiB: refused before anything is sent, for the picker's failure notice.
-        QVERIFY_THROWS_EXCEPTION(cover::CoverImageProcessingException,
-                                 test::run(uploadAuthorCoverBytes(&page, services,
-                                                                  QByteArray(cover::CoverImagePreprocessor::kMaxInputBytes + 1, 'x'))));
+        QVERIFY_THROWS_EXCEPTION(
+            cover::CoverImageProcessingException,
+            test::run(uploadAuthorCoverBytes(
+                &page, services, QByteArray(cover::CoverImagePreprocessor::kMaxInputBytes + 1, 'x'))));
         QVERIFY(server.requestsTo(QStringLiteral("POST"), QStringLiteral("/upload/file")).isEmpty());
 
         // A full storage: its dialog, and no address.
-        server.enqueue(QStringLiteral("POST"), QStringLiteral("/upload/file"),
-                       test::FakeQuilloryServer::answerJson(507, {{"error", "upload_storage_quota_exceeded"}}));
+        server.enqueue(
+            QStringLiteral("POST"), QStringLiteral("/upload/file"),
+            test::FakeQuilloryServer::answerJson(507, {{"error", "upload_storage_quota_exceeded"}}));
         QCOMPARE(test::run(uploadAuthorCoverBytes(&page, services, pngOf(1600, 900))), std::nullopt);
         QCOMPARE(dialogs, 1);
 
         // Stored: the JPEG under its name, with the cover scene.
         server.keepUploads();
-        const std::optional<QString> url = test::run(uploadAuthorCoverBytes(&page, services, pngOf(1600, 900)));
+        const std::optional<QString> url =
+            test::run(uploadAuthorCoverBytes(&page, services, pngOf(1600, 900)));
         QVERIFY(url && !url->isEmpty());
         const auto sent = server.requestsTo(QStringLiteral("POST"), QStringLiteral("/upload/file"));
         QVERIFY(!sent.isEmpty());

@@ -42,11 +42,15 @@ json::Json workJson(const QString& id, const QString& status) {
             {"viewCount", 12345},
             {"rating", 4.26},
             {"serialStatus", json::toUtf8(status)},
-            {"work", {{"id", json::toUtf8(QStringLiteral("w-") + id)}, {"authorId", "a1"}, {"authorName", "林晚"}}}};
+            {"work",
+             {{"id", json::toUtf8(QStringLiteral("w-") + id)}, {"authorId", "a1"}, {"authorName", "林晚"}}}};
 }
 
-json::Json userJson(const QString& id, const QString& nickname, const QString& shortId = {}, const QString& bio = {}) {
-    json::Json user = {{"userId", json::toUtf8(id)}, {"nickname", json::toUtf8(nickname)}, {"workCount", 3},
+json::Json userJson(const QString& id, const QString& nickname, const QString& shortId = {},
+                    const QString& bio = {}) {
+    json::Json user = {{"userId", json::toUtf8(id)},
+                       {"nickname", json::toUtf8(nickname)},
+                       {"workCount", 3},
                        {"followerCount", 120}};
     if (!shortId.isEmpty()) user["shortId"] = json::toUtf8(shortId);
     if (!bio.isEmpty()) user["bio"] = json::toUtf8(bio);
@@ -58,51 +62,62 @@ json::Json userJson(const QString& id, const QString& nickname, const QString& s
 struct AuthorRig {
     AuthorRig()
         : session(server),
-          client(std::make_shared<social::QuillorySocialClient>(session.config, session.socialSession, session.tokens)),
+          client(std::make_shared<social::QuillorySocialClient>(session.config, session.socialSession,
+                                                                session.tokens)),
           preferences(std::make_shared<platform::MemoryPreferenceStore>()),
           store(std::make_shared<QuilloryOnlineStoreRepository>(
               client, session.socialSession, SharedPreferencesCommunityReadHistoryStore::create(preferences),
-              std::make_shared<OnlineStorePublicationPackageCache>(std::make_shared<test::MemoryPublicationPackageStore>(),
-                                                                   preferences))) {
-        const json::Json works = json::Json::array(
-            {workJson(QStringLiteral("s1"), QStringLiteral("completed")), workJson(QStringLiteral("s2"), QStringLiteral("ongoing"))});
-        server.respond(QStringLiteral("GET"), QStringLiteral("/social/store/authors/:id"),
-                       [works](const FakeSocialServer::Request& request, int) {
-                           return FakeSocialServer::item({{"authorId", json::toUtf8(request.parameters.value("id"))},
-                                                          {"authorName", "林晚"},
-                                                          {"bio", "写江湖与渡口的人。"},
-                                                          {"followerCount", 120},
-                                                          {"followingCount", 1},
-                                                          {"workCount", 2},
-                                                          {"communityRoles", json::Json::array({{{"role", "member"}}, {{"role", "editor"}}})},
-                                                          {"works", works}});
-                       });
+              std::make_shared<OnlineStorePublicationPackageCache>(
+                  std::make_shared<test::MemoryPublicationPackageStore>(), preferences))) {
+        const json::Json works =
+            json::Json::array({workJson(QStringLiteral("s1"), QStringLiteral("completed")),
+                               workJson(QStringLiteral("s2"), QStringLiteral("ongoing"))});
+        server.respond(
+            QStringLiteral("GET"), QStringLiteral("/social/store/authors/:id"),
+            [works](const FakeSocialServer::Request& request, int) {
+                return FakeSocialServer::item(
+                    {{"authorId", json::toUtf8(request.parameters.value("id"))},
+                     {"authorName", "林晚"},
+                     {"bio", "写江湖与渡口的人。"},
+                     {"followerCount", 120},
+                     {"followingCount", 1},
+                     {"workCount", 2},
+                     {"communityRoles", json::Json::array({{{"role", "member"}}, {{"role", "editor"}}})},
+                     {"works", works}});
+            });
         server.respond(QStringLiteral("GET"), QStringLiteral("/quillory/users/:id/number"),
-                       [](const FakeSocialServer::Request&, int) { return FakeSocialServer::ok({{"numericId", "10086"}}); });
+                       [](const FakeSocialServer::Request&, int) {
+                           return FakeSocialServer::ok({{"numericId", "10086"}});
+                       });
         server.respond(QStringLiteral("GET"), QStringLiteral("/social/store/authors/:id/followers"),
                        [](const FakeSocialServer::Request&, int) {
-                           return FakeSocialServer::ok({{"items", json::Json::array({userJson("u1", "我"), userJson("u5", "周行"),
-                                                                                     userJson("", "无名")})}});
+                           return FakeSocialServer::ok(
+                               {{"items", json::Json::array({userJson("u1", "我"), userJson("u5", "周行"),
+                                                             userJson("", "无名")})}});
                        });
-        server.respond(QStringLiteral("GET"), QStringLiteral("/social/store/authors/:id/following"),
-                       [](const FakeSocialServer::Request&, int) {
-                           return FakeSocialServer::ok({{"items", json::Json::array({userJson("u5", "周行")})}});
-                       });
+        server.respond(
+            QStringLiteral("GET"), QStringLiteral("/social/store/authors/:id/following"),
+            [](const FakeSocialServer::Request&, int) {
+                return FakeSocialServer::ok({{"items", json::Json::array({userJson("u5", "周行")})}});
+            });
         server.respond(QStringLiteral("GET"), QStringLiteral("/social/store/authors/:id/favorites"),
                        [](const FakeSocialServer::Request&, int) {
                            return FakeSocialServer::items(json::Json::array(), 0, 1, 12);
                        });
         for (const char* method : {"PUT", "DELETE"}) {
-            server.respond(QString::fromLatin1(method), QStringLiteral("/social/store/authors/:id/follow"),
-                           [](const FakeSocialServer::Request&, int) { return FakeSocialServer::ok(); },
-                           FakeSocialServer::Access::signedIn);
+            server.respond(
+                QString::fromLatin1(method), QStringLiteral("/social/store/authors/:id/follow"),
+                [](const FakeSocialServer::Request&, int) { return FakeSocialServer::ok(); },
+                FakeSocialServer::Access::signedIn);
         }
     }
 
     // From now on every profile read answers 500.
     void failProfiles() {
         server.respond(QStringLiteral("GET"), QStringLiteral("/social/store/authors/:id"),
-                       [](const FakeSocialServer::Request&, int) { return FakeSocialServer::error(500, "busy", "busy"); });
+                       [](const FakeSocialServer::Request&, int) {
+                           return FakeSocialServer::error(500, "busy", "busy");
+                       });
     }
 
     void signIn(const QString& userId = QStringLiteral("u1")) {
@@ -117,7 +132,8 @@ struct AuthorRig {
         services.push = [this](const QString& name, const QHash<QString, QString>& path,
                                const QList<std::pair<QString, QString>>& query) {
             QString opened = name;
-            for (auto it = path.cbegin(); it != path.cend(); ++it) opened += u' ' + it.key() + u'=' + it.value();
+            for (auto it = path.cbegin(); it != path.cend(); ++it)
+                opened += u' ' + it.key() + u'=' + it.value();
             for (const auto& [key, value] : query) opened += u' ' + key + u'=' + value;
             pushed.append(opened);
         };
@@ -138,8 +154,9 @@ struct AuthorRig {
 
     bool settle() {
         // The lists follow the profile.
-        return QTest::qWaitFor([this] { return !page->isLoading() && (!page->profile() || !page->followers().isEmpty()); },
-                               15000);
+        return QTest::qWaitFor(
+            [this] { return !page->isLoading() && (!page->profile() || !page->followers().isEmpty()); },
+            15000);
     }
 
     QStringList followRequests() const {
@@ -213,7 +230,8 @@ private Q_SLOTS:
         QCOMPARE(authorInitial(QStringLiteral("  ")), QStringLiteral("?"));
         QCOMPARE(authorCoverImage(nameless), std::nullopt);
         const OnlineStoreAuthorProfile withWorks = OnlineStoreAuthorProfile::fromJson(
-            {{"coverUrl", "  "}, {"works", json::Json::array({{{"id", "s1"}, {"coverUrl", "https://c/1.jpg"}}})}});
+            {{"coverUrl", "  "},
+             {"works", json::Json::array({{{"id", "s1"}, {"coverUrl", "https://c/1.jpg"}}})}});
         QCOMPARE(authorCoverImage(withWorks), std::optional<QString>(QStringLiteral("https://c/1.jpg")));
     }
 
@@ -230,16 +248,23 @@ private Q_SLOTS:
         work.readerCount = 0;
         work.viewCount = 12345;
         work.rating = rating;
-        QCOMPARE(authorWorkMetaLine(work), expected + l10n::AppLocalizations::of().communityWorksReadingUnit());
+        QCOMPARE(authorWorkMetaLine(work),
+                 expected + l10n::AppLocalizations::of().communityWorksReadingUnit());
     }
 
     void shareSubtitle_data() {
         QTest::addColumn<QString>("numericId");
         QTest::addColumn<QString>("bio");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("id") << "10086" << "" << "用户ID：10086";
-        QTest::newRow("id and bio") << "10086" << " 写诗 " << "用户ID：10086 · 写诗";
-        QTest::newRow("neither") << "" << " " << "";
+        QTest::newRow("id") << "10086"
+                            << ""
+                            << "用户ID：10086";
+        QTest::newRow("id and bio") << "10086"
+                                    << " 写诗 "
+                                    << "用户ID：10086 · 写诗";
+        QTest::newRow("neither") << ""
+                                 << " "
+                                 << "";
     }
     void shareSubtitle() {
         QFETCH(QString, numericId);
@@ -257,10 +282,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("withCover");
         QTest::addColumn<bool>("own");
         QTest::addColumn<QStringList>("entries");
-        QTest::newRow("signed out") << "" << "u1" << true << false << QStringList{"share"};
-        QTest::newRow("another user") << "u2" << "u1" << true << false << QStringList{"share"};
-        QTest::newRow("own with blanks") << "u1" << " u1 " << true << true << QStringList{"cover", "share"};
-        QTest::newRow("own without storage") << "u1" << "u1" << false << true << QStringList{"share"};
+        QTest::newRow("signed out") << ""
+                                    << "u1" << true << false << QStringList{"share"};
+        QTest::newRow("another user") << "u2"
+                                      << "u1" << true << false << QStringList{"share"};
+        QTest::newRow("own with blanks") << "u1"
+                                         << " u1 " << true << true << QStringList{"cover", "share"};
+        QTest::newRow("own without storage") << "u1"
+                                             << "u1" << false << true << QStringList{"share"};
     }
     void ownProfile() {
         QFETCH(QString, signedIn);
@@ -276,7 +305,8 @@ private Q_SLOTS:
         QCOMPARE(page->overflowEntries(), entries);
         QCOMPARE(page->findChild<QWidget*>(QStringLiteral("community-author-edit")) != nullptr, own);
         QCOMPARE(page->findChild<QWidget*>(QStringLiteral("community-author-follow")) != nullptr, !own);
-        // One's own entry and one without an id have no button; with nobody signed in every entry with an id has one.
+        // One's own entry and one without an id have no button; with nobody signed in every entry with an id
+        // has one.
         QAbstractItemModelTester tester(const_cast<CommunityAuthorFollowModel*>(&page->followersModel()));
         QCOMPARE(page->followersModel().rowCount(), 3);
         QCOMPARE(hasButton(page->followersModel(), QStringLiteral("u1")), signedIn != u"u1");
@@ -288,13 +318,14 @@ private Q_SLOTS:
         AuthorRig rig;
         CommunityAuthorProfilePage* page = rig.open(QStringLiteral("a1"));
         QVERIFY(rig.settle());
-        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("author-numeric-id"))->text(), QStringLiteral("用户ID · 10086"));
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("author-numeric-id"))->text(),
+                 QStringLiteral("用户ID · 10086"));
         QCOMPARE(page->findChild<QLabel*>(QStringLiteral("community-author-bio"))->text(),
                  QStringLiteral("“写江湖与渡口的人。”"));
         QCOMPARE(page->followedIds(), QSet<QString>{QStringLiteral("u5")});
         page->shareProfile();
-        QCOMPARE(rig.pushed.value(0),
-                 QStringLiteral("entity-share title=林晚 path=/community-author/a1 subtitle=用户ID：10086 · 写江湖与渡口的人。"));
+        QCOMPARE(rig.pushed.value(0), QStringLiteral("entity-share title=林晚 path=/community-author/a1 "
+                                                     "subtitle=用户ID：10086 · 写江湖与渡口的人。"));
         page->openMessageConversation();
         QCOMPARE(rig.pushed.value(1), QStringLiteral("message-private-conversation peerId=a1 peerName=林晚"));
 
@@ -307,7 +338,9 @@ private Q_SLOTS:
 
         // No numeric id: no row.
         rig.server.respond(QStringLiteral("GET"), QStringLiteral("/quillory/users/:id/number"),
-                           [](const FakeSocialServer::Request&, int) { return FakeSocialServer::error(404, "none", "none"); });
+                           [](const FakeSocialServer::Request&, int) {
+                               return FakeSocialServer::error(404, "none", "none");
+                           });
         page->loadProfile();
         QVERIFY(rig.settle());
         QVERIFY(page->findChild<QLabel*>(QStringLiteral("author-numeric-id")) == nullptr);
@@ -316,8 +349,10 @@ private Q_SLOTS:
         rig.failProfiles();
         rig.server.clearRequests();
         page->loadProfile();
-        QTRY_VERIFY_WITH_TIMEOUT(rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/social/store/authors/a1")).size() == 3,
-                                 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/social/store/authors/a1")).size() ==
+                3,
+            15000);
         QVERIFY(rig.settle());
         QVERIFY(page->profile().has_value());
         QVERIFY(page->findChild<QWidget*>(QStringLiteral("community-author-profile-failed")) == nullptr);
@@ -371,22 +406,27 @@ private Q_SLOTS:
     void coverChange() {
         AuthorRig rig;
         rig.signIn(QStringLiteral("u1"));
-        rig.server.respond(QStringLiteral("PATCH"), QStringLiteral("/user/profile"), [](const FakeSocialServer::Request&, int call) {
-            if (call == 1) return FakeSocialServer::error(400, "refused", "refused");
-            return FakeSocialServer::ok({{"user", {{"id", "u1"}, {"coverUrl", "https://cdn/author-cover.jpg"}}}});
-        });
+        rig.server.respond(QStringLiteral("PATCH"), QStringLiteral("/user/profile"),
+                           [](const FakeSocialServer::Request&, int call) {
+                               if (call == 1) return FakeSocialServer::error(400, "refused", "refused");
+                               return FakeSocialServer::ok(
+                                   {{"user", {{"id", "u1"}, {"coverUrl", "https://cdn/author-cover.jpg"}}}});
+                           });
         CommunityAuthorProfilePage* page = rig.open(QStringLiteral("u1"));
         QVERIFY(rig.settle());
         rig.coverAnswer = QStringLiteral("https://cdn/author-cover.jpg");
         // A refused profile update keeps the old cover.
         page->changeCover();
-        QTRY_COMPARE(rig.snacks, QStringList{l10n::AppLocalizations::of().communityAuthorProfileLoadFailed()});
+        QTRY_COMPARE(rig.snacks,
+                     QStringList{l10n::AppLocalizations::of().communityAuthorProfileLoadFailed()});
         QCOMPARE(page->profile()->coverUrl, std::nullopt);
         // The new cover shows at once, without loading the profile again.
         rig.server.clearRequests();
         page->changeCover();
         QTRY_COMPARE(page->profile()->coverUrl, rig.coverAnswer);
-        QCOMPARE(rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/social/store/authors/u1")).size(), 0);
+        QCOMPARE(
+            rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/social/store/authors/u1")).size(),
+            0);
     }
 
     void followPage_data() {
@@ -421,12 +461,14 @@ private Q_SLOTS:
 
     void followRows() {
         AuthorRig rig;
-        rig.server.respond(QStringLiteral("GET"), QStringLiteral("/social/store/authors/:id/followers"),
-                           [](const FakeSocialServer::Request&, int) {
-                               return FakeSocialServer::ok({{"items", json::Json::array({userJson("u9", ""),
-                                                                                         userJson("u5", "周行", " Q1002 ", "周更两次"),
-                                                                                         userJson("u6", "沈砚", " ", " ")})}});
-                           });
+        rig.server.respond(
+            QStringLiteral("GET"), QStringLiteral("/social/store/authors/:id/followers"),
+            [](const FakeSocialServer::Request&, int) {
+                return FakeSocialServer::ok(
+                    {{"items",
+                      json::Json::array({userJson("u9", ""), userJson("u5", "周行", " Q1002 ", "周更两次"),
+                                         userJson("u6", "沈砚", " ", " ")})}});
+            });
         CommunityAuthorFollowServices services;
         services.repository = rig.store;
         CommunityAuthorFollowPage page(std::move(services), QStringLiteral("a1"), true);
@@ -435,9 +477,12 @@ private Q_SLOTS:
         QVERIFY(loaded.wait(15000));
         const CommunityAuthorFollowModel& model = page.model();
         QCOMPARE(model.index(0).data(CommunityAuthorFollowModel::NameRole).toString(), QStringLiteral("u9"));
-        QCOMPARE(model.index(0).data(CommunityAuthorFollowModel::InitialRole).toString(), QStringLiteral("u"));
-        QCOMPARE(model.index(1).data(CommunityAuthorFollowModel::ShortIdRole).toString(), QStringLiteral("@Q1002"));
-        QCOMPARE(model.index(1).data(CommunityAuthorFollowModel::BioRole).toString(), QStringLiteral("周更两次"));
+        QCOMPARE(model.index(0).data(CommunityAuthorFollowModel::InitialRole).toString(),
+                 QStringLiteral("u"));
+        QCOMPARE(model.index(1).data(CommunityAuthorFollowModel::ShortIdRole).toString(),
+                 QStringLiteral("@Q1002"));
+        QCOMPARE(model.index(1).data(CommunityAuthorFollowModel::BioRole).toString(),
+                 QStringLiteral("周更两次"));
         QCOMPARE(model.index(2).data(CommunityAuthorFollowModel::ShortIdRole).toString(), QString());
         QCOMPARE(model.index(2).data(CommunityAuthorFollowModel::BioRole).toString(), QString());
         // Signed out: the tap flips, the repository refuses before sending, it flips back at once.
@@ -456,20 +501,24 @@ private Q_SLOTS:
         const char* names[] = {"works", "favorites", "following", "followers"};
         for (int tab = 0; tab < 4; ++tab) {
             page->selectTab(tab);
-            QTRY_COMPARE(page->findChild<QStackedWidget*>(QStringLiteral("community-author-tab-views"))->currentIndex(), tab);
+            QTRY_COMPARE(page->findChild<QStackedWidget*>(QStringLiteral("community-author-tab-views"))
+                             ->currentIndex(),
+                         tab);
             QVERIFY(!test::saveProductScreenshot(*page, QStringLiteral("online_store/author-profile-other-") +
                                                             QString::fromLatin1(names[tab]))
                          .isEmpty());
         }
         CommunityAuthorProfilePage* own = rig.open(QStringLiteral("u2"));
         QVERIFY(rig.settle());
-        QVERIFY(!test::saveProductScreenshot(*own, QStringLiteral("online_store/author-profile-own")).isEmpty());
+        QVERIFY(
+            !test::saveProductScreenshot(*own, QStringLiteral("online_store/author-profile-own")).isEmpty());
 
         rig.failProfiles();
         CommunityAuthorProfilePage* failed = rig.open(QStringLiteral("a2"));
         QTRY_VERIFY_WITH_TIMEOUT(!failed->isLoading(), 15000);
         QVERIFY(failed->errorText().has_value());
-        QVERIFY(!test::saveProductScreenshot(*failed, QStringLiteral("online_store/author-profile-failed")).isEmpty());
+        QVERIFY(!test::saveProductScreenshot(*failed, QStringLiteral("online_store/author-profile-failed"))
+                     .isEmpty());
 
         CommunityAuthorFollowServices services;
         services.repository = rig.store;
@@ -478,7 +527,8 @@ private Q_SLOTS:
         follow.resize(720, 560);
         follow.show();
         QVERIFY(loaded.wait(15000));
-        QVERIFY(!test::saveProductScreenshot(follow, QStringLiteral("online_store/author-follow-page")).isEmpty());
+        QVERIFY(!test::saveProductScreenshot(follow, QStringLiteral("online_store/author-follow-page"))
+                     .isEmpty());
     }
 
 private:

@@ -34,12 +34,16 @@ json::Json storeWork(const QString& id, const QString& title) {
     return {{"id", json::toUtf8(id)},
             {"title", json::toUtf8(title)},
             {"viewCount", 1200},
-            {"work", {{"id", json::toUtf8(QStringLiteral("w-") + id)}, {"authorId", "a1"}, {"authorName", "林晚"}}}};
+            {"work",
+             {{"id", json::toUtf8(QStringLiteral("w-") + id)}, {"authorId", "a1"}, {"authorName", "林晚"}}}};
 }
 
 json::Json academy(const QString& id, const QString& name) {
-    return {{"id", json::toUtf8(id)}, {"name", json::toUtf8(name)}, {"description", "每周共读一部长篇"},
-            {"memberCount", 128}, {"isPublic", true}};
+    return {{"id", json::toUtf8(id)},
+            {"name", json::toUtf8(name)},
+            {"description", "每周共读一部长篇"},
+            {"memberCount", 128},
+            {"isPublic", true}};
 }
 
 // The two repositories and the history over one fake; the fake answers the
@@ -48,22 +52,26 @@ json::Json academy(const QString& id, const QString& name) {
 struct SearchRig {
     SearchRig()
         : session(server),
-          client(std::make_shared<social::QuillorySocialClient>(session.config, session.socialSession, session.tokens)),
+          client(std::make_shared<social::QuillorySocialClient>(session.config, session.socialSession,
+                                                                session.tokens)),
           preferences(std::make_shared<platform::MemoryPreferenceStore>()),
           history(community::SharedPreferencesSearchHistoryStore::forCommunity(preferences)),
           store(std::make_shared<QuilloryOnlineStoreRepository>(
               client, session.socialSession, SharedPreferencesCommunityReadHistoryStore::create(preferences),
-              std::make_shared<OnlineStorePublicationPackageCache>(std::make_shared<test::MemoryPublicationPackageStore>(),
-                                                                   preferences))),
+              std::make_shared<OnlineStorePublicationPackageCache>(
+                  std::make_shared<test::MemoryPublicationPackageStore>(), preferences))),
           communities(community::QuilloryCommunityRepository::create(client, social::SocialMockMode{})) {
-        server.respond(QStringLiteral("GET"), QStringLiteral("/social/store"), [](const FakeSocialServer::Request& request, int) {
-            if (request.queryValue(QStringLiteral("search")) == u"nothing") {
-                return FakeSocialServer::items(json::Json::array(), 0, 1, 20);
-            }
-            return FakeSocialServer::items(json::Json::array({storeWork(QStringLiteral("s1"), QStringLiteral("渡口的雨")),
-                                                              storeWork(QStringLiteral("s2"), QStringLiteral("书院夜读"))}),
-                                           2, 1, 20);
-        });
+        server.respond(
+            QStringLiteral("GET"), QStringLiteral("/social/store"),
+            [](const FakeSocialServer::Request& request, int) {
+                if (request.queryValue(QStringLiteral("search")) == u"nothing") {
+                    return FakeSocialServer::items(json::Json::array(), 0, 1, 20);
+                }
+                return FakeSocialServer::items(
+                    json::Json::array({storeWork(QStringLiteral("s1"), QStringLiteral("渡口的雨")),
+                                       storeWork(QStringLiteral("s2"), QStringLiteral("书院夜读"))}),
+                    2, 1, 20);
+            });
         server.respond(QStringLiteral("GET"), QStringLiteral("/community/public"),
                        [](const FakeSocialServer::Request& request, int) {
                            if (request.queryValue(QStringLiteral("search")) == u"nothing") {
@@ -74,14 +82,16 @@ struct SearchRig {
                                                   academy(QStringLiteral("c2"), QStringLiteral("长夜共写"))}),
                                2, 1, 20);
                        });
-        server.respond(QStringLiteral("GET"), QStringLiteral("/quillory/users/by-number/:number"),
-                       [](const FakeSocialServer::Request& request, int) {
-                           if (request.parameters.value(QStringLiteral("number")) != u"123") {
-                               return FakeSocialServer::error(404, QStringLiteral("not_found"), QStringLiteral("no user"));
-                           }
-                           return FakeSocialServer::item({{"userId", "u7"}, {"numericId", "123"}, {"nickname", "Ann"}});
-                       },
-                       FakeSocialServer::Access::signedIn);
+        server.respond(
+            QStringLiteral("GET"), QStringLiteral("/quillory/users/by-number/:number"),
+            [](const FakeSocialServer::Request& request, int) {
+                if (request.parameters.value(QStringLiteral("number")) != u"123") {
+                    return FakeSocialServer::error(404, QStringLiteral("not_found"),
+                                                   QStringLiteral("no user"));
+                }
+                return FakeSocialServer::item({{"userId", "u7"}, {"numericId", "123"}, {"nickname", "Ann"}});
+            },
+            FakeSocialServer::Access::signedIn);
     }
 
     void signIn() {
@@ -96,7 +106,8 @@ struct SearchRig {
         services.communities = communities;
         services.push = [this](const QString& name, const QHash<QString, QString>& path) {
             QString opened = name;
-            for (auto it = path.cbegin(); it != path.cend(); ++it) opened += u' ' + it.key() + u'=' + it.value();
+            for (auto it = path.cbegin(); it != path.cend(); ++it)
+                opened += u' ' + it.key() + u'=' + it.value();
             pushed.append(opened);
         };
         page.reset(new CommunitySearchPage(std::move(services), tab));
@@ -157,14 +168,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("recorded");
         const QString digits33 = QString(33, u'1');
         QTest::newRow("spaces") << true << "   " << QStringList{} << QStringList{};
-        QTest::newRow("three digits") << true << "123"
-                                      << QStringList{"/quillory/users/by-number/123", "/social/store"}
-                                      << QStringList{"123"};
-        QTest::newRow("digits and a letter") << true << "123a" << QStringList{"/social/store"}
-                                             << QStringList{"123a"};
-        QTest::newRow("33 digits") << true << digits33 << QStringList{"/social/store"} << QStringList{digits33};
-        QTest::newRow("academy digits") << false << " 123 " << QStringList{"/community/public"}
-                                        << QStringList{"123"};
+        QTest::newRow("three digits")
+            << true << "123" << QStringList{"/quillory/users/by-number/123", "/social/store"}
+            << QStringList{"123"};
+        QTest::newRow("digits and a letter")
+            << true << "123a" << QStringList{"/social/store"} << QStringList{"123a"};
+        QTest::newRow("33 digits") << true << digits33 << QStringList{"/social/store"}
+                                   << QStringList{digits33};
+        QTest::newRow("academy digits")
+            << false << " 123 " << QStringList{"/community/public"} << QStringList{"123"};
     }
     void searching() {
         QFETCH(bool, works);
@@ -204,9 +216,10 @@ private Q_SLOTS:
         QCOMPARE(rig.requestLog(), QStringList{"/social/store"});
 
         rig.signIn();
-        rig.server.respond(QStringLiteral("GET"), QStringLiteral("/social/store"), [](const FakeSocialServer::Request&, int) {
-            return FakeSocialServer::items(json::Json::array(), 0, 1, 20);
-        });
+        rig.server.respond(QStringLiteral("GET"), QStringLiteral("/social/store"),
+                           [](const FakeSocialServer::Request&, int) {
+                               return FakeSocialServer::items(json::Json::array(), 0, 1, 20);
+                           });
         QVERIFY(rig.search(QStringLiteral("123")));
         QWidget* card = page->findChild<QWidget*>(QStringLiteral("numeric-author-search-result"));
         QVERIFY(card != nullptr);
@@ -233,7 +246,8 @@ private Q_SLOTS:
 
         // The delete mark forgets one entry.
         QToolButton* removeMark = nullptr;
-        for (auto* mark : page->findChildren<QToolButton*>(QStringLiteral("community-search-history-remove"))) {
+        for (auto* mark :
+             page->findChildren<QToolButton*>(QStringLiteral("community-search-history-remove"))) {
             if (mark->accessibleName() == u"书院" && mark->isVisible()) removeMark = mark;
         }
         QVERIFY(removeMark != nullptr);
@@ -262,7 +276,8 @@ private Q_SLOTS:
         SearchRig rig;
         for (int call = 1; call <= 3; ++call) {
             rig.server.failOn(QStringLiteral("GET"), QStringLiteral("/community/public"), call,
-                              FakeSocialServer::error(500, QStringLiteral("server_error"), QStringLiteral("书院目录暂时不可用")));
+                              FakeSocialServer::error(500, QStringLiteral("server_error"),
+                                                      QStringLiteral("书院目录暂时不可用")));
         }
         CommunitySearchPage* page = rig.open(community::CommunityHomeTab::directory);
         QVERIFY(rig.search(QStringLiteral("南风")));
@@ -274,7 +289,8 @@ private Q_SLOTS:
         QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("community-search-state-title"))->text(),
                  l10n::AppLocalizations::of().communityRetryTitle());
         QVERIFY(rig.storedHistory().isEmpty());
-        QVERIFY(!test::saveProductScreenshot(*page, QStringLiteral("online_store/community-search-failure")).isEmpty());
+        QVERIFY(!test::saveProductScreenshot(*page, QStringLiteral("online_store/community-search-failure"))
+                     .isEmpty());
 
         QVERIFY(rig.search(QStringLiteral("南风")));
         QVERIFY(!page->failure());
@@ -284,13 +300,14 @@ private Q_SLOTS:
 
     void overtakenSearchDropsItsAnswer() {
         SearchRig rig;
-        rig.server.respond(QStringLiteral("GET"), QStringLiteral("/community/public"),
-                           [](const FakeSocialServer::Request&, int call) {
-                               const json::Json found = json::Json::array(
-                                   {academy(call == 1 ? QStringLiteral("old") : QStringLiteral("new"), QStringLiteral("书院"))});
-                               const FakeSocialServer::Reply reply = FakeSocialServer::items(found, 1, 1, 20);
-                               return call == 1 ? FakeSocialServer::held(reply) : reply;
-                           });
+        rig.server.respond(
+            QStringLiteral("GET"), QStringLiteral("/community/public"),
+            [](const FakeSocialServer::Request&, int call) {
+                const json::Json found = json::Json::array({academy(
+                    call == 1 ? QStringLiteral("old") : QStringLiteral("new"), QStringLiteral("书院"))});
+                const FakeSocialServer::Reply reply = FakeSocialServer::items(found, 1, 1, 20);
+                return call == 1 ? FakeSocialServer::held(reply) : reply;
+            });
         CommunitySearchPage* page = rig.open(community::CommunityHomeTab::directory);
         page->doSearch(QStringLiteral("first"));
         QTRY_COMPARE(rig.server.heldCount(), 1);
@@ -313,7 +330,8 @@ private Q_SLOTS:
         QCOMPARE(page->workResults().size(), 2);
         CommunitySearchPage* academies = rig.open(community::CommunityHomeTab::directory);
         QVERIFY(rig.search(QStringLiteral("书院")));
-        QTRY_VERIFY(academies->findChild<QWidget*>(QStringLiteral("community-search-academies"))->isVisible());
+        QTRY_VERIFY(
+            academies->findChild<QWidget*>(QStringLiteral("community-search-academies"))->isVisible());
     }
 
     void screenshots() {
@@ -325,19 +343,23 @@ private Q_SLOTS:
         CommunitySearchPage* page = rig.open(community::CommunityHomeTab::directory);
         QTRY_COMPARE(chipTexts(*page).size(), 3);
         QTRY_VERIFY(page->findChild<QWidget*>(QStringLiteral("community-search-history"))->isVisible());
-        QVERIFY(!test::saveProductScreenshot(*page, QStringLiteral("online_store/community-search-history")).isEmpty());
+        QVERIFY(!test::saveProductScreenshot(*page, QStringLiteral("online_store/community-search-history"))
+                     .isEmpty());
         QVERIFY(rig.search(QStringLiteral("书院")));
         QTRY_VERIFY(page->findChild<QWidget*>(QStringLiteral("community-search-academies"))->isVisible());
-        QVERIFY(!test::saveProductScreenshot(*page, QStringLiteral("online_store/community-search-academies")).isEmpty());
+        QVERIFY(!test::saveProductScreenshot(*page, QStringLiteral("online_store/community-search-academies"))
+                     .isEmpty());
         QVERIFY(rig.search(QStringLiteral("nothing")));
         QTRY_VERIFY(page->findChild<QWidget*>(QStringLiteral("community-search-state"))->isVisible());
-        QVERIFY(!test::saveProductScreenshot(*page, QStringLiteral("online_store/community-search-empty")).isEmpty());
+        QVERIFY(!test::saveProductScreenshot(*page, QStringLiteral("online_store/community-search-empty"))
+                     .isEmpty());
 
         CommunitySearchPage* works = rig.open(community::CommunityHomeTab::recommend);
         QVERIFY(rig.search(QStringLiteral("123")));
         QVERIFY(works->numericAuthor().has_value());
         QTRY_VERIFY(works->findChild<QWidget*>(QStringLiteral("community-search-works"))->isVisible());
-        QVERIFY(!test::saveProductScreenshot(*works, QStringLiteral("online_store/community-search-works")).isEmpty());
+        QVERIFY(!test::saveProductScreenshot(*works, QStringLiteral("online_store/community-search-works"))
+                     .isEmpty());
     }
 
 private:

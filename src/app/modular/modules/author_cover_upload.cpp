@@ -11,7 +11,8 @@ QString authorCoverFileName(qint64 nowMs) {
     return cover::kAuthorProfileCoverFileName + u'-' + QString::number(nowMs) + QStringLiteral(".jpg");
 }
 
-QCoro::Task<std::optional<QString>> uploadAuthorCoverBytes(QPointer<QWidget> page, AuthorCoverUploadServices services,
+QCoro::Task<std::optional<QString>> uploadAuthorCoverBytes(QPointer<QWidget> page,
+                                                           AuthorCoverUploadServices services,
                                                            QByteArray bytes) {
     QCoro::Task<cover::ProcessedCoverImage> preparing =
         cover::kAuthorProfileCoverPreprocessor.prepare(std::move(bytes), cover::kAuthorProfileCoverFileName);

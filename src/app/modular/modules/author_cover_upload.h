@@ -32,7 +32,8 @@ struct AuthorCoverUploadServices {
 
 QString authorCoverFileName(qint64 nowMs);
 
-QCoro::Task<std::optional<QString>> uploadAuthorCoverBytes(QPointer<QWidget> page, AuthorCoverUploadServices services,
+QCoro::Task<std::optional<QString>> uploadAuthorCoverBytes(QPointer<QWidget> page,
+                                                           AuthorCoverUploadServices services,
                                                            QByteArray bytes);
 
 }  // namespace quillory::app

@@ -1,19 +1,19 @@
 #include "app/modular/modules/online_store_routes.h"
 
 #include "app/modular/app_service_registry.h"
+#include "app/modular/modules/author_cover_upload.h"
 #include "app/modular/modules/community_route_arguments.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
-#include "features/community/data/community_repository.h"
-#include "features/community/data/search_history_store.h"
-#include "features/online_store/data/online_store_repository.h"
-#include "app/modular/modules/author_cover_upload.h"
 #include "app/shell/app_link_navigation.h"
 #include "features/cloud_backup/data/remote_storage_repository.h"
+#include "features/community/data/community_repository.h"
+#include "features/community/data/search_history_store.h"
 #include "features/cover/presentation/picker/community_author_cover_sheet.h"
 #include "features/invite/data/growth_repository.h"
 #include "features/invite/presentation/growth_public_badge.h"
 #include "features/library/presentation/library_work_cover.h"
+#include "features/online_store/data/online_store_repository.h"
 #include "features/online_store/presentation/community_author_follow_page.h"
 #include "features/online_store/presentation/community_author_profile_page.h"
 #include "features/online_store/presentation/community_search_page.h"
@@ -34,7 +34,9 @@ namespace {
 QWidget* buildSearchPage(const AppRouteBuildContext& context, community::CommunityHomeTab tab) {
     AppServiceRegistry& registry = context.registry;
     auto page = std::make_shared<QPointer<QWidget>>();
-    const auto routerOf = [page]() -> AppRouter* { return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr; };
+    const auto routerOf = [page]() -> AppRouter* {
+        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    };
     online_store::CommunitySearchPageServices services;
     services.history = registry.get<community::SearchHistoryStore>();
     services.store = registry.get<online_store::OnlineStoreRepository>();
@@ -83,7 +85,8 @@ std::function<QCoro::Task<std::optional<QString>>(QWidget*)> authorCoverChanger(
         uploads.storageFull = [](QWidget* anchor) {
             return showStorageQuotaExceededDialog(anchor, [anchor = QPointer<QWidget>(anchor)] {
                 if (anchor == nullptr) return;
-                if (AppRouter* router = AppRouterView::routerAbove(anchor)) router->pushNamed(QStringLiteral("cloud-space"));
+                if (AppRouter* router = AppRouterView::routerAbove(anchor))
+                    router->pushNamed(QStringLiteral("cloud-space"));
             });
         };
         cover::CoverUploader upload = [page, uploads](QByteArray bytes, QString, QString) {
@@ -97,8 +100,8 @@ std::function<QCoro::Task<std::optional<QString>>(QWidget*)> authorCoverChanger(
 
 QWidget* buildCommunitySearchRoute(const AppRouteBuildContext& context) {
     const bool works = communitySearchTabOf(context.state) == CommunitySearchTab::Recommend;
-    return buildSearchPage(context, works ? community::CommunityHomeTab::recommend
-                                          : community::CommunityHomeTab::directory);
+    return buildSearchPage(
+        context, works ? community::CommunityHomeTab::recommend : community::CommunityHomeTab::directory);
 }
 
 QWidget* buildReadingSearchRoute(const AppRouteBuildContext& context) {
@@ -109,7 +112,9 @@ QWidget* buildCommunityAuthorProfileRoute(const AppRouteBuildContext& context) {
     AppServiceRegistry& registry = context.registry;
     const CommunityAuthorProfileArguments arguments = CommunityAuthorProfileArguments::from(context.state);
     auto page = std::make_shared<QPointer<QWidget>>();
-    const auto routerOf = [page]() -> AppRouter* { return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr; };
+    const auto routerOf = [page]() -> AppRouter* {
+        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    };
     online_store::CommunityAuthorProfileServices services;
     services.repository = registry.get<online_store::OnlineStoreRepository>();
     services.session = registry.find<user::UserSessionController>();
@@ -130,7 +135,8 @@ QWidget* buildCommunityAuthorProfileRoute(const AppRouteBuildContext& context) {
     };
     services.clipboard = registry.find<AppClipboardService>();
     services.imageLoader = registry.find<images::ImageLoader>();
-    services.workCover = [loader = services.imageLoader](const online_store::OnlineStoreWorkItem& work, QWidget* parent) {
+    services.workCover = [loader = services.imageLoader](const online_store::OnlineStoreWorkItem& work,
+                                                         QWidget* parent) {
         library::LibraryCoverServices covers;
         covers.imageLoader = loader;
         library::LibraryWorkCoverInputs inputs;
@@ -156,7 +162,9 @@ QWidget* buildCommunityAuthorFollowRoute(const AppRouteBuildContext& context) {
     AppServiceRegistry& registry = context.registry;
     const CommunityAuthorFollowArguments arguments = CommunityAuthorFollowArguments::from(context.state);
     auto page = std::make_shared<QPointer<QWidget>>();
-    const auto routerOf = [page]() -> AppRouter* { return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr; };
+    const auto routerOf = [page]() -> AppRouter* {
+        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    };
     online_store::CommunityAuthorFollowServices services;
     services.repository = registry.get<online_store::OnlineStoreRepository>();
     services.push = [routerOf](const QString& name, const QHash<QString, QString>& pathParameters) {

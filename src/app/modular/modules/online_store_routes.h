@@ -15,7 +15,8 @@ QWidget* buildReadingSearchRoute(const AppRouteBuildContext& context);
 // "community-author-profile": the author of the path parameter "authorId";
 // "returnTo" = "/invite" sends back there when nothing is below.
 QWidget* buildCommunityAuthorProfileRoute(const AppRouteBuildContext& context);
-// "community-author-follow": the followers of "authorId", or whom the author follows with "tab" = "following".
+// "community-author-follow": the followers of "authorId", or whom the author follows with "tab" =
+// "following".
 QWidget* buildCommunityAuthorFollowRoute(const AppRouteBuildContext& context);
 
 }  // namespace quillory::app

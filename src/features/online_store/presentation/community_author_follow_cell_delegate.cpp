@@ -25,7 +25,8 @@ QFont cellFont(const QFont& base, double factor, bool bold) {
 }  // namespace
 
 CommunityAuthorFollowCellDelegate::CommunityAuthorFollowCellDelegate(std::function<void(int)> onOpen,
-                                                                     std::function<void(int)> onToggle, QObject* parent)
+                                                                     std::function<void(int)> onToggle,
+                                                                     QObject* parent)
     : QStyledItemDelegate(parent), onOpen_(std::move(onOpen)), onToggle_(std::move(onToggle)) {}
 
 QRect CommunityAuthorFollowCellDelegate::buttonRect(const QRect& cell) {
@@ -33,7 +34,8 @@ QRect CommunityAuthorFollowCellDelegate::buttonRect(const QRect& cell) {
             kButton.height()};
 }
 
-QSize CommunityAuthorFollowCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+QSize CommunityAuthorFollowCellDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                                  const QModelIndex&) const {
     return {option.rect.width(), kCellHeight};
 }
 
@@ -55,7 +57,8 @@ void CommunityAuthorFollowCellDelegate::paint(QPainter* painter, const QStyleOpt
         circle.addEllipse(QRectF(avatar));
         painter->setClipPath(circle);
         const QSize filled = picture.size().scaled(avatar.size(), Qt::KeepAspectRatioByExpanding);
-        painter->drawImage(QRect(avatar.center() - QPoint(filled.width() / 2, filled.height() / 2), filled), picture);
+        painter->drawImage(QRect(avatar.center() - QPoint(filled.width() / 2, filled.height() / 2), filled),
+                           picture);
         painter->setClipping(false);
     } else {
         painter->setPen(Qt::NoPen);
@@ -63,7 +66,8 @@ void CommunityAuthorFollowCellDelegate::paint(QPainter* painter, const QStyleOpt
         painter->drawEllipse(avatar);
         painter->setPen(scheme.onPrimaryContainer);
         painter->setFont(cellFont(option.font, 1.3, true));
-        painter->drawText(avatar, Qt::AlignCenter, index.data(CommunityAuthorFollowModel::InitialRole).toString());
+        painter->drawText(avatar, Qt::AlignCenter,
+                          index.data(CommunityAuthorFollowModel::InitialRole).toString());
     }
     const QFont nameFont = cellFont(option.font, 1.0, true);
     const QFont smallFont = cellFont(option.font, 0.86, false);
@@ -103,7 +107,8 @@ void CommunityAuthorFollowCellDelegate::paint(QPainter* painter, const QStyleOpt
 }
 
 bool CommunityAuthorFollowCellDelegate::editorEvent(QEvent* event, QAbstractItemModel*,
-                                                    const QStyleOptionViewItem& option, const QModelIndex& index) {
+                                                    const QStyleOptionViewItem& option,
+                                                    const QModelIndex& index) {
     if (event->type() != QEvent::MouseButtonRelease) return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton) return false;

@@ -18,12 +18,13 @@ public:
     static constexpr int kAvatarSide = 52;
     static constexpr QSize kButton{76, 30};
 
-    CommunityAuthorFollowCellDelegate(std::function<void(int row)> onOpen, std::function<void(int row)> onToggle,
-                                      QObject* parent = nullptr);
+    CommunityAuthorFollowCellDelegate(std::function<void(int row)> onOpen,
+                                      std::function<void(int row)> onToggle, QObject* parent = nullptr);
 
     static QRect buttonRect(const QRect& cell);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;

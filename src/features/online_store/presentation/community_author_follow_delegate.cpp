@@ -24,12 +24,13 @@ QFont scaled(const QFont& base, double factor, bool bold) {
 }  // namespace
 
 CommunityAuthorFollowDelegate::CommunityAuthorFollowDelegate(std::function<void(int)> onOpen,
-                                                             std::function<void(int)> onToggle, QObject* parent)
+                                                             std::function<void(int)> onToggle,
+                                                             QObject* parent)
     : QStyledItemDelegate(parent), onOpen_(std::move(onOpen)), onToggle_(std::move(onToggle)) {}
 
 QRect CommunityAuthorFollowDelegate::buttonRect(const QRect& rect) {
-    return {rect.right() - kPadding - kButton.width(), rect.center().y() - kButton.height() / 2, kButton.width(),
-            kButton.height()};
+    return {rect.right() - kPadding - kButton.width(), rect.center().y() - kButton.height() / 2,
+            kButton.width(), kButton.height()};
 }
 
 QSize CommunityAuthorFollowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
@@ -42,7 +43,8 @@ void CommunityAuthorFollowDelegate::paint(QPainter* painter, const QStyleOptionV
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect row = option.rect;
-    if (option.state & QStyle::State_MouseOver) painter->fillRect(row, appearance::withAlpha(scheme.primary, 0.05));
+    if (option.state & QStyle::State_MouseOver)
+        painter->fillRect(row, appearance::withAlpha(scheme.primary, 0.05));
 
     const int side = 2 * kAvatarRadius;
     const QRect avatar(row.left() + kPadding, row.top() + (row.height() - side) / 2, side, side);
@@ -52,7 +54,8 @@ void CommunityAuthorFollowDelegate::paint(QPainter* painter, const QStyleOptionV
         circle.addEllipse(QRectF(avatar));
         painter->setClipPath(circle);
         const QSize filled = picture.size().scaled(avatar.size(), Qt::KeepAspectRatioByExpanding);
-        painter->drawImage(QRect(avatar.center() - QPoint(filled.width() / 2, filled.height() / 2), filled), picture);
+        painter->drawImage(QRect(avatar.center() - QPoint(filled.width() / 2, filled.height() / 2), filled),
+                           picture);
         painter->setClipping(false);
     } else {
         painter->setPen(Qt::NoPen);
@@ -60,7 +63,8 @@ void CommunityAuthorFollowDelegate::paint(QPainter* painter, const QStyleOptionV
         painter->drawEllipse(avatar);
         painter->setPen(scheme.onPrimaryContainer);
         painter->setFont(scaled(option.font, 1.3, true));
-        painter->drawText(avatar, Qt::AlignCenter, index.data(CommunityAuthorFollowModel::InitialRole).toString());
+        painter->drawText(avatar, Qt::AlignCenter,
+                          index.data(CommunityAuthorFollowModel::InitialRole).toString());
     }
 
     const QRect button = buttonRect(row);
@@ -76,13 +80,15 @@ void CommunityAuthorFollowDelegate::paint(QPainter* painter, const QStyleOptionV
     int y = row.top() + (row.height() - block) / 2;
 
     const QString shortId = index.data(CommunityAuthorFollowModel::ShortIdRole).toString();
-    const int shortWidth = shortId.isEmpty() ? 0 : std::min(smallMetrics.horizontalAdvance(shortId), width / 3);
+    const int shortWidth =
+        shortId.isEmpty() ? 0 : std::min(smallMetrics.horizontalAdvance(shortId), width / 3);
     const int nameWidth = width - (shortWidth > 0 ? shortWidth + 6 : 0);
     const QString name = nameMetrics.elidedText(index.data(CommunityAuthorFollowModel::NameRole).toString(),
                                                 Qt::ElideRight, nameWidth);
     painter->setFont(nameFont);
     painter->setPen(scheme.onSurface);
-    painter->drawText(QRect(left, y, nameWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
+    painter->drawText(QRect(left, y, nameWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      name);
     if (shortWidth > 0) {
         painter->setFont(smallFont);
         painter->setPen(scheme.onSurfaceVariant);
@@ -110,17 +116,19 @@ void CommunityAuthorFollowDelegate::paint(QPainter* painter, const QStyleOptionV
     painter->setPen(followed ? scheme.onSurfaceVariant : scheme.primary);
     const QFont buttonFont = scaled(option.font, 0.86, true);
     painter->setFont(buttonFont);
-    painter->drawText(button, Qt::AlignCenter,
-                      QFontMetrics(buttonFont).elidedText(
-                          followed ? texts.communityAuthorFollowing() : texts.communityAuthorFollow(), Qt::ElideRight,
-                          button.width() - 8));
+    painter->drawText(
+        button, Qt::AlignCenter,
+        QFontMetrics(buttonFont)
+            .elidedText(followed ? texts.communityAuthorFollowing() : texts.communityAuthorFollow(),
+                        Qt::ElideRight, button.width() - 8));
 
     painter->setPen(QPen(scheme.outlineVariant, 1));
     painter->drawLine(QPoint(left, row.bottom()), QPoint(row.right(), row.bottom()));
     painter->restore();
 }
 
-bool CommunityAuthorFollowDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
+bool CommunityAuthorFollowDelegate::editorEvent(QEvent* event, QAbstractItemModel*,
+                                                const QStyleOptionViewItem& option,
                                                 const QModelIndex& index) {
     if (event->type() != QEvent::MouseButtonRelease) return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);

@@ -21,12 +21,12 @@ class CommunityAuthorFollowModel final : public QAbstractListModel {
 public:
     enum Role {
         NameRole = Qt::UserRole + 1,
-        ShortIdRole,   // "@Q1001", or empty
-        BioRole,       // trimmed, or empty
+        ShortIdRole,  // "@Q1001", or empty
+        BioRole,      // trimmed, or empty
         CountsRole,
         FollowedRole,
         InitialRole,
-        AvatarRole,    // QImage, null until loaded
+        AvatarRole,  // QImage, null until loaded
         UserIdRole,
         HasActionRole,  // a follow button: an id that is not the viewer's
     };
@@ -44,7 +44,9 @@ public:
     const QSet<QString>& followedIds() const { return followed_; }
     void setAvatar(const QString& address, const QImage& picture);
     // Asked once for each address a painted row needs.
-    void setAvatarRequest(std::function<void(const QString& address)> request) { request_ = std::move(request); }
+    void setAvatarRequest(std::function<void(const QString& address)> request) {
+        request_ = std::move(request);
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -59,8 +59,8 @@ CommunityAuthorFollowPage::CommunityAuthorFollowPage(CommunityAuthorFollowServic
         std::nullopt, 0, bar);
     back->setObjectName(QStringLiteral("community-author-follow-back"));
     row->addWidget(back);
-    auto* title = new QLabel(followers_ ? texts.communityAuthorProfileFollowers() : texts.communityAuthorProfileFollowing(),
-                             bar);
+    auto* title = new QLabel(
+        followers_ ? texts.communityAuthorProfileFollowers() : texts.communityAuthorProfileFollowing(), bar);
     title->setObjectName(QStringLiteral("community-author-follow-title"));
     title->setProperty("appText", QStringLiteral("titleMedium"));
     row->addWidget(title, 1);
@@ -84,8 +84,9 @@ CommunityAuthorFollowPage::CommunityAuthorFollowPage(CommunityAuthorFollowServic
         if (!services_.imageLoader) return;
         // After the paint that asked.
         QTimer::singleShot(0, this, [this, address] {
-            spawnReported(runAvatar(QPointer<CommunityAuthorFollowPage>(this), services_.imageLoader, address),
-                          QStringLiteral("community-author-follow"));
+            spawnReported(
+                runAvatar(QPointer<CommunityAuthorFollowPage>(this), services_.imageLoader, address),
+                QStringLiteral("community-author-follow"));
         });
     });
     auto* list = new PaddedListView(body_);
@@ -110,13 +111,14 @@ void CommunityAuthorFollowPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     placePadding();
     if (const app::ShellChromeScope* scope = app::ShellChromeScope::of(this)) {
-        connect(scope, &app::ShellChromeScope::bottomOverlapChanged, this, &CommunityAuthorFollowPage::placePadding,
-                Qt::UniqueConnection);
+        connect(scope, &app::ShellChromeScope::bottomOverlapChanged, this,
+                &CommunityAuthorFollowPage::placePadding, Qt::UniqueConnection);
     }
     if (started_) return;
     started_ = true;
-    spawnReported(runLoad(QPointer<CommunityAuthorFollowPage>(this), services_.repository, authorId_, followers_),
-                  QStringLiteral("community-author-follow"));
+    spawnReported(
+        runLoad(QPointer<CommunityAuthorFollowPage>(this), services_.repository, authorId_, followers_),
+        QStringLiteral("community-author-follow"));
 }
 
 void CommunityAuthorFollowPage::placePadding() {
@@ -182,14 +184,15 @@ void CommunityAuthorFollowPage::toggle(int row) {
     model_->setFollowed(entry.userId, follow);
     std::shared_ptr<AsyncFifoMutex>& turn = turns_[entry.userId];
     if (!turn) turn = std::make_shared<AsyncFifoMutex>();
-    spawnReported(runToggle(QPointer<CommunityAuthorFollowPage>(this), services_.repository, turn, entry, follow),
-                  QStringLiteral("community-author-follow"));
+    spawnReported(
+        runToggle(QPointer<CommunityAuthorFollowPage>(this), services_.repository, turn, entry, follow),
+        QStringLiteral("community-author-follow"));
 }
 
 QCoro::Task<void> CommunityAuthorFollowPage::runToggle(QPointer<CommunityAuthorFollowPage> page,
                                                        std::shared_ptr<OnlineStoreRepository> repository,
-                                                       std::shared_ptr<AsyncFifoMutex> turn, FollowUserItem entry,
-                                                       bool follow) {
+                                                       std::shared_ptr<AsyncFifoMutex> turn,
+                                                       FollowUserItem entry, bool follow) {
     // One user's taps reach the server in the order they were made.
     co_await turn->lock();
     bool failed = false;
@@ -206,7 +209,8 @@ QCoro::Task<void> CommunityAuthorFollowPage::runToggle(QPointer<CommunityAuthorF
 }
 
 QCoro::Task<void> CommunityAuthorFollowPage::runAvatar(QPointer<CommunityAuthorFollowPage> page,
-                                                       std::shared_ptr<images::ImageLoader> loader, QString address) {
+                                                       std::shared_ptr<images::ImageLoader> loader,
+                                                       QString address) {
     QImage picture;
     try {
         QCoro::Task<QImage> loading = loader->load(address);

@@ -70,7 +70,8 @@ private:
                                      bool followers);
     static QCoro::Task<void> runToggle(QPointer<CommunityAuthorFollowPage> page,
                                        std::shared_ptr<OnlineStoreRepository> repository,
-                                       std::shared_ptr<AsyncFifoMutex> turn, FollowUserItem entry, bool follow);
+                                       std::shared_ptr<AsyncFifoMutex> turn, FollowUserItem entry,
+                                       bool follow);
     static QCoro::Task<void> runAvatar(QPointer<CommunityAuthorFollowPage> page,
                                        std::shared_ptr<images::ImageLoader> loader, QString address);
     void showState();

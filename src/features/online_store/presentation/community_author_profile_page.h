@@ -40,8 +40,9 @@ namespace quillory::online_store {
 class CommunityAuthorFollowModel;
 class OnlineStoreRepository;
 
-using StorePushRoute = std::function<void(const QString& routeName, const QHash<QString, QString>& pathParameters,
-                                          const QList<std::pair<QString, QString>>& queryParameters)>;
+using StorePushRoute =
+    std::function<void(const QString& routeName, const QHash<QString, QString>& pathParameters,
+                       const QList<std::pair<QString, QString>>& queryParameters)>;
 
 struct CommunityAuthorProfileServices {
     std::shared_ptr<OnlineStoreRepository> repository;
@@ -116,12 +117,15 @@ private:
     static QCoro::Task<void> runLists(QPointer<CommunityAuthorProfilePage> page,
                                       std::shared_ptr<OnlineStoreRepository> repository, QString authorId);
     static QCoro::Task<void> runFavorites(QPointer<CommunityAuthorProfilePage> page,
-                                          std::shared_ptr<OnlineStoreRepository> repository, QString authorId);
+                                          std::shared_ptr<OnlineStoreRepository> repository,
+                                          QString authorId);
     static QCoro::Task<void> runAuthorFollow(QPointer<CommunityAuthorProfilePage> page,
-                                             CommunityAuthorProfileServices services, OnlineStoreAuthorProfile profile);
+                                             CommunityAuthorProfileServices services,
+                                             OnlineStoreAuthorProfile profile);
     static QCoro::Task<void> runUserFollow(QPointer<CommunityAuthorProfilePage> page,
                                            std::shared_ptr<OnlineStoreRepository> repository,
-                                           std::shared_ptr<AsyncFifoMutex> turn, FollowUserItem entry, bool follow);
+                                           std::shared_ptr<AsyncFifoMutex> turn, FollowUserItem entry,
+                                           bool follow);
     static QCoro::Task<void> runCopy(QPointer<CommunityAuthorProfilePage> page,
                                      std::shared_ptr<app::AppClipboardService> clipboard, QString id);
     static QCoro::Task<void> runCoverChange(QPointer<CommunityAuthorProfilePage> page,

@@ -57,7 +57,8 @@ QWidget* buildAuthorWorkGrid(AuthorWorkGridInputs inputs) {
     };
     options.metaTextBuilder = [workOf, favorites](const cards::WorkCardData& card) -> std::optional<QString> {
         const OnlineStoreWorkItem* work = workOf(card);
-        if (favorites) return l10n::AppLocalizations::of().communityWorkViewCount(work != nullptr ? work->viewCount : 0);
+        if (favorites)
+            return l10n::AppLocalizations::of().communityWorkViewCount(work != nullptr ? work->viewCount : 0);
         if (work == nullptr) return std::nullopt;
         return authorWorkMetaLine(*work);
     };

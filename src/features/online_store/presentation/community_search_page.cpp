@@ -8,11 +8,10 @@
 #include "features/community/domain/community_alliance_card.h"
 #include "features/online_store/data/online_store_repository.h"
 #include "features/online_store/domain/online_store_work_card.h"
-#include "shared/images/image_loader.h"
 #include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
-#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/shared_alliance_card_list.h"
@@ -21,6 +20,7 @@
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/flow_layout.h"
 #include "shared/controls/shared_app_bar_back_button.h"
+#include "shared/images/image_loader.h"
 #include "shell/app_navigator.h"
 
 #include <QHBoxLayout>
@@ -97,8 +97,8 @@ public:
 // A past query: a tap searches it again, the cross forgets it.
 class CommunitySearchHistoryChip final : public QWidget {
 public:
-    CommunitySearchHistoryChip(const QString& query, std::function<void()> onTap, std::function<void()> onRemove,
-                               QWidget* parent)
+    CommunitySearchHistoryChip(const QString& query, std::function<void()> onTap,
+                               std::function<void()> onRemove, QWidget* parent)
         : QWidget(parent) {
         setObjectName(QStringLiteral("community-search-history-chip"));
         setFixedHeight(kChipHeight);
@@ -141,7 +141,8 @@ protected:
 // The user of the numeric id: a person mark, the name, the id, a chevron.
 class NumericAuthorCard final : public QWidget {
 public:
-    NumericAuthorCard(const OnlineStoreNumericAuthorMatch& match, std::function<void()> onTap, QWidget* parent)
+    NumericAuthorCard(const OnlineStoreNumericAuthorMatch& match, std::function<void()> onTap,
+                      QWidget* parent)
         : QWidget(parent), onTap_(std::move(onTap)) {
         setObjectName(QStringLiteral("numeric-author-search-result"));
         setCursor(Qt::PointingHandCursor);
@@ -153,8 +154,9 @@ public:
         auto* mark = new QLabel(this);
         mark->setFixedSize(40, 40);
         mark->setAlignment(Qt::AlignCenter);
-        mark->setPixmap(appearance::AppIcon::icon(appearance::AppIconRole::person, scheme.onPrimaryContainer, 22)
-                            .pixmap(22, 22));
+        mark->setPixmap(
+            appearance::AppIcon::icon(appearance::AppIconRole::person, scheme.onPrimaryContainer, 22)
+                .pixmap(22, 22));
         mark->setObjectName(QStringLiteral("numeric-author-search-avatar"));
         row->addWidget(mark);
         auto* texts = new QVBoxLayout;
@@ -165,16 +167,16 @@ public:
         QLabel* title = boldLabel(name, QStringLiteral("numeric-author-search-name"), this);
         title->setTextFormat(Qt::PlainText);
         texts->addWidget(title);
-        QLabel* subtitle =
-            smallLabel((chinese ? QStringLiteral("用户ID") : QStringLiteral("User ID")) + QStringLiteral("：") +
-                           match.numericId,
-                       QStringLiteral("numeric-author-search-id"), this);
+        QLabel* subtitle = smallLabel((chinese ? QStringLiteral("用户ID") : QStringLiteral("User ID")) +
+                                          QStringLiteral("：") + match.numericId,
+                                      QStringLiteral("numeric-author-search-id"), this);
         subtitle->setTextFormat(Qt::PlainText);
         texts->addWidget(subtitle);
         row->addLayout(texts, 1);
         auto* chevron = new QLabel(this);
         chevron->setPixmap(
-            appearance::AppIcon::icon(appearance::AppIconRole::chevronRight, scheme.onSurfaceVariant, 20).pixmap(20, 20));
+            appearance::AppIcon::icon(appearance::AppIconRole::chevronRight, scheme.onSurfaceVariant, 20)
+                .pixmap(20, 20));
         row->addWidget(chevron);
     }
 
@@ -191,7 +193,8 @@ protected:
         painter.drawEllipse(QRectF(16, (height() - 40) / 2.0, 40, 40));
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_)
+            onTap_();
     }
 
 private:
@@ -218,11 +221,10 @@ QString failureText(const std::exception_ptr& error) {
     return message.isEmpty() ? l10n::AppLocalizations::of().communityRetryTitle() : message;
 }
 
-
 }  // namespace
 
-CommunitySearchPage::CommunitySearchPage(CommunitySearchPageServices services, community::CommunityHomeTab tab,
-                                         QWidget* parent)
+CommunitySearchPage::CommunitySearchPage(CommunitySearchPageServices services,
+                                         community::CommunityHomeTab tab, QWidget* parent)
     : QWidget(parent), services_(std::move(services)), tab_(tab) {
     setObjectName(QStringLiteral("community-search-page"));
     auto* page = new QVBoxLayout(this);
@@ -271,7 +273,8 @@ QWidget* CommunitySearchPage::buildBar() {
     clear->setCursor(Qt::PointingHandCursor);
     clear->setFixedSize(40, 40);
     clear->setIconSize(QSize(22, 22));
-    clear->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::trash, cards::cardTheme().scheme().onSurface, 22));
+    clear->setIcon(
+        appearance::AppIcon::icon(appearance::AppIconRole::trash, cards::cardTheme().scheme().onSurface, 22));
     clear->setToolTip(texts.communitySearchClearHistory());
     clear->setAccessibleName(texts.communitySearchClearHistory());
     clear->setVisible(false);
@@ -294,13 +297,14 @@ void CommunitySearchPage::doSearch(const QString& text) {
     failure_.reset();
     if (field_->text() != query) field_->setText(query);
     buildBody();
-    spawnReported(runSearch(QPointer<CommunitySearchPage>(this), services_, isWorkSearch(), query, ++generation_),
-                  QStringLiteral("community-search"));
+    spawnReported(
+        runSearch(QPointer<CommunitySearchPage>(this), services_, isWorkSearch(), query, ++generation_),
+        QStringLiteral("community-search"));
 }
 
 QCoro::Task<void> CommunitySearchPage::runSearch(QPointer<CommunitySearchPage> page,
-                                                 CommunitySearchPageServices services, bool works, QString query,
-                                                 int generation) {
+                                                 CommunitySearchPageServices services, bool works,
+                                                 QString query, int generation) {
     QList<OnlineStoreWorkItem> foundWorks;
     QList<community::CommunityListItem> foundAcademies;
     std::optional<OnlineStoreNumericAuthorMatch> match;
@@ -315,7 +319,8 @@ QCoro::Task<void> CommunitySearchPage::runSearch(QPointer<CommunitySearchPage> p
             QCoro::Task<QList<OnlineStoreWorkItem>> searching = services.store->searchWorks(query);
             foundWorks = co_await searching;
         } else {
-            QCoro::Task<QList<community::CommunityListItem>> searching = services.communities->searchCommunities(query);
+            QCoro::Task<QList<community::CommunityListItem>> searching =
+                services.communities->searchCommunities(query);
             foundAcademies = co_await searching;
         }
     } catch (...) {
@@ -361,7 +366,8 @@ QCoro::Task<void> CommunitySearchPage::readHistory(QPointer<CommunitySearchPage>
     Q_EMIT page->historyShown();
 }
 
-QCoro::Task<void> CommunitySearchPage::reloadAfter(QPointer<CommunitySearchPage> page, QCoro::Task<void> write) {
+QCoro::Task<void> CommunitySearchPage::reloadAfter(QPointer<CommunitySearchPage> page,
+                                                   QCoro::Task<void> write) {
     co_await write;
     if (page) page->loadHistory();
 }
@@ -379,8 +385,9 @@ void CommunitySearchPage::clearHistory() {
 }
 
 void CommunitySearchPage::openWork(const QString& cardId) {
-    const auto work = std::find_if(works_.cbegin(), works_.cend(),
-                                   [&cardId](const OnlineStoreWorkItem& item) { return storeIdentity(item) == cardId; });
+    const auto work =
+        std::find_if(works_.cbegin(), works_.cend(),
+                     [&cardId](const OnlineStoreWorkItem& item) { return storeIdentity(item) == cardId; });
     if (work == works_.cend()) return;
     const QString key = text::trimmed(storeIdentity(*work));
     if (key.isEmpty() || !services_.push) return;
@@ -393,7 +400,8 @@ void CommunitySearchPage::openAlliance(const QString& id) {
 
 void CommunitySearchPage::openAuthor() {
     if (!numericAuthor_ || !services_.push) return;
-    services_.push(QStringLiteral("community-author-profile"), {{QStringLiteral("authorId"), numericAuthor_->userId}});
+    services_.push(QStringLiteral("community-author-profile"),
+                   {{QStringLiteral("authorId"), numericAuthor_->userId}});
 }
 
 void CommunitySearchPage::buildBody() {
@@ -417,8 +425,10 @@ void CommunitySearchPage::buildBody() {
         return;
     }
     const bool works = isWorkSearch();
-    const QString bannerTitle = works ? texts.communitySearchHintWorks() : texts.communitySearchHintAlliances();
-    const QString bannerText = works ? texts.communitySearchBannerWorks() : texts.communitySearchBannerAlliances();
+    const QString bannerTitle =
+        works ? texts.communitySearchHintWorks() : texts.communitySearchHintAlliances();
+    const QString bannerText =
+        works ? texts.communitySearchBannerWorks() : texts.communitySearchBannerAlliances();
     column_->addWidget(new CommunitySearchBanner(bannerTitle, bannerText, body_));
 
     const bool searched = !lastQuery_.isEmpty();
@@ -451,10 +461,12 @@ void CommunitySearchPage::buildBody() {
     }
     const bool results = !works_.isEmpty() || !academies_.isEmpty() || (works && numericAuthor_.has_value());
     if (searched && !results) {
-        column_->addWidget(new CommunitySearchStatePanel(texts.communitySearchEmptyResult(), bannerText, body_));
+        column_->addWidget(
+            new CommunitySearchStatePanel(texts.communitySearchEmptyResult(), bannerText, body_));
     }
     if (works && numericAuthor_) {
-        column_->addWidget(new NumericAuthorCard(*numericAuthor_, [this] { openAuthor(); }, body_));
+        column_->addWidget(new NumericAuthorCard(
+            *numericAuthor_, [this] { openAuthor(); }, body_));
     }
     if (!works_.isEmpty()) {
         cards::SharedWorkCardListOptions options;
@@ -480,7 +492,8 @@ void CommunitySearchPage::buildBody() {
         auto* grid = new cards::SharedAllianceCardList(std::move(options), body_);
         grid->setObjectName(QStringLiteral("community-search-academies"));
         QList<cards::AllianceCardData> cardsShown;
-        for (const community::CommunityListItem& academy : academies_) cardsShown.append(community::allianceCardData(academy));
+        for (const community::CommunityListItem& academy : academies_)
+            cardsShown.append(community::allianceCardData(academy));
         grid->setItems(cardsShown);
         column_->addWidget(grid);
     }

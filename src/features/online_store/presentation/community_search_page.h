@@ -79,8 +79,9 @@ Q_SIGNALS:
     void searchEnded();
 
 private:
-    static QCoro::Task<void> runSearch(QPointer<CommunitySearchPage> page, CommunitySearchPageServices services,
-                                       bool works, QString query, int generation);
+    static QCoro::Task<void> runSearch(QPointer<CommunitySearchPage> page,
+                                       CommunitySearchPageServices services, bool works, QString query,
+                                       int generation);
     static QCoro::Task<void> readHistory(QPointer<CommunitySearchPage> page,
                                          std::shared_ptr<community::SearchHistoryStore> store);
     static QCoro::Task<void> reloadAfter(QPointer<CommunitySearchPage> page, QCoro::Task<void> write);

@@ -29,13 +29,14 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QSize filled = picture_.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(QRect(QPoint((width() - filled.width()) / 2, (height() - filled.height()) / 2), filled),
-                          picture_);
+        painter.drawImage(
+            QRect(QPoint((width() - filled.width()) / 2, (height() - filled.height()) / 2), filled),
+            picture_);
     }
 
 private:
-    static QCoro::Task<void> load(QPointer<AuthorCoverPresetTile> tile, std::shared_ptr<assets::AppAssetStore> assets,
-                                  QString assetPath) {
+    static QCoro::Task<void> load(QPointer<AuthorCoverPresetTile> tile,
+                                  std::shared_ptr<assets::AppAssetStore> assets, QString assetPath) {
         QImage picture;
         try {
             QCoro::Task<QByteArray> reading = assets->readBytes(assetPath);
@@ -84,18 +85,19 @@ QCoro::Task<std::vector<CoverPickerPresetItem>> loadCommunityAuthorCoverPresets(
 QCoro::Task<std::optional<QString>> showCommunityAuthorCoverSheet(QWidget* context, CoverUploader upload,
                                                                   CoverPickerServices services) {
     const QPointer<QWidget> screen(context);
-    QCoro::Task<std::vector<CoverPickerPresetItem>> loading = loadCommunityAuthorCoverPresets(services.assets);
+    QCoro::Task<std::vector<CoverPickerPresetItem>> loading =
+        loadCommunityAuthorCoverPresets(services.assets);
     std::vector<CoverPickerPresetItem> presets = co_await loading;
     if (!screen) co_return std::nullopt;
     CoverPickerConfig config;
     config.title = l10n::AppLocalizations::of().communityAuthorProfileChangeCover();
     config.uploader = std::move(upload);
     if (!presets.empty()) {
-        config.presetGroups.push_back(
-            CoverPickerPresetGroup{l10n::textOf(QStringLiteral("coverWorkPresetTab")), CoverPresetLayout::grid,
-                                   std::move(presets)});
+        config.presetGroups.push_back(CoverPickerPresetGroup{
+            l10n::textOf(QStringLiteral("coverWorkPresetTab")), CoverPresetLayout::grid, std::move(presets)});
     }
-    QCoro::Task<std::optional<CoverPickerResult>> picking = showCoverPickerSheet(screen.data(), config, services);
+    QCoro::Task<std::optional<CoverPickerResult>> picking =
+        showCoverPickerSheet(screen.data(), config, services);
     const std::optional<CoverPickerResult> result = co_await picking;
     if (!result || !result->imageUrl) co_return std::nullopt;
     co_return *result->imageUrl;
