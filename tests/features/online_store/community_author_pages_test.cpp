@@ -493,6 +493,24 @@ private Q_SLOTS:
         QCOMPARE(rig.server.requests().size(), 1);
     }
 
+    // A listed user without an id has no button, and a tap on its row sends nothing.
+    void followRowWithoutId() {
+        AuthorRig rig;
+        rig.signIn(QStringLiteral("u2"));
+        CommunityAuthorFollowServices services;
+        services.repository = rig.store;
+        CommunityAuthorFollowPage page(std::move(services), QStringLiteral("a1"), true);
+        QSignalSpy loaded(&page, &CommunityAuthorFollowPage::loaded);
+        page.show();
+        QVERIFY(loaded.wait(15000));
+        QVERIFY(hasButton(page.model(), QStringLiteral("u5")));
+        QVERIFY(!hasButton(page.model(), QString()));
+        rig.server.clearRequests();
+        page.toggle(2);
+        QVERIFY(!page.model().index(2).data(CommunityAuthorFollowModel::FollowedRole).toBool());
+        QVERIFY(rig.server.requests().isEmpty());
+    }
+
     void screenshots() {
         AuthorRig rig;
         rig.signIn(QStringLiteral("u2"));

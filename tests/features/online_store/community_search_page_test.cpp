@@ -20,6 +20,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -343,6 +345,10 @@ private Q_SLOTS:
         CommunitySearchPage* page = rig.open(community::CommunityHomeTab::directory);
         QTRY_COMPARE(chipTexts(*page).size(), 3);
         QTRY_VERIFY(page->findChild<QWidget*>(QStringLiteral("community-search-history"))->isVisible());
+        // The short body has laid itself out and needs no scrolling.
+        QTRY_VERIFY(!page->findChild<QScrollArea*>(QStringLiteral("community-search-scroll"))
+                         ->verticalScrollBar()
+                         ->isVisible());
         QVERIFY(!test::saveProductScreenshot(*page, QStringLiteral("online_store/community-search-history"))
                      .isEmpty());
         QVERIFY(rig.search(QStringLiteral("书院")));

@@ -108,19 +108,22 @@ void CommunityAuthorFollowDelegate::paint(QPainter* painter, const QStyleOptionV
                       smallMetrics.elidedText(index.data(CommunityAuthorFollowModel::CountsRole).toString(),
                                               Qt::ElideRight, width));
 
-    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    const bool followed = index.data(CommunityAuthorFollowModel::FollowedRole).toBool();
-    painter->setPen(QPen(scheme.outline, 1));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    painter->setPen(followed ? scheme.onSurfaceVariant : scheme.primary);
-    const QFont buttonFont = scaled(option.font, 0.86, true);
-    painter->setFont(buttonFont);
-    painter->drawText(
-        button, Qt::AlignCenter,
-        QFontMetrics(buttonFont)
-            .elidedText(followed ? texts.communityAuthorFollowing() : texts.communityAuthorFollow(),
-                        Qt::ElideRight, button.width() - 8));
+    // A row without a user id has nobody to follow.
+    if (index.data(CommunityAuthorFollowModel::HasActionRole).toBool()) {
+        const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+        const bool followed = index.data(CommunityAuthorFollowModel::FollowedRole).toBool();
+        painter->setPen(QPen(scheme.outline, 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+        painter->setPen(followed ? scheme.onSurfaceVariant : scheme.primary);
+        const QFont buttonFont = scaled(option.font, 0.86, true);
+        painter->setFont(buttonFont);
+        painter->drawText(
+            button, Qt::AlignCenter,
+            QFontMetrics(buttonFont)
+                .elidedText(followed ? texts.communityAuthorFollowing() : texts.communityAuthorFollow(),
+                            Qt::ElideRight, button.width() - 8));
+    }
 
     painter->setPen(QPen(scheme.outlineVariant, 1));
     painter->drawLine(QPoint(left, row.bottom()), QPoint(row.right(), row.bottom()));
@@ -133,7 +136,8 @@ bool CommunityAuthorFollowDelegate::editorEvent(QEvent* event, QAbstractItemMode
     if (event->type() != QEvent::MouseButtonRelease) return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton) return false;
-    if (buttonRect(option.rect).contains(mouse->position().toPoint())) {
+    if (index.data(CommunityAuthorFollowModel::HasActionRole).toBool() &&
+        buttonRect(option.rect).contains(mouse->position().toPoint())) {
         if (onToggle_) onToggle_(index.row());
     } else if (onOpen_) {
         onOpen_(index.row());

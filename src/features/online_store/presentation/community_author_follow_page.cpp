@@ -180,6 +180,7 @@ void CommunityAuthorFollowPage::openProfile(int row) {
 void CommunityAuthorFollowPage::toggle(int row) {
     if (row < 0 || row >= model_->entries().size()) return;
     const FollowUserItem entry = model_->entries()[row];
+    if (!model_->index(row).data(CommunityAuthorFollowModel::HasActionRole).toBool()) return;
     const bool follow = !model_->isFollowed(entry.userId);
     model_->setFollowed(entry.userId, follow);
     std::shared_ptr<AsyncFifoMutex>& turn = turns_[entry.userId];
