@@ -50,7 +50,9 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "legacy-cloud-backup-recovery",
                   "declared only with the cloud-file coordinator, the legacy cloud-backup client and the "
                   "batch coordinator"},
-    NotBuiltEntry{Page, "community-home"},
+    NotBuiltEntry{Page, "community-home",
+                  "its search button is to open \"community-search\" with \"tab\" = \"recommend\" on the works "
+                  "tab; until then the search is reached from the command palette"},
     NotBuiltEntry{Page, "community-mine"},
     NotBuiltEntry{Page, "community-people"},
     NotBuiltEntry{Page, "community-works"},

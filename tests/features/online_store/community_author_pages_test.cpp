@@ -20,6 +20,7 @@
 #include "l10n/localized_text.h"
 #include "platform/preferences/preference_store.h"
 #include "shared/controls/pull_to_refresh_watcher.h"
+#include "shell/app_clipboard_service.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
@@ -29,12 +30,29 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
+
+#include <stdexcept>
 
 using namespace quillory;
 using namespace quillory::online_store;
 using test::FakeSocialServer;
 
 namespace community_author_pages_test {
+
+// Takes the copied text, or refuses it.
+class AuthorClipboard final : public app::AppClipboardService {
+public:
+    QCoro::Task<std::optional<QString>> readText() override { co_return std::nullopt; }
+    QCoro::Task<app::AppClipboardContent> readContent() override { co_return app::AppClipboardContent{}; }
+    QCoro::Task<void> copyText(QString text) override {
+        if (refuses) throw std::runtime_error("clipboard busy");
+        copied.append(text);
+        co_return;
+    }
+    bool refuses = false;
+    QStringList copied;
+};
 
 json::Json workJson(const QString& id, const QString& status) {
     return {{"id", json::toUtf8(id)},
@@ -139,6 +157,7 @@ struct AuthorRig {
         };
         services.loginRequired = [this] { ++loginPrompts; };
         services.snack = [this](const QString& text) { snacks.append(text); };
+        services.clipboard = clipboard;
         if (withCover) {
             services.changeCover = [this](QWidget*) -> QCoro::Task<std::optional<QString>> {
                 // A copy: co_return of a member would move it away.
@@ -173,6 +192,7 @@ struct AuthorRig {
     std::shared_ptr<platform::MemoryPreferenceStore> preferences;
     std::shared_ptr<QuilloryOnlineStoreRepository> store;
     std::unique_ptr<CommunityAuthorProfilePage> page;
+    std::shared_ptr<AuthorClipboard> clipboard = std::make_shared<AuthorClipboard>();
     QStringList pushed;
     QStringList snacks;
     int loginPrompts = 0;
@@ -358,6 +378,27 @@ private Q_SLOTS:
         QVERIFY(page->findChild<QWidget*>(QStringLiteral("community-author-profile-failed")) == nullptr);
     }
 
+    void copyNumericId_data() {
+        QTest::addColumn<bool>("refuses");
+        QTest::addColumn<QStringList>("snacks");
+        QTest::newRow("taken") << false << QStringList{"用户ID已复制"};
+        QTest::newRow("refused") << true << QStringList{};
+    }
+    // The snack bar follows the clipboard having taken the id, never a refusal.
+    void copyNumericId() {
+        QFETCH(bool, refuses);
+        QFETCH(QStringList, snacks);
+        AuthorRig rig;
+        rig.clipboard->refuses = refuses;
+        CommunityAuthorProfilePage* page = rig.open(QStringLiteral("a1"));
+        QVERIFY(rig.settle());
+        auto* copy = page->findChild<QToolButton*>(QStringLiteral("author-numeric-id-copy"));
+        QVERIFY(copy != nullptr);
+        copy->click();
+        QTRY_COMPARE(rig.snacks, snacks);
+        QCOMPARE(rig.clipboard->copied, refuses ? QStringList{} : QStringList{"10086"});
+    }
+
     void authorFollow() {
         AuthorRig rig;
         CommunityAuthorProfilePage* page = rig.open(QStringLiteral("a1"));
@@ -516,20 +557,23 @@ private Q_SLOTS:
         rig.signIn(QStringLiteral("u2"));
         CommunityAuthorProfilePage* page = rig.open(QStringLiteral("a1"));
         QVERIFY(rig.settle());
+        // Another's profile, then one's own, on each tab; the favourites tab is the empty one.
         const char* names[] = {"works", "favorites", "following", "followers"};
-        for (int tab = 0; tab < 4; ++tab) {
-            page->selectTab(tab);
-            QTRY_COMPARE(page->findChild<QStackedWidget*>(QStringLiteral("community-author-tab-views"))
-                             ->currentIndex(),
-                         tab);
-            QVERIFY(!test::saveProductScreenshot(*page, QStringLiteral("online_store/author-profile-other-") +
-                                                            QString::fromLatin1(names[tab]))
-                         .isEmpty());
+        for (const QString& whose : {QStringLiteral("other"), QStringLiteral("own")}) {
+            if (whose == u"own") {
+                page = rig.open(QStringLiteral("u2"));
+                QVERIFY(rig.settle());
+            }
+            for (int tab = 0; tab < 4; ++tab) {
+                page->selectTab(tab);
+                QTRY_COMPARE(page->findChild<QStackedWidget*>(QStringLiteral("community-author-tab-views"))
+                                 ->currentIndex(),
+                             tab);
+                QVERIFY(!test::saveProductScreenshot(*page, QStringLiteral("online_store/author-profile-") +
+                                                                whose + u'-' + QString::fromLatin1(names[tab]))
+                             .isEmpty());
+            }
         }
-        CommunityAuthorProfilePage* own = rig.open(QStringLiteral("u2"));
-        QVERIFY(rig.settle());
-        QVERIFY(
-            !test::saveProductScreenshot(*own, QStringLiteral("online_store/author-profile-own")).isEmpty());
 
         rig.failProfiles();
         CommunityAuthorProfilePage* failed = rig.open(QStringLiteral("a2"));

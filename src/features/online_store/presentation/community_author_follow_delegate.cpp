@@ -80,8 +80,8 @@ void CommunityAuthorFollowDelegate::paint(QPainter* painter, const QStyleOptionV
     int y = row.top() + (row.height() - block) / 2;
 
     const QString shortId = index.data(CommunityAuthorFollowModel::ShortIdRole).toString();
-    const int shortWidth =
-        shortId.isEmpty() ? 0 : std::min(smallMetrics.horizontalAdvance(shortId), width / 3);
+    const int shortAdvance = shortId.isEmpty() ? 0 : smallMetrics.horizontalAdvance(shortId);
+    const int shortWidth = std::min(shortAdvance, width / 3);
     const int nameWidth = width - (shortWidth > 0 ? shortWidth + 6 : 0);
     const QString name = nameMetrics.elidedText(index.data(CommunityAuthorFollowModel::NameRole).toString(),
                                                 Qt::ElideRight, nameWidth);
@@ -93,8 +93,12 @@ void CommunityAuthorFollowDelegate::paint(QPainter* painter, const QStyleOptionV
         painter->setFont(smallFont);
         painter->setPen(scheme.onSurfaceVariant);
         const int x = left + nameMetrics.horizontalAdvance(name) + 6;
+        // Eliding at exactly its own advance can still cut a short id, so only a capped one is elided.
+        const QString shown = shortWidth < shortAdvance
+                                  ? smallMetrics.elidedText(shortId, Qt::ElideRight, shortWidth)
+                                  : shortId;
         painter->drawText(QRect(x, y, shortWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                          smallMetrics.elidedText(shortId, Qt::ElideRight, shortWidth));
+                          shown);
     }
     y += nameMetrics.height() + 2;
     painter->setFont(smallFont);
