@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -378,6 +380,27 @@ private Q_SLOTS:
         QVERIFY(page->findChild<QWidget*>(QStringLiteral("community-author-profile-failed")) == nullptr);
     }
 
+    // The tab track scrolls up with the header and then stays under the app bar.
+    void tabTrackPins() {
+        AuthorRig rig;
+        CommunityAuthorProfilePage* page = rig.open(QStringLiteral("a1"));
+        page->resize(960, 480);
+        QVERIFY(rig.settle());
+        auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("community-author-profile-scroll"));
+        auto* tab = page->findChild<QWidget*>(QStringLiteral("community-author-tab-0"));
+        QVERIFY(scroll != nullptr && tab != nullptr);
+        const int bar = scroll->mapTo(page, QPoint(0, 0)).y();
+        const int resting = tab->mapTo(page, QPoint(0, 0)).y();
+        QVERIFY(resting > bar + 200);
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > resting);
+        scroll->verticalScrollBar()->setValue(100);
+        QCOMPARE(tab->mapTo(page, QPoint(0, 0)).y(), resting - 100);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        const int pinned = tab->mapTo(page, QPoint(0, 0)).y();
+        QVERIFY(pinned >= bar && pinned < bar + 60);
+        QVERIFY(tab->isVisible());
+    }
+
     void copyNumericId_data() {
         QTest::addColumn<bool>("refuses");
         QTest::addColumn<QStringList>("snacks");
@@ -570,7 +593,8 @@ private Q_SLOTS:
                                  ->currentIndex(),
                              tab);
                 QVERIFY(!test::saveProductScreenshot(*page, QStringLiteral("online_store/author-profile-") +
-                                                                whose + u'-' + QString::fromLatin1(names[tab]))
+                                                                whose + u'-' +
+                                                                QString::fromLatin1(names[tab]))
                              .isEmpty());
             }
         }
