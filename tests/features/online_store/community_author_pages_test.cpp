@@ -160,6 +160,7 @@ struct AuthorRig {
         services.loginRequired = [this] { ++loginPrompts; };
         services.snack = [this](const QString& text) { snacks.append(text); };
         services.clipboard = clipboard;
+        services.growthBadge = growthBadge;
         if (withCover) {
             services.changeCover = [this](QWidget*) -> QCoro::Task<std::optional<QString>> {
                 // A copy: co_return of a member would move it away.
@@ -195,6 +196,7 @@ struct AuthorRig {
     std::shared_ptr<QuilloryOnlineStoreRepository> store;
     std::unique_ptr<CommunityAuthorProfilePage> page;
     std::shared_ptr<AuthorClipboard> clipboard = std::make_shared<AuthorClipboard>();
+    std::function<QWidget*(const QString&, QWidget*)> growthBadge;
     QStringList pushed;
     QStringList snacks;
     int loginPrompts = 0;
@@ -338,8 +340,17 @@ private Q_SLOTS:
 
     void header() {
         AuthorRig rig;
+        QStringList badgeAuthors;
+        rig.growthBadge = [&badgeAuthors](const QString& authorId, QWidget* parent) -> QWidget* {
+            badgeAuthors.append(authorId);
+            return new QLabel(QStringLiteral("LV3"), parent);
+        };
         CommunityAuthorProfilePage* page = rig.open(QStringLiteral("a1"));
         QVERIFY(rig.settle());
+        // The author's growth badge stands in the header under its key.
+        QVERIFY(!badgeAuthors.isEmpty());
+        QCOMPARE(badgeAuthors.filter(QStringLiteral("a1")), badgeAuthors);
+        QVERIFY(page->findChild<QLabel*>(QStringLiteral("growth-public-a1")) != nullptr);
         QCOMPARE(page->findChild<QLabel*>(QStringLiteral("author-numeric-id"))->text(),
                  QStringLiteral("用户ID · 10086"));
         QCOMPARE(page->findChild<QLabel*>(QStringLiteral("community-author-bio"))->text(),
