@@ -13,8 +13,8 @@
 #include "features/user/application/user_session_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
-#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/shared_work_card_list.h"
@@ -40,8 +40,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -96,8 +96,9 @@ public:
         }
         column->addStretch(1);
         const QString address = text::trimmed(image.value_or(QString()));
-        if (!address.isEmpty() && loader != nullptr) spawnReported(load(QPointer<AuthorCover>(this), loader, address),
-                                                                   QStringLiteral("community-author-cover"));
+        if (!address.isEmpty() && loader != nullptr)
+            spawnReported(load(QPointer<AuthorCover>(this), loader, address),
+                          QStringLiteral("community-author-cover"));
     }
 
     bool showsPicture() const { return !picture_.isNull(); }
@@ -108,7 +109,8 @@ protected:
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         if (!picture_.isNull()) {
             const QSize scaled = picture_.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-            const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
+            const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2),
+                               scaled);
             painter.drawImage(target, picture_);
             painter.fillRect(rect(), QColor(0, 0, 0, 70));
             return;
@@ -167,7 +169,8 @@ private:
 // The band with the avatar over its lower edge.
 class AuthorBand final : public QWidget {
 public:
-    AuthorBand(AuthorCover* cover, QWidget* avatar, QWidget* parent) : QWidget(parent), cover_(cover), avatar_(avatar) {
+    AuthorBand(AuthorCover* cover, QWidget* avatar, QWidget* parent)
+        : QWidget(parent), cover_(cover), avatar_(avatar) {
         cover_->setParent(this);
         avatar_->setParent(this);
         avatar_->raise();
@@ -215,21 +218,26 @@ protected:
         const QFontMetrics titleMetrics(titleFont);
         const QFontMetrics countMetrics(countFont);
         const int gap = 4;
-        const int total = titleMetrics.horizontalAdvance(title_) + gap + countMetrics.horizontalAdvance(count_);
+        const int total =
+            titleMetrics.horizontalAdvance(title_) + gap + countMetrics.horizontalAdvance(count_);
         const int available = width() - 12;
-        const QString title = total > available
-                                  ? titleMetrics.elidedText(title_, Qt::ElideRight,
-                                                            available - gap - countMetrics.horizontalAdvance(count_))
-                                  : title_;
-        const int shown = titleMetrics.horizontalAdvance(title) + gap + countMetrics.horizontalAdvance(count_);
+        const QString title =
+            total > available
+                ? titleMetrics.elidedText(title_, Qt::ElideRight,
+                                          available - gap - countMetrics.horizontalAdvance(count_))
+                : title_;
+        const int shown =
+            titleMetrics.horizontalAdvance(title) + gap + countMetrics.horizontalAdvance(count_);
         int x = (width() - shown) / 2;
         painter.setPen(isChecked() ? scheme().primary : scheme().onSurface);
         painter.setFont(titleFont);
-        painter.drawText(QRect(x, 0, titleMetrics.horizontalAdvance(title), height()), Qt::AlignVCenter, title);
+        painter.drawText(QRect(x, 0, titleMetrics.horizontalAdvance(title), height()), Qt::AlignVCenter,
+                         title);
         x += titleMetrics.horizontalAdvance(title) + gap;
         painter.setPen(scheme().onSurfaceVariant);
         painter.setFont(countFont);
-        painter.drawText(QRect(x, 0, countMetrics.horizontalAdvance(count_) + 1, height()), Qt::AlignVCenter, count_);
+        painter.drawText(QRect(x, 0, countMetrics.horizontalAdvance(count_) + 1, height()), Qt::AlignVCenter,
+                         count_);
     }
 
 private:
@@ -280,7 +288,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
-        setGridSize(QSize(std::max(1, (viewport()->width() - 1) / 3), CommunityAuthorFollowCellDelegate::kCellHeight));
+        setGridSize(QSize(std::max(1, (viewport()->width() - 1) / 3),
+                          CommunityAuthorFollowCellDelegate::kCellHeight));
         QListView::resizeEvent(event);
     }
 };
@@ -304,8 +313,8 @@ QWidget* placeholderTab(const QString& text, const QString& name) {
     return box;
 }
 
-QCoro::Task<void> loadAvatar(QPointer<CommunityAuthorFollowModel> model, std::shared_ptr<images::ImageLoader> loader,
-                             QString address) {
+QCoro::Task<void> loadAvatar(QPointer<CommunityAuthorFollowModel> model,
+                             std::shared_ptr<images::ImageLoader> loader, QString address) {
     QImage picture;
     try {
         QCoro::Task<QImage> loading = loader->load(address);
@@ -319,9 +328,13 @@ QCoro::Task<void> loadAvatar(QPointer<CommunityAuthorFollowModel> model, std::sh
 
 }  // namespace
 
-CommunityAuthorProfilePage::CommunityAuthorProfilePage(CommunityAuthorProfileServices services, QString authorId,
-                                                       std::optional<QString> returnTo, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)), authorId_(std::move(authorId)), returnTo_(std::move(returnTo)) {
+CommunityAuthorProfilePage::CommunityAuthorProfilePage(CommunityAuthorProfileServices services,
+                                                       QString authorId, std::optional<QString> returnTo,
+                                                       QWidget* parent)
+    : QWidget(parent),
+      services_(std::move(services)),
+      authorId_(std::move(authorId)),
+      returnTo_(std::move(returnTo)) {
     setObjectName(QStringLiteral("community-author-profile-page"));
     setProperty("appRole", QStringLiteral("page"));
     followingModel_ = new CommunityAuthorFollowModel(this);
@@ -331,8 +344,9 @@ CommunityAuthorProfilePage::CommunityAuthorProfilePage(CommunityAuthorProfileSer
             if (!services_.imageLoader) return;
             // After the paint that asked.
             QTimer::singleShot(0, this, [this, model, address] {
-                spawnReported(loadAvatar(QPointer<CommunityAuthorFollowModel>(model), services_.imageLoader, address),
-                              QStringLiteral("community-author-profile"));
+                spawnReported(
+                    loadAvatar(QPointer<CommunityAuthorFollowModel>(model), services_.imageLoader, address),
+                    QStringLiteral("community-author-profile"));
             });
         });
     }
@@ -363,7 +377,9 @@ QString CommunityAuthorProfilePage::signedInUserId() const {
     return state.identity->id;
 }
 
-bool CommunityAuthorProfilePage::isOwnProfile() const { return isOwnAuthorProfile(signedInUserId(), authorId_); }
+bool CommunityAuthorProfilePage::isOwnProfile() const {
+    return isOwnAuthorProfile(signedInUserId(), authorId_);
+}
 
 QString CommunityAuthorProfilePage::fallbackLocation() const {
     return returnTo_ == u"/invite" ? QStringLiteral("/invite") : QStringLiteral("/community-home");
@@ -408,7 +424,8 @@ QCoro::Task<void> CommunityAuthorProfilePage::runLoad(QPointer<CommunityAuthorPr
     if (!page) co_return;
     if (loaded) {
         page->profile_ = loaded;
-        spawnReported(runLists(page, repository, loaded->authorId), QStringLiteral("community-author-profile"));
+        spawnReported(runLists(page, repository, loaded->authorId),
+                      QStringLiteral("community-author-profile"));
     } else {
         page->error_ = l10n::AppLocalizations::of().communityAuthorProfileLoadFailed();
     }
@@ -464,11 +481,13 @@ void CommunityAuthorProfilePage::selectTab(int tab) {
     if (tabs_ != nullptr) tabs_->setCurrentIndex(tab);
     if (track_ != nullptr) {
         const QList<QAbstractButton*> buttons = track_->findChildren<QAbstractButton*>();
-        for (QAbstractButton* button : buttons) button->setChecked(button->property("tabIndex").toInt() == tab);
+        for (QAbstractButton* button : buttons)
+            button->setChecked(button->property("tabIndex").toInt() == tab);
     }
     if (tab == favoritesTab) {
-        spawnReported(runFavorites(QPointer<CommunityAuthorProfilePage>(this), services_.repository, authorId_),
-                      QStringLiteral("community-author-profile"));
+        spawnReported(
+            runFavorites(QPointer<CommunityAuthorProfilePage>(this), services_.repository, authorId_),
+            QStringLiteral("community-author-profile"));
     }
     Q_EMIT shown();
 }
@@ -513,7 +532,8 @@ QCoro::Task<void> CommunityAuthorProfilePage::runAuthorFollow(QPointer<Community
     page->followBusy_ = false;
     if (followed && page->profile_) {
         std::vector<OnlineStoreWorkItem> works;
-        for (const OnlineStoreWorkItem& work : page->profile_->works) works.push_back(work.copyWith(*followed));
+        for (const OnlineStoreWorkItem& work : page->profile_->works)
+            works.push_back(work.copyWith(*followed));
         page->profile_ = page->profile_->copyWith(std::nullopt, std::nullopt, *followed, works);
     }
     page->refresh();
@@ -542,8 +562,8 @@ void CommunityAuthorProfilePage::toggleUserFollow(const FollowUserItem& entry) {
 
 QCoro::Task<void> CommunityAuthorProfilePage::runUserFollow(QPointer<CommunityAuthorProfilePage> page,
                                                             std::shared_ptr<OnlineStoreRepository> repository,
-                                                            std::shared_ptr<AsyncFifoMutex> turn, FollowUserItem entry,
-                                                            bool follow) {
+                                                            std::shared_ptr<AsyncFifoMutex> turn,
+                                                            FollowUserItem entry, bool follow) {
     // One user's taps reach the server in the order they were made.
     co_await turn->lock();
     bool failed = false;
@@ -590,17 +610,20 @@ void CommunityAuthorProfilePage::openWork(const OnlineStoreWorkItem& work) {
         if (services_.snack) services_.snack(l10n::AppLocalizations::of().communityOpenReaderUnavailable());
         return;
     }
-    if (services_.push) services_.push(QStringLiteral("online-work-detail"), {{QStringLiteral("storeItemId"), id}}, {});
+    if (services_.push)
+        services_.push(QStringLiteral("online-work-detail"), {{QStringLiteral("storeItemId"), id}}, {});
 }
 
 void CommunityAuthorProfilePage::openUserProfile(const FollowUserItem& entry) {
     const QString id = text::trimmed(entry.userId);
     if (id.isEmpty() || !services_.push) return;
-    services_.push(QStringLiteral("community-author-profile"), {{QStringLiteral("authorId"), entry.userId}}, {});
+    services_.push(QStringLiteral("community-author-profile"), {{QStringLiteral("authorId"), entry.userId}},
+                   {});
 }
 
 QCoro::Task<void> CommunityAuthorProfilePage::runCopy(QPointer<CommunityAuthorProfilePage> page,
-                                                      std::shared_ptr<app::AppClipboardService> clipboard, QString id) {
+                                                      std::shared_ptr<app::AppClipboardService> clipboard,
+                                                      QString id) {
     try {
         QCoro::Task<void> copying = clipboard->copyText(id);
         co_await copying;
@@ -609,7 +632,8 @@ QCoro::Task<void> CommunityAuthorProfilePage::runCopy(QPointer<CommunityAuthorPr
         co_return;
     }
     if (page && page->services_.snack) {
-        page->services_.snack(authorTextsChinese() ? QStringLiteral("用户ID已复制") : QStringLiteral("User ID copied"));
+        page->services_.snack(authorTextsChinese() ? QStringLiteral("用户ID已复制")
+                                                   : QStringLiteral("User ID copied"));
     }
 }
 
@@ -676,8 +700,9 @@ void CommunityAuthorProfilePage::refresh() {
         column->addStretch(1);
     } else if (!profile_) {
         column->addWidget(buildAppBar(false));
-        auto* failed = new OnlineStoreStatePanel(texts.communityRetryTitle(), error_.value_or(QString()),
-                                                 texts.communityRetryAction(), [this] { loadProfile(); }, view);
+        auto* failed = new OnlineStoreStatePanel(
+            texts.communityRetryTitle(), error_.value_or(QString()), texts.communityRetryAction(),
+            [this] { loadProfile(); }, view);
         failed->setObjectName(QStringLiteral("community-author-profile-failed"));
         column->addWidget(failed, 1);
     } else {
@@ -705,13 +730,15 @@ QWidget* CommunityAuthorProfilePage::buildAppBar(bool withMenu) {
     auto* back = new controls::SharedAppBarBackButton([this] { leave(); }, std::nullopt, 0, bar);
     back->setObjectName(QStringLiteral("community-author-profile-back"));
     row->addWidget(back);
-    QLabel* title = plainLabel(texts.communityAuthorProfileTitle(), QStringLiteral("community-author-profile-title"), bar);
+    QLabel* title = plainLabel(texts.communityAuthorProfileTitle(),
+                               QStringLiteral("community-author-profile-title"), bar);
     title->setAlignment(Qt::AlignCenter);
     title->setProperty("appText", QStringLiteral("titleMedium"));
     row->addWidget(title, 1);
     auto* menu = new QToolButton(bar);
     menu->setObjectName(QStringLiteral("community-author-profile-menu"));
-    menu->setFixedSize(controls::SharedAppBarBackButton::kStandardSide, controls::SharedAppBarBackButton::kStandardSide);
+    menu->setFixedSize(controls::SharedAppBarBackButton::kStandardSide,
+                       controls::SharedAppBarBackButton::kStandardSide);
     menu->setAutoRaise(true);
     menu->setToolTip(l10n::textOf(QStringLiteral("commonMore")));
     menu->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::more, scheme().onSurface, 22));
@@ -726,13 +753,15 @@ QWidget* CommunityAuthorProfilePage::buildAppBar(bool withMenu) {
         for (const QString& entry : overflowEntries()) {
             QAction* action = nullptr;
             if (entry == u"cover") {
-                action = entries->addAction(appearance::AppIcon::icon(appearance::AppIconRole::camera, scheme().onSurface, 18),
-                                            texts.communityAuthorProfileChangeCover());
+                action = entries->addAction(
+                    appearance::AppIcon::icon(appearance::AppIconRole::camera, scheme().onSurface, 18),
+                    texts.communityAuthorProfileChangeCover());
                 action->setObjectName(QStringLiteral("community-author-profile-change-cover"));
                 connect(action, &QAction::triggered, this, [this] { changeCover(); });
             } else {
-                action = entries->addAction(appearance::AppIcon::icon(appearance::AppIconRole::share, scheme().onSurface, 18),
-                                            l10n::textOf(QStringLiteral("communityShareAction")));
+                action = entries->addAction(
+                    appearance::AppIcon::icon(appearance::AppIconRole::share, scheme().onSurface, 18),
+                    l10n::textOf(QStringLiteral("communityShareAction")));
                 action->setObjectName(QStringLiteral("community-author-profile-share"));
                 connect(action, &QAction::triggered, this, [this] { shareProfile(); });
             }
@@ -810,7 +839,8 @@ QWidget* CommunityAuthorProfilePage::buildHeader() {
     auto* column = new QVBoxLayout(header);
     column->setContentsMargins(0, 0, 0, 12);
     column->setSpacing(8);
-    auto* cover = new AuthorCover(authorCoverImage(profile), profile.bio, services_.imageLoader.get(), nullptr);
+    auto* cover =
+        new AuthorCover(authorCoverImage(profile), profile.bio, services_.imageLoader.get(), nullptr);
     auto* initial = new AuthorInitialTile(authorInitial(profile.authorName));
     auto* avatar = new cards::UserAvatar(profile.authorAvatar.value_or(QString()), kAvatarSide / 2.0, initial,
                                          services_.imageLoader.get(), nullptr);
@@ -836,15 +866,16 @@ QWidget* CommunityAuthorProfilePage::buildHeader() {
     nameRow->addWidget(badge, 0, Qt::AlignVCenter);
     nameRow->addStretch(1);
     if (isOwnProfile()) {
-        QPushButton* edit = smallButton(texts.communityAuthorProfileEdit(), QStringLiteral("community-author-edit"), true,
-                                        identity);
+        QPushButton* edit = smallButton(texts.communityAuthorProfileEdit(),
+                                        QStringLiteral("community-author-edit"), true, identity);
         connect(edit, &QPushButton::clicked, this, [this] {
             if (services_.push) services_.push(QStringLiteral("user-profile"), {}, {});
         });
         nameRow->addWidget(edit);
     } else {
-        QPushButton* follow = smallButton(profile.isFollowed ? texts.communityAuthorUnfollow() : texts.communityAuthorFollow(),
-                                          QStringLiteral("community-author-follow"), false, identity);
+        QPushButton* follow =
+            smallButton(profile.isFollowed ? texts.communityAuthorUnfollow() : texts.communityAuthorFollow(),
+                        QStringLiteral("community-author-follow"), false, identity);
         follow->setEnabled(!followBusy_);
         connect(follow, &QPushButton::clicked, this, &CommunityAuthorProfilePage::toggleAuthorFollow);
         nameRow->addWidget(follow);
@@ -870,21 +901,23 @@ QWidget* CommunityAuthorProfilePage::buildHeader() {
     }
     if (profile.quilloryNumericId && !profile.quilloryNumericId->isEmpty()) {
         const QString number = *profile.quilloryNumericId;
-        QLabel* idLine = plainLabel((chinese ? QStringLiteral("用户ID") : QStringLiteral("User ID")) +
-                                        QStringLiteral(" · ") + number,
-                                    QStringLiteral("author-numeric-id"), identity);
+        QLabel* idLine = plainLabel(
+            (chinese ? QStringLiteral("用户ID") : QStringLiteral("User ID")) + QStringLiteral(" · ") + number,
+            QStringLiteral("author-numeric-id"), identity);
         idLine->setProperty("appText", QStringLiteral("bodySmall"));
         details->addWidget(idLine);
         auto* copy = new QToolButton(identity);
         copy->setObjectName(QStringLiteral("author-numeric-id-copy"));
         copy->setAutoRaise(true);
         copy->setToolTip(chinese ? QStringLiteral("复制用户ID") : QStringLiteral("Copy user ID"));
-        copy->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::copy, scheme().onSurfaceVariant, 16));
+        copy->setIcon(
+            appearance::AppIcon::icon(appearance::AppIconRole::copy, scheme().onSurfaceVariant, 16));
         copy->setIconSize(QSize(16, 16));
         connect(copy, &QToolButton::clicked, this, [this, number] {
             if (services_.clipboard) {
-                spawnReported(runCopy(QPointer<CommunityAuthorProfilePage>(this), services_.clipboard, number),
-                              QStringLiteral("community-author-profile"));
+                spawnReported(
+                    runCopy(QPointer<CommunityAuthorProfilePage>(this), services_.clipboard, number),
+                    QStringLiteral("community-author-profile"));
             }
         });
         details->addWidget(copy);
