@@ -50,16 +50,14 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "legacy-cloud-backup-recovery",
                   "declared only with the cloud-file coordinator, the legacy cloud-backup client and the "
                   "batch coordinator"},
-    NotBuiltEntry{Page, "community-home"},
+    NotBuiltEntry{Page, "community-home",
+                  "its search button is to open \"community-search\" with \"tab\" = \"recommend\" on the works "
+                  "tab; until then the search is reached from the command palette"},
     NotBuiltEntry{Page, "community-mine"},
     NotBuiltEntry{Page, "community-people"},
     NotBuiltEntry{Page, "community-works"},
     NotBuiltEntry{Page, "community-follow"},
-    NotBuiltEntry{Page, "community-search"},
     NotBuiltEntry{Page, "community-history"},
-    NotBuiltEntry{Page, "community-author-follow"},
-    NotBuiltEntry{Page, "community-author-profile",
-                  "its header is to show the author's GrowthPublicBadge, keyed \"growth-public-\" and the author id"},
     NotBuiltEntry{Page, "online-work-detail"},
     NotBuiltEntry{Page, "community-public-cooperation"},
     NotBuiltEntry{Page, "community-detail"},
@@ -78,7 +76,6 @@ constexpr std::array kNotBuilt = {
         "reachable by link and not access control: the page handles the server's 401 and 403 answers; the "
         "submission's reading preview, opened from its cards, comes with it"},
     NotBuiltEntry{Page, "reading-home"},
-    NotBuiltEntry{Page, "reading-search"},
     NotBuiltEntry{Page, "invite-share"},
     NotBuiltEntry{Page, "entity-share"},
     NotBuiltEntry{Page, "call-publish"},

@@ -216,6 +216,8 @@ private Q_SLOTS:
         const QStringList ids = itemIds(*run(w.shell->commands().paletteItems(false)));
         QVERIFY(ids.contains(QStringLiteral("academy:/community-add-edit")));
         QVERIFY(ids.contains(QStringLiteral("academy:/community-verification-review")));
+        QVERIFY(ids.contains(QStringLiteral("academy:/community-search")));
+        QVERIFY(ids.contains(QStringLiteral("academy:/community-search?tab=recommend")));
         QCOMPARE(ids.filter(QStringLiteral("/verification")).filter(QStringLiteral("academy:/community/")),
                  QStringList{QStringLiteral("academy:/community/mock-comm-1/verification")});
         QVERIFY(social.requests().isEmpty());

@@ -5,9 +5,13 @@
 #include "screenshots.h"
 
 #include "fake_social_server.h"
+#include "memory_publication_package_store.h"
 #include "features/call_for_works/data/quillory_call_repository.h"
 #include "features/community/data/quillory_community_category_repository.h"
 #include "features/community/data/quillory_community_repository.h"
+#include "features/community/data/search_history_store.h"
+#include "features/online_store/data/online_store_publication_package_cache.h"
+#include "features/online_store/data/community_read_history_store.h"
 #include "features/message/data/quillory_message_repository.h"
 #include "features/notification/data/local_notification_service.h"
 #include "features/notification/data/notification_repository.h"
@@ -57,17 +61,14 @@ struct DefaultTable {
     QNetworkAccessManager inviteNetwork;
     std::optional<AppRouteTable> table;
 
-    // withStore: an online store is registered, so the online reader's route exists.
-    explicit DefaultTable(bool withStore = false) {
-        if (withStore) {
-            registry.registerSingleton<quillory::online_store::OnlineStoreRepository>(
-                std::make_shared<quillory::online_store::QuilloryOnlineStoreRepository>(nullptr, nullptr, nullptr,
-                                                                                       nullptr));
-        }
+    // The online store is registered, as the community module does, so the online reader's route exists.
+    DefaultTable() {
         registry.registerSingleton(std::make_shared<PlatformProfile>(PlatformProfile::current()));
         // What the built pages read.
         auto preferences = std::make_shared<quillory::platform::MemoryPreferenceStore>();
         registry.registerSingleton<quillory::platform::PreferenceStore>(preferences);
+        registry.registerSingleton<quillory::community::SearchHistoryStore>(
+            quillory::community::SharedPreferencesSearchHistoryStore::forCommunity(preferences));
         registry.registerSingleton(std::make_shared<quillory::onboarding::OnboardingStore>(preferences));
         registry.registerSingleton(std::make_shared<AppUrlLauncher>([](const QUrl&) { return false; }));
         // Present but empty: the chapter page shows its load failure.
@@ -75,6 +76,12 @@ struct DefaultTable {
         const auto client =
             std::make_shared<quillory::social::QuillorySocialClient>(session.config, session.socialSession, session.tokens);
         registry.registerSingleton<quillory::calls::CallRepository>(std::make_shared<quillory::calls::QuilloryCallRepository>(client));
+        registry.registerSingleton<quillory::online_store::OnlineStoreRepository>(
+            std::make_shared<quillory::online_store::QuilloryOnlineStoreRepository>(
+                client, session.socialSession,
+                quillory::online_store::SharedPreferencesCommunityReadHistoryStore::create(preferences),
+                std::make_shared<quillory::online_store::OnlineStorePublicationPackageCache>(
+                    std::make_shared<quillory::test::MemoryPublicationPackageStore>(), preferences)));
         registry.registerSingleton<quillory::community::CommunityRepository>(
             std::make_shared<quillory::community::QuilloryCommunityRepository>(client));
         registry.registerSingleton<quillory::community::CommunityCategoryRepository>(
@@ -409,7 +416,7 @@ private Q_SLOTS:
     }
 
     void otherModulesArguments() {
-        DefaultTable shell(true);
+        DefaultTable shell;
         QCOMPARE(coverCollectionWorkId(shell.stateAt(QStringLiteral("/collection-font?workId=w7"))),
                  QStringLiteral("w7"));
         QCOMPARE(coverCollectionWorkId(shell.stateAt(QStringLiteral("/collection-font"))), QString());

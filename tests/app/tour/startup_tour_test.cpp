@@ -77,6 +77,11 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "features/user/application/user_session_notifier.h"
 #include "features/user/domain/api_base_override.h"
+#include "features/online_store/presentation/community_author_follow_model.h"
+#include "features/online_store/presentation/community_author_follow_page.h"
+#include "features/online_store/presentation/community_author_profile_page.h"
+#include "features/online_store/presentation/community_search_page.h"
+#include "shared/controls/app_bar_search_field.h"
 #include "features/submission/presentation/submit_work_page.h"
 #include "features/user/presentation/user_avatar_services.h"
 #include "platform/editor/editor_state.h"
@@ -418,6 +423,56 @@ private:
         showAcademyManagement(product);
         if (QTest::currentTestFailed()) return;
         showMySubmissions(product);
+        if (QTest::currentTestFailed()) return;
+        showCommunitySearch(product);
+    }
+
+    // The community search from its palette commands, in the academy panel, over the development
+    // seed: the academies, then the works.
+    void showCommunitySearch(test::TourProduct& product) {
+        auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
+        QVERIFY(bar != nullptr);
+        // Palette entry, query, the results it shows, picture.
+        const std::tuple<const char*, const char*, const char*, const char*> searches[] = {
+            {"academy:/community-search", "书院", "community-search-academies", "06n-community-search-academies"},
+            {"academy:/community-search?tab=recommend", "江湖", "community-search-works", "06o-community-search-works"}};
+        for (const auto& [id, query, resultsName, picture] : searches) {
+            QWidget* focused = product.focusedWidget();
+            if (focused == nullptr) {
+                bar->setFocus();
+                QTRY_VERIFY((focused = product.focusedWidget()) != nullptr);
+            }
+            QTest::keyClick(focused, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+            desktop::DesktopPaletteBody* body = nullptr;
+            QTRY_VERIFY((body = product.find<desktop::DesktopPaletteBody>(QStringLiteral("desktop-command-palette"))) !=
+                        nullptr);
+            const std::vector<desktop::DesktopPaletteEntry> entries = body->filteredEntries();
+            const auto entry = std::find_if(entries.begin(), entries.end(), [id](const desktop::DesktopPaletteEntry& item) {
+                return item.id == QString::fromLatin1(id);
+            });
+            QVERIFY2(entry != entries.end(), id);
+            Q_EMIT body->chosen(*entry);
+            QPointer<app::AppPanelLayer> panel;
+            QTRY_VERIFY((panel = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-academy"))) !=
+                            nullptr &&
+                        !panel->isFinished());
+            online_store::CommunitySearchPage* page = nullptr;
+            QTRY_VERIFY((page = panel->findChild<online_store::CommunitySearchPage*>(
+                             QStringLiteral("community-search-page"))) != nullptr);
+            page->searchField()->setText(QString::fromUtf8(query));
+            QTest::keyClick(page->searchField(), Qt::Key_Return);
+            QWidget* results = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((results = page->findChild<QWidget*>(QString::fromLatin1(resultsName))) != nullptr &&
+                                         results->isVisible(),
+                                     15000);
+            QTRY_VERIFY(product.pagesAtRest());
+            const QString seen = product.step(product.window(), QString::fromLatin1(picture));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            auto* close = panel->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));
+            QVERIFY(close != nullptr);
+            QTest::mouseClick(close, Qt::LeftButton);
+            QTRY_VERIFY(test::TourProduct::panelGone(panel));
+        }
     }
 
     // A new article of the first development academy's forum, from its palette command.
@@ -1306,6 +1361,40 @@ private Q_SLOTS:
             const QPointer<QWidget> shownVerification(verification);
             QVERIFY(product.root().router()->pop());
             QTRY_VERIFY(shownVerification.isNull() || !shownVerification->isVisibleTo(&window));
+            QTRY_VERIFY(product.pagesAtRest());
+        }
+
+        // An author of the development seed: the profile on each of its four tabs, then whom the author follows.
+        {
+            product.root().router()->push(QStringLiteral("/community-author/seed-author-1-1"));
+            online_store::CommunityAuthorProfilePage* profile = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((profile = product.find<online_store::CommunityAuthorProfilePage>(
+                                          QStringLiteral("community-author-profile-page"))) != nullptr &&
+                                         profile->profile().has_value() && !profile->followers().isEmpty(),
+                                     15000);
+            const char* tabs[] = {"works", "favorites", "following", "followers"};
+            for (int tab = 0; tab < 4; ++tab) {
+                profile->selectTab(tab);
+                QTRY_VERIFY(product.pagesAtRest());
+                seen = product.step(window, QStringLiteral("%1-author-profile-%2").arg(number++).arg(QLatin1String(tabs[tab])));
+                QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            }
+            product.root().router()->push(QStringLiteral("/community-author-follow?authorId=seed-author-1-1&tab=following"));
+            online_store::CommunityAuthorFollowPage* follow = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((follow = product.find<online_store::CommunityAuthorFollowPage>(
+                                          QStringLiteral("community-author-follow-page"))) != nullptr &&
+                                         !follow->isLoading(),
+                                     15000);
+            QCOMPARE(follow->model().rowCount(), 4);
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-author-following").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            const QPointer<QWidget> shownFollow(follow);
+            QVERIFY(product.root().router()->pop());
+            QTRY_VERIFY(shownFollow.isNull() || !shownFollow->isVisibleTo(&window));
+            const QPointer<QWidget> shownProfile(profile);
+            QVERIFY(product.root().router()->pop());
+            QTRY_VERIFY(shownProfile.isNull() || !shownProfile->isVisibleTo(&window));
             QTRY_VERIFY(product.pagesAtRest());
         }
 

@@ -3,6 +3,7 @@
 #include "app/modular/app_service_registry.h"
 #include "app/modular/modules/submission_routes.h"
 #include "app/modular/modules/community_routes.h"
+#include "app/modular/modules/online_store_routes.h"
 #include "core/spawn_logged.h"
 #include "features/comments/data/mock_social_comment_repository.h"
 #include "features/comments/data/remote_social_comment_repository.h"
@@ -144,6 +145,12 @@ std::vector<AppRouteSpec> CommunityAppModule::buildRoutes(AppServiceRegistry& re
             route.builder = buildCommunityVerificationRoute;
         } else if (route.name == u"community-verification-review") {
             route.builder = buildCommunityVerificationReviewRoute;
+        } else if (route.name == u"community-search") {
+            route.builder = buildCommunitySearchRoute;
+        } else if (route.name == u"community-author-profile") {
+            route.builder = buildCommunityAuthorProfileRoute;
+        } else if (route.name == u"community-author-follow") {
+            route.builder = buildCommunityAuthorFollowRoute;
         } else {
             continue;
         }

@@ -1,5 +1,7 @@
 #include "app/modular/modules/reading_app_module.h"
 
+#include "app/modular/modules/online_store_routes.h"
+
 namespace quillory::app {
 
 ReadingAppModule::ReadingAppModule()
@@ -9,5 +11,15 @@ ReadingAppModule::ReadingAppModule()
           0,
           {{QStringLiteral("reading-home"), QStringLiteral("/reading-home")},
            {QStringLiteral("reading-search"), QStringLiteral("/reading-search")}}) {}
+
+std::vector<AppRouteSpec> ReadingAppModule::buildRoutes(AppServiceRegistry& registry) {
+    std::vector<AppRouteSpec> routes = DeclaredAppModule::buildRoutes(registry);
+    for (AppRouteSpec& route : routes) {
+        if (route.name != u"reading-search") continue;
+        route.builder = buildReadingSearchRoute;
+        route.available = true;
+    }
+    return routes;
+}
 
 }  // namespace quillory::app

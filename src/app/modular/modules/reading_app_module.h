@@ -10,6 +10,8 @@ public:
 
     // Registers no services of its own.
     bool servicesPending() const override { return false; }
+    // The search takes the community's registered services.
+    std::vector<AppRouteSpec> buildRoutes(AppServiceRegistry& registry) override;
 };
 
 }  // namespace quillory::app

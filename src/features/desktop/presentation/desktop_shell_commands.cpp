@@ -245,7 +245,9 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
         // The academy management pages have no tab either: they open in the academy panel.
         const std::pair<QString, QString> academyPages[] = {
             {texts.communityCreateTitle(), QStringLiteral("/community-add-edit")},
-            {texts.communityVerificationReviewPageTitle(), QStringLiteral("/community-verification-review")}};
+            {texts.communityVerificationReviewPageTitle(), QStringLiteral("/community-verification-review")},
+            {texts.communitySearchHintAlliances(), QStringLiteral("/community-search")},
+            {texts.communitySearchHintWorks(), QStringLiteral("/community-search?tab=recommend")}};
         for (const auto& [title, path] : academyPages) {
             add(QStringLiteral("academy:") + path, title, desktopText("Academy", "书院"),
                 railIcon(appearance::AppIconRole::academy),

@@ -1,0 +1,181 @@
+#include "app/modular/modules/online_store_routes.h"
+
+#include "app/modular/app_service_registry.h"
+#include "app/modular/modules/author_cover_upload.h"
+#include "app/modular/modules/community_route_arguments.h"
+#include "app/router/app_router.h"
+#include "app/router/app_router_view.h"
+#include "app/shell/app_link_navigation.h"
+#include "features/cloud_backup/data/remote_storage_repository.h"
+#include "features/community/data/community_repository.h"
+#include "features/community/data/search_history_store.h"
+#include "features/cover/presentation/picker/community_author_cover_sheet.h"
+#include "features/invite/data/growth_repository.h"
+#include "features/invite/presentation/growth_public_badge.h"
+#include "features/library/presentation/library_work_cover.h"
+#include "features/online_store/data/online_store_repository.h"
+#include "features/online_store/presentation/community_author_follow_page.h"
+#include "features/online_store/presentation/community_author_profile_page.h"
+#include "features/online_store/presentation/community_search_page.h"
+#include "features/user/application/user_session_controller.h"
+#include "platform/photos/online_photo_search.h"
+#include "shared/assets/app_asset_store.h"
+#include "shared/images/image_loader.h"
+#include "shell/app_clipboard_service.h"
+#include "shell/app_file_picker.h"
+#include "shell/app_toast_service.h"
+#include "shell/storage_quota_exceeded_dialog.h"
+
+#include <QPointer>
+
+namespace quillory::app {
+namespace {
+
+QWidget* buildSearchPage(const AppRouteBuildContext& context, community::CommunityHomeTab tab) {
+    AppServiceRegistry& registry = context.registry;
+    auto page = std::make_shared<QPointer<QWidget>>();
+    const auto routerOf = [page]() -> AppRouter* {
+        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    };
+    online_store::CommunitySearchPageServices services;
+    services.history = registry.get<community::SearchHistoryStore>();
+    services.store = registry.get<online_store::OnlineStoreRepository>();
+    services.communities = registry.get<community::CommunityRepository>();
+    services.imageLoader = registry.find<images::ImageLoader>();
+    services.push = [routerOf](const QString& name, const QHash<QString, QString>& pathParameters) {
+        if (AppRouter* router = routerOf()) router->pushNamed(name, pathParameters);
+    };
+    services.navigator = [routerOf]() -> AppNavigator* { return routerOf(); };
+    auto* built = new online_store::CommunitySearchPage(std::move(services), tab, context.parent);
+    *page = built;
+    return built;
+}
+
+library::NouvraGenre libraryGenreOf(online_store::OnlineStoreGenre genre) {
+    switch (genre) {
+        case online_store::OnlineStoreGenre::mediumShort:
+            return library::NouvraGenre::MediumShort;
+        case online_store::OnlineStoreGenre::ebook:
+            return library::NouvraGenre::Ebook;
+        case online_store::OnlineStoreGenre::article:
+            return library::NouvraGenre::Article;
+        case online_store::OnlineStoreGenre::longNovel:
+            break;
+    }
+    return library::NouvraGenre::LongNovel;
+}
+
+// The cover change of one's own profile: the picker over the registered
+// pictures, files and photo search, each choice uploaded to the storage.
+std::function<QCoro::Task<std::optional<QString>>(QWidget*)> authorCoverChanger(
+    AppServiceRegistry& registry, std::shared_ptr<cloud_backup::RemoteStorageRepository> storage) {
+    cover::CoverPickerServices picker;
+    picker.filePicker = registry.find<AppFilePicker>();
+    picker.assets = registry.find<assets::AppAssetStore>();
+    picker.online.photos = registry.find<platform::OnlinePhotoSearchClient>();
+    picker.online.thumbnails = registry.find<images::ImageLoader>();
+    const std::shared_ptr<AppToastService> toast = registry.find<AppToastService>();
+    picker.online.showMessage = [toast](const QString& text) {
+        if (toast) toast->showInfo(text);
+    };
+    return [picker, storage](QWidget* context) -> QCoro::Task<std::optional<QString>> {
+        AuthorCoverUploadServices uploads;
+        uploads.storage = storage;
+        const QPointer<QWidget> page(context);
+        uploads.storageFull = [](QWidget* anchor) {
+            return showStorageQuotaExceededDialog(anchor, [anchor = QPointer<QWidget>(anchor)] {
+                if (anchor == nullptr) return;
+                if (AppRouter* router = AppRouterView::routerAbove(anchor))
+                    router->pushNamed(QStringLiteral("cloud-space"));
+            });
+        };
+        cover::CoverUploader upload = [page, uploads](QByteArray bytes, QString, QString) {
+            return uploadAuthorCoverBytes(page, uploads, std::move(bytes));
+        };
+        return cover::showCommunityAuthorCoverSheet(context, std::move(upload), picker);
+    };
+}
+
+}  // namespace
+
+QWidget* buildCommunitySearchRoute(const AppRouteBuildContext& context) {
+    const bool works = communitySearchTabOf(context.state) == CommunitySearchTab::Recommend;
+    return buildSearchPage(
+        context, works ? community::CommunityHomeTab::recommend : community::CommunityHomeTab::directory);
+}
+
+QWidget* buildReadingSearchRoute(const AppRouteBuildContext& context) {
+    return buildSearchPage(context, community::CommunityHomeTab::recommend);
+}
+
+QWidget* buildCommunityAuthorProfileRoute(const AppRouteBuildContext& context) {
+    AppServiceRegistry& registry = context.registry;
+    const CommunityAuthorProfileArguments arguments = CommunityAuthorProfileArguments::from(context.state);
+    auto page = std::make_shared<QPointer<QWidget>>();
+    const auto routerOf = [page]() -> AppRouter* {
+        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    };
+    online_store::CommunityAuthorProfileServices services;
+    services.repository = registry.get<online_store::OnlineStoreRepository>();
+    services.session = registry.find<user::UserSessionController>();
+    services.push = [routerOf](const QString& name, const QHash<QString, QString>& pathParameters,
+                               const AppQueryParameters& queryParameters) {
+        if (AppRouter* router = routerOf()) router->pushNamed(name, pathParameters, queryParameters);
+    };
+    services.navigator = [routerOf]() -> AppNavigator* { return routerOf(); };
+    services.go = [routerOf](const QString& location) {
+        if (AppRouter* router = routerOf()) router->go(location);
+    };
+    const std::shared_ptr<AppToastService> toast = registry.find<AppToastService>();
+    services.snack = [toast](const QString& text) {
+        if (toast) toast->showInfo(text);
+    };
+    services.loginRequired = [page, routerOf] {
+        if (AppRouter* router = routerOf()) openLoginRequiredPage(*page, *router);
+    };
+    services.clipboard = registry.find<AppClipboardService>();
+    services.imageLoader = registry.find<images::ImageLoader>();
+    services.workCover = [loader = services.imageLoader](const online_store::OnlineStoreWorkItem& work,
+                                                         QWidget* parent) {
+        library::LibraryCoverServices covers;
+        covers.imageLoader = loader;
+        library::LibraryWorkCoverInputs inputs;
+        inputs.genre = libraryGenreOf(work.genre);
+        inputs.remoteCoverUrl = work.coverUrl;
+        return static_cast<QWidget*>(new library::LibraryWorkCover(covers, inputs, parent));
+    };
+    if (const auto growth = registry.find<invite::GrowthRepository>()) {
+        services.growthBadge = [growth](const QString& authorId, QWidget* parent) {
+            return static_cast<QWidget*>(new invite::GrowthPublicBadge(growth, authorId, parent));
+        };
+    }
+    if (const auto storage = registry.find<cloud_backup::RemoteStorageRepository>()) {
+        services.changeCover = authorCoverChanger(registry, storage);
+    }
+    auto* built = new online_store::CommunityAuthorProfilePage(std::move(services), arguments.authorId,
+                                                               arguments.returnTo, context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildCommunityAuthorFollowRoute(const AppRouteBuildContext& context) {
+    AppServiceRegistry& registry = context.registry;
+    const CommunityAuthorFollowArguments arguments = CommunityAuthorFollowArguments::from(context.state);
+    auto page = std::make_shared<QPointer<QWidget>>();
+    const auto routerOf = [page]() -> AppRouter* {
+        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    };
+    online_store::CommunityAuthorFollowServices services;
+    services.repository = registry.get<online_store::OnlineStoreRepository>();
+    services.push = [routerOf](const QString& name, const QHash<QString, QString>& pathParameters) {
+        if (AppRouter* router = routerOf()) router->pushNamed(name, pathParameters);
+    };
+    services.navigator = [routerOf]() -> AppNavigator* { return routerOf(); };
+    services.imageLoader = registry.find<images::ImageLoader>();
+    auto* built = new online_store::CommunityAuthorFollowPage(std::move(services), arguments.authorId,
+                                                              arguments.followers, context.parent);
+    *page = built;
+    return built;
+}
+
+}  // namespace quillory::app

@@ -1,0 +1,65 @@
+#include "features/online_store/presentation/community_author_texts.h"
+
+#include "core/text.h"
+#include "l10n/app_language.h"
+#include "l10n/app_localizations.h"
+
+#include <QTextBoundaryFinder>
+
+namespace quillory::online_store {
+
+bool authorTextsChinese() { return l10n::AppLanguage::current().canonicalLanguage() == u"zh"; }
+
+QString storeCompactCount(qint64 count) {
+    if (count < 10000) return QString::number(count);
+    return QString::number(double(count) / 10000.0, 'f', 1) + QStringLiteral("万");
+}
+
+QString authorBadgeLabel(const OnlineStoreAuthorProfile& profile) {
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    const std::optional<QString> role = profile.strongestCommunityRole();
+    if (role == u"owner") return texts.communityRoleOwner();
+    if (role == u"editor") return texts.communityRoleEditor();
+    if (role == u"member") return texts.communityRoleMember();
+    return profile.workCount > 0 ? texts.communityPeopleAuthors() : texts.communityForumPostAuthorRole();
+}
+
+std::optional<QString> authorCoverImage(const OnlineStoreAuthorProfile& profile) {
+    if (profile.coverUrl && !text::trimmed(*profile.coverUrl).isEmpty()) return profile.coverUrl;
+    if (!profile.works.empty()) return profile.works.front().coverUrl;
+    return std::nullopt;
+}
+
+QString authorWorkMetaLine(const OnlineStoreWorkItem& work) {
+    const qint64 count = work.readerCount < 1 ? work.viewCount : work.readerCount;
+    QString line = storeCompactCount(count) + l10n::AppLocalizations::of().communityWorksReadingUnit();
+    if (work.rating > 0) line = QString::number(work.rating, 'f', 1) + QStringLiteral(" · ") + line;
+    return line;
+}
+
+std::optional<QString> authorShareSubtitle(const OnlineStoreAuthorProfile& profile, bool chinese) {
+    QStringList parts;
+    if (profile.quilloryNumericId) {
+        parts.append((chinese ? QStringLiteral("用户ID") : QStringLiteral("User ID")) + QStringLiteral("：") +
+                     *profile.quilloryNumericId);
+    }
+    const QString bio = text::trimmed(profile.bio.value_or(QString()));
+    if (!bio.isEmpty()) parts.append(bio);
+    if (parts.isEmpty()) return std::nullopt;
+    return parts.join(QStringLiteral(" · "));
+}
+
+bool isOwnAuthorProfile(const QString& signedInUserId, const QString& routeAuthorId) {
+    const QString own = text::trimmed(signedInUserId);
+    return !own.isEmpty() && own == text::trimmed(routeAuthorId);
+}
+
+QString authorInitial(const QString& name) {
+    const QString trimmed = text::trimmed(name);
+    if (trimmed.isEmpty()) return QStringLiteral("?");
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, trimmed);
+    const qsizetype end = graphemes.toNextBoundary();
+    return trimmed.left(end > 0 ? end : 1);
+}
+
+}  // namespace quillory::online_store

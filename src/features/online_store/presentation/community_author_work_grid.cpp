@@ -1,0 +1,81 @@
+#include "features/online_store/presentation/community_author_work_grid.h"
+
+#include "core/text.h"
+#include "features/online_store/domain/online_store_work_card.h"
+#include "features/online_store/presentation/community_author_texts.h"
+#include "l10n/app_localizations.h"
+#include "shared/cards/shared_work_card_list.h"
+#include "shared/controls/app_chips.h"
+
+#include <memory>
+
+namespace quillory::online_store {
+
+QWidget* buildAuthorWorkGrid(AuthorWorkGridInputs inputs) {
+    auto works = std::make_shared<const QList<OnlineStoreWorkItem>>(std::move(inputs.works));
+    // The card's work; with no match the covers and badges take the first one.
+    const auto workOf = [works](const cards::WorkCardData& card) -> const OnlineStoreWorkItem* {
+        for (const OnlineStoreWorkItem& work : *works) {
+            if (storeIdentity(work) == card.id) return &work;
+        }
+        return works->isEmpty() ? nullptr : &works->first();
+    };
+    const bool favorites = inputs.favorites;
+    cards::SharedWorkCardListOptions options;
+    options.mode = cards::WorkCardMode::Grid;
+    options.caption = cards::WorkCardGridCaption::Titled;
+    options.gridColumns = 3;
+    options.communityStyle = true;
+    options.emptyText = inputs.emptyText;
+    options.imageLoader = inputs.imageLoader;
+    if (inputs.cover) {
+        options.coverBuilder = [workOf, build = inputs.cover](const cards::WorkCardData& card) -> QWidget* {
+            const OnlineStoreWorkItem* work = workOf(card);
+            return work != nullptr ? build(*work, nullptr) : nullptr;
+        };
+    }
+    if (!favorites) {
+        options.badgeBuilder = [workOf](const cards::WorkCardData& card) -> QWidget* {
+            const OnlineStoreWorkItem* work = workOf(card);
+            const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+            auto* badge = new controls::AppPillLabel(work != nullptr && work->serialStatus == u"completed"
+                                                         ? texts.communityWorksCompleted()
+                                                         : texts.communityWorksOngoing());
+            badge->setObjectName(QStringLiteral("community-author-status-badge"));
+            badge->setColours(QColor(0, 0, 0, 140), Qt::white);
+            return badge;
+        };
+    }
+    options.subtitleBuilder = [workOf, favorites](const cards::WorkCardData& card) -> std::optional<QString> {
+        const QString author = text::trimmed(card.authorName.value_or(QString()));
+        if (favorites) {
+            const OnlineStoreWorkItem* work = workOf(card);
+            return author + QStringLiteral(" · ") + (work != nullptr ? work->communityName : QString());
+        }
+        if (author.isEmpty()) return std::nullopt;
+        return author;
+    };
+    options.metaTextBuilder = [workOf, favorites](const cards::WorkCardData& card) -> std::optional<QString> {
+        const OnlineStoreWorkItem* work = workOf(card);
+        if (favorites)
+            return l10n::AppLocalizations::of().communityWorkViewCount(work != nullptr ? work->viewCount : 0);
+        if (work == nullptr) return std::nullopt;
+        return authorWorkMetaLine(*work);
+    };
+    options.onTap = [works, open = inputs.onOpen](const cards::WorkCardData& card) {
+        for (const OnlineStoreWorkItem& work : *works) {
+            if (storeIdentity(work) == card.id) {
+                if (open) open(work);
+                return;
+            }
+        }
+    };
+    auto* list = new cards::SharedWorkCardList(std::move(options));
+    list->setContentsMargins(16, 8, 16, 0);
+    QList<cards::WorkCardData> shown;
+    for (const OnlineStoreWorkItem& work : *works) shown.append(workCardData(work));
+    list->setItems(shown);
+    return list;
+}
+
+}  // namespace quillory::online_store

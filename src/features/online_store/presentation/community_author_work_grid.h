@@ -1,0 +1,34 @@
+#pragma once
+// The works and favourites tabs of an author's profile: three columns of
+// titled work cards with the library cover. Works carry their serial
+// status badge and the readers line; favourites name their academy and
+// count their views.
+
+#include "features/online_store/domain/online_store_work_item.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace quillory::images {
+class ImageLoader;
+}
+
+namespace quillory::online_store {
+
+struct AuthorWorkGridInputs {
+    QList<OnlineStoreWorkItem> works;
+    bool favorites = false;
+    // Shown when there are no works.
+    QString emptyText;
+    images::ImageLoader* imageLoader = nullptr;
+    // None draws the cards' own cover.
+    std::function<QWidget*(const OnlineStoreWorkItem& work, QWidget* parent)> cover;
+    std::function<void(const OnlineStoreWorkItem& work)> onOpen;
+};
+
+QWidget* buildAuthorWorkGrid(AuthorWorkGridInputs inputs);
+
+}  // namespace quillory::online_store

@@ -1,0 +1,637 @@
+#include "test_registry.h"
+
+#include "fake_social_server.h"
+#include "memory_publication_package_store.h"
+#include "product_look.h"
+#include "scoped_language.h"
+#include "scoped_product_look.h"
+#include "task_runner.h"
+
+#include "features/online_store/data/community_read_history_store.h"
+#include "features/online_store/data/online_store_publication_package_cache.h"
+#include "features/online_store/data/quillory_online_store_repository.h"
+#include "features/online_store/presentation/community_author_follow_model.h"
+#include "features/online_store/presentation/community_author_follow_page.h"
+#include "features/online_store/presentation/community_author_profile_page.h"
+#include "features/online_store/presentation/community_author_texts.h"
+#include "features/social_core/data/quillory_social_client.h"
+#include "features/user/application/user_session_controller.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localized_text.h"
+#include "platform/preferences/preference_store.h"
+#include "shared/controls/pull_to_refresh_watcher.h"
+#include "shell/app_clipboard_service.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModelTester>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <stdexcept>
+
+using namespace quillory;
+using namespace quillory::online_store;
+using test::FakeSocialServer;
+
+namespace community_author_pages_test {
+
+// Takes the copied text, or refuses it.
+class AuthorClipboard final : public app::AppClipboardService {
+public:
+    QCoro::Task<std::optional<QString>> readText() override { co_return std::nullopt; }
+    QCoro::Task<app::AppClipboardContent> readContent() override { co_return app::AppClipboardContent{}; }
+    QCoro::Task<void> copyText(QString text) override {
+        if (refuses) throw std::runtime_error("clipboard busy");
+        copied.append(text);
+        co_return;
+    }
+    bool refuses = false;
+    QStringList copied;
+};
+
+json::Json workJson(const QString& id, const QString& status) {
+    return {{"id", json::toUtf8(id)},
+            {"title", json::toUtf8(QStringLiteral("渡口的雨 ") + id)},
+            {"viewCount", 12345},
+            {"rating", 4.26},
+            {"serialStatus", json::toUtf8(status)},
+            {"work",
+             {{"id", json::toUtf8(QStringLiteral("w-") + id)}, {"authorId", "a1"}, {"authorName", "林晚"}}}};
+}
+
+json::Json userJson(const QString& id, const QString& nickname, const QString& shortId = {},
+                    const QString& bio = {}) {
+    json::Json user = {{"userId", json::toUtf8(id)},
+                       {"nickname", json::toUtf8(nickname)},
+                       {"workCount", 3},
+                       {"followerCount", 120}};
+    if (!shortId.isEmpty()) user["shortId"] = json::toUtf8(shortId);
+    if (!bio.isEmpty()) user["bio"] = json::toUtf8(bio);
+    return user;
+}
+
+// The store's author answers over the real repository: a profile of three
+// works, two followers (one of them the signed-in u1), one followed user.
+struct AuthorRig {
+    AuthorRig()
+        : session(server),
+          client(std::make_shared<social::QuillorySocialClient>(session.config, session.socialSession,
+                                                                session.tokens)),
+          preferences(std::make_shared<platform::MemoryPreferenceStore>()),
+          store(std::make_shared<QuilloryOnlineStoreRepository>(
+              client, session.socialSession, SharedPreferencesCommunityReadHistoryStore::create(preferences),
+              std::make_shared<OnlineStorePublicationPackageCache>(
+                  std::make_shared<test::MemoryPublicationPackageStore>(), preferences))) {
+        const json::Json works =
+            json::Json::array({workJson(QStringLiteral("s1"), QStringLiteral("completed")),
+                               workJson(QStringLiteral("s2"), QStringLiteral("ongoing"))});
+        server.respond(
+            QStringLiteral("GET"), QStringLiteral("/social/store/authors/:id"),
+            [works](const FakeSocialServer::Request& request, int) {
+                return FakeSocialServer::item(
+                    {{"authorId", json::toUtf8(request.parameters.value("id"))},
+                     {"authorName", "林晚"},
+                     {"bio", "写江湖与渡口的人。"},
+                     {"followerCount", 120},
+                     {"followingCount", 1},
+                     {"workCount", 2},
+                     {"communityRoles", json::Json::array({{{"role", "member"}}, {{"role", "editor"}}})},
+                     {"works", works}});
+            });
+        server.respond(QStringLiteral("GET"), QStringLiteral("/quillory/users/:id/number"),
+                       [](const FakeSocialServer::Request&, int) {
+                           return FakeSocialServer::ok({{"numericId", "10086"}});
+                       });
+        server.respond(QStringLiteral("GET"), QStringLiteral("/social/store/authors/:id/followers"),
+                       [](const FakeSocialServer::Request&, int) {
+                           return FakeSocialServer::ok(
+                               {{"items", json::Json::array({userJson("u1", "我"), userJson("u5", "周行"),
+                                                             userJson("", "无名")})}});
+                       });
+        server.respond(
+            QStringLiteral("GET"), QStringLiteral("/social/store/authors/:id/following"),
+            [](const FakeSocialServer::Request&, int) {
+                return FakeSocialServer::ok({{"items", json::Json::array({userJson("u5", "周行")})}});
+            });
+        server.respond(QStringLiteral("GET"), QStringLiteral("/social/store/authors/:id/favorites"),
+                       [](const FakeSocialServer::Request&, int) {
+                           return FakeSocialServer::items(json::Json::array(), 0, 1, 12);
+                       });
+        for (const char* method : {"PUT", "DELETE"}) {
+            server.respond(
+                QString::fromLatin1(method), QStringLiteral("/social/store/authors/:id/follow"),
+                [](const FakeSocialServer::Request&, int) { return FakeSocialServer::ok(); },
+                FakeSocialServer::Access::signedIn);
+        }
+    }
+
+    // From now on every profile read answers 500.
+    void failProfiles() {
+        server.respond(QStringLiteral("GET"), QStringLiteral("/social/store/authors/:id"),
+                       [](const FakeSocialServer::Request&, int) {
+                           return FakeSocialServer::error(500, "busy", "busy");
+                       });
+    }
+
+    void signIn(const QString& userId = QStringLiteral("u1")) {
+        server.signIn(*session.controller, userId);
+        server.clearRequests();
+    }
+
+    CommunityAuthorProfilePage* open(const QString& authorId, bool withCover = true) {
+        CommunityAuthorProfileServices services;
+        services.repository = store;
+        services.session = session.controller;
+        services.push = [this](const QString& name, const QHash<QString, QString>& path,
+                               const QList<std::pair<QString, QString>>& query) {
+            QString opened = name;
+            for (auto it = path.cbegin(); it != path.cend(); ++it)
+                opened += u' ' + it.key() + u'=' + it.value();
+            for (const auto& [key, value] : query) opened += u' ' + key + u'=' + value;
+            pushed.append(opened);
+        };
+        services.loginRequired = [this] { ++loginPrompts; };
+        services.snack = [this](const QString& text) { snacks.append(text); };
+        services.clipboard = clipboard;
+        services.growthBadge = growthBadge;
+        if (withCover) {
+            services.changeCover = [this](QWidget*) -> QCoro::Task<std::optional<QString>> {
+                // A copy: co_return of a member would move it away.
+                const std::optional<QString> answer = coverAnswer;
+                co_return answer;
+            };
+        }
+        page.reset(new CommunityAuthorProfilePage(std::move(services), authorId, std::nullopt));
+        page->resize(960, 900);
+        page->show();
+        return page.get();
+    }
+
+    bool settle() {
+        // The lists follow the profile.
+        return QTest::qWaitFor(
+            [this] { return !page->isLoading() && (!page->profile() || !page->followers().isEmpty()); },
+            15000);
+    }
+
+    QStringList followRequests() const {
+        QStringList log;
+        for (const FakeSocialServer::Request& request : server.requests()) {
+            if (request.path.endsWith(u"/follow")) log.append(request.method + u' ' + request.path);
+        }
+        return log;
+    }
+
+    FakeSocialServer server;
+    test::SocialTestSession session;
+    std::shared_ptr<social::QuillorySocialClient> client;
+    std::shared_ptr<platform::MemoryPreferenceStore> preferences;
+    std::shared_ptr<QuilloryOnlineStoreRepository> store;
+    std::unique_ptr<CommunityAuthorProfilePage> page;
+    std::shared_ptr<AuthorClipboard> clipboard = std::make_shared<AuthorClipboard>();
+    std::function<QWidget*(const QString&, QWidget*)> growthBadge;
+    QStringList pushed;
+    QStringList snacks;
+    int loginPrompts = 0;
+    std::optional<QString> coverAnswer;
+};
+
+// Whether the listed user's cell offers a follow button.
+bool hasButton(const CommunityAuthorFollowModel& model, const QString& userId) {
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row);
+        if (index.data(CommunityAuthorFollowModel::UserIdRole).toString() == userId) {
+            return index.data(CommunityAuthorFollowModel::HasActionRole).toBool();
+        }
+    }
+    return false;
+}
+
+}  // namespace community_author_pages_test
+
+using namespace community_author_pages_test;
+
+class CommunityAuthorPagesTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { language_.emplace(QStringLiteral("zh")); }
+    void cleanup() { language_.reset(); }
+
+    void badges_data() {
+        QTest::addColumn<QStringList>("roles");
+        QTest::addColumn<int>("works");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("member then editor") << QStringList{"member", "editor"} << 0 << "communityRoleEditor";
+        QTest::newRow("editor then owner") << QStringList{"editor", "owner"} << 0 << "communityRoleOwner";
+        QTest::newRow("blanks") << QStringList{" owner "} << 0 << "communityRoleOwner";
+        QTest::newRow("capital") << QStringList{"Owner"} << 0 << "communityForumPostAuthorRole";
+        QTest::newRow("none, no works") << QStringList{} << 0 << "communityForumPostAuthorRole";
+        QTest::newRow("none, 3 works") << QStringList{} << 3 << "communityPeopleAuthors";
+    }
+    void badges() {
+        QFETCH(QStringList, roles);
+        QFETCH(int, works);
+        QFETCH(QString, expected);
+        json::Json list = json::Json::array();
+        for (const QString& role : roles) list.push_back({{"role", json::toUtf8(role)}});
+        const OnlineStoreAuthorProfile profile =
+            OnlineStoreAuthorProfile::fromJson({{"communityRoles", list}, {"workCount", works}});
+        QCOMPARE(authorBadgeLabel(profile), l10n::textOf(expected));
+    }
+
+    void coverAndNames() {
+        const OnlineStoreAuthorProfile nameless = OnlineStoreAuthorProfile::fromJson(json::Json::object());
+        QCOMPARE(nameless.authorName, QStringLiteral("Community author"));
+        QCOMPARE(authorInitial(nameless.authorName), QStringLiteral("C"));
+        QCOMPARE(authorInitial(QStringLiteral("  ")), QStringLiteral("?"));
+        QCOMPARE(authorCoverImage(nameless), std::nullopt);
+        const OnlineStoreAuthorProfile withWorks = OnlineStoreAuthorProfile::fromJson(
+            {{"coverUrl", "  "},
+             {"works", json::Json::array({{{"id", "s1"}, {"coverUrl", "https://c/1.jpg"}}})}});
+        QCOMPARE(authorCoverImage(withWorks), std::optional<QString>(QStringLiteral("https://c/1.jpg")));
+    }
+
+    void metaLine_data() {
+        QTest::addColumn<double>("rating");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("rated") << 4.26 << QStringLiteral("4.3 · 1.2万");
+        QTest::newRow("unrated") << 0.0 << QStringLiteral("1.2万");
+    }
+    void metaLine() {
+        QFETCH(double, rating);
+        QFETCH(QString, expected);
+        OnlineStoreWorkItem work;
+        work.readerCount = 0;
+        work.viewCount = 12345;
+        work.rating = rating;
+        QCOMPARE(authorWorkMetaLine(work),
+                 expected + l10n::AppLocalizations::of().communityWorksReadingUnit());
+    }
+
+    void shareSubtitle_data() {
+        QTest::addColumn<QString>("numericId");
+        QTest::addColumn<QString>("bio");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("id") << "10086"
+                            << ""
+                            << "用户ID：10086";
+        QTest::newRow("id and bio") << "10086"
+                                    << " 写诗 "
+                                    << "用户ID：10086 · 写诗";
+        QTest::newRow("neither") << ""
+                                 << " "
+                                 << "";
+    }
+    void shareSubtitle() {
+        QFETCH(QString, numericId);
+        QFETCH(QString, bio);
+        QFETCH(QString, expected);
+        OnlineStoreAuthorProfile profile;
+        if (!numericId.isEmpty()) profile.quilloryNumericId = numericId;
+        profile.bio = bio;
+        QCOMPARE(authorShareSubtitle(profile, true).value_or(QString()), expected);
+    }
+
+    void ownProfile_data() {
+        QTest::addColumn<QString>("signedIn");
+        QTest::addColumn<QString>("routeId");
+        QTest::addColumn<bool>("withCover");
+        QTest::addColumn<bool>("own");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("signed out") << ""
+                                    << "u1" << true << false << QStringList{"share"};
+        QTest::newRow("another user") << "u2"
+                                      << "u1" << true << false << QStringList{"share"};
+        QTest::newRow("own with blanks") << "u1"
+                                         << " u1 " << true << true << QStringList{"cover", "share"};
+        QTest::newRow("own without storage") << "u1"
+                                             << "u1" << false << true << QStringList{"share"};
+    }
+    void ownProfile() {
+        QFETCH(QString, signedIn);
+        QFETCH(QString, routeId);
+        QFETCH(bool, withCover);
+        QFETCH(bool, own);
+        QFETCH(QStringList, entries);
+        AuthorRig rig;
+        if (!signedIn.isEmpty()) rig.signIn(signedIn);
+        CommunityAuthorProfilePage* page = rig.open(routeId, withCover);
+        QVERIFY(rig.settle());
+        QCOMPARE(page->isOwnProfile(), own);
+        QCOMPARE(page->overflowEntries(), entries);
+        QCOMPARE(page->findChild<QWidget*>(QStringLiteral("community-author-edit")) != nullptr, own);
+        QCOMPARE(page->findChild<QWidget*>(QStringLiteral("community-author-follow")) != nullptr, !own);
+        // One's own entry and one without an id have no button; with nobody signed in every entry with an id
+        // has one.
+        QAbstractItemModelTester tester(const_cast<CommunityAuthorFollowModel*>(&page->followersModel()));
+        QCOMPARE(page->followersModel().rowCount(), 3);
+        QCOMPARE(hasButton(page->followersModel(), QStringLiteral("u1")), signedIn != u"u1");
+        QVERIFY(!hasButton(page->followersModel(), QString()));
+        QVERIFY(hasButton(page->followersModel(), QStringLiteral("u5")));
+    }
+
+    void header() {
+        AuthorRig rig;
+        QStringList badgeAuthors;
+        rig.growthBadge = [&badgeAuthors](const QString& authorId, QWidget* parent) -> QWidget* {
+            badgeAuthors.append(authorId);
+            return new QLabel(QStringLiteral("LV3"), parent);
+        };
+        CommunityAuthorProfilePage* page = rig.open(QStringLiteral("a1"));
+        QVERIFY(rig.settle());
+        // The author's growth badge stands in the header under its key.
+        QVERIFY(!badgeAuthors.isEmpty());
+        QCOMPARE(badgeAuthors.filter(QStringLiteral("a1")), badgeAuthors);
+        QVERIFY(page->findChild<QLabel*>(QStringLiteral("growth-public-a1")) != nullptr);
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("author-numeric-id"))->text(),
+                 QStringLiteral("用户ID · 10086"));
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("community-author-bio"))->text(),
+                 QStringLiteral("“写江湖与渡口的人。”"));
+        QCOMPARE(page->followedIds(), QSet<QString>{QStringLiteral("u5")});
+        page->shareProfile();
+        QCOMPARE(rig.pushed.value(0), QStringLiteral("entity-share title=林晚 path=/community-author/a1 "
+                                                     "subtitle=用户ID：10086 · 写江湖与渡口的人。"));
+        page->openMessageConversation();
+        QCOMPARE(rig.pushed.value(1), QStringLiteral("message-private-conversation peerId=a1 peerName=林晚"));
+
+        // A pull on the works tab loads the profile again.
+        auto* pull = page->findChild<controls::PullToRefreshWatcher*>();
+        QVERIFY(pull != nullptr);
+        Q_EMIT pull->pulled();
+        QVERIFY(page->isLoading());
+        QVERIFY(rig.settle());
+
+        // No numeric id: no row.
+        rig.server.respond(QStringLiteral("GET"), QStringLiteral("/quillory/users/:id/number"),
+                           [](const FakeSocialServer::Request&, int) {
+                               return FakeSocialServer::error(404, "none", "none");
+                           });
+        page->loadProfile();
+        QVERIFY(rig.settle());
+        QVERIFY(page->findChild<QLabel*>(QStringLiteral("author-numeric-id")) == nullptr);
+
+        // A failed reload keeps the profile.
+        rig.failProfiles();
+        rig.server.clearRequests();
+        page->loadProfile();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/social/store/authors/a1")).size() ==
+                3,
+            15000);
+        QVERIFY(rig.settle());
+        QVERIFY(page->profile().has_value());
+        QVERIFY(page->findChild<QWidget*>(QStringLiteral("community-author-profile-failed")) == nullptr);
+    }
+
+    // The tab track scrolls up with the header and then stays under the app bar.
+    void tabTrackPins() {
+        AuthorRig rig;
+        CommunityAuthorProfilePage* page = rig.open(QStringLiteral("a1"));
+        page->resize(960, 480);
+        QVERIFY(rig.settle());
+        auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("community-author-profile-scroll"));
+        auto* tab = page->findChild<QWidget*>(QStringLiteral("community-author-tab-0"));
+        QVERIFY(scroll != nullptr && tab != nullptr);
+        const int bar = scroll->mapTo(page, QPoint(0, 0)).y();
+        const int resting = tab->mapTo(page, QPoint(0, 0)).y();
+        QVERIFY(resting > bar + 200);
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > resting);
+        scroll->verticalScrollBar()->setValue(100);
+        QCOMPARE(tab->mapTo(page, QPoint(0, 0)).y(), resting - 100);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        const int pinned = tab->mapTo(page, QPoint(0, 0)).y();
+        QVERIFY(pinned >= bar && pinned < bar + 60);
+        QVERIFY(tab->isVisible());
+    }
+
+    void copyNumericId_data() {
+        QTest::addColumn<bool>("refuses");
+        QTest::addColumn<QStringList>("snacks");
+        QTest::newRow("taken") << false << QStringList{"用户ID已复制"};
+        QTest::newRow("refused") << true << QStringList{};
+    }
+    // The snack bar follows the clipboard having taken the id, never a refusal.
+    void copyNumericId() {
+        QFETCH(bool, refuses);
+        QFETCH(QStringList, snacks);
+        AuthorRig rig;
+        rig.clipboard->refuses = refuses;
+        CommunityAuthorProfilePage* page = rig.open(QStringLiteral("a1"));
+        QVERIFY(rig.settle());
+        auto* copy = page->findChild<QToolButton*>(QStringLiteral("author-numeric-id-copy"));
+        QVERIFY(copy != nullptr);
+        copy->click();
+        QTRY_COMPARE(rig.snacks, snacks);
+        QCOMPARE(rig.clipboard->copied, refuses ? QStringList{} : QStringList{"10086"});
+    }
+
+    void authorFollow() {
+        AuthorRig rig;
+        CommunityAuthorProfilePage* page = rig.open(QStringLiteral("a1"));
+        QVERIFY(rig.settle());
+        // Signed out: refused before anything is sent, and sign-in is offered.
+        page->toggleAuthorFollow();
+        QTRY_COMPARE(rig.loginPrompts, 1);
+        QVERIFY(!page->profile()->isFollowed);
+        QVERIFY(rig.followRequests().isEmpty());
+
+        rig.signIn(QStringLiteral("u2"));
+        page->toggleAuthorFollow();
+        QTRY_VERIFY(page->profile()->isFollowed);
+        QCOMPARE(rig.followRequests(), QStringList{"PUT /social/store/authors/a1/follow"});
+        QCOMPARE(page->profile()->followerCount, 120);
+        QVERIFY(page->profile()->works.front().isAuthorFollowed);
+    }
+
+    void listedUserFollows() {
+        AuthorRig rig;
+        rig.signIn(QStringLiteral("u2"));
+        CommunityAuthorProfilePage* page = rig.open(QStringLiteral("a1"));
+        QVERIFY(rig.settle());
+        // A refused follow puts the state before the tap back, silently.
+        rig.server.failOn(QStringLiteral("PUT"), QStringLiteral("/social/store/authors/:id/follow"), 1,
+                          FakeSocialServer::error(400, "bad", "bad"));
+        page->toggleUserFollow(page->followers().value(0));
+        QVERIFY(page->followedIds().contains(QStringLiteral("u1")));
+        QVERIFY(page->followersModel().isFollowed(QStringLiteral("u1")));
+        QTRY_VERIFY(!page->followedIds().contains(QStringLiteral("u1")));
+        QVERIFY(!page->followersModel().isFollowed(QStringLiteral("u1")));
+        QVERIFY(rig.snacks.isEmpty());
+        QCOMPARE(rig.loginPrompts, 0);
+
+        // Two quick taps on one user reach the server in order.
+        rig.server.clearRequests();
+        const FollowUserItem zhou = page->following().value(0);
+        page->toggleUserFollow(zhou);
+        page->toggleUserFollow(zhou);
+        QTRY_COMPARE(rig.followRequests().size(), 2);
+        QCOMPARE(rig.followRequests(), (QStringList{"DELETE /social/store/authors/u5/follow",
+                                                    "PUT /social/store/authors/u5/follow"}));
+        QVERIFY(page->followedIds().contains(QStringLiteral("u5")));
+    }
+
+    void coverChange() {
+        AuthorRig rig;
+        rig.signIn(QStringLiteral("u1"));
+        rig.server.respond(QStringLiteral("PATCH"), QStringLiteral("/user/profile"),
+                           [](const FakeSocialServer::Request&, int call) {
+                               if (call == 1) return FakeSocialServer::error(400, "refused", "refused");
+                               return FakeSocialServer::ok(
+                                   {{"user", {{"id", "u1"}, {"coverUrl", "https://cdn/author-cover.jpg"}}}});
+                           });
+        CommunityAuthorProfilePage* page = rig.open(QStringLiteral("u1"));
+        QVERIFY(rig.settle());
+        rig.coverAnswer = QStringLiteral("https://cdn/author-cover.jpg");
+        // A refused profile update keeps the old cover.
+        page->changeCover();
+        QTRY_COMPARE(rig.snacks,
+                     QStringList{l10n::AppLocalizations::of().communityAuthorProfileLoadFailed()});
+        QCOMPARE(page->profile()->coverUrl, std::nullopt);
+        // The new cover shows at once, without loading the profile again.
+        rig.server.clearRequests();
+        page->changeCover();
+        QTRY_COMPARE(page->profile()->coverUrl, rig.coverAnswer);
+        QCOMPARE(
+            rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/social/store/authors/u1")).size(),
+            0);
+    }
+
+    void followPage_data() {
+        QTest::addColumn<QString>("authorId");
+        QTest::addColumn<bool>("followers");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("followers") << "a1" << true << 3;
+        QTest::newRow("following") << "a1" << false << 1;
+        QTest::newRow("no author") << "" << true << 0;
+    }
+    void followPage() {
+        QFETCH(QString, authorId);
+        QFETCH(bool, followers);
+        QFETCH(int, rows);
+        AuthorRig rig;
+        CommunityAuthorFollowServices services;
+        services.repository = rig.store;
+        CommunityAuthorFollowPage page(std::move(services), authorId, followers);
+        QAbstractItemModelTester tester(&page.model());
+        QSignalSpy loaded(&page, &CommunityAuthorFollowPage::loaded);
+        page.resize(720, 640);
+        page.show();
+        // Without an author id the answer is there at once.
+        QVERIFY(!loaded.isEmpty() || loaded.wait(15000));
+        QCOMPARE(page.model().rowCount(), rows);
+        if (authorId.isEmpty()) {
+            QVERIFY(rig.server.requests().isEmpty());
+            QCOMPARE(page.findChild<QLabel*>(QStringLiteral("community-author-follow-message"))->text(),
+                     l10n::AppLocalizations::of().communityAuthorProfileFollowersEmpty());
+        }
+    }
+
+    void followRows() {
+        AuthorRig rig;
+        rig.server.respond(
+            QStringLiteral("GET"), QStringLiteral("/social/store/authors/:id/followers"),
+            [](const FakeSocialServer::Request&, int) {
+                return FakeSocialServer::ok(
+                    {{"items",
+                      json::Json::array({userJson("u9", ""), userJson("u5", "周行", " Q1002 ", "周更两次"),
+                                         userJson("u6", "沈砚", " ", " ")})}});
+            });
+        CommunityAuthorFollowServices services;
+        services.repository = rig.store;
+        CommunityAuthorFollowPage page(std::move(services), QStringLiteral("a1"), true);
+        QSignalSpy loaded(&page, &CommunityAuthorFollowPage::loaded);
+        page.show();
+        QVERIFY(loaded.wait(15000));
+        const CommunityAuthorFollowModel& model = page.model();
+        QCOMPARE(model.index(0).data(CommunityAuthorFollowModel::NameRole).toString(), QStringLiteral("u9"));
+        QCOMPARE(model.index(0).data(CommunityAuthorFollowModel::InitialRole).toString(),
+                 QStringLiteral("u"));
+        QCOMPARE(model.index(1).data(CommunityAuthorFollowModel::ShortIdRole).toString(),
+                 QStringLiteral("@Q1002"));
+        QCOMPARE(model.index(1).data(CommunityAuthorFollowModel::BioRole).toString(),
+                 QStringLiteral("周更两次"));
+        QCOMPARE(model.index(2).data(CommunityAuthorFollowModel::ShortIdRole).toString(), QString());
+        QCOMPARE(model.index(2).data(CommunityAuthorFollowModel::BioRole).toString(), QString());
+        // Signed out: the tap flips, the repository refuses before sending, it flips back at once.
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        page.toggle(1);
+        QTRY_COMPARE(changed.size(), 2);
+        QVERIFY(!model.index(1).data(CommunityAuthorFollowModel::FollowedRole).toBool());
+        QCOMPARE(rig.server.requests().size(), 1);
+    }
+
+    // A listed user without an id has no button, and a tap on its row sends nothing.
+    void followRowWithoutId() {
+        AuthorRig rig;
+        rig.signIn(QStringLiteral("u2"));
+        CommunityAuthorFollowServices services;
+        services.repository = rig.store;
+        CommunityAuthorFollowPage page(std::move(services), QStringLiteral("a1"), true);
+        QSignalSpy loaded(&page, &CommunityAuthorFollowPage::loaded);
+        page.show();
+        QVERIFY(loaded.wait(15000));
+        QVERIFY(hasButton(page.model(), QStringLiteral("u5")));
+        QVERIFY(!hasButton(page.model(), QString()));
+        rig.server.clearRequests();
+        page.toggle(2);
+        QVERIFY(!page.model().index(2).data(CommunityAuthorFollowModel::FollowedRole).toBool());
+        QVERIFY(rig.server.requests().isEmpty());
+    }
+
+    void screenshots() {
+        AuthorRig rig;
+        rig.signIn(QStringLiteral("u2"));
+        CommunityAuthorProfilePage* page = rig.open(QStringLiteral("a1"));
+        QVERIFY(rig.settle());
+        // Another's profile, then one's own, on each tab; the favourites tab is the empty one.
+        const char* names[] = {"works", "favorites", "following", "followers"};
+        for (const QString& whose : {QStringLiteral("other"), QStringLiteral("own")}) {
+            if (whose == u"own") {
+                page = rig.open(QStringLiteral("u2"));
+                QVERIFY(rig.settle());
+            }
+            for (int tab = 0; tab < 4; ++tab) {
+                page->selectTab(tab);
+                QTRY_COMPARE(page->findChild<QStackedWidget*>(QStringLiteral("community-author-tab-views"))
+                                 ->currentIndex(),
+                             tab);
+                QVERIFY(!test::saveProductScreenshot(*page, QStringLiteral("online_store/author-profile-") +
+                                                                whose + u'-' +
+                                                                QString::fromLatin1(names[tab]))
+                             .isEmpty());
+            }
+        }
+
+        rig.failProfiles();
+        CommunityAuthorProfilePage* failed = rig.open(QStringLiteral("a2"));
+        QTRY_VERIFY_WITH_TIMEOUT(!failed->isLoading(), 15000);
+        QVERIFY(failed->errorText().has_value());
+        QVERIFY(!test::saveProductScreenshot(*failed, QStringLiteral("online_store/author-profile-failed"))
+                     .isEmpty());
+
+        CommunityAuthorFollowServices services;
+        services.repository = rig.store;
+        CommunityAuthorFollowPage follow(std::move(services), QStringLiteral("a1"), true);
+        QSignalSpy loaded(&follow, &CommunityAuthorFollowPage::loaded);
+        follow.resize(720, 560);
+        follow.show();
+        QVERIFY(loaded.wait(15000));
+        QVERIFY(!test::saveProductScreenshot(follow, QStringLiteral("online_store/author-follow-page"))
+                     .isEmpty());
+    }
+
+private:
+    std::optional<test::ScopedLanguage> language_;
+    test::ScopedProductLook look_;
+};
+
+QUILLORY_TEST_CLASS(CommunityAuthorPagesTest)
+#include "community_author_pages_test.moc"
