@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "core/uncaught_failure.h"
 #include "l10n/app_localizations.h"
+#include "shared/controls/shared_page_app_bar.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -220,7 +221,7 @@ CallDetailPage::CallDetailPage(CallDetailServices services, QString callId, QWid
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    bar_ = new CallAppBar(l10n::AppLocalizations::of().callDetailTitle(), services_.page, this);
+    bar_ = newCallAppBar(l10n::AppLocalizations::of().callDetailTitle(), services_.page, this);
     column->addWidget(bar_);
     stack_ = new QStackedWidget;
     auto* busy = new QWidget;

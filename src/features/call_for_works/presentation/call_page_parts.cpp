@@ -5,7 +5,7 @@
 
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
-#include "shared/controls/shared_app_bar_back_button.h"
+#include "shared/controls/shared_page_app_bar.h"
 #include "shell/app_navigator.h"
 
 #include <QHBoxLayout>
@@ -39,48 +39,10 @@ QCoro::Task<void> toggleListedCallFavorite(QPointer<QWidget> page, CallListModel
     }
 }
 
-CallAppBar::CallAppBar(const QString& title, const CallPageServices& services, QWidget* parent)
-    : QWidget(parent), navigator_(services.navigator) {
-    setObjectName(QStringLiteral("call-app-bar"));
-    setProperty("appRole", QStringLiteral("topBar"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->setSpacing(4);
-    auto* button = new controls::SharedAppBarBackButton([navigator = navigator_] {
-        if (std::function<void()> back = app::popActionOf(navigator)) back();
-    });
-    button->setObjectName(QStringLiteral("call-back"));
-    button->hide();
-    row->addWidget(button);
-    back_ = button;
-    auto* label = new QLabel(title);
-    label->setObjectName(QStringLiteral("call-app-bar-title"));
-    label->setProperty("appText", QStringLiteral("titleLarge"));
-    label->setTextFormat(Qt::PlainText);
-    row->addWidget(label, 1);
-    actions_ = new QHBoxLayout;
-    actions_->setSpacing(4);
-    row->addLayout(actions_);
-}
-
-QToolButton* CallAppBar::addAction(const QString& objectName, int iconRole, const QString& tooltip,
-                                   std::function<void()> run) {
-    auto* button = new QToolButton(this);
-    button->setObjectName(objectName);
-    button->setAutoRaise(true);
-    button->setIcon(appearance::AppIcon::icon(static_cast<appearance::AppIconRole>(iconRole)));
-    button->setIconSize(QSize(24, 24));
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    connect(button, &QToolButton::clicked, this, [run = std::move(run)] { run(); });
-    actions_->addWidget(button);
-    return button;
-}
-
-void CallAppBar::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    back_->setVisible(static_cast<bool>(app::popActionOf(navigator_)));
+controls::SharedPageAppBar* newCallAppBar(const QString& title, const CallPageServices& services, QWidget* parent) {
+    return new controls::SharedPageAppBar(
+        QStringLiteral("call"), title, [navigator = services.navigator] { return app::popActionOf(navigator); },
+        parent);
 }
 
 QWidget* callFloatingButtonRow(QWidget* button) {
@@ -90,13 +52,6 @@ QWidget* callFloatingButtonRow(QWidget* button) {
     layout->addStretch(1);
     layout->addWidget(button);
     return row;
-}
-
-void CallAppBar::clearActions() {
-    while (QLayoutItem* item = actions_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
 }
 
 CallStatePanel::CallStatePanel(const QString& objectName, QWidget* parent) : QWidget(parent) {
@@ -131,6 +86,7 @@ CallStatePanel::CallStatePanel(const QString& objectName, QWidget* parent) : QWi
 void CallStatePanel::show(const QString& title, const QString& description, const QString& actionText,
                           std::function<void()> action) {
     title_->setText(title);
+    title_->setVisible(!title.isEmpty());
     description_->setText(description);
     action_ = std::move(action);
     static_cast<QPushButton*>(button_)->setText(actionText);

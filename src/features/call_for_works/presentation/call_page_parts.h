@@ -15,12 +15,14 @@
 #include <memory>
 #include <utility>
 
-class QHBoxLayout;
 class QLabel;
-class QToolButton;
 
 namespace quillory::app {
 class AppNavigator;
+}
+
+namespace quillory::controls {
+class SharedPageAppBar;
 }
 
 namespace quillory::images {
@@ -54,25 +56,9 @@ QString callFailureText(const CallRepository& repository, const std::exception_p
 QCoro::Task<void> toggleListedCallFavorite(QPointer<QWidget> page, CallListModel* list, CallPageServices services,
                                            CallItem item);
 
-// Back (when the navigator can pop), the title, then the actions added to actions().
-class CallAppBar final : public QWidget {
-    Q_OBJECT
-
-public:
-    CallAppBar(const QString& title, const CallPageServices& services, QWidget* parent = nullptr);
-    // A tool button with the icon and tooltip, appended at the end.
-    QToolButton* addAction(const QString& objectName, int iconRole, const QString& tooltip, std::function<void()> run);
-    void clearActions();
-
-protected:
-    // The page is placed after it is built: the back arrow follows the navigator once shown.
-    void showEvent(QShowEvent* event) override;
-
-private:
-    std::function<app::AppNavigator*()> navigator_;
-    QWidget* back_;
-    QHBoxLayout* actions_;
-};
+// The board's app bar ("call-app-bar"): back while the navigator can pop, the title, then actions.
+controls::SharedPageAppBar* newCallAppBar(const QString& title, const CallPageServices& services,
+                                          QWidget* parent = nullptr);
 
 // The extended floating button's place: the page's bottom-right corner.
 QWidget* callFloatingButtonRow(QWidget* button);
