@@ -80,9 +80,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "reading-search"},
     NotBuiltEntry{Page, "invite-share"},
     NotBuiltEntry{Page, "entity-share"},
-    NotBuiltEntry{
-        Page, "call-admin-console",
-        "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
     NotBuiltEntry{Page, "call-publisher-organization",
                   "declared only while a PublisherOrganizationRepository is registered"},
 };

@@ -65,6 +65,8 @@ std::vector<AppRouteSpec> CallForWorksAppModule::buildRoutes(AppServiceRegistry&
             };
         } else if (route.name == u"call-publish") {
             route.builder = buildCallPublishRoute;
+        } else if (route.name == u"call-admin-console") {
+            route.builder = buildCallAdminConsoleRoute;
         } else if (route.name == u"call-mine") {
             route.builder = buildCallMineRoute;
         } else if (route.name == u"call-detail") {

@@ -4,6 +4,7 @@
 #include "app/modular/modules/comment_panel_opener.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
+#include "features/call_for_works/presentation/call_admin_console_page.h"
 #include "features/call_for_works/presentation/call_detail_page.h"
 #include "features/call_for_works/presentation/call_home_page.h"
 #include "features/call_for_works/presentation/call_list_page.h"
@@ -94,6 +95,18 @@ QWidget* buildCallMineRoute(const AppRouteBuildContext& context) {
         return pushUntilEndedAbove(page, std::move(name), std::move(query));
     };
     auto* built = new calls::CallMinePage(std::move(services), context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildCallAdminConsoleRoute(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    const calls::CallPageServices board = callPageServices(context, page);
+    calls::CallAdminServices services;
+    services.repository = context.registry.get<calls::CallAdminRepository>();
+    services.snack = board.snack;
+    services.navigator = board.navigator;
+    auto* built = new calls::CallAdminConsolePage(std::move(services), context.parent);
     *page = built;
     return built;
 }

@@ -15,6 +15,8 @@ QWidget* buildCallListRoute(const AppRouteBuildContext& context, const QString& 
 QWidget* buildCallPublishRoute(const AppRouteBuildContext& context);
 // "call-mine": the signed-in user's own and favourited calls.
 QWidget* buildCallMineRoute(const AppRouteBuildContext& context);
+// "call-admin-console": no guard; the page asks the server who may administer.
+QWidget* buildCallAdminConsoleRoute(const AppRouteBuildContext& context);
 // "call-detail": the call of the path parameter "callId".
 QWidget* buildCallDetailRoute(const AppRouteBuildContext& context);
 

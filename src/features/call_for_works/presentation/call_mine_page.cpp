@@ -117,7 +117,8 @@ QCoro::Task<void> CallMineTab::runEdit(QString callId) {
     QCoro::Task<void> editing = services_.pushUntilEnded(QStringLiteral("call-publish"), {{QStringLiteral("callId"), callId}});
     co_await editing;
     if (self.isNull()) co_return;
-    co_await load();
+    QCoro::Task<void> reloading = load();
+    co_await reloading;
 }
 
 QCoro::Task<void> CallMineTab::runChange(CallItem item, bool deleting) {
@@ -155,7 +156,8 @@ QCoro::Task<void> CallMineTab::runChange(CallItem item, bool deleting) {
     if (self.isNull()) co_return;
     if (changed) {
         if (!deleting) services_.page.snack(texts.callMineActionSaved());
-        co_await load();
+        QCoro::Task<void> reloading = load();
+        co_await reloading;
         if (self.isNull()) co_return;
     }
     setBusy(false);

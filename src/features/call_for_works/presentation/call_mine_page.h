@@ -43,6 +43,7 @@ public:
     bool isBusy() const { return busy_; }
     const std::optional<QString>& error() const { return error_; }
     controls::HitAreaListView* list() const { return list_; }
+    const CallListModel& calls() const { return *calls_; }
 
     void reload();
 

@@ -41,7 +41,7 @@ class CallPublishPage final : public QWidget {
     Q_OBJECT
 
 public:
-    CallPublishPage(CallPublishServices services, std::optional<QString> callId, QWidget* parent = nullptr);
+    CallPublishPage(CallPublishServices services, std::optional<QString> callId = std::nullopt, QWidget* parent = nullptr);
 
     bool isEditing() const { return callId_.has_value(); }
     bool isLoading() const { return loading_; }
