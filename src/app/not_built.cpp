@@ -80,8 +80,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "reading-search"},
     NotBuiltEntry{Page, "invite-share"},
     NotBuiltEntry{Page, "entity-share"},
-    NotBuiltEntry{Page, "call-publisher-organization",
-                  "declared only while a PublisherOrganizationRepository is registered"},
 };
 
 const char* kindName(NotBuiltKind kind) {

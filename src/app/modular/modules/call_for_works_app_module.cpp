@@ -52,6 +52,10 @@ QCoro::Task<void> CallForWorksAppModule::registerServices(AppServiceRegistry& re
 
 std::vector<AppRouteSpec> CallForWorksAppModule::buildRoutes(AppServiceRegistry& registry) {
     std::vector<AppRouteSpec> routes = DeclaredAppModule::buildRoutes(registry);
+    // The organisation page exists only over a registered organisation repository.
+    if (!registry.contains<calls::PublisherOrganizationRepository>()) {
+        std::erase_if(routes, [](const AppRouteSpec& route) { return route.name == u"call-publisher-organization"; });
+    }
     for (AppRouteSpec& route : routes) {
         if (route.name == u"call-list") {
             route.builder = buildCallHomeRoute;
@@ -67,6 +71,8 @@ std::vector<AppRouteSpec> CallForWorksAppModule::buildRoutes(AppServiceRegistry&
             route.builder = buildCallPublishRoute;
         } else if (route.name == u"call-admin-console") {
             route.builder = buildCallAdminConsoleRoute;
+        } else if (route.name == u"call-publisher-organization") {
+            route.builder = buildPublisherOrganizationRoute;
         } else if (route.name == u"call-mine") {
             route.builder = buildCallMineRoute;
         } else if (route.name == u"call-detail") {

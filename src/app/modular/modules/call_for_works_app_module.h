@@ -29,8 +29,8 @@ public:
     // administration client under CallAdminRepository.
     QCoro::Task<void> registerServices(AppServiceRegistry& registry) override;
     bool servicesPending() const override { return false; }
-    // The board's home, its two lists, publishing, own calls, the console and
-    // the detail page; the organisation route keeps the not-available page.
+    // Every page of the board; the organisation page only while a
+    // PublisherOrganizationRepository is registered.
     std::vector<AppRouteSpec> buildRoutes(AppServiceRegistry& registry) override;
 
     std::vector<AccountSecurityContributionItem> buildAccountSecurityContributions(

@@ -10,6 +10,10 @@
 #include "features/call_for_works/presentation/call_list_page.h"
 #include "features/call_for_works/presentation/call_mine_page.h"
 #include "features/call_for_works/presentation/call_publish_page.h"
+#include "features/call_for_works/presentation/publisher_organization_page.h"
+#include "features/user/application/user_session_controller.h"
+#include "features/user/presentation/user_avatar_services.h"
+#include "shell/storage_quota_exceeded_dialog.h"
 #include "shared/images/image_loader.h"
 #include "shell/app_toast_service.h"
 #include "shell/app_url_launcher.h"
@@ -107,6 +111,25 @@ QWidget* buildCallAdminConsoleRoute(const AppRouteBuildContext& context) {
     services.snack = board.snack;
     services.navigator = board.navigator;
     auto* built = new calls::CallAdminConsolePage(std::move(services), context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildPublisherOrganizationRoute(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    const calls::CallPageServices board = callPageServices(context, page);
+    AppServiceRegistry& registry = context.registry;
+    calls::PublisherOrganizationServices services;
+    services.repository = registry.get<calls::PublisherOrganizationRepository>();
+    services.session = registry.find<user::UserSessionController>();
+    services.avatars = registry.find<user::UserAvatarServices>();
+    services.images = board.images;
+    services.snack = board.snack;
+    services.navigator = board.navigator;
+    services.showStorageFull = [push = board.push](QWidget* anchor) {
+        return showStorageQuotaExceededDialog(anchor, [push] { push(QStringLiteral("cloud-space"), {}, {}); });
+    };
+    auto* built = new calls::PublisherOrganizationPage(std::move(services), context.parent);
     *page = built;
     return built;
 }

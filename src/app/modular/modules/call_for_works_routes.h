@@ -17,6 +17,8 @@ QWidget* buildCallPublishRoute(const AppRouteBuildContext& context);
 QWidget* buildCallMineRoute(const AppRouteBuildContext& context);
 // "call-admin-console": no guard; the page asks the server who may administer.
 QWidget* buildCallAdminConsoleRoute(const AppRouteBuildContext& context);
+// "call-publisher-organization": the user's publisher organisation application.
+QWidget* buildPublisherOrganizationRoute(const AppRouteBuildContext& context);
 // "call-detail": the call of the path parameter "callId".
 QWidget* buildCallDetailRoute(const AppRouteBuildContext& context);
 
