@@ -281,7 +281,7 @@ private Q_SLOTS:
         QTRY_COMPARE(page.loadedUserId(), std::optional<QString>(QStringLiteral("u2")));
         rig.server.releaseHeld();
         QTRY_COMPARE(rig.server.heldCount(), 0);
-        QTest::qWaitFor([&] { return !page.isLoading(); });
+        QTRY_VERIFY(!page.isLoading());
         QVERIFY(organizationField(page, "publisher-organization-name")->text().isEmpty());
         QVERIFY(!page.logoUrl() && !page.proofUrl());
         QCOMPARE(page.loadedUserId(), std::optional<QString>(QStringLiteral("u2")));

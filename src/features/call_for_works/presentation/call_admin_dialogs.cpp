@@ -29,19 +29,6 @@
 namespace quillory::calls {
 namespace {
 
-app::AppPanelOptions adminDialogOptions(const QString& key, const QString& title) {
-    app::AppPanelOptions options;
-    options.form = app::AppPanelForm::Dialog;
-    options.name = QStringLiteral("appPopover");
-    options.contentKey = key;
-    options.showAlertTitle = true;
-    options.title = title;
-    options.maxWidth = 480;
-    options.contentPadding = QMargins(24, 16, 24, 20);
-    if (const appearance::AppTheme* theme = appearance::AppTheme::current()) options.palette = theme->palette();
-    return options;
-}
-
 constexpr double kRunLogStart = 0.6;
 constexpr double kRunLogLeast = 0.3;
 constexpr double kRunLogMost = 0.9;
@@ -49,31 +36,9 @@ constexpr double kRunLogMost = 0.9;
 }  // namespace
 
 QCoro::Task<std::optional<QString>> askCallRejectNote(QWidget* anchor) {
-    const QPointer<QWidget> owner(anchor);
-    if (owner.isNull()) co_return std::nullopt;
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    auto note = std::make_shared<QString>();
-    const std::function<QWidget*(app::AppPanel&)> content = [note](app::AppPanel& panel) -> QWidget* {
-        const l10n::AppLocalizations strings = l10n::AppLocalizations::of();
-        auto* body = new QWidget;
-        body->setObjectName(QStringLiteral("call-admin-reject-dialog"));
-        auto* column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(12);
-        QPlainTextEdit* field = newCallTextArea(QStringLiteral("call-admin-reject-note"), 3, 3);
-        QObject::connect(field, &QPlainTextEdit::textChanged, body, [field, note] { *note = field->toPlainText(); });
-        column->addWidget(new CallFormField(strings.callAdminQueueRejectNoteLabel(), field));
-        app::addAppPanelAnswerRow(column, panel,
-                                  {.cancelText = strings.cancel(), .cancelName = QStringLiteral("call-admin-reject-cancel"),
-                                   .confirmText = strings.confirm(),
-                                   .confirmName = QStringLiteral("call-admin-reject-confirm")});
-        return body;
-    };
-    QCoro::Task<std::optional<QVariant>> opening = app::AppPanel::open(
-        owner.data(), adminDialogOptions(QStringLiteral("call-admin-reject-dialog"), texts.callAdminQueueReject()), content);
-    const std::optional<QVariant> answer = co_await opening;
-    if (!answer || answer->typeId() != QMetaType::Bool || !answer->toBool()) co_return std::nullopt;
-    co_return QString(*note);
+    return askCallText(anchor, QStringLiteral("call-admin-reject"), texts.callAdminQueueReject(),
+                       texts.callAdminQueueRejectNoteLabel());
 }
 
 CallSourceFormBody::CallSourceFormBody(const std::optional<CallSourceAdmin>& source, QWidget* parent) : QWidget(parent) {
@@ -148,7 +113,7 @@ QCoro::Task<std::optional<CallSourceForm>> askCallSourceForm(QWidget* anchor, st
     };
     QCoro::Task<std::optional<QVariant>> opening = app::AppPanel::open(
         owner.data(),
-        adminDialogOptions(QStringLiteral("call-admin-source-dialog"),
+        callDialogOptions(QStringLiteral("call-admin-source-dialog"),
                            source ? texts.callAdminSourceDialogEditTitle() : texts.callAdminSourceDialogCreateTitle()),
         content);
     const std::optional<QVariant> answer = co_await opening;
@@ -269,8 +234,7 @@ double callRunLogFraction(double current, int deltaY, int windowHeight) {
 QCoro::Task<void> showCallRunLog(QWidget* anchor, std::shared_ptr<CallAdminRepository> repository, CallSourceAdmin source) {
     const QPointer<QWidget> owner(anchor);
     if (owner.isNull()) co_return;
-    app::AppPanelOptions options = adminDialogOptions(QStringLiteral("call-admin-runs-sheet"), QString());
-    options.showAlertTitle = false;
+    app::AppPanelOptions options = callDialogOptions(QStringLiteral("call-admin-runs-sheet"), QString());
     options.contentPadding = QMargins(20, 4, 20, 16);
     auto fraction = std::make_shared<double>(kRunLogStart);
     // On the desktop the sheet stands centred, as tall as its fraction of the window.

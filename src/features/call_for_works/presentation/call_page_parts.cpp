@@ -5,11 +5,15 @@
 
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/controls/shared_page_app_bar.h"
 #include "shell/app_navigator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -43,6 +47,65 @@ controls::SharedPageAppBar* newCallAppBar(const QString& title, const CallPageSe
     return new controls::SharedPageAppBar(
         QStringLiteral("call"), title, [navigator = services.navigator] { return app::popActionOf(navigator); },
         parent);
+}
+
+app::AppPanelOptions callDialogOptions(const QString& contentKey, const QString& title, double maxWidth) {
+    app::AppPanelOptions options;
+    options.form = app::AppPanelForm::Dialog;
+    options.name = QStringLiteral("appPopover");
+    options.contentKey = contentKey;
+    options.showAlertTitle = !title.isEmpty();
+    options.title = title;
+    options.maxWidth = maxWidth;
+    options.contentPadding = QMargins(24, 16, 24, 20);
+    if (const appearance::AppTheme* theme = appearance::AppTheme::current()) options.palette = theme->palette();
+    return options;
+}
+
+QCoro::Task<std::optional<QString>> askCallText(QWidget* anchor, QString prefix, QString title, QString label) {
+    const QPointer<QWidget> owner(anchor);
+    if (owner.isNull()) co_return std::nullopt;
+    auto typed = std::make_shared<QString>();
+    const std::function<QWidget*(app::AppPanel&)> content = [typed, prefix, label](app::AppPanel& panel) -> QWidget* {
+        const l10n::AppLocalizations strings = l10n::AppLocalizations::of();
+        auto* body = new QWidget;
+        body->setObjectName(prefix + QStringLiteral("-dialog"));
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12);
+        auto* name = new QLabel(label);
+        name->setObjectName(prefix + QStringLiteral("-label"));
+        name->setTextFormat(Qt::PlainText);
+        name->setWordWrap(true);
+        name->setProperty("appText", QStringLiteral("bodySmall"));
+        column->addWidget(name);
+        auto* field = new QPlainTextEdit;
+        field->setObjectName(prefix + QStringLiteral("-text"));
+        field->setTabChangesFocus(true);
+        field->setPlaceholderText(label);
+        field->setFixedHeight(field->fontMetrics().lineSpacing() * 3 + 28);
+        QObject::connect(field, &QPlainTextEdit::textChanged, body, [field, typed] { *typed = field->toPlainText(); });
+        column->addWidget(field);
+        app::addAppPanelAnswerRow(column, panel,
+                                  {.cancelText = strings.cancel(), .cancelName = prefix + QStringLiteral("-cancel"),
+                                   .confirmText = strings.confirm(), .confirmName = prefix + QStringLiteral("-confirm")});
+        return body;
+    };
+    QCoro::Task<std::optional<QVariant>> opening =
+        app::AppPanel::open(owner.data(), callDialogOptions(prefix + QStringLiteral("-dialog"), title), content);
+    const std::optional<QVariant> answer = co_await opening;
+    if (!answer || answer->typeId() != QMetaType::Bool || !answer->toBool()) co_return std::nullopt;
+    co_return QString(*typed);
+}
+
+QScrollArea* newCallScrollArea(const QString& objectName, QWidget* content) {
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(objectName);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (content != nullptr) scroll->setWidget(content);
+    return scroll;
 }
 
 QWidget* callFloatingButtonRow(QWidget* button) {

@@ -3,6 +3,7 @@
 // state panel and the list view that draws calls with one of the delegates.
 
 #include "features/call_for_works/data/call_repository.h"
+#include "shell/app_panel.h"
 
 #include <QHash>
 #include <QList>
@@ -16,6 +17,8 @@
 #include <utility>
 
 class QLabel;
+
+class QScrollArea;
 
 namespace quillory::app {
 class AppNavigator;
@@ -59,6 +62,17 @@ QCoro::Task<void> toggleListedCallFavorite(QPointer<QWidget> page, CallListModel
 // The board's app bar ("call-app-bar"): back while the navigator can pop, the title, then actions.
 controls::SharedPageAppBar* newCallAppBar(const QString& title, const CallPageServices& services,
                                           QWidget* parent = nullptr);
+
+// An alert-style dialog of the call pages, in the theme's palette.
+app::AppPanelOptions callDialogOptions(const QString& contentKey, const QString& title, double maxWidth = 440);
+
+// A question answered with a text: a label, a three-line field and cancel and
+// confirm. Its parts are named "<prefix>-dialog", "-label", "-text",
+// "-cancel" and "-confirm". The text typed, or none when cancelled.
+QCoro::Task<std::optional<QString>> askCallText(QWidget* anchor, QString prefix, QString title, QString label);
+
+// A scrolling page body that never scrolls sideways.
+QScrollArea* newCallScrollArea(const QString& objectName, QWidget* content);
 
 // The extended floating button's place: the page's bottom-right corner.
 QWidget* callFloatingButtonRow(QWidget* button);

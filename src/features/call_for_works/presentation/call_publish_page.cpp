@@ -55,13 +55,7 @@ CallPublishPage::CallPublishPage(CallPublishServices services, std::optional<QSt
     stack_->addWidget(busy);
     errorPanel_ = new CallStatePanel(QStringLiteral("call-publish-error"));
     stack_->addWidget(errorPanel_);
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("call-publish-scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(buildForm());
-    stack_->addWidget(scroll);
+    stack_->addWidget(newCallScrollArea(QStringLiteral("call-publish-scroll"), buildForm()));
     column->addWidget(stack_, 1);
     // Signed out, nothing is asked of the server.
     if (services_.page.repository->isAuthenticated()) {

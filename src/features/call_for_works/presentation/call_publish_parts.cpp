@@ -1,5 +1,6 @@
 #include "features/call_for_works/presentation/call_publish_parts.h"
 
+#include "features/call_for_works/presentation/call_page_parts.h"
 #include "features/call_for_works/presentation/call_publisher_badge.h"
 
 #include "l10n/app_localizations.h"
@@ -102,15 +103,8 @@ QCoro::Task<std::optional<QDate>> askCallDeadline(QWidget* anchor, QDate start, 
     const QPointer<QWidget> owner(anchor);
     if (owner.isNull()) co_return std::nullopt;
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    app::AppPanelOptions options;
-    options.form = app::AppPanelForm::Dialog;
-    options.name = QStringLiteral("appPopover");
-    options.contentKey = QStringLiteral("call-deadline-dialog");
-    options.showAlertTitle = true;
-    options.title = texts.callPublishFieldDeadline();
-    options.maxWidth = 420;
-    options.contentPadding = QMargins(20, 12, 20, 20);
-    if (const appearance::AppTheme* theme = appearance::AppTheme::current()) options.palette = theme->palette();
+    app::AppPanelOptions options =
+        callDialogOptions(QStringLiteral("call-deadline-dialog"), texts.callPublishFieldDeadline(), 420);
     auto chosen = std::make_shared<QDate>(start);
     const std::function<QWidget*(app::AppPanel&)> content = [chosen, range](app::AppPanel& panel) -> QWidget* {
         const l10n::AppLocalizations strings = l10n::AppLocalizations::of();

@@ -67,13 +67,7 @@ PublisherOrganizationPage::PublisherOrganizationPage(PublisherOrganizationServic
     auto* signIn = new CallStatePanel(QStringLiteral("publisher-organization-sign-in"));
     signIn->show(organizationText("publisherOrganizationSignInTitle"), organizationText("publisherOrganizationSignInDescription"));
     stack_->addWidget(signIn);
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("publisher-organization-scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(buildForm());
-    stack_->addWidget(scroll);
+    stack_->addWidget(newCallScrollArea(QStringLiteral("publisher-organization-scroll"), buildForm()));
     column->addWidget(stack_, 1);
     if (services_.session) {
         connect(services_.session.get(), &user::UserSessionController::changed, this,

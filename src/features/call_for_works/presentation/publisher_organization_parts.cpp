@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -196,15 +195,18 @@ void PublisherOrganizationImageField::showPreview() {
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath frame;
-    frame.addRoundedRect(QRectF(0, 0, 96, 96), 12, 12);
-    painter.fillPath(frame, scheme.surfaceContainerHighest);
+    painter.setPen(Qt::NoPen);
+    const QRectF frame(0, 0, 96, 96);
     const std::optional<QImage> image = address_ && images_ ? images_->cached(*address_) : std::nullopt;
     if (image && !image->isNull()) {
-        painter.setClipPath(frame);
+        // The picture scaled to cover, as the texture of the rounded frame.
         const QImage cover = image->scaled(96, 96, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        painter.drawImage(QPoint((96 - cover.width()) / 2, (96 - cover.height()) / 2), cover);
+        painter.setBrushOrigin((96 - cover.width()) / 2, (96 - cover.height()) / 2);
+        painter.setBrush(QBrush(cover));
+        painter.drawRoundedRect(frame, 12, 12);
     } else {
+        painter.setBrush(scheme.surfaceContainerHighest);
+        painter.drawRoundedRect(frame, 12, 12);
         paintCallIcon(&painter, failed_ ? appearance::AppIconRole::brokenImage : appearance::AppIconRole::image,
                       QRect(32, 32, 32, 32), scheme.onSurfaceVariant);
     }
