@@ -95,22 +95,22 @@ HitAreaListView::Spot HitAreaListView::spotAt(const QPoint& point) const {
 }
 
 bool HitAreaListView::step(bool forward) {
+    const int direction = forward ? 1 : -1;
     int row = focused_.row;
-    int at = focused_.area + (forward ? 1 : -1);
+    int at = focused_.area + direction;
     while (row >= 0 && row < model()->rowCount()) {
         const QList<HitArea> areas = areasOf(row);
-        if (at < 0 && !forward) at = int(areas.size()) - 1;
-        while (at >= 0 && at < areas.size()) {
+        for (; at >= 0 && at < areas.size(); at += direction) {
             if (areas[at].enabled) {
-                focused_ = {row, int(at)};
+                focused_ = {row, at};
                 scrollTo(model()->index(row, 0));
                 viewport()->update();
                 return true;
             }
-            at += forward ? 1 : -1;
         }
-        row += forward ? 1 : -1;
-        at = forward ? 0 : -1;
+        // The next row is entered at its first area, the previous one at its last.
+        row += direction;
+        at = forward ? 0 : int(areasOf(row).size()) - 1;
     }
     return false;
 }

@@ -214,6 +214,35 @@ private Q_SLOTS:
         QCOMPARE(rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/social/call/mine")).size(), 2);
     }
 
+    void mineCardsAreWalkedByKeyboard() {
+        PostingRig rig;
+        *rig.mine = json::Json::array({ownCall("c1", "open", "长篇悬疑征稿"), ownCall("c2", "archived", "旧征稿")});
+        rig.signIn();
+        CallMinePage page(rig.mineServices());
+        page.resize(420, 780);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(!page.postsTab()->isLoading());
+        controls::HitAreaListView* list = postsList(page);
+        list->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->hasFocus());
+        QCOMPARE(list->focusedAreaName(), QStringLiteral("call-mine-open-c1"));
+        QStringList walked;
+        for (int step = 0; step < 4; ++step) {
+            QTest::keyClick(list, Qt::Key_Tab);
+            walked.append(list->focusedAreaName());
+        }
+        QCOMPARE(walked, QStringList({"call-mine-edit-c1", "call-mine-close-c1", "call-mine-delete-c1", "call-mine-open-c2"}));
+        QTest::keyClick(list, Qt::Key_Backtab);
+        QCOMPARE(list->focusedAreaName(), QStringLiteral("call-mine-delete-c1"));
+        rig.confirmAnswer = false;
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(rig.questions, QStringList{l10n::AppLocalizations::of().callMineDeleteConfirmTitle()});
+        QTest::keyClick(list, Qt::Key_Tab);
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(rig.pushes, QStringList{QStringLiteral("call-detail callId=c2")});
+    }
+
     void mineFavoritesLoadWhenShown() {
         PostingRig rig;
         rig.signIn();
@@ -252,6 +281,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sent");
         QTest::newRow("padded") << "  30000 " << "" << R"("minWordCount":30000)";
         QTest::newRow("letter") << "3000a" << "" << "";
+        QTest::newRow("empty") << "" << " " << "";
         QTest::newRow("negative") << "-5" << "" << R"("minWordCount":-5)";
         QTest::newRow("min above max") << "90000" << "50000" << R"("minWordCount":90000,"maxWordCount":50000)";
     }
