@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "fake_social_server.h"
+#include "open_panel.h"
 #include "product_look.h"
 #include "scoped_language.h"
 #include "scoped_product_look.h"
@@ -9,6 +10,7 @@
 #include "features/call_for_works/data/quillory_call_admin_repository.h"
 #include "features/call_for_works/presentation/call_admin_cards.h"
 #include "features/call_for_works/presentation/call_admin_console_page.h"
+#include "features/call_for_works/presentation/call_admin_dialogs.h"
 #include "features/call_for_works/presentation/call_admin_texts.h"
 #include "features/social_core/data/quillory_social_client.h"
 #include "shared/controls/hit_area_list_view.h"
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QMutex>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -373,6 +376,10 @@ private Q_SLOTS:
             rig.state->sources = json::Json::array(
                 {consoleJson(R"({"id":"s1","name":"文学港征稿频道","enabled":true,"trustLevel":"trusted","lastRunAt":"2026-06-20T09:30:00","instructionPrompt":"只提取面向原创小说的征稿，忽略广告。","pollIntervalMinutes":180})"),
                  consoleJson(R"({"id":"s2","name":"青岚期刊","enabled":false,"consecutiveFailureCount":3,"lastErrorMessage":"页面结构已变化"})")});
+            rig.state->runs = json::Json::array(
+                {consoleJson(R"({"id":"r1","status":"success","candidatesReturned":6,"itemsCreated":4,"itemsSkipped":2,"startedAt":"2026-06-20T09:30:00"})"),
+                 consoleJson(R"({"id":"r2","status":"partial","candidatesReturned":3,"itemsCreated":1,"itemsSkipped":2,"startedAt":"2026-06-19T21:05:00"})"),
+                 consoleJson(R"({"id":"r3","status":"failed","errorMessage":"连接超时","startedAt":"2026-06-19T09:00:00"})")});
             rig.signIn();
             CallAdminConsolePage page(rig.services());
             QTRY_VERIFY(!page.isLoading());
@@ -380,25 +387,24 @@ private Q_SLOTS:
             QTRY_VERIFY(page.sourcesTab() != nullptr && !page.sourcesTab()->isLoading());
             QVERIFY(page.sourcesTab()->list()->pressArea(QStringLiteral("call-admin-details-s1")));
             QVERIFY(!consoleShot(page, QStringLiteral("console-sources-") + language, QSize(440, 980)).isEmpty());
-        }
-        {
-            CallSourceFormBody form(CallSourceAdmin::fromJson(
-                consoleJson(R"({"id":"s1","name":"文学港征稿频道","trustLevel":"trusted","instructionPrompt":"只提取面向原创小说的征稿。"})")));
-            form.name()->clear();
-            form.confirm();
-            QVERIFY(!consoleShot(form, QStringLiteral("console-source-form-") + language, QSize(420, 420)).isEmpty());
-        }
-        {
-            ConsoleRig rig;
-            rig.state->runs = json::Json::array(
-                {consoleJson(R"({"id":"r1","status":"success","candidatesReturned":6,"itemsCreated":4,"itemsSkipped":2,"startedAt":"2026-06-20T09:30:00"})"),
-                 consoleJson(R"({"id":"r2","status":"partial","candidatesReturned":3,"itemsCreated":1,"itemsSkipped":2,"startedAt":"2026-06-19T21:05:00"})"),
-                 consoleJson(R"({"id":"r3","status":"failed","errorMessage":"连接超时","startedAt":"2026-06-19T09:00:00"})")});
-            rig.signIn();
-            CallRunLogBody runs(rig.repository, CallSourceAdmin::fromJson(consoleJson(R"({"id":"s1"})")));
-            QTRY_VERIFY(!runs.isLoading());
-            QCOMPARE(runs.runs().rowCount(), 3);
-            QVERIFY(!consoleShot(runs, QStringLiteral("console-runs-") + language, QSize(440, 420)).isEmpty());
+            // The edit form over the console, confirmed without a name.
+            QVERIFY(page.sourcesTab()->list()->pressArea(QStringLiteral("call-admin-edit-s1")));
+            QPointer<app::AppPanelLayer> form = test::waitForOpenPanel(page);
+            QVERIFY(form != nullptr);
+            form->findChild<QLineEdit*>(QStringLiteral("call-admin-source-name"))->clear();
+            form->findChild<QPushButton*>(QStringLiteral("call-admin-source-confirm"))->click();
+            QVERIFY(!consoleShot(page, QStringLiteral("console-source-form-") + language, QSize(440, 980)).isEmpty());
+            form->findChild<QPushButton*>(QStringLiteral("call-admin-source-cancel"))->click();
+            QTRY_VERIFY(form.isNull() || form->isFinished());
+            // The run log sheet at its first height.
+            QVERIFY(page.sourcesTab()->list()->pressArea(QStringLiteral("call-admin-runs-s1")));
+            QPointer<app::AppPanelLayer> runs = test::waitForOpenPanel(page);
+            QVERIFY(runs != nullptr);
+            QTRY_VERIFY(runs->findChild<CallRunLogBody*>() != nullptr && !runs->findChild<CallRunLogBody*>()->isLoading());
+            QCOMPARE(runs->findChild<CallRunLogBody*>()->runs().rowCount(), 3);
+            QVERIFY(!consoleShot(page, QStringLiteral("console-runs-") + language, QSize(440, 980)).isEmpty());
+            QVERIFY(runs->dismiss());
+            QTRY_VERIFY(runs.isNull() || runs->isFinished());
         }
     }
 

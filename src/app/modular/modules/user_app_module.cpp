@@ -16,6 +16,7 @@
 #include "core/api_base_url_resolver.h"
 #include "core/uncaught_failure.h"
 #include "data/database/app_database.h"
+#include "features/call_for_works/data/call_admin_repository.h"
 #include "features/cloud_backup/data/quillory_upload_repository.h"
 #include "features/story_bible/data/character_avatar_repository.h"
 #include "features/story/presentation/character_avatar_pictures.h"
@@ -57,8 +58,6 @@
 
 #include <QDir>
 #include <QPointer>
-#include "features/call_for_works/data/call_admin_repository.h"
-
 #include <QStandardPaths>
 
 #include <functional>
