@@ -20,6 +20,7 @@
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QMutex>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -344,6 +345,44 @@ private Q_SLOTS:
         QCOMPARE(callRunLogFraction(0.6, -100, 1000), 0.7);
         QCOMPARE(callRunLogFraction(0.6, -900, 1000), 0.9);
         QCOMPARE(callRunLogFraction(0.6, 900, 1000), 0.3);
+    }
+
+    void runLogSheetIsDraggedWithinItsBounds() {
+        ConsoleRig rig;
+        rig.state->sources = json::Json::array({consoleJson(R"({"id":"s1","name":"文学港","instructionPrompt":"提取征稿"})")});
+        rig.signIn();
+        CallAdminConsolePage page(rig.services());
+        page.resize(440, 1000);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(!page.isLoading());
+        page.tabBar()->setCurrentIndex(1);
+        QTRY_VERIFY(page.sourcesTab() != nullptr && !page.sourcesTab()->isLoading());
+        QVERIFY(page.sourcesTab()->list()->pressArea(QStringLiteral("call-admin-runs-s1")));
+        QPointer<app::AppPanelLayer> sheet = test::waitForOpenPanel(page);
+        QVERIFY(sheet != nullptr);
+        auto* card = sheet->findChild<QWidget*>(QStringLiteral("appPanelCard"));
+        auto* handle = sheet->findChild<QWidget*>(QStringLiteral("call-admin-runs-handle"));
+        QTRY_COMPARE(card->height(), 600);
+        // Dragging the grip up by y pixels from where the last drag ended.
+        const auto drag = [handle](int from, int by) {
+            const QPointF local(handle->width() / 2.0, 10);
+            const auto send = [handle, local](QEvent::Type type, int globalY, Qt::MouseButtons buttons) {
+                QMouseEvent event(type, local, QPointF(local.x(), globalY), Qt::LeftButton, buttons, Qt::NoModifier);
+                QCoreApplication::sendEvent(handle, &event);
+            };
+            send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+            send(QEvent::MouseMove, from - by, Qt::LeftButton);
+            send(QEvent::MouseButtonRelease, from - by, Qt::NoButton);
+        };
+        drag(400, 200);
+        QTRY_COMPARE(card->height(), 800);
+        drag(400, 300);
+        QTRY_COMPARE(card->height(), 900);
+        drag(400, -800);
+        QTRY_COMPARE(card->height(), 300);
+        QVERIFY(sheet->dismiss());
+        QTRY_VERIFY(sheet.isNull() || sheet->isFinished());
     }
 
     void screenshots_data() {
