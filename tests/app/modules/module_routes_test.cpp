@@ -262,12 +262,10 @@ private Q_SLOTS:
 
     void adminPagesCarryTheServerAnswers() {
         // A route guard is no access control: these pages must handle 401 and 403 themselves.
-        // (The verification review page and the call console are built; their own tests hold their 401 and 403
-        // answers.)
-        const QStringList admin{"community-console",
-                                "community-cooperation-console",
-                                "social-review-community",
-                                "academy-master"};
+        // (The verification review page and the call console are built; their own tests hold their 401 and
+        // 403 answers.)
+        const QStringList admin{"community-console", "community-cooperation-console",
+                                "social-review-community", "academy-master"};
         int found = 0;
         for (const NotBuiltEntry& entry : notBuiltEntries()) {
             const QString name =

@@ -349,7 +349,8 @@ private Q_SLOTS:
 
     void runLogSheetIsDraggedWithinItsBounds() {
         ConsoleRig rig;
-        rig.state->sources = json::Json::array({consoleJson(R"({"id":"s1","name":"文学港","instructionPrompt":"提取征稿"})")});
+        rig.state->sources =
+            json::Json::array({consoleJson(R"({"id":"s1","name":"文学港","instructionPrompt":"提取征稿"})")});
         rig.signIn();
         CallAdminConsolePage page(rig.services());
         page.resize(440, 1000);
@@ -368,7 +369,8 @@ private Q_SLOTS:
         const auto drag = [handle](int from, int by) {
             const QPointF local(handle->width() / 2.0, 10);
             const auto send = [handle, local](QEvent::Type type, int globalY, Qt::MouseButtons buttons) {
-                QMouseEvent event(type, local, QPointF(local.x(), globalY), Qt::LeftButton, buttons, Qt::NoModifier);
+                QMouseEvent event(type, local, QPointF(local.x(), globalY), Qt::LeftButton, buttons,
+                                  Qt::NoModifier);
                 QCoreApplication::sendEvent(handle, &event);
             };
             send(QEvent::MouseButtonPress, from, Qt::LeftButton);
@@ -416,9 +418,12 @@ private Q_SLOTS:
                 {consoleJson(R"({"id":"s1","name":"文学港征稿频道","enabled":true,"trustLevel":"trusted","lastRunAt":"2026-06-20T09:30:00","instructionPrompt":"只提取面向原创小说的征稿，忽略广告。","pollIntervalMinutes":180})"),
                  consoleJson(R"({"id":"s2","name":"青岚期刊","enabled":false,"consecutiveFailureCount":3,"lastErrorMessage":"页面结构已变化"})")});
             rig.state->runs = json::Json::array(
-                {consoleJson(R"({"id":"r1","status":"success","candidatesReturned":6,"itemsCreated":4,"itemsSkipped":2,"startedAt":"2026-06-20T09:30:00"})"),
-                 consoleJson(R"({"id":"r2","status":"partial","candidatesReturned":3,"itemsCreated":1,"itemsSkipped":2,"startedAt":"2026-06-19T21:05:00"})"),
-                 consoleJson(R"({"id":"r3","status":"failed","errorMessage":"连接超时","startedAt":"2026-06-19T09:00:00"})")});
+                {consoleJson(
+                     R"({"id":"r1","status":"success","candidatesReturned":6,"itemsCreated":4,"itemsSkipped":2,"startedAt":"2026-06-20T09:30:00"})"),
+                 consoleJson(
+                     R"({"id":"r2","status":"partial","candidatesReturned":3,"itemsCreated":1,"itemsSkipped":2,"startedAt":"2026-06-19T21:05:00"})"),
+                 consoleJson(
+                     R"({"id":"r3","status":"failed","errorMessage":"连接超时","startedAt":"2026-06-19T09:00:00"})")});
             rig.signIn();
             CallAdminConsolePage page(rig.services());
             QTRY_VERIFY(!page.isLoading());
@@ -432,16 +437,19 @@ private Q_SLOTS:
             QVERIFY(form != nullptr);
             form->findChild<QLineEdit*>(QStringLiteral("call-admin-source-name"))->clear();
             form->findChild<QPushButton*>(QStringLiteral("call-admin-source-confirm"))->click();
-            QVERIFY(!consoleShot(page, QStringLiteral("console-source-form-") + language, QSize(440, 980)).isEmpty());
+            QVERIFY(!consoleShot(page, QStringLiteral("console-source-form-") + language, QSize(440, 980))
+                         .isEmpty());
             form->findChild<QPushButton*>(QStringLiteral("call-admin-source-cancel"))->click();
             QTRY_VERIFY(form.isNull() || form->isFinished());
             // The run log sheet at its first height.
             QVERIFY(page.sourcesTab()->list()->pressArea(QStringLiteral("call-admin-runs-s1")));
             QPointer<app::AppPanelLayer> runs = test::waitForOpenPanel(page);
             QVERIFY(runs != nullptr);
-            QTRY_VERIFY(runs->findChild<CallRunLogBody*>() != nullptr && !runs->findChild<CallRunLogBody*>()->isLoading());
+            QTRY_VERIFY(runs->findChild<CallRunLogBody*>() != nullptr &&
+                        !runs->findChild<CallRunLogBody*>()->isLoading());
             QCOMPARE(runs->findChild<CallRunLogBody*>()->runs().rowCount(), 3);
-            QVERIFY(!consoleShot(page, QStringLiteral("console-runs-") + language, QSize(440, 980)).isEmpty());
+            QVERIFY(
+                !consoleShot(page, QStringLiteral("console-runs-") + language, QSize(440, 980)).isEmpty());
             QVERIFY(runs->dismiss());
             QTRY_VERIFY(runs.isNull() || runs->isFinished());
         }

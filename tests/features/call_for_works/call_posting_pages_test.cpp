@@ -216,7 +216,8 @@ private Q_SLOTS:
 
     void mineCardsAreWalkedByKeyboard() {
         PostingRig rig;
-        *rig.mine = json::Json::array({ownCall("c1", "open", "长篇悬疑征稿"), ownCall("c2", "archived", "旧征稿")});
+        *rig.mine =
+            json::Json::array({ownCall("c1", "open", "长篇悬疑征稿"), ownCall("c2", "archived", "旧征稿")});
         rig.signIn();
         CallMinePage page(rig.mineServices());
         page.resize(420, 780);
@@ -232,7 +233,8 @@ private Q_SLOTS:
             QTest::keyClick(list, Qt::Key_Tab);
             walked.append(list->focusedAreaName());
         }
-        QCOMPARE(walked, QStringList({"call-mine-edit-c1", "call-mine-close-c1", "call-mine-delete-c1", "call-mine-open-c2"}));
+        QCOMPARE(walked, QStringList({"call-mine-edit-c1", "call-mine-close-c1", "call-mine-delete-c1",
+                                      "call-mine-open-c2"}));
         QTest::keyClick(list, Qt::Key_Backtab);
         QCOMPARE(list->focusedAreaName(), QStringLiteral("call-mine-delete-c1"));
         rig.confirmAnswer = false;
@@ -281,7 +283,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sent");
         QTest::newRow("padded") << "  30000 " << "" << R"("minWordCount":30000)";
         QTest::newRow("letter") << "3000a" << "" << "";
-        QTest::newRow("empty") << "" << " " << "";
+        QTest::newRow("empty") << ""
+                               << " "
+                               << "";
         QTest::newRow("negative") << "-5" << "" << R"("minWordCount":-5)";
         QTest::newRow("min above max") << "90000" << "50000" << R"("minWordCount":90000,"maxWordCount":50000)";
     }
