@@ -29,7 +29,6 @@ constexpr std::array kNotBuilt = {
                   "the batch), phone rows 6-10, and which of those are registered"},
     NotBuiltEntry{ModuleServices, "community",
                   "after the submission repository the moderation repository, over the registered social client"},
-    NotBuiltEntry{ModuleServices, "call_for_works", "CallAdminRepository"},
     NotBuiltEntry{Implementation, "CommunityJoinRequestsPage",
                   "the academy console pushes it and is not built; an academy's join requests are decided from "
                   "their messages meanwhile"},
@@ -78,13 +77,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "reading-home"},
     NotBuiltEntry{Page, "invite-share"},
     NotBuiltEntry{Page, "entity-share"},
-    NotBuiltEntry{Page, "call-publish"},
-    NotBuiltEntry{Page, "call-mine"},
-    NotBuiltEntry{
-        Page, "call-admin-console",
-        "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
-    NotBuiltEntry{Page, "call-publisher-organization",
-                  "declared only while a PublisherOrganizationRepository is registered"},
 };
 
 const char* kindName(NotBuiltKind kind) {

@@ -6,6 +6,7 @@
 
 #include "fake_social_server.h"
 #include "memory_publication_package_store.h"
+#include "features/call_for_works/data/quillory_call_admin_repository.h"
 #include "features/call_for_works/data/quillory_call_repository.h"
 #include "features/community/data/quillory_community_category_repository.h"
 #include "features/community/data/quillory_community_repository.h"
@@ -75,7 +76,11 @@ struct DefaultTable {
         registry.registerSingleton(std::shared_ptr<quillory::story::StoryWorkspaceRepository>());
         const auto client =
             std::make_shared<quillory::social::QuillorySocialClient>(session.config, session.socialSession, session.tokens);
-        registry.registerSingleton<quillory::calls::CallRepository>(std::make_shared<quillory::calls::QuilloryCallRepository>(client));
+        const auto calls = std::make_shared<quillory::calls::QuilloryCallRepository>(client);
+        registry.registerSingleton<quillory::calls::CallRepository>(calls);
+        registry.registerSingleton<quillory::calls::PublisherOrganizationRepository>(calls);
+        registry.registerSingleton<quillory::calls::CallAdminRepository>(
+            std::make_shared<quillory::calls::QuilloryCallAdminRepository>(client));
         registry.registerSingleton<quillory::online_store::OnlineStoreRepository>(
             std::make_shared<quillory::online_store::QuilloryOnlineStoreRepository>(
                 client, session.socialSession,
@@ -264,12 +269,10 @@ private Q_SLOTS:
 
     void adminPagesCarryTheServerAnswers() {
         // A route guard is no access control: these pages must handle 401 and 403 themselves.
-        // (The verification review page is built; its own test holds its 401 and 403 answers.)
-        const QStringList admin{"call-admin-console",
-                                "community-console",
-                                "community-cooperation-console",
-                                "social-review-community",
-                                "academy-master"};
+        // (The verification review page and the call console are built; their own tests hold their 401 and
+        // 403 answers.)
+        const QStringList admin{"community-console", "community-cooperation-console",
+                                "social-review-community", "academy-master"};
         int found = 0;
         for (const NotBuiltEntry& entry : notBuiltEntries()) {
             const QString name =

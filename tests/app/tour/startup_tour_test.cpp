@@ -414,6 +414,19 @@ private:
         }
         showCallBoard(product);
         if (QTest::currentTestFailed()) return;
+        // Signed out, my calls, the publish form and the organisation page ask for a sign-in; the console's
+        // actor-context request fails at once, so it shows its error with a retry.
+        const std::tuple<const char*, const char*, const char*, const char*> callPages[] = {
+            {"calls:/calls/mine", "call-mine-page", "call-mine-sign-in", "06i-calls-mine-signed-out"},
+            {"calls:/calls/publish", "call-publish-page", "call-publish-sign-in", "06i-calls-publish-signed-out"},
+            {"calls:/calls/admin", "call-admin-console-page", "call-admin-error", "06i-calls-console-signed-out"},
+            {"calls:/calls/publisher-organization", "publisher-organization-page", "publisher-organization-sign-in",
+             "06i-calls-organization-signed-out"}};
+        for (const auto& [id, pageName, partName, picture] : callPages) {
+            showPaletteUserPage(product, QString::fromLatin1(id), QString::fromLatin1(pageName),
+                                QString::fromLatin1(partName), QString::fromLatin1(picture));
+            if (QTest::currentTestFailed()) return;
+        }
         // Signed out, the message centre is its sign-in gate.
         showPaletteUserPage(product, QStringLiteral("messages:/messages"), QStringLiteral("message-center-page"),
                             QStringLiteral("message-login-gate"), QStringLiteral("06l-message-centre"));

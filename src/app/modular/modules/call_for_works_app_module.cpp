@@ -3,6 +3,7 @@
 #include "app/modular/app_service_registry.h"
 #include "app/modular/module_texts.h"
 #include "app/modular/modules/call_for_works_routes.h"
+#include "features/call_for_works/data/quillory_call_admin_repository.h"
 #include "features/call_for_works/data/quillory_call_repository.h"
 #include "features/social_core/data/quillory_social_client.h"
 
@@ -44,11 +45,17 @@ QCoro::Task<void> CallForWorksAppModule::registerServices(AppServiceRegistry& re
     auto repository = std::make_shared<calls::QuilloryCallRepository>(registry.get<social::QuillorySocialClient>());
     registry.registerSingleton<calls::CallRepository>(repository);
     registry.registerSingleton<calls::PublisherOrganizationRepository>(repository);
+    registry.registerSingleton<calls::CallAdminRepository>(
+        std::make_shared<calls::QuilloryCallAdminRepository>(registry.get<social::QuillorySocialClient>()));
     co_return;
 }
 
 std::vector<AppRouteSpec> CallForWorksAppModule::buildRoutes(AppServiceRegistry& registry) {
     std::vector<AppRouteSpec> routes = DeclaredAppModule::buildRoutes(registry);
+    // The organisation page exists only over a registered organisation repository.
+    if (!registry.contains<calls::PublisherOrganizationRepository>()) {
+        std::erase_if(routes, [](const AppRouteSpec& route) { return route.name == u"call-publisher-organization"; });
+    }
     for (AppRouteSpec& route : routes) {
         if (route.name == u"call-list") {
             route.builder = buildCallHomeRoute;
@@ -60,6 +67,14 @@ std::vector<AppRouteSpec> CallForWorksAppModule::buildRoutes(AppServiceRegistry&
             route.builder = [](const AppRouteBuildContext& context) {
                 return buildCallListRoute(context, QStringLiteral("platform"));
             };
+        } else if (route.name == u"call-publish") {
+            route.builder = buildCallPublishRoute;
+        } else if (route.name == u"call-admin-console") {
+            route.builder = buildCallAdminConsoleRoute;
+        } else if (route.name == u"call-publisher-organization") {
+            route.builder = buildPublisherOrganizationRoute;
+        } else if (route.name == u"call-mine") {
+            route.builder = buildCallMineRoute;
         } else if (route.name == u"call-detail") {
             route.builder = buildCallDetailRoute;
         } else {

@@ -25,10 +25,12 @@ public:
     explicit CallForWorksAppModule(CallForWorksServices services = {});
 
     // One call repository over the registered social client, under both
-    // CallRepository and PublisherOrganizationRepository.
+    // CallRepository and PublisherOrganizationRepository, and the
+    // administration client under CallAdminRepository.
     QCoro::Task<void> registerServices(AppServiceRegistry& registry) override;
-    // The board's home, its two lists and the detail page; the publishing,
-    // own calls, console and organisation routes keep the not-available page.
+    bool servicesPending() const override { return false; }
+    // Every page of the board; the organisation page only while a
+    // PublisherOrganizationRepository is registered.
     std::vector<AppRouteSpec> buildRoutes(AppServiceRegistry& registry) override;
 
     std::vector<AccountSecurityContributionItem> buildAccountSecurityContributions(

@@ -4,9 +4,16 @@
 #include "app/modular/modules/comment_panel_opener.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
+#include "features/call_for_works/presentation/call_admin_console_page.h"
 #include "features/call_for_works/presentation/call_detail_page.h"
 #include "features/call_for_works/presentation/call_home_page.h"
 #include "features/call_for_works/presentation/call_list_page.h"
+#include "features/call_for_works/presentation/call_mine_page.h"
+#include "features/call_for_works/presentation/call_publish_page.h"
+#include "features/call_for_works/presentation/publisher_organization_page.h"
+#include "features/user/application/user_session_controller.h"
+#include "features/user/presentation/user_avatar_services.h"
+#include "shell/storage_quota_exceeded_dialog.h"
 #include "shared/images/image_loader.h"
 #include "shell/app_toast_service.h"
 #include "shell/app_url_launcher.h"
@@ -44,6 +51,14 @@ QCoro::Task<void> showCallComments(CommentPanelOpener opener, std::shared_ptr<co
     co_await showing;
 }
 
+// Ends when the pushed page closes or is replaced; at once when the page has no router.
+QCoro::Task<void> pushUntilEndedAbove(std::shared_ptr<QPointer<QWidget>> page, QString name, AppQueryParameters query) {
+    AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    if (router == nullptr) co_return;
+    QCoro::Task<QVariant> pushing = router->pushNamedForResult(std::move(name), {}, std::move(query));
+    co_await pushing;
+}
+
 }  // namespace
 
 QWidget* buildCallHomeRoute(const AppRouteBuildContext& context) {
@@ -56,6 +71,65 @@ QWidget* buildCallHomeRoute(const AppRouteBuildContext& context) {
 QWidget* buildCallListRoute(const AppRouteBuildContext& context, const QString& source) {
     auto page = std::make_shared<QPointer<QWidget>>();
     auto* built = new calls::CallListPage(callPageServices(context, page), source, context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildCallPublishRoute(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    calls::CallPublishServices services;
+    services.page = callPageServices(context, page);
+    services.organizations = context.registry.find<calls::PublisherOrganizationRepository>();
+    services.replace = [page](const QString& name, const QHash<QString, QString>& pathParameters) {
+        if (AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr) {
+            router->replaceNamed(name, pathParameters);
+        }
+    };
+    auto* built = new calls::CallPublishPage(std::move(services), context.state.optionalQueryParameter(QStringLiteral("callId")),
+                                             context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildCallMineRoute(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    calls::CallMineServices services;
+    services.page = callPageServices(context, page);
+    services.pushUntilEnded = [page](QString name, AppQueryParameters query) {
+        return pushUntilEndedAbove(page, std::move(name), std::move(query));
+    };
+    auto* built = new calls::CallMinePage(std::move(services), context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildCallAdminConsoleRoute(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    const calls::CallPageServices board = callPageServices(context, page);
+    calls::CallAdminServices services;
+    services.repository = context.registry.get<calls::CallAdminRepository>();
+    services.snack = board.snack;
+    services.navigator = board.navigator;
+    auto* built = new calls::CallAdminConsolePage(std::move(services), context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildPublisherOrganizationRoute(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    const calls::CallPageServices board = callPageServices(context, page);
+    AppServiceRegistry& registry = context.registry;
+    calls::PublisherOrganizationServices services;
+    services.repository = registry.get<calls::PublisherOrganizationRepository>();
+    services.session = registry.find<user::UserSessionController>();
+    services.avatars = registry.find<user::UserAvatarServices>();
+    services.images = board.images;
+    services.snack = board.snack;
+    services.navigator = board.navigator;
+    services.showStorageFull = [push = board.push](QWidget* anchor) {
+        return showStorageQuotaExceededDialog(anchor, [push] { push(QStringLiteral("cloud-space"), {}, {}); });
+    };
+    auto* built = new calls::PublisherOrganizationPage(std::move(services), context.parent);
     *page = built;
     return built;
 }

@@ -16,6 +16,7 @@
 #include "core/api_base_url_resolver.h"
 #include "core/uncaught_failure.h"
 #include "data/database/app_database.h"
+#include "features/call_for_works/data/call_admin_repository.h"
 #include "features/cloud_backup/data/quillory_upload_repository.h"
 #include "features/story_bible/data/character_avatar_repository.h"
 #include "features/story/presentation/character_avatar_pictures.h"
@@ -64,6 +65,12 @@
 namespace quillory::app {
 namespace {
 
+QCoro::Task<bool> callAdminAccess(std::shared_ptr<calls::CallAdminRepository> admin) {
+    QCoro::Task<social::ActorContext> asking = admin->fetchActorContext();
+    const social::ActorContext context = co_await asking;
+    co_return context.hasGlobalCommunityAccess;
+}
+
 // Ends when the pushed page closes; at once when the page has no router.
 QCoro::Task<void> pushUntilClosedAbove(QPointer<QWidget> page, QString name) {
     AppRouter* router = page != nullptr ? AppRouterView::routerAbove(page) : nullptr;
@@ -72,7 +79,6 @@ QCoro::Task<void> pushUntilClosedAbove(QPointer<QWidget> page, QString name) {
     co_await pushing;
 }
 
-// No call-administration check is passed: the mine route does not offer that row.
 QWidget* buildUserModuleMinePage(const AppRouteBuildContext& context) {
     AppServiceRegistry& registry = context.registry;
     library::LibraryMinePageServices services;
@@ -96,6 +102,10 @@ QWidget* buildUserModuleMinePage(const AppRouteBuildContext& context) {
         return pushUntilClosedAbove(*page, name);
     };
     services.growthRepository = registry.find<invite::GrowthRepository>();
+    // The administration row asks the server whether this account may administer calls.
+    if (std::shared_ptr<calls::CallAdminRepository> admin = registry.find<calls::CallAdminRepository>()) {
+        services.callAdminAccess = [admin]() -> QCoro::Task<bool> { return callAdminAccess(admin); };
+    }
     services.lifecycle = std::make_shared<platform::QtAppLifecycleSource>();
     auto* built = new library::LibraryMinePage(std::move(services), context.parent);
     *page = built;

@@ -24,6 +24,9 @@ bool readCallBool(const json::Json& object, std::string_view key);
 QStringList readCallStringList(const json::Json& object, std::string_view key);
 // The member when it is an object; null otherwise.
 const json::Json* readCallObject(const json::Json& object, std::string_view key);
+// A fraction as is, an integer converted, text holding a decimal number;
+// nothing for anything else or text that does not parse.
+std::optional<double> readCallReal(const json::Json& object, std::string_view key);
 // ISO-8601 date or date-time; a date alone is local midnight.
 std::optional<QDateTime> readCallDateTime(const json::Json& object, std::string_view key);
 

@@ -26,63 +26,16 @@ constexpr int kChipGap = 6;
 
 const appearance::AppColorScheme& scheme() { return cards::cardTheme().scheme(); }
 
-QFont sized(const QFont& base, int pixels, QFont::Weight weight = QFont::Normal) {
-    QFont font = base;
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
-
-// The text in at most maxLines lines of width, the last elided; draws them when a painter is given.
-int textBlock(QPainter* painter, const QString& text, const QFont& font, const QColor& colour, const QPoint& topLeft,
-              int width, int maxLines) {
-    if (text.isEmpty() || width <= 0) return 0;
-    const QFontMetrics metrics(font);
-    QStringList lines;
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    int consumed = 0;
-    while (lines.size() < maxLines) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(width);
-        if (lines.size() == maxLines - 1) {
-            lines.append(metrics.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width));
-        } else {
-            lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-        }
-        consumed = line.textStart() + line.textLength();
-    }
-    layout.endLayout();
-    Q_UNUSED(consumed);
-    if (painter != nullptr) {
-        painter->save();
-        painter->setFont(font);
-        painter->setPen(colour);
-        for (int i = 0; i < lines.size(); ++i) {
-            painter->drawText(QRect(topLeft.x(), topLeft.y() + i * metrics.lineSpacing(), width, metrics.lineSpacing()),
-                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lines[i]);
-        }
-        painter->restore();
-    }
-    return int(lines.size()) * metrics.lineSpacing();
-}
-
-void paintIcon(QPainter* painter, appearance::AppIconRole role, const QRect& rect, const QColor& colour) {
-    if (painter == nullptr) return;
-    painter->drawPixmap(rect, appearance::AppIcon::pixmap(role, rect.width(), colour, painter->device()->devicePixelRatioF()));
-}
-
 void paintStar(QPainter* painter, const CallItem& item, const QRect& star) {
     const int side = 22;
-    paintIcon(painter, item.isFavorited ? appearance::AppIconRole::star : appearance::AppIconRole::starOutline,
+    paintCallIcon(painter, item.isFavorited ? appearance::AppIconRole::star : appearance::AppIconRole::starOutline,
               QRect(star.center().x() - side / 2 + 1, star.center().y() - side / 2 + 1, side, side),
               item.isFavorited ? scheme().primary : scheme().onSurfaceVariant);
 }
 
 int paintChips(QPainter* painter, const QStringList& genres, const QPoint& topLeft, int width, const QFont& base) {
     if (genres.isEmpty()) return 0;
-    const QFont font = sized(base, 12);
+    const QFont font = callFont(base, 12);
     const QList<QRect> rects = callChipRects(genres, topLeft, width, base);
     if (painter != nullptr) {
         painter->save();
@@ -105,12 +58,12 @@ int paintChips(QPainter* painter, const QStringList& genres, const QPoint& topLe
 int paintDeadlineRow(QPainter* painter, const CallItem& item, const QPoint& topLeft, int width, const QFont& base,
                      const std::optional<QString>& trailing, const QColor& trailingColour, bool trailingBold,
                      std::optional<appearance::AppIconRole> trailingIcon) {
-    const QFont font = sized(base, 13);
+    const QFont font = callFont(base, 13);
     const QFontMetrics metrics(font);
     const int height = std::max(18, metrics.height());
     if (painter == nullptr) return height;
     painter->save();
-    paintIcon(painter, appearance::AppIconRole::calendarEvent, QRect(topLeft.x(), topLeft.y() + (height - 16) / 2, 16, 16),
+    paintCallIcon(painter, appearance::AppIconRole::calendarEvent, QRect(topLeft.x(), topLeft.y() + (height - 16) / 2, 16, 16),
               scheme().onSurfaceVariant);
     painter->setFont(font);
     painter->setPen(scheme().onSurfaceVariant);
@@ -124,7 +77,7 @@ int paintDeadlineRow(QPainter* painter, const CallItem& item, const QPoint& topL
     x += deadlineWidth + 12;
     if (trailing && x < topLeft.x() + width) {
         if (trailingIcon) {
-            paintIcon(painter, *trailingIcon, QRect(x, topLeft.y() + (height - 16) / 2, 16, 16), scheme().onSurfaceVariant);
+            paintCallIcon(painter, *trailingIcon, QRect(x, topLeft.y() + (height - 16) / 2, 16, 16), scheme().onSurfaceVariant);
             x += 22;
         }
         QFont trailingFont = font;
@@ -145,8 +98,52 @@ const CallItem& itemAt(const QModelIndex& index) {
 
 }  // namespace
 
+QFont callFont(const QFont& base, int pixels, QFont::Weight weight) {
+    QFont font = base;
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+int callTextBlock(QPainter* painter, const QString& text, const QFont& font, const QColor& colour, const QPoint& topLeft,
+              int width, int maxLines) {
+    if (text.isEmpty() || width <= 0) return 0;
+    const QFontMetrics metrics(font);
+    QStringList lines;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    while (lines.size() < maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            lines.append(metrics.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width));
+        } else {
+            lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+        }
+    }
+    layout.endLayout();
+    if (painter != nullptr) {
+        painter->save();
+        painter->setFont(font);
+        painter->setPen(colour);
+        for (int i = 0; i < lines.size(); ++i) {
+            painter->drawText(QRect(topLeft.x(), topLeft.y() + i * metrics.lineSpacing(), width, metrics.lineSpacing()),
+                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lines[i]);
+        }
+        painter->restore();
+    }
+    return int(lines.size()) * metrics.lineSpacing();
+}
+
+void paintCallIcon(QPainter* painter, appearance::AppIconRole role, const QRect& rect, const QColor& colour) {
+    if (painter == nullptr) return;
+    painter->drawPixmap(rect, appearance::AppIcon::pixmap(role, rect.width(), colour, painter->device()->devicePixelRatioF()));
+}
+
+
 QList<QRect> callChipRects(const QStringList& genres, const QPoint& topLeft, int width, const QFont& base) {
-    const QFontMetrics metrics(sized(base, 12));
+    const QFontMetrics metrics(callFont(base, 12));
     QList<QRect> rects;
     int x = topLeft.x();
     int y = topLeft.y();
@@ -243,8 +240,8 @@ QImage CallCardDelegate::badgeLogo(const CallPublisherOrganization& organization
 }
 
 CallCardGeometry CallInfoRow::layOut(const CallItem& item, const QRect& rect, const QFont& font, QPainter* painter) const {
-    const QFont title = sized(font, 15, QFont::DemiBold);
-    const QFont meta = sized(font, 13);
+    const QFont title = callFont(font, 15, QFont::DemiBold);
+    const QFont meta = callFont(font, 13);
     const int textHeight = QFontMetrics(title).height() + 4 + QFontMetrics(meta).height();
     const int height = 14 + std::max(textHeight, kStarSide) + 14;
     CallCardGeometry geometry;
@@ -253,13 +250,13 @@ CallCardGeometry CallInfoRow::layOut(const CallItem& item, const QRect& rect, co
     if (painter == nullptr) return geometry;
     const QRect card(rect.left(), rect.top(), rect.width(), height);
     CallSurfaceCard::paintSurface(*painter, card);
-    paintIcon(painter, appearance::AppIconRole::articlePage, QRect(card.left() + 16, card.center().y() - 11, 22, 22),
+    paintCallIcon(painter, appearance::AppIconRole::articlePage, QRect(card.left() + 16, card.center().y() - 11, 22, 22),
               scheme().primary);
     const int textLeft = card.left() + 16 + 22 + 12;
     const int textWidth = geometry.star.left() - 8 - textLeft;
     const int top = card.top() + (height - textHeight) / 2;
-    textBlock(painter, item.title, title, scheme().onSurface, QPoint(textLeft, top), textWidth, 1);
-    textBlock(painter, callMetaLine(item), meta, scheme().onSurfaceVariant,
+    callTextBlock(painter, item.title, title, scheme().onSurface, QPoint(textLeft, top), textWidth, 1);
+    callTextBlock(painter, callMetaLine(item), meta, scheme().onSurfaceVariant,
               QPoint(textLeft, top + QFontMetrics(title).height() + 4), textWidth, 1);
     paintStar(painter, item, geometry.star);
     return geometry;
@@ -285,31 +282,31 @@ CallCardGeometry CallPostCard::layOut(const CallItem& item, const QRect& rect, c
         painter->setBrush(scheme().primaryContainer);
         painter->drawEllipse(avatar);
         painter->setPen(scheme().onPrimaryContainer);
-        painter->setFont(sized(font, 14, QFont::DemiBold));
+        painter->setFont(callFont(font, 14, QFont::DemiBold));
         painter->drawText(avatar, Qt::AlignCenter, callAvatarLetter(name));
         painter->restore();
         int nameLeft = avatar.right() + 1 + 10;
         int nameRight = geometry.star.left() - 8;
-        const QFont nameFont = sized(font, 14, QFont::DemiBold);
+        const QFont nameFont = callFont(font, 14, QFont::DemiBold);
         if (callShowsBadge(item)) {
             const QSize badge = callBadgeSize(*item.publisher.organization, true, font);
             const int nameWidth = std::min(QFontMetrics(nameFont).horizontalAdvance(name),
                                            std::max(0, nameRight - nameLeft - badge.width() - 8));
-            textBlock(painter, name, nameFont, scheme().onSurface,
+            callTextBlock(painter, name, nameFont, scheme().onSurface,
                       QPoint(nameLeft, y + (kAvatar - QFontMetrics(nameFont).height()) / 2), nameWidth, 1);
             paintCallBadge(*painter, QPoint(nameLeft + nameWidth + 8, y + (kAvatar - badge.height()) / 2),
                            *item.publisher.organization, true, font, badgeLogo(*item.publisher.organization));
         } else {
-            textBlock(painter, name, nameFont, scheme().onSurface,
+            callTextBlock(painter, name, nameFont, scheme().onSurface,
                       QPoint(nameLeft, y + (kAvatar - QFontMetrics(nameFont).height()) / 2), nameRight - nameLeft, 1);
         }
         paintStar(painter, item, geometry.star);
     }
     y += kAvatar + 10;
-    y += textBlock(painter, item.title, sized(font, 16, QFont::DemiBold), scheme().onSurface, QPoint(innerLeft, y),
+    y += callTextBlock(painter, item.title, callFont(font, 16, QFont::DemiBold), scheme().onSurface, QPoint(innerLeft, y),
                    innerWidth, 2);
     y += 4;
-    y += textBlock(painter, item.summary, sized(font, 14), scheme().onSurfaceVariant, QPoint(innerLeft, y), innerWidth, 2);
+    y += callTextBlock(painter, item.summary, callFont(font, 14), scheme().onSurfaceVariant, QPoint(innerLeft, y), innerWidth, 2);
     const QStringList genres = item.requirement ? item.requirement->genres : QStringList();
     if (!genres.isEmpty()) {
         y += 10;
@@ -340,11 +337,11 @@ CallCardGeometry CallCard::layOut(const CallItem& item, const QRect& rect, const
         paintStar(painter, item, geometry.star);
     }
     const int titleWidth = geometry.star.left() - 8 - innerLeft;
-    y += std::max(textBlock(painter, item.title, sized(font, 16, QFont::DemiBold), scheme().onSurface,
+    y += std::max(callTextBlock(painter, item.title, callFont(font, 16, QFont::DemiBold), scheme().onSurface,
                             QPoint(innerLeft, y), titleWidth, 2),
                   kStarSide - 16);
     y += 4;
-    y += textBlock(painter, item.summary, sized(font, 14), scheme().onSurface, QPoint(innerLeft, y), innerWidth, 2);
+    y += callTextBlock(painter, item.summary, callFont(font, 14), scheme().onSurface, QPoint(innerLeft, y), innerWidth, 2);
     const QStringList genres = item.requirement ? item.requirement->genres : QStringList();
     if (!genres.isEmpty()) {
         y += 10;

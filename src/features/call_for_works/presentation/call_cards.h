@@ -8,6 +8,7 @@
 // the row and the post card are drawn on, also a widget for empty notes.
 
 #include "features/call_for_works/domain/call_item.h"
+#include "shared/appearance/app_icon.h"
 
 #include <QFrame>
 #include <QHash>
@@ -104,6 +105,15 @@ public:
 protected:
     CallCardGeometry layOut(const CallItem& item, const QRect& rect, const QFont& font, QPainter* painter) const override;
 };
+
+// The base font at a pixel size and weight.
+QFont callFont(const QFont& base, int pixels, QFont::Weight weight = QFont::Normal);
+// The text in at most maxLines lines of width, the last elided; draws them when
+// a painter is given. Returns the height taken.
+int callTextBlock(QPainter* painter, const QString& text, const QFont& font, const QColor& colour, const QPoint& topLeft,
+                  int width, int maxLines);
+// The icon of the role in rect; nothing without a painter.
+void paintCallIcon(QPainter* painter, appearance::AppIconRole role, const QRect& rect, const QColor& colour);
 
 // The genres as pills, wrapping; the rectangles in order, placed from topLeft within width.
 QList<QRect> callChipRects(const QStringList& genres, const QPoint& topLeft, int width, const QFont& font);

@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "core/uncaught_failure.h"
 #include "l10n/app_localizations.h"
+#include "shared/controls/shared_page_app_bar.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -17,7 +18,6 @@
 
 #include <QLabel>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -172,43 +172,9 @@ bool callOpensOutsidePage(const QString& address) {
 }
 
 QCoro::Task<std::optional<QString>> askCallReportReason(QWidget* anchor) {
-    const QPointer<QWidget> owner(anchor);
-    if (owner.isNull()) co_return std::nullopt;
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    app::AppPanelOptions options;
-    options.form = app::AppPanelForm::Dialog;
-    options.name = QStringLiteral("appPopover");
-    options.contentKey = QStringLiteral("call-report-dialog");
-    options.showAlertTitle = true;
-    options.title = texts.callDetailReportDialogTitle();
-    options.maxWidth = 440;
-    options.contentPadding = QMargins(24, 16, 24, 20);
-    if (const appearance::AppTheme* theme = appearance::AppTheme::current()) options.palette = theme->palette();
-    auto reason = std::make_shared<QString>();
-    const std::function<QWidget*(app::AppPanel&)> content = [reason](app::AppPanel& panel) -> QWidget* {
-        const l10n::AppLocalizations strings = l10n::AppLocalizations::of();
-        auto* body = new QWidget;
-        body->setObjectName(QStringLiteral("call-report-dialog"));
-        auto* column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(12);
-        column->addWidget(plainLabel(strings.callDetailReportReasonLabel(), QStringLiteral("call-report-label"),
-                                     QStringLiteral("bodySmall")));
-        auto* field = new QPlainTextEdit;
-        field->setObjectName(QStringLiteral("call-report-reason"));
-        field->setPlaceholderText(strings.callDetailReportReasonLabel());
-        field->setFixedHeight(field->fontMetrics().lineSpacing() * 3 + 28);
-        QObject::connect(field, &QPlainTextEdit::textChanged, body, [field, reason] { *reason = field->toPlainText(); });
-        column->addWidget(field);
-        app::addAppPanelAnswerRow(column, panel,
-                                  {.cancelText = strings.cancel(), .cancelName = QStringLiteral("call-report-cancel"),
-                                   .confirmText = strings.confirm(), .confirmName = QStringLiteral("call-report-confirm")});
-        return body;
-    };
-    QCoro::Task<std::optional<QVariant>> opening = app::AppPanel::open(owner.data(), std::move(options), content);
-    const std::optional<QVariant> answer = co_await opening;
-    if (!answer || answer->typeId() != QMetaType::Bool || !answer->toBool()) co_return std::nullopt;
-    co_return QString(*reason);
+    return askCallText(anchor, QStringLiteral("call-report"), texts.callDetailReportDialogTitle(),
+                       texts.callDetailReportReasonLabel());
 }
 
 CallDetailPage::CallDetailPage(CallDetailServices services, QString callId, QWidget* parent)
@@ -220,7 +186,7 @@ CallDetailPage::CallDetailPage(CallDetailServices services, QString callId, QWid
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    bar_ = new CallAppBar(l10n::AppLocalizations::of().callDetailTitle(), services_.page, this);
+    bar_ = newCallAppBar(l10n::AppLocalizations::of().callDetailTitle(), services_.page, this);
     column->addWidget(bar_);
     stack_ = new QStackedWidget;
     auto* busy = new QWidget;

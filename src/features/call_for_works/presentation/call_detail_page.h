@@ -78,7 +78,7 @@ private:
 
     CallDetailServices services_;
     QString callId_;
-    CallAppBar* bar_;
+    controls::SharedPageAppBar* bar_;
     QStackedWidget* stack_;
     CallStatePanel* errorPanel_;
     QScrollArea* scroll_;

@@ -5,6 +5,7 @@
 
 #include "core/uncaught_failure.h"
 #include "l10n/app_localizations.h"
+#include "shared/controls/shared_page_app_bar.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/pull_to_refresh_watcher.h"
@@ -68,7 +69,7 @@ CallHomePage::CallHomePage(CallPageServices services, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* bar = new CallAppBar(texts.callListTitle(), services_, this);
+    auto* bar = newCallAppBar(texts.callListTitle(), services_, this);
     bar->addAction(QStringLiteral("call-home-mine"), int(appearance::AppIconRole::person), texts.callListMineAction(),
                    [this] { services_.push(QStringLiteral("call-mine"), {}, {}); });
     column->addWidget(bar);

@@ -6,6 +6,7 @@
 
 #include "core/uncaught_failure.h"
 #include "l10n/app_localizations.h"
+#include "shared/controls/shared_page_app_bar.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/pull_to_refresh_watcher.h"
@@ -46,7 +47,7 @@ CallListPage::CallListPage(CallPageServices services, QString source, QWidget* p
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* appBar = new CallAppBar(titleFor(source_), services_, this);
+    auto* appBar = newCallAppBar(titleFor(source_), services_, this);
     appBar->addAction(QStringLiteral("call-list-mine"), int(appearance::AppIconRole::person), texts.callListMineAction(),
                       [this] { services_.push(QStringLiteral("call-mine"), {}, {}); });
     column->addWidget(appBar);

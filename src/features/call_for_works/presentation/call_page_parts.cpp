@@ -5,11 +5,15 @@
 
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
-#include "shared/controls/shared_app_bar_back_button.h"
+#include "shared/appearance/app_theme.h"
+#include "shared/controls/shared_page_app_bar.h"
 #include "shell/app_navigator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -39,48 +43,69 @@ QCoro::Task<void> toggleListedCallFavorite(QPointer<QWidget> page, CallListModel
     }
 }
 
-CallAppBar::CallAppBar(const QString& title, const CallPageServices& services, QWidget* parent)
-    : QWidget(parent), navigator_(services.navigator) {
-    setObjectName(QStringLiteral("call-app-bar"));
-    setProperty("appRole", QStringLiteral("topBar"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->setSpacing(4);
-    auto* button = new controls::SharedAppBarBackButton([navigator = navigator_] {
-        if (std::function<void()> back = app::popActionOf(navigator)) back();
-    });
-    button->setObjectName(QStringLiteral("call-back"));
-    button->hide();
-    row->addWidget(button);
-    back_ = button;
-    auto* label = new QLabel(title);
-    label->setObjectName(QStringLiteral("call-app-bar-title"));
-    label->setProperty("appText", QStringLiteral("titleLarge"));
-    label->setTextFormat(Qt::PlainText);
-    row->addWidget(label, 1);
-    actions_ = new QHBoxLayout;
-    actions_->setSpacing(4);
-    row->addLayout(actions_);
+controls::SharedPageAppBar* newCallAppBar(const QString& title, const CallPageServices& services, QWidget* parent) {
+    return new controls::SharedPageAppBar(
+        QStringLiteral("call"), title, [navigator = services.navigator] { return app::popActionOf(navigator); },
+        parent);
 }
 
-QToolButton* CallAppBar::addAction(const QString& objectName, int iconRole, const QString& tooltip,
-                                   std::function<void()> run) {
-    auto* button = new QToolButton(this);
-    button->setObjectName(objectName);
-    button->setAutoRaise(true);
-    button->setIcon(appearance::AppIcon::icon(static_cast<appearance::AppIconRole>(iconRole)));
-    button->setIconSize(QSize(24, 24));
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    connect(button, &QToolButton::clicked, this, [run = std::move(run)] { run(); });
-    actions_->addWidget(button);
-    return button;
+app::AppPanelOptions callDialogOptions(const QString& contentKey, const QString& title, double maxWidth) {
+    app::AppPanelOptions options;
+    options.form = app::AppPanelForm::Dialog;
+    options.name = QStringLiteral("appPopover");
+    options.contentKey = contentKey;
+    options.showAlertTitle = !title.isEmpty();
+    options.title = title;
+    options.maxWidth = maxWidth;
+    options.contentPadding = QMargins(24, 16, 24, 20);
+    if (const appearance::AppTheme* theme = appearance::AppTheme::current()) options.palette = theme->palette();
+    return options;
 }
 
-void CallAppBar::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    back_->setVisible(static_cast<bool>(app::popActionOf(navigator_)));
+QCoro::Task<std::optional<QString>> askCallText(QWidget* anchor, QString prefix, QString title, QString label) {
+    const QPointer<QWidget> owner(anchor);
+    if (owner.isNull()) co_return std::nullopt;
+    auto typed = std::make_shared<QString>();
+    const std::function<QWidget*(app::AppPanel&)> content = [typed, prefix, label](app::AppPanel& panel) -> QWidget* {
+        const l10n::AppLocalizations strings = l10n::AppLocalizations::of();
+        auto* body = new QWidget;
+        body->setObjectName(prefix + QStringLiteral("-dialog"));
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12);
+        auto* name = new QLabel(label);
+        name->setObjectName(prefix + QStringLiteral("-label"));
+        name->setTextFormat(Qt::PlainText);
+        name->setWordWrap(true);
+        name->setProperty("appText", QStringLiteral("bodySmall"));
+        column->addWidget(name);
+        auto* field = new QPlainTextEdit;
+        field->setObjectName(prefix + QStringLiteral("-text"));
+        field->setTabChangesFocus(true);
+        field->setPlaceholderText(label);
+        field->setFixedHeight(field->fontMetrics().lineSpacing() * 3 + 28);
+        QObject::connect(field, &QPlainTextEdit::textChanged, body, [field, typed] { *typed = field->toPlainText(); });
+        column->addWidget(field);
+        app::addAppPanelAnswerRow(column, panel,
+                                  {.cancelText = strings.cancel(), .cancelName = prefix + QStringLiteral("-cancel"),
+                                   .confirmText = strings.confirm(), .confirmName = prefix + QStringLiteral("-confirm")});
+        return body;
+    };
+    QCoro::Task<std::optional<QVariant>> opening =
+        app::AppPanel::open(owner.data(), callDialogOptions(prefix + QStringLiteral("-dialog"), title), content);
+    const std::optional<QVariant> answer = co_await opening;
+    if (!answer || answer->typeId() != QMetaType::Bool || !answer->toBool()) co_return std::nullopt;
+    co_return QString(*typed);
+}
+
+QScrollArea* newCallScrollArea(const QString& objectName, QWidget* content) {
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(objectName);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (content != nullptr) scroll->setWidget(content);
+    return scroll;
 }
 
 QWidget* callFloatingButtonRow(QWidget* button) {
@@ -90,13 +115,6 @@ QWidget* callFloatingButtonRow(QWidget* button) {
     layout->addStretch(1);
     layout->addWidget(button);
     return row;
-}
-
-void CallAppBar::clearActions() {
-    while (QLayoutItem* item = actions_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
 }
 
 CallStatePanel::CallStatePanel(const QString& objectName, QWidget* parent) : QWidget(parent) {
@@ -131,6 +149,7 @@ CallStatePanel::CallStatePanel(const QString& objectName, QWidget* parent) : QWi
 void CallStatePanel::show(const QString& title, const QString& description, const QString& actionText,
                           std::function<void()> action) {
     title_->setText(title);
+    title_->setVisible(!title.isEmpty());
     description_->setText(description);
     action_ = std::move(action);
     static_cast<QPushButton*>(button_)->setText(actionText);

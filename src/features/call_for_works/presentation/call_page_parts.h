@@ -3,6 +3,7 @@
 // state panel and the list view that draws calls with one of the delegates.
 
 #include "features/call_for_works/data/call_repository.h"
+#include "shell/app_panel.h"
 
 #include <QHash>
 #include <QList>
@@ -15,12 +16,16 @@
 #include <memory>
 #include <utility>
 
-class QHBoxLayout;
 class QLabel;
-class QToolButton;
+
+class QScrollArea;
 
 namespace quillory::app {
 class AppNavigator;
+}
+
+namespace quillory::controls {
+class SharedPageAppBar;
 }
 
 namespace quillory::images {
@@ -54,25 +59,20 @@ QString callFailureText(const CallRepository& repository, const std::exception_p
 QCoro::Task<void> toggleListedCallFavorite(QPointer<QWidget> page, CallListModel* list, CallPageServices services,
                                            CallItem item);
 
-// Back (when the navigator can pop), the title, then the actions added to actions().
-class CallAppBar final : public QWidget {
-    Q_OBJECT
+// The board's app bar ("call-app-bar"): back while the navigator can pop, the title, then actions.
+controls::SharedPageAppBar* newCallAppBar(const QString& title, const CallPageServices& services,
+                                          QWidget* parent = nullptr);
 
-public:
-    CallAppBar(const QString& title, const CallPageServices& services, QWidget* parent = nullptr);
-    // A tool button with the icon and tooltip, appended at the end.
-    QToolButton* addAction(const QString& objectName, int iconRole, const QString& tooltip, std::function<void()> run);
-    void clearActions();
+// An alert-style dialog of the call pages, in the theme's palette.
+app::AppPanelOptions callDialogOptions(const QString& contentKey, const QString& title, double maxWidth = 440);
 
-protected:
-    // The page is placed after it is built: the back arrow follows the navigator once shown.
-    void showEvent(QShowEvent* event) override;
+// A question answered with a text: a label, a three-line field and cancel and
+// confirm. Its parts are named "<prefix>-dialog", "-label", "-text",
+// "-cancel" and "-confirm". The text typed, or none when cancelled.
+QCoro::Task<std::optional<QString>> askCallText(QWidget* anchor, QString prefix, QString title, QString label);
 
-private:
-    std::function<app::AppNavigator*()> navigator_;
-    QWidget* back_;
-    QHBoxLayout* actions_;
-};
+// A scrolling page body that never scrolls sideways.
+QScrollArea* newCallScrollArea(const QString& objectName, QWidget* content);
 
 // The extended floating button's place: the page's bottom-right corner.
 QWidget* callFloatingButtonRow(QWidget* button);

@@ -23,6 +23,7 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "features/user/application/user_session_notifier.h"
 #include "l10n/app_localizations.h"
+#include "l10n/localized_text.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -208,7 +209,11 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
         const std::pair<QString, QString> boards[] = {
             {texts.callListTitle(), QStringLiteral("/mine/calls")},
             {texts.callListAggregatedTitle(), QStringLiteral("/calls/aggregated")},
-            {texts.callListCommunityTitle(), QStringLiteral("/calls/community")}};
+            {texts.callListCommunityTitle(), QStringLiteral("/calls/community")},
+            {texts.callMineTitle(), QStringLiteral("/calls/mine")},
+            {texts.callPublishTitleCreate(), QStringLiteral("/calls/publish")},
+            {texts.callAdminConsoleTitle(), QStringLiteral("/calls/admin")},
+            {l10n::textOf(QStringLiteral("publisherOrganizationTitle")), QStringLiteral("/calls/publisher-organization")}};
         for (const auto& [title, path] : boards) {
             add(QStringLiteral("calls:") + path, title, desktopText("Calls for works", "征稿"),
                 railIcon(appearance::AppIconRole::campaign), [this, path] { return openUtilityAt(DesktopUtilityPanel::user, path); });

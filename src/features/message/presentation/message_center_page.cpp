@@ -1,7 +1,6 @@
 #include "features/message/presentation/message_center_page.h"
 
 #include "features/message/application/message_unread_notifier.h"
-#include "features/message/presentation/message_app_bar.h"
 #include "features/message/presentation/message_list_tab.h"
 #include "features/message/presentation/message_private_tab.h"
 #include "features/message/presentation/message_state_panel.h"
@@ -12,6 +11,8 @@
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
+#include "shared/controls/shared_page_app_bar.h"
+#include "shell/app_navigator.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -59,7 +60,8 @@ MessageCenterPage::MessageCenterPage(MessageScreenServices services, QWidget* pa
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* bar = new MessageAppBar(texts.messageCenterTitle(), services_.navigator);
+    auto* bar = new controls::SharedPageAppBar(QStringLiteral("message"), texts.messageCenterTitle(),
+                                               [navigator = services_.navigator] { return app::popActionOf(navigator); });
     doneAll_ = bar->addAction(QStringLiteral("message-mark-all-read"), int(appearance::AppIconRole::doneAll),
                               texts.messageMarkAllRead(),
                               [this] { spawnReported(markAllRead(), QStringLiteral("message-mark-all")); });

@@ -1,7 +1,6 @@
 #include "features/message/presentation/message_private_conversation_page.h"
 
 #include "features/message/application/message_unread_notifier.h"
-#include "features/message/presentation/message_app_bar.h"
 #include "features/message/presentation/message_state_panel.h"
 #include "features/message/presentation/message_tile.h"
 #include "features/social_core/domain/social_api_exception.h"
@@ -9,6 +8,8 @@
 #include "core/uncaught_failure.h"
 #include "l10n/app_localizations.h"
 #include "shared/cards/card_theme.h"
+#include "shared/controls/shared_page_app_bar.h"
+#include "shell/app_navigator.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
@@ -236,7 +237,9 @@ MessagePrivateConversationPage::MessagePrivateConversationPage(MessageScreenServ
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     const QString title = peerName_ && !peerName_->trimmed().isEmpty() ? peerName_->trimmed() : texts.messageUnknownUser();
-    column->addWidget(new MessageAppBar(title, services_.navigator));
+    column->addWidget(new controls::SharedPageAppBar(QStringLiteral("message"), title, [navigator = services_.navigator] {
+        return app::popActionOf(navigator);
+    }));
 
     stack_ = new QStackedWidget;
     state_ = new MessageStatePanel(QStringLiteral("message-conversation-state"));

@@ -21,7 +21,6 @@ class QTimer;
 
 namespace quillory::message {
 
-class MessageAppBar;
 class MessageStatePanel;
 
 // The loaded messages as rows; the page owns the session-dependent look.
