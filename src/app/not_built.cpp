@@ -73,10 +73,6 @@ constexpr std::array kNotBuilt = {
         Page, "community-cooperation-console",
         "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
     NotBuiltEntry{Page, "community-forum-article"},
-    NotBuiltEntry{
-        Page, "social-review-community",
-        "reachable by link and not access control: the page handles the server's 401 and 403 answers; the "
-        "submission's reading preview, opened from its cards, comes with it"},
     NotBuiltEntry{Page, "reading-home"},
     NotBuiltEntry{Page, "reading-search"},
     NotBuiltEntry{Page, "invite-share"},

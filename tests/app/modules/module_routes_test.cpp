@@ -5,6 +5,7 @@
 #include "screenshots.h"
 
 #include "fake_social_server.h"
+#include "features/submission/data/quillory_submission_repository.h"
 #include "features/call_for_works/data/quillory_call_repository.h"
 #include "features/community/data/quillory_community_category_repository.h"
 #include "features/community/data/quillory_community_repository.h"
@@ -77,6 +78,8 @@ struct DefaultTable {
         registry.registerSingleton<quillory::calls::CallRepository>(std::make_shared<quillory::calls::QuilloryCallRepository>(client));
         registry.registerSingleton<quillory::community::CommunityRepository>(
             std::make_shared<quillory::community::QuilloryCommunityRepository>(client));
+        registry.registerSingleton<quillory::submission::SubmissionRepository>(
+            std::make_shared<quillory::submission::QuillorySubmissionRepository>(client, preferences));
         registry.registerSingleton<quillory::community::CommunityCategoryRepository>(
             std::make_shared<quillory::community::QuilloryCommunityCategoryRepository>(client));
         registry.registerSingleton<quillory::invite::InviteRepository>(
@@ -257,11 +260,11 @@ private Q_SLOTS:
 
     void adminPagesCarryTheServerAnswers() {
         // A route guard is no access control: these pages must handle 401 and 403 themselves.
-        // (The verification review page is built; its own test holds its 401 and 403 answers.)
+        // (The verification review and submission review pages are built; their own tests hold
+        // their 401 and 403 answers.)
         const QStringList admin{"call-admin-console",
                                 "community-console",
                                 "community-cooperation-console",
-                                "social-review-community",
                                 "academy-master"};
         int found = 0;
         for (const NotBuiltEntry& entry : notBuiltEntries()) {

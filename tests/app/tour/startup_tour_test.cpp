@@ -77,6 +77,10 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "features/user/application/user_session_notifier.h"
 #include "features/user/domain/api_base_override.h"
+#include "features/submission/presentation/review_community_page.h"
+#include "features/submission/presentation/review_submission_list.h"
+#include "features/submission/presentation/review_submissions_model.h"
+#include "features/submission/presentation/submission_reading_preview_page.h"
 #include "features/submission/presentation/submit_work_page.h"
 #include "features/user/presentation/user_avatar_services.h"
 #include "platform/editor/editor_state.h"
@@ -1309,6 +1313,25 @@ private Q_SLOTS:
             QTRY_VERIFY(product.pagesAtRest());
         }
 
+        // An academy's review queue by its link, signed out: it asks for sign-in.
+        {
+            product.root().router()->push(QStringLiteral("/social/review-community/seed-comm-1"));
+            submission::ReviewCommunityPage* review = nullptr;
+            QTRY_VERIFY((review = product.find<submission::ReviewCommunityPage>(QStringLiteral("review-community-page"))) !=
+                            nullptr &&
+                        !review->isLoading());
+            auto* title = review->findChild<QLabel*>(QStringLiteral("review-community-info-title"));
+            QTRY_VERIFY(title->isVisible());
+            QCOMPARE(title->text(), l10n::AppLocalizations::of().communityReviewLoginTitle());
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-review-community-signed-out").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            const QPointer<QWidget> shownReview(review);
+            QVERIFY(product.root().router()->pop());
+            QTRY_VERIFY(shownReview.isNull() || !shownReview->isVisibleTo(&window));
+            QTRY_VERIFY(product.pagesAtRest());
+        }
+
         // A lead of the sample novel's people overview opens its preview.
         {
             product.root().router()->go(QStringLiteral("/library/work/%1?tab=characters").arg(sampleId));
@@ -1642,6 +1665,30 @@ private Q_SLOTS:
         QVERIFY(close != nullptr);
         QTest::mouseClick(close, Qt::LeftButton);
         QTRY_VERIFY(test::TourProduct::panelGone(layer));
+
+        // Signed in, the first development academy's review queue by its link, filled from the seed
+        // submissions; a card's read button opens the manuscript, which the seed leaves without chapters.
+        product.root().router()->push(QStringLiteral("/social/review-community/seed-comm-1"));
+        submission::ReviewCommunityPage* review = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((review = product.find<submission::ReviewCommunityPage>(
+                                      QStringLiteral("review-community-page"))) != nullptr &&
+                                     review->list()->isVisible(),
+                                 15000);
+        QVERIFY(review->model()->rowCount() > 0);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(product.window(), QStringLiteral("08-review-community-filled"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        const QString readButton = QStringLiteral("review-read-submission-") + review->model()->rowAt(0).id;
+        QVERIFY(review->list()->pressButton(readButton));
+        QTRY_VERIFY(review->preview() != nullptr && review->preview()->isVisible() &&
+                    review->preview()->view() == submission::SubmissionReadingPreviewPage::View::message);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(product.window(), QStringLiteral("08-review-submission-preview"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        const QPointer<QWidget> shownReview(review);
+        QVERIFY(product.root().router()->pop());
+        QTRY_VERIFY(shownReview.isNull() || !shownReview->isVisible());
+        QTRY_VERIFY(product.pagesAtRest());
     }
 
     // An account that may see cash earnings: the cash wallet from the mine row, then by its palette command.
