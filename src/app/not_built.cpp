@@ -75,8 +75,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "community-forum-article"},
     NotBuiltEntry{Page, "reading-home"},
     NotBuiltEntry{Page, "reading-search"},
-    NotBuiltEntry{Page, "invite-share"},
-    NotBuiltEntry{Page, "entity-share"},
     NotBuiltEntry{Page, "call-publish"},
     NotBuiltEntry{Page, "call-mine"},
     NotBuiltEntry{

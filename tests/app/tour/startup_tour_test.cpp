@@ -77,6 +77,8 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "features/user/application/user_session_notifier.h"
 #include "features/user/domain/api_base_override.h"
+#include "features/invite/presentation/invite_qr_card.h"
+#include "features/invite/presentation/invite_share_page.h"
 #include "features/submission/presentation/review_community_page.h"
 #include "features/submission/presentation/review_submission_list.h"
 #include "features/submission/presentation/review_submissions_model.h"
@@ -1329,6 +1331,28 @@ private Q_SLOTS:
             const QPointer<QWidget> shownReview(review);
             QVERIFY(product.root().router()->pop());
             QTRY_VERIFY(shownReview.isNull() || !shownReview->isVisibleTo(&window));
+            QTRY_VERIFY(product.pagesAtRest());
+        }
+
+        // The invitation share page and a published work's share page by their routes, signed out:
+        // the download link's poster, the site link and the sign-in button.
+        const std::pair<QString, QString> shares[] = {
+            {QStringLiteral("/invite/share"), QStringLiteral("invite-share")},
+            {QStringLiteral("/share/entity?title=%E9%9B%BE%E6%B8%AF%E6%97%A7%E4%BA%8B&path=/work/store-1"),
+             QStringLiteral("entity-share")}};
+        for (const auto& [location, picture] : shares) {
+            product.root().router()->push(location);
+            invite::InviteSharePage* share = nullptr;
+            QTRY_VERIFY((share = product.find<invite::InviteSharePage>(QStringLiteral("invite-share-page"))) != nullptr &&
+                        share->isVisible());
+            QVERIFY(share->card() != nullptr);
+            QVERIFY(share->findChild<QWidget*>(QStringLiteral("invite-share-sign-in"))->isVisible());
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-%2-signed-out").arg(number++).arg(picture));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            const QPointer<QWidget> shownShare(share);
+            QVERIFY(product.root().router()->pop());
+            QTRY_VERIFY(shownShare.isNull() || !shownShare->isVisibleTo(&window));
             QTRY_VERIFY(product.pagesAtRest());
         }
 
