@@ -79,6 +79,7 @@
 #include "features/user/domain/api_base_override.h"
 #include "features/invite/presentation/invite_qr_card.h"
 #include "features/invite/presentation/invite_share_page.h"
+#include "features/invite/presentation/invite_share_poster.h"
 #include "features/submission/presentation/review_community_page.h"
 #include "features/submission/presentation/review_submission_list.h"
 #include "features/submission/presentation/review_submissions_model.h"
@@ -1346,6 +1347,7 @@ private Q_SLOTS:
             QTRY_VERIFY((share = product.find<invite::InviteSharePage>(QStringLiteral("invite-share-page"))) != nullptr &&
                         share->isVisible());
             QVERIFY(share->card() != nullptr);
+            QTRY_VERIFY(share->card()->poster()->width() >= invite::InviteSharePoster::kMinWidth);
             QVERIFY(share->findChild<QWidget*>(QStringLiteral("invite-share-sign-in"))->isVisible());
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-%2-signed-out").arg(number++).arg(picture));

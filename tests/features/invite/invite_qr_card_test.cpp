@@ -9,10 +9,14 @@
 #include "features/invite/presentation/invite_qr_card.h"
 #include "features/invite/presentation/invite_share_poster.h"
 #include "l10n/app_localizations.h"
+#include "local_http_server.h"
 #include "platform/photos/picture_gallery_saver.h"
+#include "shared/images/image_loader.h"
 #include "shell/app_share_service.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -128,6 +132,30 @@ private Q_SLOTS:
         empty.avatarUrl = QStringLiteral("https://cdn.example/a.png");
         poster.setContent(empty);
         QVERIFY(poster.showsAvatar());
+    }
+
+    void theInvitersPictureFillsItsCircle() {
+        QImage face(40, 40, QImage::Format_RGB32);
+        face.fill(Qt::darkRed);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        face.save(&buffer, "PNG");
+        quillory::test::LocalHttpServer server;
+        server.route(QStringLiteral("GET"), QStringLiteral("/face.png"),
+                     [png](const quillory::test::LocalHttpServer::Request&) {
+                         return quillory::test::LocalHttpServer::Response{200, png, "image/png"};
+                     });
+        QNetworkAccessManager network;
+        CardRig rig;
+        rig.services.images = std::make_shared<images::ImageLoader>(network, QStringList(), QString());
+        InviteQrCard card(rig.services);
+        InvitePosterContent content = contentFor(QStringLiteral("K7Q2"));
+        content.inviterLabel = QStringLiteral("Invited by Mira");
+        content.avatarUrl = server.baseUrl().toString() + QStringLiteral("/face.png");
+        card.setContent(
+            content, rig.texts(), [] {}, [] {});
+        QTRY_VERIFY(card.poster()->hasAvatarPicture());
     }
 
     void theCapturedCodeIsTheLinksCode() {

@@ -7,6 +7,7 @@
 #include "app/modular/modules/invite_route_guard.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
+#include "app/shell/shell_services.h"
 #include "features/invite/application/pending_personal_invite_binder.h"
 #include "features/invite/data/pending_personal_invite_store.h"
 #include "features/invite/data/quillory_invite_repository.h"
@@ -19,11 +20,11 @@
 #include "features/user/domain/user_auth_feature_config.h"
 #include "platform/photos/picture_gallery_saver.h"
 #include "platform/preferences/preference_store.h"
-#include "app/shell/shell_services.h"
-#include "shell/app_share_service.h"
-#include "shell/product_links.h"
+#include "shared/images/image_loader.h"
 #include "shell/app_clipboard_service.h"
+#include "shell/app_share_service.h"
 #include "shell/app_toast_service.h"
+#include "shell/product_links.h"
 
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -107,6 +108,7 @@ QWidget* buildSharePage(const AppRouteBuildContext& context, Options options) {
     const std::shared_ptr<ProductLinks> links = registry.find<ProductLinks>();
     services.webSite = links ? links->webSite : ProductLinks::standard().webSite;
     if (const std::shared_ptr<AppAssetFolder> assets = registry.find<AppAssetFolder>()) services.assetFolder = assets->path;
+    services.images = registry.find<images::ImageLoader>();
     auto* built = new Page(std::move(services), std::move(options), context.parent);
     *page = built;
     return built;

@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "platform/photos/picture_gallery_saver.h"
 #include "shared/appearance/app_icon.h"
+#include "shared/images/image_loader.h"
 #include "shell/app_share_service.h"
 
 #include <QBuffer>
@@ -101,7 +102,11 @@ void InviteQrCard::setContent(InvitePosterContent poster, InviteQrCardTexts text
     texts_ = std::move(texts);
     onCopyCode_ = std::move(onCopyCode);
     onCopyLink_ = std::move(onCopyLink);
+    const QString avatar = poster.avatarUrl.value_or(QString()).trimmed();
     poster_->setContent(std::move(poster));
+    if (poster_->showsAvatar() && services_.images) {
+        spawnLogged(loadAvatar(avatar), QStringLiteral("[InviteQrCard] avatar failed: "));
+    }
     description_->setText(texts_.description);
     shareButton_->setText(texts_.shareLabel);
     copyCode_->setToolTip(texts_.copyCodeLabel.value_or(QString()));
@@ -109,6 +114,22 @@ void InviteQrCard::setContent(InvitePosterContent poster, InviteQrCardTexts text
     copyLink_->setToolTip(texts_.copyLinkLabel.value_or(QString()));
     copyLink_->setAccessibleName(texts_.copyLinkLabel.value_or(QString()));
     setBusy(busy_);
+}
+
+QCoro::Task<void> InviteQrCard::loadAvatar(QString address) {
+    QPointer<InviteQrCard> self(this);
+    const std::shared_ptr<images::ImageLoader> images = services_.images;
+    QImage picture;
+    try {
+        QCoro::Task<QImage> loading = images->load(address);
+        picture = co_await loading;
+    } catch (const images::ImageLoadError&) {
+        // The circle stays empty.
+        co_return;
+    }
+    // Only for the content it was asked for.
+    if (self.isNull() || poster_->content().avatarUrl.value_or(QString()).trimmed() != address) co_return;
+    poster_->setAvatar(std::move(picture));
 }
 
 void InviteQrCard::setBusy(bool busy) {

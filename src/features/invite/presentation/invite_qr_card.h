@@ -23,6 +23,9 @@ class QToolButton;
 namespace quillory::app {
 class AppShareService;
 }
+namespace quillory::images {
+class ImageLoader;
+}
 namespace quillory::platform {
 class PictureGallerySaver;
 }
@@ -36,6 +39,8 @@ struct InviteQrCardServices {
     // The folder the card writes its pictures into; under the cache location when empty.
     QString pictureFolder;
     QString assetFolder;
+    // Loads the inviter's picture; none leaves its circle empty.
+    std::shared_ptr<images::ImageLoader> images;
 };
 
 struct InviteQrCardTexts {
@@ -68,6 +73,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> runShare();
+    QCoro::Task<void> loadAvatar(QString address);
     void setBusy(bool busy);
     void fail();
 

@@ -188,8 +188,8 @@ void InviteSharePage::rebuild() {
 
 QWidget* InviteSharePage::posterSection(bool signedIn) {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    InviteQrCardServices cardServices{services_.share, services_.gallery, services_.page.snack,
-                                      services_.pictureFolder, services_.assetFolder};
+    InviteQrCardServices cardServices{services_.share,         services_.gallery,     services_.page.snack,
+                                      services_.pictureFolder, services_.assetFolder, services_.images};
     auto* card = new InviteQrCard(cardServices);
     const ShareContext given = options_.context.value_or(ShareContext{});
     const QString title = text::trimmed(given.title.value_or(QString()));

@@ -22,6 +22,9 @@ namespace quillory::app {
 class AppClipboardService;
 class AppShareService;
 }
+namespace quillory::images {
+class ImageLoader;
+}
 namespace quillory::platform {
 class PictureGallerySaver;
 }
@@ -40,6 +43,8 @@ struct InviteShareServices {
     QString assetFolder;
     // Where the poster pictures are written; the card's own folder when empty.
     QString pictureFolder;
+    // Loads the inviter's picture on the poster.
+    std::shared_ptr<images::ImageLoader> images;
 };
 
 struct InviteShareOptions {

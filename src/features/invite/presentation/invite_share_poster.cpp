@@ -75,11 +75,19 @@ InviteSharePoster::InviteSharePoster(QString assetFolder, QWidget* parent)
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setMaximumWidth(kMaxWidth);
+    // Below this the fixed text sizes no longer fit around the plate.
+    setMinimumSize(kMinWidth, qRound(kMinWidth / 0.8));
     setContent({});
+}
+
+void InviteSharePoster::setAvatar(QImage avatar) {
+    avatar_ = std::move(avatar);
+    update();
 }
 
 void InviteSharePoster::setContent(InvitePosterContent content) {
     content_ = std::move(content);
+    avatar_ = QImage();
     modules_ = content_.link.isEmpty() ? std::nullopt : images::qrCodeModules(content_.link);
     QString path = backgroundAsset();
     if (path.startsWith(u"assets/")) path = path.mid(7);
@@ -273,10 +281,23 @@ void InviteSharePoster::paintPoster(QPainter& painter) const {
         const qreal labelWidth = std::min(metrics.horizontalAdvance(inviter), innerWidth - (avatar ? 29 : 0));
         qreal x = footer.center().x() - (labelWidth + (avatar ? 29 : 0)) / 2;
         if (avatar) {
-            // The picture is not fetched for the poster; its circle stands in its place.
+            const QRectF circle(x, line + (rowHeight - 22) / 2, 22, 22);
             painter.setPen(Qt::NoPen);
             painter.setBrush(argb(0xFFB8C7D4));
-            painter.drawEllipse(QRectF(x, line + (rowHeight - 22) / 2, 22, 22));
+            painter.drawEllipse(circle);
+            if (!avatar_.isNull()) {
+                painter.save();
+                QPainterPath round;
+                round.addEllipse(circle);
+                painter.setClipPath(round, Qt::IntersectClip);
+                const QSizeF covered =
+                    QSizeF(avatar_.size()).scaled(circle.size(), Qt::KeepAspectRatioByExpanding);
+                painter.drawImage(
+                    QRectF(circle.center().x() - covered.width() / 2,
+                           circle.center().y() - covered.height() / 2, covered.width(), covered.height()),
+                    avatar_);
+                painter.restore();
+            }
             x += 29;
         }
         painter.setPen(argb(0xFF354B60));

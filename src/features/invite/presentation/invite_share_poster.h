@@ -32,11 +32,15 @@ class InviteSharePoster final : public QWidget {
 
 public:
     static constexpr int kMaxWidth = 360;
+    static constexpr int kMinWidth = 300;
 
     // assetFolder: the folder behind "assets/..." paths.
     explicit InviteSharePoster(QString assetFolder, QWidget* parent = nullptr);
 
     void setContent(InvitePosterContent content);
+    // The inviter's picture once loaded; until then its circle is empty.
+    void setAvatar(QImage avatar);
+    bool hasAvatarPicture() const { return !avatar_.isNull(); }
     const InvitePosterContent& content() const { return content_; }
     // The background's asset path.
     QString backgroundAsset() const;
@@ -66,6 +70,7 @@ private:
     InvitePosterContent content_;
     std::optional<images::QrModules> modules_;
     QImage background_;
+    QImage avatar_;
 };
 
 }  // namespace quillory::invite
