@@ -245,7 +245,9 @@ private Q_SLOTS:
         QCOMPARE(page.unitCount(), 400);
         const int first = page.writtenUnits();
         QVERIFY(first >= 1 && first < 40);
+        // It opens at the first unit's heading, however much was written ahead.
         QScrollBar* bar = page.reader()->verticalScrollBar();
+        QCOMPARE(bar->value(), 0);
         bar->setValue(bar->maximum());
         QTRY_VERIFY(page.writtenUnits() > first);
     }

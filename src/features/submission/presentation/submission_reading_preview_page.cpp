@@ -203,6 +203,9 @@ void SubmissionReadingPreviewPage::writeUnit(int index) {
     } else {
         appendManuscriptMarkdown(cursor, unit.body, ink);
     }
+    // The view's own cursor sat where the first unit went in and was carried to its end;
+    // back at the start, the view stays at the first heading.
+    if (index == 0) reader_->moveCursor(QTextCursor::Start);
     writtenChars_ += unit.title.size() + unit.body.size();
     ++written_;
 }
