@@ -257,6 +257,22 @@ private Q_SLOTS:
         QVERIFY(rig.server.waitForRequests(QStringLiteral("GET"), QStringLiteral("/social/submission/c/package"), 1));
     }
 
+    void keysReachTheCardsAndTheirButtons() {
+        ReviewRig rig;
+        rig.signIn();
+        ReviewCommunityPage page(rig.services(), QStringLiteral("acad-1"));
+        QTRY_COMPARE(reviewPane(page), 2);
+        page.resize(460, 820);
+        page.show();
+        page.list()->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(page.list()->focusedButtonName(), QStringLiteral("review-card-b"));
+        QTest::keyClick(page.list(), Qt::Key_Tab);
+        QCOMPARE(page.list()->focusedButtonName(), QStringLiteral("review-read-submission-b"));
+        QTest::keyClick(page.list(), Qt::Key_Space);
+        QTRY_VERIFY(page.preview() != nullptr);
+        QCOMPARE(page.preview()->title(), QStringLiteral("Work b"));
+    }
+
     void anApprovalUnderPendingTakesTheCardAway() {
         ReviewRig rig;
         rig.signIn();
