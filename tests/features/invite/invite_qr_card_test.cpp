@@ -17,6 +17,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QNetworkAccessManager>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -285,7 +286,24 @@ private Q_SLOTS:
             content.codeLabel = zh ? QStringLiteral("邀请码 · ") : QStringLiteral("Invite code · ");
             InviteQrCardTexts texts = rig.texts();
             texts.shareLabel = zh ? QStringLiteral("分享二维码") : QStringLiteral("Share QR code");
+            if (zh)
+                texts.description =
+                    QStringLiteral("生成含邀请码的二维码分享图，好友扫码即可进入应用完成注册。");
+            const bool personal = qstrcmp(shot.name, "personal") == 0;
+            if (personal) content.avatarUrl = QStringLiteral("https://cdn.example/lin.png");
             card.setContent(content, texts, [] {}, [] {});
+            if (personal) {
+                // The inviter's picture as it arrives from the loader.
+                QImage face(64, 64, QImage::Format_ARGB32);
+                face.fill(QColor(0xFFE9C9A8));
+                QPainter paint(&face);
+                paint.setPen(Qt::NoPen);
+                paint.setBrush(QColor(0xFF8A5A44));
+                paint.drawEllipse(QRectF(18, 10, 28, 28));
+                paint.drawEllipse(QRectF(6, 42, 52, 44));
+                paint.end();
+                card.poster()->setAvatar(face);
+            }
             card.resize(380, card.sizeHint().height());
             card.show();
             QTest::qWait(20);
