@@ -15,7 +15,9 @@
 #include "shell/app_share_service.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QPainter>
 #include <QPushButton>
@@ -192,6 +194,19 @@ private Q_SLOTS:
         card.show();
         QVERIFY(QTest::qWaitForWindowExposed(&card));
         const QStringList before = QDir::temp().entryList({QStringLiteral("invite_qr_*")}, QDir::Files);
+        // An earlier share's picture of two days ago goes at this share; one of an hour ago stays.
+        QVERIFY(QDir().mkpath(rig.services.pictureFolder));
+        const QDir folder(rig.services.pictureFolder);
+        const std::pair<const char*, int> earlier[] = {{"invite_qr_old.png", -48 * 3600},
+                                                       {"invite_qr_recent.png", -3600}};
+        for (const auto& [name, age] : earlier) {
+            QFile file(folder.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("png");
+            QVERIFY(file.flush());
+            QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(age),
+                                     QFileDevice::FileModificationTime));
+        }
         rig.share->held = true;
         rig.share->gate.setSingleShot(true);
         QSignalSpy shared(&card, &InviteQrCard::shared);
@@ -203,6 +218,8 @@ private Q_SLOTS:
         rig.share->gate.start(0);
         QVERIFY(shared.wait());
         QCOMPARE(rig.share->calls, 1);
+        QVERIFY(!folder.exists(QStringLiteral("invite_qr_old.png")));
+        QVERIFY(folder.exists(QStringLiteral("invite_qr_recent.png")));
         QCOMPARE(rig.share->files.size(), 1);
         QVERIFY(rig.share->files.first().startsWith(rig.services.pictureFolder));
         QCOMPARE(QFile::permissions(rig.services.pictureFolder) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
