@@ -186,6 +186,19 @@ private Q_SLOTS:
         }
     }
 
+    void aLinkOfThreeHundredCharactersKeepsThreePixelsAModule() {
+        InviteSharePoster poster(quillory::test::builtAssetFolder());
+        InvitePosterContent content = contentFor(QStringLiteral("K7Q2"));
+        content.link += QStringLiteral("&from=");
+        content.link += QString(300 - content.link.size(), u'x');
+        QCOMPARE(content.link.size(), 300);
+        poster.setContent(content);
+        poster.resize(InviteSharePoster::kMaxWidth, poster.heightForWidth(InviteSharePoster::kMaxWidth));
+        QVERIFY(poster.qrModules().has_value());
+        const qreal pixels = poster.qrArea().width() * 3 / poster.qrModules()->width;
+        QVERIFY2(pixels >= 3, qPrintable(QString::number(pixels)));
+    }
+
     void anUnavailableShareKeepsThePictureInThePictures() {
         const quillory::test::ScopedLanguage scoped(QStringLiteral("en"));
         CardRig rig;
