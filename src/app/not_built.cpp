@@ -70,13 +70,7 @@ constexpr std::array kNotBuilt = {
         Page, "community-cooperation-console",
         "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
     NotBuiltEntry{Page, "community-forum-article"},
-    NotBuiltEntry{
-        Page, "social-review-community",
-        "reachable by link and not access control: the page handles the server's 401 and 403 answers; the "
-        "submission's reading preview, opened from its cards, comes with it"},
     NotBuiltEntry{Page, "reading-home"},
-    NotBuiltEntry{Page, "invite-share"},
-    NotBuiltEntry{Page, "entity-share"},
 };
 
 const char* kindName(NotBuiltKind kind) {

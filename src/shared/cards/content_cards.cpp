@@ -295,10 +295,20 @@ QWidget* createSharedManagedWorkTile(const SharedManagedWorkTileParams& params, 
     texts->addWidget(title);
     const QString author = text::trimmed(params.authorName.value_or(QString()));
     if (!author.isEmpty()) {
-        auto* authorLabel = new ElidedLabel(QStringLiteral("👤 ") + author, 1, tile);
+        auto* authorRow = new QHBoxLayout;
+        authorRow->setSpacing(4);
+        // A drawn person icon: the text fonts have no glyph for a person emoji. Drawn at
+        // twice its size so it stays sharp on a high-density screen.
+        auto* authorIcon = new QLabel(tile);
+        authorIcon->setObjectName(QStringLiteral("authorIcon"));
+        authorIcon->setPixmap(
+            appearance::AppIcon::pixmap(appearance::AppIconRole::person, 14, scheme.onSurfaceVariant, 2.0));
+        auto* authorLabel = new ElidedLabel(author, 1, tile);
         authorLabel->setObjectName(QStringLiteral("authorLine"));
         authorLabel->setColour(scheme.onSurfaceVariant);
-        texts->addWidget(authorLabel);
+        authorRow->addWidget(authorIcon, 0, Qt::AlignVCenter);
+        authorRow->addWidget(authorLabel, 1);
+        texts->addLayout(authorRow);
     }
     if (!params.tags.isEmpty()) {
         auto* tags = new WrapRow(6, 5, tile);

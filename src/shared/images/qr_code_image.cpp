@@ -18,10 +18,21 @@ struct QrCodeRelease {
 
 }  // namespace
 
-QImage qrCodeImage(const QString& text, int side) {
+std::optional<QrModules> qrCodeModules(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     const std::unique_ptr<QRcode, QrCodeRelease> code(
         QRcode_encodeData(int(utf8.size()), reinterpret_cast<const unsigned char*>(utf8.constData()), 0, QR_ECLEVEL_M));
+    if (!code) return std::nullopt;
+    QrModules modules;
+    modules.width = code->width;
+    modules.dark.resize(std::size_t(code->width) * std::size_t(code->width));
+    // The low bit of each module says dark.
+    for (std::size_t at = 0; at < modules.dark.size(); ++at) modules.dark[at] = (code->data[at] & 1) != 0;
+    return modules;
+}
+
+QImage qrCodeImage(const QString& text, int side) {
+    const std::optional<QrModules> code = qrCodeModules(text);
     if (!code) return {};
     const int modules = code->width + 2 * kQuietModules;
     const int scale = side / modules;
@@ -32,10 +43,7 @@ QImage qrCodeImage(const QString& text, int side) {
     QPainter painter(&image);
     for (int y = 0; y < code->width; ++y) {
         for (int x = 0; x < code->width; ++x) {
-            // The low bit of each module says dark.
-            if ((code->data[y * code->width + x] & 1) != 0) {
-                painter.fillRect(offset + x * scale, offset + y * scale, scale, scale, Qt::black);
-            }
+            if (code->isDark(x, y)) painter.fillRect(offset + x * scale, offset + y * scale, scale, scale, Qt::black);
         }
     }
     return image;

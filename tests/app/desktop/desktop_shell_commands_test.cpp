@@ -220,6 +220,8 @@ private Q_SLOTS:
         QVERIFY(ids.contains(QStringLiteral("academy:/community-search?tab=recommend")));
         QCOMPARE(ids.filter(QStringLiteral("/verification")).filter(QStringLiteral("academy:/community/")),
                  QStringList{QStringLiteral("academy:/community/mock-comm-1/verification")});
+        QCOMPARE(ids.filter(QStringLiteral("academy:/social/review-community/")),
+                 QStringList{QStringLiteral("academy:/social/review-community/mock-comm-1")});
         QVERIFY(social.requests().isEmpty());
     }
 

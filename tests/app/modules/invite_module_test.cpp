@@ -91,7 +91,8 @@ private Q_SLOTS:
         for (const AppRouteSpec& route : module.buildRoutes(registry)) {
             if (route.available) available << route.name;
         }
-        QCOMPARE(available, QStringList({"invite-center", "invite-relations", "invite-entry"}));
+        QCOMPARE(available, QStringList({"invite-center", "invite-relations", "invite-share", "entity-share",
+                                         "invite-entry"}));
         test::run(registry.dispose());
     }
 

@@ -7,6 +7,7 @@
 #include "fake_social_server.h"
 #include "memory_publication_package_store.h"
 #include "features/call_for_works/data/quillory_call_admin_repository.h"
+#include "features/submission/data/quillory_submission_repository.h"
 #include "features/call_for_works/data/quillory_call_repository.h"
 #include "features/community/data/quillory_community_category_repository.h"
 #include "features/community/data/quillory_community_repository.h"
@@ -89,6 +90,8 @@ struct DefaultTable {
                     std::make_shared<quillory::test::MemoryPublicationPackageStore>(), preferences)));
         registry.registerSingleton<quillory::community::CommunityRepository>(
             std::make_shared<quillory::community::QuilloryCommunityRepository>(client));
+        registry.registerSingleton<quillory::submission::SubmissionRepository>(
+            std::make_shared<quillory::submission::QuillorySubmissionRepository>(client, preferences));
         registry.registerSingleton<quillory::community::CommunityCategoryRepository>(
             std::make_shared<quillory::community::QuilloryCommunityCategoryRepository>(client));
         registry.registerSingleton<quillory::invite::InviteRepository>(
@@ -269,10 +272,9 @@ private Q_SLOTS:
 
     void adminPagesCarryTheServerAnswers() {
         // A route guard is no access control: these pages must handle 401 and 403 themselves.
-        // (The verification review page and the call console are built; their own tests hold their 401 and
-        // 403 answers.)
-        const QStringList admin{"community-console", "community-cooperation-console",
-                                "social-review-community", "academy-master"};
+        // (The verification review, submission review and call console pages are built; their own tests hold
+        // their 401 and 403 answers.)
+        const QStringList admin{"community-console", "community-cooperation-console", "academy-master"};
         int found = 0;
         for (const NotBuiltEntry& entry : notBuiltEntries()) {
             const QString name =

@@ -82,6 +82,13 @@
 #include "features/online_store/presentation/community_author_profile_page.h"
 #include "features/online_store/presentation/community_search_page.h"
 #include "shared/controls/app_bar_search_field.h"
+#include "features/invite/presentation/invite_qr_card.h"
+#include "features/invite/presentation/invite_share_page.h"
+#include "features/invite/presentation/invite_share_poster.h"
+#include "features/submission/presentation/review_community_page.h"
+#include "features/submission/presentation/review_submission_list.h"
+#include "features/submission/presentation/review_submissions_model.h"
+#include "features/submission/presentation/submission_reading_preview_page.h"
 #include "features/submission/presentation/submit_work_page.h"
 #include "features/user/presentation/user_avatar_services.h"
 #include "platform/editor/editor_state.h"
@@ -1411,6 +1418,48 @@ private Q_SLOTS:
             QTRY_VERIFY(product.pagesAtRest());
         }
 
+        // An academy's review queue by its link, signed out: it asks for sign-in.
+        {
+            product.root().router()->push(QStringLiteral("/social/review-community/seed-comm-1"));
+            submission::ReviewCommunityPage* review = nullptr;
+            QTRY_VERIFY((review = product.find<submission::ReviewCommunityPage>(QStringLiteral("review-community-page"))) !=
+                            nullptr &&
+                        !review->isLoading());
+            auto* title = review->findChild<QLabel*>(QStringLiteral("review-community-info-title"));
+            QTRY_VERIFY(title->isVisible());
+            QCOMPARE(title->text(), l10n::AppLocalizations::of().communityReviewLoginTitle());
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-review-community-signed-out").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            const QPointer<QWidget> shownReview(review);
+            QVERIFY(product.root().router()->pop());
+            QTRY_VERIFY(shownReview.isNull() || !shownReview->isVisibleTo(&window));
+            QTRY_VERIFY(product.pagesAtRest());
+        }
+
+        // The invitation share page and a published work's share page by their routes, signed out:
+        // the download link's poster, the site link and the sign-in button.
+        const std::pair<QString, QString> shares[] = {
+            {QStringLiteral("/invite/share"), QStringLiteral("invite-share")},
+            {QStringLiteral("/share/entity?title=%E9%9B%BE%E6%B8%AF%E6%97%A7%E4%BA%8B&path=/work/store-1"),
+             QStringLiteral("entity-share")}};
+        for (const auto& [location, picture] : shares) {
+            product.root().router()->push(location);
+            invite::InviteSharePage* share = nullptr;
+            QTRY_VERIFY((share = product.find<invite::InviteSharePage>(QStringLiteral("invite-share-page"))) != nullptr &&
+                        share->isVisible());
+            QVERIFY(share->card() != nullptr);
+            QTRY_VERIFY(share->card()->poster()->width() >= invite::InviteSharePoster::kMinWidth);
+            QVERIFY(share->findChild<QWidget*>(QStringLiteral("invite-share-sign-in"))->isVisible());
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-%2-signed-out").arg(number++).arg(picture));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            const QPointer<QWidget> shownShare(share);
+            QVERIFY(product.root().router()->pop());
+            QTRY_VERIFY(shownShare.isNull() || !shownShare->isVisibleTo(&window));
+            QTRY_VERIFY(product.pagesAtRest());
+        }
+
         // A lead of the sample novel's people overview opens its preview.
         {
             product.root().router()->go(QStringLiteral("/library/work/%1?tab=characters").arg(sampleId));
@@ -1744,6 +1793,30 @@ private Q_SLOTS:
         QVERIFY(close != nullptr);
         QTest::mouseClick(close, Qt::LeftButton);
         QTRY_VERIFY(test::TourProduct::panelGone(layer));
+
+        // Signed in, the first development academy's review queue by its link, filled from the seed
+        // submissions; a card's read button opens the manuscript, which the seed leaves without chapters.
+        product.root().router()->push(QStringLiteral("/social/review-community/seed-comm-1"));
+        submission::ReviewCommunityPage* review = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((review = product.find<submission::ReviewCommunityPage>(
+                                      QStringLiteral("review-community-page"))) != nullptr &&
+                                     review->list()->isVisible(),
+                                 15000);
+        QVERIFY(review->model()->rowCount() > 0);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(product.window(), QStringLiteral("08-review-community-filled"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        const QString readButton = QStringLiteral("review-read-submission-") + review->model()->rowAt(0).id;
+        QVERIFY(review->list()->pressButton(readButton));
+        QTRY_VERIFY(review->preview() != nullptr && review->preview()->isVisible() &&
+                    review->preview()->view() == submission::SubmissionReadingPreviewPage::View::message);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(product.window(), QStringLiteral("08-review-submission-preview"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        const QPointer<QWidget> shownReview(review);
+        QVERIFY(product.root().router()->pop());
+        QTRY_VERIFY(shownReview.isNull() || !shownReview->isVisible());
+        QTRY_VERIFY(product.pagesAtRest());
     }
 
     // An account that may see cash earnings: the cash wallet from the mine row, then by its palette command.

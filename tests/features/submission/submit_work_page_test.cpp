@@ -326,7 +326,6 @@ private Q_SLOTS:
         QVERIFY(!button->isEnabled());
         QVERIFY(rig.server.waitForRequests(QStringLiteral("POST"), QStringLiteral("/social/submission/packages"), 1));
         QTRY_COMPARE(rig.server.heldCount(), 1);
-        shoot(page, QStringLiteral("submit-running-en"));
         rig.server.releaseHeld();
         QTRY_COMPARE(page.stage(), std::optional(PublicationUploadStage::submitting));
         QCOMPARE(button->text(), texts.communitySubmitSending());
@@ -492,6 +491,27 @@ private Q_SLOTS:
             SubmitWorkPage page(rig.services(), rig.workId, std::nullopt, false);
             QTRY_VERIFY(!page.isLoading());
             shoot(page, QStringLiteral("error-") + language);
+        }
+        {
+            // A running stage: the upload held by the server.
+            PageRig rig;
+            rig.signIn();
+            rig.server.respond(
+                QStringLiteral("POST"), QStringLiteral("/social/submission/packages"),
+                [](const FakeSocialServer::Request& request, int) {
+                    return FakeSocialServer::held(acceptedUpload(request));
+                },
+                FakeSocialServer::Access::signedIn);
+            SubmitWorkPage page(rig.services(), rig.workId, std::nullopt, false);
+            QTRY_VERIFY(page.precheck().has_value());
+            page.show();
+            QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("submit-work-submit")),
+                              Qt::LeftButton);
+            QTRY_COMPARE(rig.server.heldCount(), 1);
+            QCOMPARE(page.stage(), std::optional(PublicationUploadStage::uploading));
+            shoot(page, QStringLiteral("submit-running-") + language);
+            rig.server.releaseHeld();
+            QTRY_VERIFY(!page.isSubmitting());
         }
         {
             PageRig rig;

@@ -4,6 +4,7 @@
 #include "test_registry.h"
 
 #include "shared/cards/content_cards.h"
+#include "shared/cards/elided_label.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -81,6 +82,10 @@ private Q_SLOTS:
              {QStringLiteral("已上架"), QStringLiteral("置顶")}, [&] { ++taps; }, nullptr},
             nullptr));
         QVERIFY(tappable->findChild<QLabel*>(QStringLiteral("chevron")));
+        // The author beside a drawn icon, not an emoji the fonts lack.
+        QCOMPARE(tappable->findChild<ElidedLabel*>(QStringLiteral("authorLine"))->text(),
+                 QStringLiteral("林"));
+        QVERIFY(!tappable->findChild<QLabel*>(QStringLiteral("authorIcon"))->pixmap().isNull());
         tappable->resize(360, 200);
         tappable->show();
         QTest::mouseClick(tappable.get(), Qt::LeftButton, {}, QPoint(200, 180));

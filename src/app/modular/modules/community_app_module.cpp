@@ -137,6 +137,8 @@ std::vector<AppRouteSpec> CommunityAppModule::buildRoutes(AppServiceRegistry& re
     for (AppRouteSpec& route : routes) {
         if (route.name == u"social-submit-work") {
             route.builder = buildSubmitWorkRoute;
+        } else if (route.name == u"social-review-community") {
+            route.builder = buildReviewCommunityRoute;
         } else if (route.name == u"social-my-submissions") {
             route.builder = [](const AppRouteBuildContext& context) { return buildMySubmissionsRoute(context, true); };
         } else if (route.name == u"community-add-edit") {

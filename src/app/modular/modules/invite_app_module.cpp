@@ -7,18 +7,24 @@
 #include "app/modular/modules/invite_route_guard.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
+#include "app/shell/shell_services.h"
 #include "features/invite/application/pending_personal_invite_binder.h"
 #include "features/invite/data/pending_personal_invite_store.h"
 #include "features/invite/data/quillory_invite_repository.h"
 #include "features/invite/presentation/invite_center_page.h"
 #include "features/invite/presentation/invite_entry_page.h"
 #include "features/invite/presentation/invite_relations_page.h"
+#include "features/invite/presentation/invite_share_page.h"
 #include "features/social_core/domain/social_mock_mode.h"
 #include "features/user/application/user_session_controller.h"
 #include "features/user/domain/user_auth_feature_config.h"
+#include "platform/photos/picture_gallery_saver.h"
 #include "platform/preferences/preference_store.h"
+#include "shared/images/image_loader.h"
 #include "shell/app_clipboard_service.h"
+#include "shell/app_share_service.h"
 #include "shell/app_toast_service.h"
+#include "shell/product_links.h"
 
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -89,6 +95,25 @@ QWidget* buildInvitePage(const AppRouteBuildContext& context, Arguments&&... arg
     return built;
 }
 
+// The share pages' services over the shell's clipboard, share sheet and pictures folder.
+template <class Page, class Options>
+QWidget* buildSharePage(const AppRouteBuildContext& context, Options options) {
+    AppServiceRegistry& registry = context.registry;
+    auto page = std::make_shared<QPointer<QWidget>>();
+    invite::InviteShareServices services;
+    services.page = invitePageServices(context, page);
+    services.clipboard = registry.get<AppClipboardService>();
+    services.share = registry.find<AppShareService>();
+    services.gallery = registry.find<platform::PictureGallerySaver>();
+    const std::shared_ptr<ProductLinks> links = registry.find<ProductLinks>();
+    services.webSite = links ? links->webSite : ProductLinks::standard().webSite;
+    if (const std::shared_ptr<AppAssetFolder> assets = registry.find<AppAssetFolder>()) services.assetFolder = assets->path;
+    services.images = registry.find<images::ImageLoader>();
+    auto* built = new Page(std::move(services), std::move(options), context.parent);
+    *page = built;
+    return built;
+}
+
 }  // namespace
 
 QCoro::Task<void> InviteAppModule::registerServices(AppServiceRegistry& registry) {
@@ -118,6 +143,20 @@ std::vector<AppRouteSpec> InviteAppModule::buildRoutes(AppServiceRegistry& regis
         } else if (route.name == u"invite-relations") {
             route.builder = [](const AppRouteBuildContext& context) -> QWidget* {
                 return buildInvitePage<invite::InviteRelationsPage>(context);
+            };
+        } else if (route.name == u"invite-share") {
+            route.builder = [](const AppRouteBuildContext& context) -> QWidget* {
+                const InviteShareArguments arguments = InviteShareArguments::from(context.state);
+                return buildSharePage<invite::InviteSharePage>(
+                    context, invite::InviteShareOptions{arguments.communityId, arguments.communityInviteCode,
+                                                        arguments.communityName, std::nullopt});
+            };
+        } else if (route.name == u"entity-share") {
+            route.builder = [](const AppRouteBuildContext& context) -> QWidget* {
+                const EntityShareArguments arguments = EntityShareArguments::from(context.state);
+                return buildSharePage<invite::EntitySharePage>(
+                    context, invite::EntitySharePage::Arguments{arguments.title, arguments.path, arguments.subtitle,
+                                                                arguments.communityId, arguments.communityName});
             };
         } else if (route.name == u"invite-entry") {
             route.builder = [](const AppRouteBuildContext& context) -> QWidget* {

@@ -14,6 +14,7 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "features/submission/data/submission_repository.h"
 #include "features/submission/presentation/my_submissions_page.h"
+#include "features/submission/presentation/review_community_page.h"
 #include "features/submission/presentation/submit_work_page.h"
 #include "features/user/application/user_session_controller.h"
 #include "shell/app_toast_service.h"
@@ -166,6 +167,29 @@ QWidget* buildMySubmissionsRoute(const AppRouteBuildContext& context, bool filte
                                                       : MySubmissionsArguments{};
     auto* built = new submission::MySubmissionsPage(std::move(services), arguments.workId, arguments.communityId,
                                                     context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildReviewCommunityRoute(const AppRouteBuildContext& context) {
+    AppServiceRegistry& registry = context.registry;
+    submission::ReviewCommunityServices services;
+    services.communities = registry.get<community::CommunityRepository>();
+    services.submissions = registry.get<submission::SubmissionRepository>();
+    services.session = registry.find<user::UserSessionController>();
+    auto page = std::make_shared<QPointer<QWidget>>();
+    const auto routerOf = [page]() -> AppRouter* { return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr; };
+    const std::shared_ptr<AppToastService> toast = registry.find<AppToastService>();
+    services.snack = [toast](const QString& text) {
+        if (toast) toast->showInfo(text);
+    };
+    services.back = [routerOf] {
+        AppRouter* router = routerOf();
+        if (router != nullptr && router->canPop()) router->pop();
+    };
+    auto* built = new submission::ReviewCommunityPage(std::move(services),
+                                                      context.state.pathParameter(QStringLiteral("communityId")),
+                                                      context.parent);
     *page = built;
     return built;
 }

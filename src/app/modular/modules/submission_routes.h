@@ -38,5 +38,7 @@ QWidget* buildSubmitWorkRoute(const AppRouteBuildContext& context);
 // "social-my-submissions" (the query parameters "workId" and "communityId")
 // and "mine-submissions" (no filter): the author's own submissions.
 QWidget* buildMySubmissionsRoute(const AppRouteBuildContext& context, bool filtered);
+// "social-review-community": the review queue of the path parameter "communityId".
+QWidget* buildReviewCommunityRoute(const AppRouteBuildContext& context);
 
 }  // namespace quillory::app

@@ -275,14 +275,19 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
             owned.clear();
         }
         if (!self || !unchanged(revision, location)) co_return std::nullopt;
-        const QString title = l10n::AppLocalizations::of().communityVerificationPageTitle();
+        const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+        const QString title = texts.communityVerificationPageTitle();
         for (const community::CommunityListItem& academy : owned) {
-            const QString path = QStringLiteral("/community/") +
-                                 QString::fromLatin1(QUrl::toPercentEncoding(academy.id)) +
-                                 QStringLiteral("/verification");
+            const QString id = QString::fromLatin1(QUrl::toPercentEncoding(academy.id));
+            const QString path = QStringLiteral("/community/") + id + QStringLiteral("/verification");
             add(QStringLiteral("academy:") + path, title + QStringLiteral(" · ") + academy.name,
                 desktopText("Academy", "书院"), railIcon(appearance::AppIconRole::verified),
                 [this, path] { return openUtilityAt(DesktopUtilityPanel::academy, path); });
+            // Its review queue too: the academy console that offers it is not built.
+            const QString review = QStringLiteral("/social/review-community/") + id;
+            add(QStringLiteral("academy:") + review, texts.communityReviewPageTitleWithName(academy.name),
+                desktopText("Academy", "书院"), railIcon(appearance::AppIconRole::rateReview),
+                [this, review] { return openUtilityAt(DesktopUtilityPanel::academy, review); });
         }
     }
 

@@ -13,25 +13,7 @@
 namespace quillory::submission {
 namespace {
 
-constexpr int kPad = 14;
-constexpr int kCoverWidth = 72;
-constexpr int kCoverHeight = 100;
-constexpr int kGap = 6;
-constexpr int kButtonHeight = 32;
-constexpr int kTagPadX = 8;
-
-QFont titleFont(const QFont& base) {
-    QFont font = base;
-    font.setBold(true);
-    if (base.pointSizeF() > 0) font.setPointSizeF(base.pointSizeF() * 1.15);
-    return font;
-}
-
-QFont smallFont(const QFont& base) {
-    QFont font = base;
-    if (base.pointSizeF() > 0) font.setPointSizeF(base.pointSizeF() * 0.86);
-    return font;
-}
+using namespace card_metrics;
 
 QString introOf(const library::NouvraWork& work) {
     return text::isBlank(work.summary) ? l10n::AppLocalizations::of().noIntro() : text::trimmed(work.summary);
@@ -51,7 +33,7 @@ QString metaOf(const library::NouvraWork& work) {
 
 }  // namespace
 
-MySubmissionDelegate::MySubmissionDelegate(const MySubmissionTileState& state, QObject* parent)
+MySubmissionDelegate::MySubmissionDelegate(const SubmissionCardFocus& state, QObject* parent)
     : QStyledItemDelegate(parent), state_(state) {}
 
 QString MySubmissionDelegate::actionLabel(MySubmissionAction action) {

@@ -5,6 +5,7 @@
 // tests.
 
 #include "features/submission/presentation/my_submissions_model.h"
+#include "features/submission/presentation/submission_card_list.h"
 
 #include <QRect>
 #include <QStyledItemDelegate>
@@ -33,22 +34,13 @@ struct MySubmissionTileLayout {
     int height = 0;
 };
 
-// What the view tells the delegate about focus and presses.
-struct MySubmissionTileState {
-    bool focused = false;
-    int focusedRow = -1;
-    int focusedButton = 0;
-    int pressedRow = -1;
-    int pressedButton = -1;
-};
-
 class MySubmissionDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
     static constexpr int kTileGap = 12;
 
-    MySubmissionDelegate(const MySubmissionTileState& state, QObject* parent = nullptr);
+    MySubmissionDelegate(const SubmissionCardFocus& state, QObject* parent = nullptr);
 
     static MySubmissionTileLayout layoutTile(const MySubmissionsModel& model, int row, const QRect& rect,
                                              const QFont& font);
@@ -58,7 +50,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    const MySubmissionTileState& state_;
+    const SubmissionCardFocus& state_;
 };
 
 }  // namespace quillory::submission
