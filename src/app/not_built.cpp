@@ -61,16 +61,9 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "community-author-profile",
                   "its header is to show the author's GrowthPublicBadge, keyed \"growth-public-\" and the author id"},
     NotBuiltEntry{Page, "online-work-detail"},
-    NotBuiltEntry{Page, "community-public-cooperation"},
     NotBuiltEntry{Page, "community-detail"},
     NotBuiltEntry{
-        Page, "academy-master",
-        "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
-    NotBuiltEntry{
         Page, "community-console",
-        "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
-    NotBuiltEntry{
-        Page, "community-cooperation-console",
         "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
     NotBuiltEntry{Page, "community-forum-article"},
     NotBuiltEntry{

@@ -218,6 +218,9 @@ private Q_SLOTS:
         QVERIFY(ids.contains(QStringLiteral("academy:/community-verification-review")));
         QCOMPARE(ids.filter(QStringLiteral("/verification")).filter(QStringLiteral("academy:/community/")),
                  QStringList{QStringLiteral("academy:/community/mock-comm-1/verification")});
+        QCOMPARE(ids.filter(QStringLiteral("/cooperation")).filter(QStringLiteral("academy:/community/")),
+                 QStringList{QStringLiteral("academy:/community/mock-comm-1/cooperation")});
+        QVERIFY(ids.contains(QStringLiteral("academy:/academy/master")));
         QVERIFY(social.requests().isEmpty());
     }
 

@@ -257,12 +257,9 @@ private Q_SLOTS:
 
     void adminPagesCarryTheServerAnswers() {
         // A route guard is no access control: these pages must handle 401 and 403 themselves.
-        // (The verification review page is built; its own test holds its 401 and 403 answers.)
-        const QStringList admin{"call-admin-console",
-                                "community-console",
-                                "community-cooperation-console",
-                                "social-review-community",
-                                "academy-master"};
+        // (The verification review, cooperation console and master centre pages are built; their
+        // own tests hold their 401 and 403 answers.)
+        const QStringList admin{"call-admin-console", "community-console", "social-review-community"};
         int found = 0;
         for (const NotBuiltEntry& entry : notBuiltEntries()) {
             const QString name =

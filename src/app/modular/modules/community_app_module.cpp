@@ -100,12 +100,13 @@ QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& regis
     registry.registerSingleton<online_store::CommunityReadHistoryStore>(readHistory);
     registry.registerSingleton<community::SearchHistoryStore>(
         community::SharedPreferencesSearchHistoryStore::forCommunity(registry.get<platform::PreferenceStore>()));
-    registry.registerSingleton<community::CommunityRepository>(
-        community::QuilloryCommunityRepository::create(client, *mock));
+    const std::shared_ptr<community::QuilloryCommunityRepository> academies =
+        community::QuilloryCommunityRepository::create(client, *mock);
+    registry.registerSingleton<community::CommunityRepository>(academies);
     registry.registerSingleton<community::CommunityCooperationRepository>(
-        std::make_shared<community::QuilloryCommunityCooperationRepository>(client, *mock));
+        std::make_shared<community::QuilloryCommunityCooperationRepository>(client, *mock, academies->mockState()));
     registry.registerSingleton<community::AcademyMasterRepository>(
-        std::make_shared<community::QuilloryAcademyMasterRepository>(client));
+        std::make_shared<community::QuilloryAcademyMasterRepository>(client, *mock));
     const auto categories = std::make_shared<community::QuilloryCommunityCategoryRepository>(client);
     registry.registerSingleton<community::CommunityCategoryRepository>(categories);
     spawnLogged(loadCommunityCategories(categories), QStringLiteral("[CommunityAppModule] category load failed: "));
@@ -144,6 +145,12 @@ std::vector<AppRouteSpec> CommunityAppModule::buildRoutes(AppServiceRegistry& re
             route.builder = buildCommunityVerificationRoute;
         } else if (route.name == u"community-verification-review") {
             route.builder = buildCommunityVerificationReviewRoute;
+        } else if (route.name == u"community-cooperation-console") {
+            route.builder = buildCommunityCooperationConsoleRoute;
+        } else if (route.name == u"community-public-cooperation") {
+            route.builder = buildCommunityPublicCooperationRoute;
+        } else if (route.name == u"academy-master") {
+            route.builder = buildAcademyMasterRoute;
         } else {
             continue;
         }

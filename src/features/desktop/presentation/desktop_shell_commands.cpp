@@ -245,7 +245,8 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
         // The academy management pages have no tab either: they open in the academy panel.
         const std::pair<QString, QString> academyPages[] = {
             {texts.communityCreateTitle(), QStringLiteral("/community-add-edit")},
-            {texts.communityVerificationReviewPageTitle(), QStringLiteral("/community-verification-review")}};
+            {texts.communityVerificationReviewPageTitle(), QStringLiteral("/community-verification-review")},
+            {texts.academyMasterCenterTitle(), QStringLiteral("/academy/master")}};
         for (const auto& [title, path] : academyPages) {
             add(QStringLiteral("academy:") + path, title, desktopText("Academy", "书院"),
                 railIcon(appearance::AppIconRole::academy),
@@ -268,14 +269,20 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
             owned.clear();
         }
         if (!self || !unchanged(revision, location)) co_return std::nullopt;
-        const QString title = l10n::AppLocalizations::of().communityVerificationPageTitle();
+        // Verification and the promotion console of each owned academy.
+        const std::pair<QString, QString> ownedPages[] = {
+            {l10n::AppLocalizations::of().communityVerificationPageTitle(), QStringLiteral("/verification")},
+            {desktopText("Promotion & cooperation", "推广与合作"), QStringLiteral("/cooperation")}};
         for (const community::CommunityListItem& academy : owned) {
-            const QString path = QStringLiteral("/community/") +
-                                 QString::fromLatin1(QUrl::toPercentEncoding(academy.id)) +
-                                 QStringLiteral("/verification");
-            add(QStringLiteral("academy:") + path, title + QStringLiteral(" · ") + academy.name,
-                desktopText("Academy", "书院"), railIcon(appearance::AppIconRole::verified),
-                [this, path] { return openUtilityAt(DesktopUtilityPanel::academy, path); });
+            for (const auto& [title, suffix] : ownedPages) {
+                const QString path = QStringLiteral("/community/") +
+                                     QString::fromLatin1(QUrl::toPercentEncoding(academy.id)) + suffix;
+                add(QStringLiteral("academy:") + path, title + QStringLiteral(" · ") + academy.name,
+                    desktopText("Academy", "书院"),
+                    railIcon(suffix == u"/verification" ? appearance::AppIconRole::verified
+                                                        : appearance::AppIconRole::campaign),
+                    [this, path] { return openUtilityAt(DesktopUtilityPanel::academy, path); });
+            }
         }
     }
 
