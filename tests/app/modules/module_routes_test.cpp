@@ -6,7 +6,9 @@
 
 #include "fake_social_server.h"
 #include "features/call_for_works/data/quillory_call_repository.h"
+#include "features/community/data/quillory_academy_master_repository.h"
 #include "features/community/data/quillory_community_category_repository.h"
+#include "features/community/data/quillory_community_cooperation_repository.h"
 #include "features/community/data/quillory_community_repository.h"
 #include "features/message/data/quillory_message_repository.h"
 #include "features/notification/data/local_notification_service.h"
@@ -79,6 +81,10 @@ struct DefaultTable {
             std::make_shared<quillory::community::QuilloryCommunityRepository>(client));
         registry.registerSingleton<quillory::community::CommunityCategoryRepository>(
             std::make_shared<quillory::community::QuilloryCommunityCategoryRepository>(client));
+        registry.registerSingleton<quillory::community::CommunityCooperationRepository>(
+            std::make_shared<quillory::community::QuilloryCommunityCooperationRepository>(client));
+        registry.registerSingleton<quillory::community::AcademyMasterRepository>(
+            std::make_shared<quillory::community::QuilloryAcademyMasterRepository>(client));
         registry.registerSingleton<quillory::invite::InviteRepository>(
             std::make_shared<quillory::invite::QuilloryInviteRepository>(inviteNetwork, social.apiBaseUrl()));
         registry.registerSingleton<quillory::invite::InviteSession>(std::make_shared<UserInviteSession>(session.controller));

@@ -11,6 +11,7 @@
 #include "tour_cover_work_steps.h"
 #include "tour_fixture.h"
 #include "tour_outline_page.h"
+#include "tour_academy_promotion_steps.h"
 #include "tour_ai_review_steps.h"
 #include "tour_book_analysis_steps.h"
 #include "tour_character_library.h"
@@ -1642,6 +1643,10 @@ private Q_SLOTS:
         QVERIFY(close != nullptr);
         QTest::mouseClick(close, Qt::LeftButton);
         QTRY_VERIFY(test::TourProduct::panelGone(layer));
+
+        // Signed in with the development seed: an academy's promotion and the master centre.
+        int number = 9;
+        test::walkAcademyPromotion(product, number);
     }
 
     // An account that may see cash earnings: the cash wallet from the mine row, then by its palette command.

@@ -1,0 +1,130 @@
+#pragma once
+// The tour's walk through an academy's promotion, signed in with the
+// community's development seed: the cooperation console of an academy the
+// user created, its preview, the public page a shared link opens, and the
+// academy master centre in two windows.
+
+#include "open_panel.h"
+#include "task_runner.h"
+#include "tour_fixture.h"
+
+#include "features/community/data/community_repository.h"
+#include "features/desktop/presentation/desktop_bookmark_bar.h"
+#include "features/desktop/presentation/desktop_command_palette.h"
+#include "features/community/presentation/academy_master_page.h"
+#include "features/community/presentation/community_cooperation_console_page.h"
+#include "features/community/presentation/community_public_cooperation_page.h"
+#include "shell/app_panel.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+namespace quillory::test {
+
+// Opens the palette entry and waits for its academy panel; none when either is missing.
+inline QPointer<app::AppPanelLayer> openAcademyPaletteEntry(TourProduct& product, const QString& id) {
+    auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
+    if (bar == nullptr) return {};
+    QWidget* focused = product.focusedWidget();
+    if (focused == nullptr) {
+        bar->setFocus();
+        QTest::qWaitFor([&] { return (focused = product.focusedWidget()) != nullptr; });
+    }
+    QTest::keyClick(focused, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    desktop::DesktopPaletteBody* body = nullptr;
+    QTest::qWaitFor([&] {
+        body = product.find<desktop::DesktopPaletteBody>(QStringLiteral("desktop-command-palette"));
+        if (body == nullptr) return false;
+        const std::vector<desktop::DesktopPaletteEntry> entries = body->filteredEntries();
+        return std::any_of(entries.begin(), entries.end(), [&](const desktop::DesktopPaletteEntry& item) { return item.id == id; });
+    });
+    if (body == nullptr) return {};
+    const std::vector<desktop::DesktopPaletteEntry> entries = body->filteredEntries();
+    const auto entry = std::find_if(entries.begin(), entries.end(),
+                                    [&](const desktop::DesktopPaletteEntry& item) { return item.id == id; });
+    if (entry == entries.end()) return {};
+    Q_EMIT body->chosen(*entry);
+    QPointer<app::AppPanelLayer> panel;
+    QTest::qWaitFor([&] {
+        panel = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-academy"));
+        return panel != nullptr && !panel->isFinished();
+    });
+    return panel;
+}
+
+inline void closeAcademyPanel(const QPointer<app::AppPanelLayer>& panel) {
+    auto* close = panel->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));
+    QVERIFY(close != nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QTRY_VERIFY(TourProduct::panelGone(panel));
+}
+
+// number: the first picture's number; advanced past the pictures taken.
+inline void walkAcademyPromotion(TourProduct& product, int& number) {
+    QWidget& window = product.window();
+    const std::shared_ptr<community::CommunityRepository> academies =
+        product.root().registry()->get<community::CommunityRepository>();
+    community::CommunityUpsertDraft draft;
+    draft.category = QStringLiteral("urban");
+    draft.name = QStringLiteral("城南书院");
+    draft.description = QStringLiteral("写城市里的人和事，每周一次共写");
+    const community::CommunityListItem created = run(academies->createCommunity(draft));
+    const auto picture = [&number](const char* name) { return QStringLiteral("%1-%2").arg(number++, 2, 10, QLatin1Char('0')).arg(QLatin1String(name)); };
+
+    // The console of the academy just created, from its palette entry.
+    QPointer<app::AppPanelLayer> panel =
+        openAcademyPaletteEntry(product, QStringLiteral("academy:/community/") + created.id + QStringLiteral("/cooperation"));
+    QVERIFY(panel != nullptr);
+    community::CommunityCooperationConsolePage* console = nullptr;
+    QTRY_VERIFY((console = panel->findChild<community::CommunityCooperationConsolePage*>()) != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(console->shownState() == u"content", 15000);
+    QTRY_VERIFY(product.pagesAtRest());
+    QString seen = product.step(window, picture("academy-cooperation-console"));
+    QVERIFY2(seen.isEmpty(), qPrintable(seen));
+    QTest::mouseClick(console->findChild<QPushButton*>(QStringLiteral("community-cooperation-preview")), Qt::LeftButton);
+    QWidget* sheet = nullptr;
+    QTRY_VERIFY((sheet = product.find<QWidget>(QStringLiteral("community-cooperation-preview-sheet"))) != nullptr &&
+                sheet->isVisible());
+    const QPointer<app::AppPanelLayer> preview = openPanel(window);
+    QTRY_VERIFY(product.pagesAtRest());
+    seen = product.step(window, picture("academy-cooperation-preview"));
+    QVERIFY2(seen.isEmpty(), qPrintable(seen));
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    QTRY_VERIFY(TourProduct::panelGone(preview));
+    closeAcademyPanel(panel);
+
+    // The public page a shared link of a seed academy opens.
+    product.root().router()->push(QStringLiteral("/alliance/STAR2026"));
+    community::CommunityPublicCooperationPage* open = nullptr;
+    QTRY_VERIFY((open = product.find<community::CommunityPublicCooperationPage>(
+                     QStringLiteral("community-public-cooperation-page"))) != nullptr);
+    QTRY_VERIFY(open->shownState() == u"content");
+    QTRY_VERIFY(product.pagesAtRest());
+    seen = product.step(window, picture("academy-public-cooperation"));
+    QVERIFY2(seen.isEmpty(), qPrintable(seen));
+    const QPointer<QWidget> shownOpen(open);
+    QVERIFY(product.root().router()->pop());
+    QTRY_VERIFY(shownOpen.isNull() || !shownOpen->isVisibleTo(&window));
+    QTRY_VERIFY(product.pagesAtRest());
+
+    // The master centre in the 30- and the 7-day window.
+    panel = openAcademyPaletteEntry(product, QStringLiteral("academy:/academy/master"));
+    QVERIFY(panel != nullptr);
+    community::AcademyMasterPage* master = nullptr;
+    QTRY_VERIFY((master = panel->findChild<community::AcademyMasterPage*>()) != nullptr);
+    QTRY_VERIFY(master->shownState() == u"content");
+    QTRY_VERIFY(product.pagesAtRest());
+    seen = product.step(window, picture("academy-master-30-days"));
+    QVERIFY2(seen.isEmpty(), qPrintable(seen));
+    QTest::mouseClick(master->findChild<QAbstractButton*>(QStringLiteral("academy-master-window-7")), Qt::LeftButton);
+    QTRY_VERIFY(!master->isLoading() && master->window() == 7);
+    QTRY_VERIFY(master->findChild<QAbstractButton*>(QStringLiteral("academy-master-window-7"))->isChecked());
+    QTRY_VERIFY(product.pagesAtRest());
+    seen = product.step(window, picture("academy-master-7-days"));
+    QVERIFY2(seen.isEmpty(), qPrintable(seen));
+    closeAcademyPanel(panel);
+}
+
+}  // namespace quillory::test
