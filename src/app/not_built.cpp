@@ -30,12 +30,18 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{ModuleServices, "community",
                   "after the submission repository the moderation repository, over the registered social client"},
     NotBuiltEntry{ModuleServices, "call_for_works", "CallAdminRepository"},
-    NotBuiltEntry{Implementation, "CommunityJoinRequestsPage",
-                  "the academy console pushes it and is not built; an academy's join requests are decided from "
-                  "their messages meanwhile"},
-    NotBuiltEntry{Implementation, "CommunityPublicApplicationPage",
-                  "the academy console pushes it and is not built; the repository's public application calls and "
-                  "their development answers exist"},
+    NotBuiltEntry{Implementation, "StoreOperationPage",
+                  "the academy console's store operation tile opens the not-available page: pinning, featuring, "
+                  "delisting and relisting an academy's works over the store repository"},
+    NotBuiltEntry{Implementation, "ForumModerationPage",
+                  "the academy console's forum tile opens the not-available page: the pending and handled forum "
+                  "articles with their three decisions"},
+    NotBuiltEntry{Implementation, "ModerationQueuePage",
+                  "the academy console's moderation queue tile opens the not-available page; it waits for the "
+                  "moderation repository"},
+    NotBuiltEntry{Implementation, "CommunityConsoleEdgeBack",
+                  "the pages the academy console makes itself open over its body and go back by their app bar or "
+                  "Escape, not by the edge swipe: the router pushes only routes"},
     NotBuiltEntry{Implementation, "ReaderOnlineStoreActions",
                   "an online-store book's top bar links its author and academy but offers no favourite or follow: "
                   "the reader page is not yet handed the store repository"},
@@ -62,9 +68,6 @@ constexpr std::array kNotBuilt = {
                   "its header is to show the author's GrowthPublicBadge, keyed \"growth-public-\" and the author id"},
     NotBuiltEntry{Page, "online-work-detail"},
     NotBuiltEntry{Page, "community-detail"},
-    NotBuiltEntry{
-        Page, "community-console",
-        "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
     NotBuiltEntry{Page, "community-forum-article"},
     NotBuiltEntry{
         Page, "social-review-community",

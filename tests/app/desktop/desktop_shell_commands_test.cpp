@@ -221,6 +221,7 @@ private Q_SLOTS:
         QCOMPARE(ids.filter(QStringLiteral("/cooperation")).filter(QStringLiteral("academy:/community/")),
                  QStringList{QStringLiteral("academy:/community/mock-comm-1/cooperation")});
         QVERIFY(ids.contains(QStringLiteral("academy:/academy/master")));
+        QVERIFY(ids.contains(QStringLiteral("academy:/community/mock-comm-1/console")));
         QVERIFY(social.requests().isEmpty());
     }
 

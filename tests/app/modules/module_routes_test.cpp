@@ -263,9 +263,9 @@ private Q_SLOTS:
 
     void adminPagesCarryTheServerAnswers() {
         // A route guard is no access control: these pages must handle 401 and 403 themselves.
-        // (The verification review, cooperation console and master centre pages are built; their
+        // (The verification review, academy console, cooperation console and master centre pages are built; their
         // own tests hold their 401 and 403 answers.)
-        const QStringList admin{"call-admin-console", "community-console", "social-review-community"};
+        const QStringList admin{"call-admin-console", "social-review-community"};
         int found = 0;
         for (const NotBuiltEntry& entry : notBuiltEntries()) {
             const QString name =

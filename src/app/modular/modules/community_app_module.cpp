@@ -149,6 +149,8 @@ std::vector<AppRouteSpec> CommunityAppModule::buildRoutes(AppServiceRegistry& re
             route.builder = buildCommunityCooperationConsoleRoute;
         } else if (route.name == u"community-public-cooperation") {
             route.builder = buildCommunityPublicCooperationRoute;
+        } else if (route.name == u"community-console") {
+            route.builder = buildCommunityConsoleRoute;
         } else if (route.name == u"academy-master") {
             route.builder = buildAcademyMasterRoute;
         } else {

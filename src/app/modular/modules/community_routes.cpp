@@ -2,6 +2,7 @@
 
 #include "app/modular/app_service_registry.h"
 #include "app/modular/modules/community_route_arguments.h"
+#include "app/modular/not_available_page.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
 #include "features/community/data/community_category_repository.h"
@@ -11,6 +12,7 @@
 #include "features/community/data/community_cooperation_repository.h"
 #include "features/community/presentation/academy_master_page.h"
 #include "features/community/presentation/community_add_edit_page.h"
+#include "features/community/presentation/community_console_page.h"
 #include "features/community/presentation/community_cooperation_console_page.h"
 #include "features/community/presentation/community_public_cooperation_page.h"
 #include "features/community/presentation/community_verification_page.h"
@@ -121,6 +123,22 @@ QWidget* buildAcademyMasterRoute(const AppRouteBuildContext& context) {
     services.page = communityPageServices(context, page);
     services.repository = context.registry.get<community::AcademyMasterRepository>();
     auto* built = new community::AcademyMasterPage(std::move(services), context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildCommunityConsoleRoute(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    community::CommunityConsoleServices services;
+    services.page = communityPageServices(context, page);
+    services.repository = context.registry.get<community::CommunityRepository>();
+    services.notBuiltPage = [](const QString& name) -> QWidget* { return new NotAvailablePage(name); };
+    services.goHome = [page] {
+        if (*page == nullptr) return;
+        if (AppRouter* router = AppRouterView::routerAbove(*page)) router->replaceNamed(QStringLiteral("community-home"));
+    };
+    auto* built = new community::CommunityConsolePage(std::move(services),
+                                                      context.state.pathParameter(QStringLiteral("id")), context.parent);
     *page = built;
     return built;
 }

@@ -19,6 +19,8 @@ QWidget* buildCommunityVerificationReviewRoute(const AppRouteBuildContext& conte
 QWidget* buildCommunityCooperationConsoleRoute(const AppRouteBuildContext& context);
 // "community-public-cooperation": the cooperation page of the path parameter "inviteCode"; no sign-in needed.
 QWidget* buildCommunityPublicCooperationRoute(const AppRouteBuildContext& context);
+// "community-console": the management hub of the academy of the path parameter "id".
+QWidget* buildCommunityConsoleRoute(const AppRouteBuildContext& context);
 // "academy-master": the signed-in user's academy master centre.
 QWidget* buildAcademyMasterRoute(const AppRouteBuildContext& context);
 

@@ -269,18 +269,20 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
             owned.clear();
         }
         if (!self || !unchanged(revision, location)) co_return std::nullopt;
-        // Verification and the promotion console of each owned academy.
+        // Verification, the promotion console and the academy console of each owned academy.
         const std::pair<QString, QString> ownedPages[] = {
             {l10n::AppLocalizations::of().communityVerificationPageTitle(), QStringLiteral("/verification")},
-            {desktopText("Promotion & cooperation", "推广与合作"), QStringLiteral("/cooperation")}};
+            {desktopText("Promotion & cooperation", "推广与合作"), QStringLiteral("/cooperation")},
+            {l10n::AppLocalizations::of().communityConsoleTitle(), QStringLiteral("/console")}};
         for (const community::CommunityListItem& academy : owned) {
             for (const auto& [title, suffix] : ownedPages) {
                 const QString path = QStringLiteral("/community/") +
                                      QString::fromLatin1(QUrl::toPercentEncoding(academy.id)) + suffix;
                 add(QStringLiteral("academy:") + path, title + QStringLiteral(" · ") + academy.name,
                     desktopText("Academy", "书院"),
-                    railIcon(suffix == u"/verification" ? appearance::AppIconRole::verified
-                                                        : appearance::AppIconRole::campaign),
+                    railIcon(suffix == u"/verification"  ? appearance::AppIconRole::verified
+                             : suffix == u"/cooperation" ? appearance::AppIconRole::campaign
+                                                         : appearance::AppIconRole::academy),
                     [this, path] { return openUtilityAt(DesktopUtilityPanel::academy, path); });
             }
         }
