@@ -1,8 +1,9 @@
 #pragma once
-// The tour's walk through an academy's promotion, signed in with the
-// community's development seed: the cooperation console of an academy the
-// user created, its preview, the public page a shared link opens, and the
-// academy master centre in two windows.
+// The tour's walk through an academy's promotion and management, signed in
+// with the community's development seed: the cooperation console of an
+// academy the user created, its preview, the public page a shared link
+// opens, the academy master centre in two windows, then the academy console
+// with its own pages and the dissolution.
 
 #include "open_panel.h"
 #include "task_runner.h"
@@ -12,11 +13,15 @@
 #include "features/desktop/presentation/desktop_bookmark_bar.h"
 #include "features/desktop/presentation/desktop_command_palette.h"
 #include "features/community/presentation/academy_master_page.h"
+#include "features/community/presentation/community_console_page.h"
 #include "features/community/presentation/community_cooperation_console_page.h"
+#include "features/community/presentation/community_join_requests_page.h"
+#include "features/community/presentation/community_public_application_page.h"
 #include "features/community/presentation/community_public_cooperation_page.h"
 #include "shell/app_panel.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -123,6 +128,52 @@ inline void walkAcademyPromotion(TourProduct& product, int& number) {
     QTRY_VERIFY(master->findChild<QAbstractButton*>(QStringLiteral("academy-master-window-7"))->isChecked());
     QTRY_VERIFY(product.pagesAtRest());
     seen = product.step(window, picture("academy-master-7-days"));
+    QVERIFY2(seen.isEmpty(), qPrintable(seen));
+    closeAcademyPanel(panel);
+
+    // The academy console with every group, its own pages, and the dissolution.
+    panel = openAcademyPaletteEntry(product, QStringLiteral("academy:/community/") + created.id + QStringLiteral("/console"));
+    QVERIFY(panel != nullptr);
+    community::CommunityConsolePage* hub = nullptr;
+    QTRY_VERIFY((hub = panel->findChild<community::CommunityConsolePage*>()) != nullptr);
+    QTRY_VERIFY(hub->shownState() == u"groups");
+    QTRY_VERIFY(product.pagesAtRest());
+    seen = product.step(window, picture("academy-console"));
+    QVERIFY2(seen.isEmpty(), qPrintable(seen));
+    const std::pair<const char*, const char*> ownPages[] = {{"join-requests", "academy-console-join-requests"},
+                                                            {"public", "academy-console-public-application"}};
+    for (const auto& [tile, name] : ownPages) {
+        hub->openTile(QString::fromLatin1(tile));
+        QTRY_VERIFY(hub->pushedPage() != nullptr && hub->pushedPage()->isVisible());
+        if (auto* requests = qobject_cast<community::CommunityJoinRequestsPage*>(hub->pushedPage())) {
+            QTRY_VERIFY(requests->shownState() == u"list");
+        }
+        if (auto* application = qobject_cast<community::CommunityPublicApplicationPage*>(hub->pushedPage())) {
+            QTRY_VERIFY(application->shownState() == u"content");
+        }
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(window, picture(name));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        QVERIFY(hub->closePushed());
+        QTRY_VERIFY(!hub->isLoading() && hub->shownState() == u"groups");
+    }
+    hub->openTile(QStringLiteral("dissolve"));
+    QLineEdit* typed = nullptr;
+    QTRY_VERIFY((typed = product.find<QLineEdit>(QStringLiteral("community-dissolve-name"))) != nullptr && typed->isVisible());
+    QTRY_VERIFY(product.pagesAtRest());
+    seen = product.step(window, picture("academy-dissolve-untyped"));
+    QVERIFY2(seen.isEmpty(), qPrintable(seen));
+    typed->setText(created.name);
+    auto* confirm = product.find<QAbstractButton>(QStringLiteral("community-dissolve-confirm"));
+    QVERIFY(confirm != nullptr && confirm->isEnabled());
+    QTRY_VERIFY(product.pagesAtRest());
+    seen = product.step(window, picture("academy-dissolve-typed"));
+    QVERIFY2(seen.isEmpty(), qPrintable(seen));
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    // The console goes to the community home in its place.
+    QTRY_VERIFY(panel->findChild<community::CommunityConsolePage*>() == nullptr);
+    QTRY_VERIFY(product.pagesAtRest());
+    seen = product.step(window, picture("academy-dissolved-community-home"));
     QVERIFY2(seen.isEmpty(), qPrintable(seen));
     closeAcademyPanel(panel);
 }
