@@ -27,8 +27,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{ModuleServices, "legacy-migration",
                   "LegacyMigrationServices: desktop rows 1, 3 and 4 (the status client, the cloud-backup client and "
                   "the batch), phone rows 6-10, and which of those are registered"},
-    NotBuiltEntry{ModuleServices, "community",
-                  "after the submission repository the moderation repository, over the registered social client"},
     NotBuiltEntry{ModuleServices, "call_for_works", "CallAdminRepository"},
     NotBuiltEntry{Implementation, "StoreOperationPage",
                   "the academy console's store operation tile opens the not-available page: pinning, featuring, "
@@ -37,8 +35,9 @@ constexpr std::array kNotBuilt = {
                   "the academy console's forum tile opens the not-available page: the pending and handled forum "
                   "articles with their three decisions"},
     NotBuiltEntry{Implementation, "ModerationQueuePage",
-                  "the academy console's moderation queue tile opens the not-available page; it waits for the "
-                  "moderation repository"},
+                  "the academy console's moderation queue tile opens the not-available page: the open reports "
+                  "with their risk chips and the approve and ignore actions over the registered moderation "
+                  "repository"},
     NotBuiltEntry{Implementation, "CommunityConsoleEdgeBack",
                   "the pages the academy console makes itself open over its body and go back by their app bar or "
                   "Escape, not by the edge swipe: the router pushes only routes"},

@@ -459,6 +459,64 @@ private Q_SLOTS:
         }
     }
 
+    void aRefusedFlagChangeReloads() {
+        AcademyConsoleRig rig;
+        rig.signIn();
+        rig.server.failOn(QStringLiteral("POST"), QStringLiteral("/community/:id/public-application"), 1,
+                          FakeSocialServer::error(400, "public_not_eligible", "条件未满足"));
+        CommunityPublicApplicationServices services;
+        services.repository = rig.repository;
+        CommunityPublicApplicationPage page(std::move(services), QStringLiteral("c1"));
+        QTRY_VERIFY(!page.isLoading());
+        page.setPublic(true);
+        QTRY_COMPARE(rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/community/c1/public-application")).size(), 2);
+        QTRY_VERIFY(!page.isBusy() && !page.isLoading());
+        QVERIFY(!page.isPublic());
+    }
+
+    // The two pages the console makes itself, refused: each shows its failure with its retry and nothing else.
+    void thePushedPagesShowTheirRefusals_data() {
+        QTest::addColumn<bool>("joinRequests");
+        QTest::addColumn<bool>("expired");
+        QTest::newRow("join requests, 403") << true << false;
+        QTest::newRow("join requests, 401 whose refresh fails") << true << true;
+        QTest::newRow("public application, 403") << false << false;
+        QTest::newRow("public application, 401 whose refresh fails") << false << true;
+    }
+    void thePushedPagesShowTheirRefusals() {
+        QFETCH(bool, joinRequests);
+        QFETCH(bool, expired);
+        AcademyConsoleRig rig;
+        rig.signIn();
+        const QString path = joinRequests ? QStringLiteral("/community/:id/join-requests")
+                                          : QStringLiteral("/community/:id/public-application");
+        if (expired) {
+            rig.server.expireAccessToken();
+            rig.server.refuseRefresh(401);
+        } else {
+            rig.server.failOn(QStringLiteral("GET"), path, 1, FakeSocialServer::error(403, "forbidden", "无权访问"));
+        }
+        std::unique_ptr<QWidget> page;
+        if (joinRequests) {
+            CommunityJoinRequestsServices services;
+            services.repository = rig.repository;
+            auto* requests = new CommunityJoinRequestsPage(std::move(services), QStringLiteral("c1"));
+            page.reset(requests);
+            QTRY_VERIFY(!requests->isLoading());
+            QCOMPARE(requests->shownState(), QStringLiteral("error"));
+            QVERIFY(requests->findChildren<QWidget*>(QStringLiteral("community-join-request-r1")).isEmpty());
+        } else {
+            CommunityPublicApplicationServices services;
+            services.repository = rig.repository;
+            auto* application = new CommunityPublicApplicationPage(std::move(services), QStringLiteral("c1"));
+            page.reset(application);
+            QTRY_VERIFY(!application->isLoading());
+            QCOMPARE(application->shownState(), QStringLiteral("error"));
+            QVERIFY(application->findChild<QWidget*>(QStringLiteral("community-public-application-retry")) != nullptr);
+            QVERIFY(application->findChildren<QWidget*>(QStringLiteral("community-public-application-requirement")).isEmpty());
+        }
+    }
+
     void dissolution_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("typed");

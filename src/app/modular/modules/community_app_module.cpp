@@ -15,6 +15,7 @@
 #include "features/community/data/quillory_community_notice_repository.h"
 #include "features/community/data/quillory_community_repository.h"
 #include "features/community/data/quillory_forum_repository.h"
+#include "features/community/data/quillory_moderation_repository.h"
 #include "features/community/data/search_history_store.h"
 #include "features/online_store/data/community_read_history_store.h"
 #include "features/online_store/data/online_store_publication_package_cache.h"
@@ -123,6 +124,8 @@ QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& regis
     registry.registerSingleton<submission::SubmissionRepository>(
         std::make_shared<submission::QuillorySubmissionRepository>(client, registry.get<platform::PreferenceStore>(),
                                                                    *mock));
+    registry.registerSingleton<community::ModerationRepository>(
+        std::make_shared<community::QuilloryModerationRepository>(client, *mock));
     registry.registerSingleton<online_store::OnlineStoreRepository>(
         std::make_shared<online_store::QuilloryOnlineStoreRepository>(
             client, social::socialSessionOf(registry.get<user::UserSessionController>()), readHistory,
