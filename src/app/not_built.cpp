@@ -34,10 +34,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Implementation, "ForumModerationPage",
                   "the academy console's forum tile opens the not-available page: the pending and handled forum "
                   "articles with their three decisions"},
-    NotBuiltEntry{Implementation, "ModerationQueuePage",
-                  "the academy console's moderation queue tile opens the not-available page: the open reports "
-                  "with their risk chips and the approve and ignore actions over the registered moderation "
-                  "repository"},
     NotBuiltEntry{Implementation, "CommunityConsoleEdgeBack",
                   "the pages the academy console makes itself open over its body and go back by their app bar or "
                   "Escape, not by the edge swipe: the router pushes only routes"},

@@ -18,6 +18,7 @@
 #include "features/community/presentation/community_join_requests_page.h"
 #include "features/community/presentation/community_public_application_page.h"
 #include "features/community/presentation/community_public_cooperation_page.h"
+#include "features/community/presentation/moderation_queue_page.h"
 #include "shell/app_panel.h"
 
 #include <QAbstractButton>
@@ -141,7 +142,8 @@ inline void walkAcademyPromotion(TourProduct& product, int& number) {
     seen = product.step(window, picture("academy-console"));
     QVERIFY2(seen.isEmpty(), qPrintable(seen));
     const std::pair<const char*, const char*> ownPages[] = {{"join-requests", "academy-console-join-requests"},
-                                                            {"public", "academy-console-public-application"}};
+                                                            {"public", "academy-console-public-application"},
+                                                            {"moderation-queue", "academy-console-moderation-queue"}};
     for (const auto& [tile, name] : ownPages) {
         hub->openTile(QString::fromLatin1(tile));
         QTRY_VERIFY(hub->pushedPage() != nullptr && hub->pushedPage()->isVisible());
@@ -150,6 +152,9 @@ inline void walkAcademyPromotion(TourProduct& product, int& number) {
         }
         if (auto* application = qobject_cast<community::CommunityPublicApplicationPage*>(hub->pushedPage())) {
             QTRY_VERIFY(application->shownState() == u"content");
+        }
+        if (auto* queue = qobject_cast<community::ModerationQueuePage*>(hub->pushedPage())) {
+            QTRY_VERIFY(queue->shownState() == u"list");
         }
         QTRY_VERIFY(product.pagesAtRest());
         seen = product.step(window, picture(name));

@@ -10,6 +10,7 @@
 #include "features/community/data/community_repository.h"
 #include "features/community/data/academy_master_repository.h"
 #include "features/community/data/community_cooperation_repository.h"
+#include "features/community/data/moderation_repository.h"
 #include "features/community/presentation/academy_master_page.h"
 #include "features/community/presentation/community_add_edit_page.h"
 #include "features/community/presentation/community_console_page.h"
@@ -132,6 +133,7 @@ QWidget* buildCommunityConsoleRoute(const AppRouteBuildContext& context) {
     community::CommunityConsoleServices services;
     services.page = communityPageServices(context, page);
     services.repository = context.registry.get<community::CommunityRepository>();
+    services.moderation = context.registry.get<community::ModerationRepository>();
     services.notBuiltPage = [](const QString& name) -> QWidget* { return new NotAvailablePage(name); };
     services.goHome = [page] {
         if (*page == nullptr) return;

@@ -4,6 +4,7 @@
 #include "features/community/data/community_repository.h"
 #include "features/community/presentation/community_join_requests_page.h"
 #include "features/community/presentation/community_public_application_page.h"
+#include "features/community/presentation/moderation_queue_page.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
@@ -368,7 +369,10 @@ void CommunityConsolePage::openTile(const QString& key) {
     } else if (key == u"verification-review") {
         route(QStringLiteral("community-verification-review"), {});
     } else if (key == u"moderation-queue") {
-        notBuilt(QStringLiteral("ModerationQueuePage"));
+        ModerationQueueServices services;
+        services.page = pushed;
+        services.repository = services_.moderation;
+        if (services.repository) pushPage(new ModerationQueuePage(std::move(services), academy.id));
     } else if (key == u"dissolve") {
         spawnReported(dissolve(), QStringLiteral("community-console-dissolve"));
     }
