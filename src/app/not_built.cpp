@@ -31,9 +31,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Implementation, "StoreOperationPage",
                   "the academy console's store operation tile opens the not-available page: pinning, featuring, "
                   "delisting and relisting an academy's works over the store repository"},
-    NotBuiltEntry{Implementation, "ForumModerationPage",
-                  "the academy console's forum tile opens the not-available page: the pending and handled forum "
-                  "articles with their three decisions"},
     NotBuiltEntry{Implementation, "CommunityConsoleEdgeBack",
                   "the pages the academy console makes itself open over its body and go back by their app bar or "
                   "Escape, not by the edge swipe: the router pushes only routes"},

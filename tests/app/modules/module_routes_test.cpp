@@ -10,6 +10,7 @@
 #include "features/community/data/quillory_community_category_repository.h"
 #include "features/community/data/quillory_community_cooperation_repository.h"
 #include "features/community/data/quillory_community_repository.h"
+#include "features/community/data/quillory_forum_repository.h"
 #include "features/community/data/quillory_moderation_repository.h"
 #include "features/message/data/quillory_message_repository.h"
 #include "features/notification/data/local_notification_service.h"
@@ -88,6 +89,8 @@ struct DefaultTable {
             std::make_shared<quillory::community::QuilloryAcademyMasterRepository>(client));
         registry.registerSingleton<quillory::community::ModerationRepository>(
             std::make_shared<quillory::community::QuilloryModerationRepository>(client));
+        registry.registerSingleton<quillory::community::ForumRepository>(
+            std::make_shared<quillory::community::QuilloryForumRepository>(client));
         registry.registerSingleton<quillory::invite::InviteRepository>(
             std::make_shared<quillory::invite::QuilloryInviteRepository>(inviteNetwork, social.apiBaseUrl()));
         registry.registerSingleton<quillory::invite::InviteSession>(std::make_shared<UserInviteSession>(session.controller));

@@ -18,6 +18,7 @@
 #include "features/community/presentation/community_join_requests_page.h"
 #include "features/community/presentation/community_public_application_page.h"
 #include "features/community/presentation/community_public_cooperation_page.h"
+#include "features/community/presentation/forum_moderation_page.h"
 #include "features/community/presentation/moderation_queue_page.h"
 #include "shell/app_panel.h"
 
@@ -143,6 +144,7 @@ inline void walkAcademyPromotion(TourProduct& product, int& number) {
     QVERIFY2(seen.isEmpty(), qPrintable(seen));
     const std::pair<const char*, const char*> ownPages[] = {{"join-requests", "academy-console-join-requests"},
                                                             {"public", "academy-console-public-application"},
+                                                            {"forum", "academy-console-forum-moderation"},
                                                             {"moderation-queue", "academy-console-moderation-queue"}};
     for (const auto& [tile, name] : ownPages) {
         hub->openTile(QString::fromLatin1(tile));
@@ -152,6 +154,9 @@ inline void walkAcademyPromotion(TourProduct& product, int& number) {
         }
         if (auto* application = qobject_cast<community::CommunityPublicApplicationPage*>(hub->pushedPage())) {
             QTRY_VERIFY(application->shownState() == u"content");
+        }
+        if (auto* forum = qobject_cast<community::ForumModerationPage*>(hub->pushedPage())) {
+            QTRY_VERIFY(!forum->isLoading() && forum->shownState() != u"failed");
         }
         if (auto* queue = qobject_cast<community::ModerationQueuePage*>(hub->pushedPage())) {
             QTRY_VERIFY(queue->shownState() == u"list");

@@ -10,6 +10,7 @@
 #include "features/community/data/community_repository.h"
 #include "features/community/data/academy_master_repository.h"
 #include "features/community/data/community_cooperation_repository.h"
+#include "features/community/data/forum_repository.h"
 #include "features/community/data/moderation_repository.h"
 #include "features/community/presentation/academy_master_page.h"
 #include "features/community/presentation/community_add_edit_page.h"
@@ -134,6 +135,7 @@ QWidget* buildCommunityConsoleRoute(const AppRouteBuildContext& context) {
     services.page = communityPageServices(context, page);
     services.repository = context.registry.get<community::CommunityRepository>();
     services.moderation = context.registry.get<community::ModerationRepository>();
+    services.forum = context.registry.get<community::ForumRepository>();
     services.notBuiltPage = [](const QString& name) -> QWidget* { return new NotAvailablePage(name); };
     services.goHome = [page] {
         if (*page == nullptr) return;

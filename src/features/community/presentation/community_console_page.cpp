@@ -4,6 +4,7 @@
 #include "features/community/data/community_repository.h"
 #include "features/community/presentation/community_join_requests_page.h"
 #include "features/community/presentation/community_public_application_page.h"
+#include "features/community/presentation/forum_moderation_page.h"
 #include "features/community/presentation/moderation_queue_page.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
@@ -365,7 +366,10 @@ void CommunityConsolePage::openTile(const QString& key) {
     } else if (key == u"master") {
         route(QStringLiteral("academy-master"), {});
     } else if (key == u"forum") {
-        notBuilt(QStringLiteral("ForumModerationPage"));
+        ForumModerationServices services;
+        services.page = pushed;
+        services.repository = services_.forum;
+        if (services.repository) pushPage(new ForumModerationPage(std::move(services), academy.id));
     } else if (key == u"verification-review") {
         route(QStringLiteral("community-verification-review"), {});
     } else if (key == u"moderation-queue") {

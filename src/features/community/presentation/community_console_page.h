@@ -23,6 +23,7 @@ namespace quillory::community {
 
 class CommunityRepository;
 class ConsolePushedNavigator;
+class ForumRepository;
 class ModerationRepository;
 
 // One tile as the rights table gives it: where it goes and whether it warns.
@@ -47,6 +48,7 @@ struct CommunityConsoleServices {
     CommunityPageServices page;
     std::shared_ptr<CommunityRepository> repository;
     std::shared_ptr<ModerationRepository> moderation;
+    std::shared_ptr<ForumRepository> forum;
     // A page not built yet, for its tile; none leaves the tile inert.
     std::function<QWidget*(const QString& routeName)> notBuiltPage;
     // Goes to the community home in place of the console.
