@@ -7,9 +7,13 @@
 #include "task_runner.h"
 
 #include "features/community/data/quillory_community_repository.h"
+#include "features/community/data/quillory_forum_repository.h"
+#include "features/community/data/quillory_moderation_repository.h"
 #include "features/community/presentation/community_console_page.h"
 #include "features/community/presentation/community_join_requests_page.h"
 #include "features/community/presentation/community_public_application_page.h"
+#include "features/community/presentation/forum_moderation_page.h"
+#include "features/community/presentation/moderation_queue_page.h"
 #include "features/social_core/data/quillory_social_client.h"
 #include "features/social_core/domain/social_mock_mode.h"
 #include "features/user/application/user_session_controller.h"
@@ -109,6 +113,8 @@ struct AcademyConsoleRig {
             routes.append({name, path, query});
         };
         services.repository = repository;
+        services.moderation = std::make_shared<QuilloryModerationRepository>(client);
+        services.forum = std::make_shared<QuilloryForumRepository>(client);
         services.notBuiltPage = [](const QString& name) {
             auto* page = new QWidget;
             page->setObjectName(QStringLiteral("not-built-") + name);
@@ -289,6 +295,22 @@ private Q_SLOTS:
         // The pages not built yet open the not-available page over the console.
         rig.console->openTile(QStringLiteral("store-ops"));
         QCOMPARE(rig.console->pushedPage()->objectName(), QStringLiteral("not-built-StoreOperationPage"));
+    }
+
+    void theModerationTilesPushTheirPages() {
+        AcademyConsoleRig rig;
+        rig.signIn();
+        rig.snapshot["permissions"] = {{"canManageForum", true}, {"canViewModerationQueue", true}};
+        rig.open();
+        QVERIFY(rig.settle());
+        rig.console->openTile(QStringLiteral("forum"));
+        QVERIFY(rig.pushed<ForumModerationPage>() != nullptr);
+        QVERIFY(rig.console->closePushed());
+        rig.console->openTile(QStringLiteral("moderation-queue"));
+        QVERIFY(rig.pushed<ModerationQueuePage>() != nullptr);
+        QVERIFY(rig.console->closePushed());
+        // Neither page loads the console again.
+        QCOMPARE(rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/community/c1/policy-snapshot")).size(), 1);
     }
 
     void theJoinRequestsPage() {
