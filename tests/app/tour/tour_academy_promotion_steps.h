@@ -167,6 +167,27 @@ inline void walkAcademyPromotion(TourProduct& product, int& number) {
         QVERIFY(hub->closePushed());
         QTRY_VERIFY(!hub->isLoading() && hub->shownState() == u"groups");
     }
+    // The route tiles push their pages over the console; their back arrow returns to it.
+    const std::pair<const char*, const char*> routePages[] = {{"verification", "academy-console-verification"},
+                                                              {"edit", "academy-console-edit"},
+                                                              {"cooperation", "academy-console-cooperation"},
+                                                              {"master", "academy-console-master-centre"}};
+    for (const auto& [tile, name] : routePages) {
+        hub->openTile(QString::fromLatin1(tile));
+        QTRY_VERIFY(!hub->isVisible());
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(window, picture(name));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        QAbstractButton* back = nullptr;
+        QTRY_VERIFY([&] {
+            for (QAbstractButton* button : panel->findChildren<QAbstractButton*>(QStringLiteral("community-back"))) {
+                if (button->isVisible()) back = button;
+            }
+            return back != nullptr;
+        }());
+        QTest::mouseClick(back, Qt::LeftButton);
+        QTRY_VERIFY(hub->isVisible() && hub->shownState() == u"groups");
+    }
     hub->openTile(QStringLiteral("dissolve"));
     QLineEdit* typed = nullptr;
     QTRY_VERIFY((typed = product.find<QLineEdit>(QStringLiteral("community-dissolve-name"))) != nullptr && typed->isVisible());
