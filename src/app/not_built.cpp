@@ -27,14 +27,12 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{ModuleServices, "legacy-migration",
                   "LegacyMigrationServices: desktop rows 1, 3 and 4 (the status client, the cloud-backup client and "
                   "the batch), phone rows 6-10, and which of those are registered"},
-    NotBuiltEntry{ModuleServices, "community",
-                  "after the submission repository the moderation repository, over the registered social client"},
-    NotBuiltEntry{Implementation, "CommunityJoinRequestsPage",
-                  "the academy console pushes it and is not built; an academy's join requests are decided from "
-                  "their messages meanwhile"},
-    NotBuiltEntry{Implementation, "CommunityPublicApplicationPage",
-                  "the academy console pushes it and is not built; the repository's public application calls and "
-                  "their development answers exist"},
+    NotBuiltEntry{Implementation, "StoreOperationPage",
+                  "the academy console's store operation tile opens the not-available page: pinning, featuring, "
+                  "delisting and relisting an academy's works over the store repository"},
+    NotBuiltEntry{Implementation, "CommunityConsoleEdgeBack",
+                  "the pages the academy console makes itself open over its body and go back by their app bar or "
+                  "Escape, not by the edge swipe: the router pushes only routes"},
     NotBuiltEntry{Implementation, "ReaderOnlineStoreActions",
                   "an online-store book's top bar links its author and academy but offers no favourite or follow: "
                   "the reader page is not yet handed the store repository"},
@@ -58,17 +56,7 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "community-follow"},
     NotBuiltEntry{Page, "community-history"},
     NotBuiltEntry{Page, "online-work-detail"},
-    NotBuiltEntry{Page, "community-public-cooperation"},
     NotBuiltEntry{Page, "community-detail"},
-    NotBuiltEntry{
-        Page, "academy-master",
-        "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
-    NotBuiltEntry{
-        Page, "community-console",
-        "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
-    NotBuiltEntry{
-        Page, "community-cooperation-console",
-        "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
     NotBuiltEntry{Page, "community-forum-article"},
     NotBuiltEntry{Page, "reading-home"},
 };

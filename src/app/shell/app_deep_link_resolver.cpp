@@ -81,6 +81,14 @@ std::optional<QString> handoffLocation(const QStringList& segments) {
     return std::nullopt;
 }
 
+// "alliance/<code>": the public cooperation page of an academy's invitation code.
+std::optional<QString> allianceLocation(const QStringList& segments) {
+    if (segments.size() == 2 && segments[0] == QLatin1String("alliance") && !trimmed(segments[1]).isEmpty()) {
+        return QStringLiteral("/alliance/") + encodeUriComponent(trimmed(segments[1]));
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> entityLocationFromSegments(QStringList segments) {
     segments.removeAll(QString());
     if (segments.isEmpty() || segments.first() == QLatin1String("index.html")) return std::nullopt;
@@ -107,6 +115,7 @@ std::optional<QString> resolveAppLink(const QUrl& link) {
 
     if (link.scheme().toLower() == kScheme) {
         if (std::optional<QString> handoff = handoffLocation(segments)) return handoff;
+        if (std::optional<QString> alliance = allianceLocation(segments)) return alliance;
     }
     const Parameters parameters = queryParameters(link);
     if (segments.contains(QStringLiteral("register"))) {
@@ -134,6 +143,7 @@ std::optional<QString> resolveAppLink(const QUrl& link) {
 std::optional<QString> resolveWebLink(const QUrl& link) {
     const QStringList segments = pathSegments(link);
     if (std::optional<QString> handoff = handoffLocation(segments)) return handoff;
+    if (std::optional<QString> alliance = allianceLocation(segments)) return alliance;
     const Parameters parameters = queryParameters(link);
     const QString invite = trimmed(parameter(parameters, QStringLiteral("invite")).value_or(QString()));
 

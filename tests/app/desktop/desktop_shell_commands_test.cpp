@@ -222,6 +222,10 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("academy:/community/mock-comm-1/verification")});
         QCOMPARE(ids.filter(QStringLiteral("academy:/social/review-community/")),
                  QStringList{QStringLiteral("academy:/social/review-community/mock-comm-1")});
+        QCOMPARE(ids.filter(QStringLiteral("/cooperation")).filter(QStringLiteral("academy:/community/")),
+                 QStringList{QStringLiteral("academy:/community/mock-comm-1/cooperation")});
+        QVERIFY(ids.contains(QStringLiteral("academy:/academy/master")));
+        QVERIFY(ids.contains(QStringLiteral("academy:/community/mock-comm-1/console")));
         QVERIFY(social.requests().isEmpty());
     }
 

@@ -18,6 +18,7 @@
 #include "features/community/data/community_category_repository.h"
 #include "features/community/data/community_cooperation_repository.h"
 #include "features/community/data/community_notice_repository.h"
+#include "features/community/data/moderation_repository.h"
 #include "app/modular/modules/reader_app_module.h"
 #include "features/community/data/quillory_community_repository.h"
 #include "features/community/data/search_history_store.h"
@@ -68,6 +69,7 @@ private Q_SLOTS:
         QVERIFY(registry.get<community::CommunityCategoryRepository>());
         QVERIFY(registry.get<community::CommunityCooperationRepository>());
         QVERIFY(registry.get<community::CommunityNoticeRepository>());
+        QVERIFY(registry.get<community::ModerationRepository>());
         const auto history = std::dynamic_pointer_cast<community::SharedPreferencesSearchHistoryStore>(
             registry.get<community::SearchHistoryStore>());
         QVERIFY(history);

@@ -9,11 +9,15 @@
 #include "features/call_for_works/data/quillory_call_admin_repository.h"
 #include "features/submission/data/quillory_submission_repository.h"
 #include "features/call_for_works/data/quillory_call_repository.h"
+#include "features/community/data/quillory_academy_master_repository.h"
 #include "features/community/data/quillory_community_category_repository.h"
+#include "features/community/data/quillory_community_cooperation_repository.h"
 #include "features/community/data/quillory_community_repository.h"
 #include "features/community/data/search_history_store.h"
 #include "features/online_store/data/online_store_publication_package_cache.h"
 #include "features/online_store/data/community_read_history_store.h"
+#include "features/community/data/quillory_forum_repository.h"
+#include "features/community/data/quillory_moderation_repository.h"
 #include "features/message/data/quillory_message_repository.h"
 #include "features/notification/data/local_notification_service.h"
 #include "features/notification/data/notification_repository.h"
@@ -94,6 +98,14 @@ struct DefaultTable {
             std::make_shared<quillory::submission::QuillorySubmissionRepository>(client, preferences));
         registry.registerSingleton<quillory::community::CommunityCategoryRepository>(
             std::make_shared<quillory::community::QuilloryCommunityCategoryRepository>(client));
+        registry.registerSingleton<quillory::community::CommunityCooperationRepository>(
+            std::make_shared<quillory::community::QuilloryCommunityCooperationRepository>(client));
+        registry.registerSingleton<quillory::community::AcademyMasterRepository>(
+            std::make_shared<quillory::community::QuilloryAcademyMasterRepository>(client));
+        registry.registerSingleton<quillory::community::ModerationRepository>(
+            std::make_shared<quillory::community::QuilloryModerationRepository>(client));
+        registry.registerSingleton<quillory::community::ForumRepository>(
+            std::make_shared<quillory::community::QuilloryForumRepository>(client));
         registry.registerSingleton<quillory::invite::InviteRepository>(
             std::make_shared<quillory::invite::QuilloryInviteRepository>(inviteNetwork, social.apiBaseUrl()));
         registry.registerSingleton<quillory::invite::InviteSession>(std::make_shared<UserInviteSession>(session.controller));
@@ -268,23 +280,6 @@ private Q_SLOTS:
         // The table's repository is empty: the page says the work cannot be read.
         QTRY_VERIFY(!page->state().loading);
         QVERIFY(page->findChild<QLabel*>(QStringLiteral("cover-collection-load-failed"))->isVisibleTo(page));
-    }
-
-    void adminPagesCarryTheServerAnswers() {
-        // A route guard is no access control: these pages must handle 401 and 403 themselves.
-        // (The verification review, submission review and call console pages are built; their own tests hold
-        // their 401 and 403 answers.)
-        const QStringList admin{"community-console", "community-cooperation-console", "academy-master"};
-        int found = 0;
-        for (const NotBuiltEntry& entry : notBuiltEntries()) {
-            const QString name =
-                QString::fromUtf8(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
-            if (entry.kind == NotBuiltKind::Page && admin.contains(name)) {
-                ++found;
-                QVERIFY2(QByteArrayView(entry.note).contains("401 and 403"), qPrintable(name));
-            }
-        }
-        QCOMPARE(found, admin.size());
     }
 
     void fixedCallPathsAreNotCallIds_data() {

@@ -49,6 +49,11 @@ private Q_SLOTS:
         QTest::newRow("community sub-page")
             << QStringLiteral("quillory://community/42/members") << QStringLiteral("/community/42/members");
         QTest::newRow("entity segment") << QStringLiteral("quillory://work/abc") << QStringLiteral("/work/abc");
+        QTest::newRow("cooperation page in the app") << QStringLiteral("quillory://alliance/AB12CD34")
+                                                     << QStringLiteral("/alliance/AB12CD34");
+        QTest::newRow("cooperation page on the web") << QStringLiteral("https://quillory.app/alliance/AB%2012")
+                                                     << QStringLiteral("/alliance/AB%2012");
+        QTest::newRow("cooperation page without a code") << QStringLiteral("quillory://alliance") << QString();
         QTest::newRow("unknown app link") << QStringLiteral("quillory://settings") << QString();
         QTest::newRow("empty app link") << QStringLiteral("quillory://") << QString();
         QTest::newRow("web path of a work") << QStringLiteral("https://quillory.app/?path=/work/abc")

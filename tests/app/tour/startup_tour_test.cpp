@@ -11,6 +11,7 @@
 #include "tour_cover_work_steps.h"
 #include "tour_fixture.h"
 #include "tour_outline_page.h"
+#include "tour_academy_promotion_steps.h"
 #include "tour_ai_review_steps.h"
 #include "tour_book_analysis_steps.h"
 #include "tour_character_library.h"
@@ -1817,6 +1818,9 @@ private Q_SLOTS:
         QVERIFY(product.root().router()->pop());
         QTRY_VERIFY(shownReview.isNull() || !shownReview->isVisible());
         QTRY_VERIFY(product.pagesAtRest());
+        // Signed in with the development seed: an academy's promotion and the master centre.
+        int number = 9;
+        test::walkAcademyPromotion(product, number);
     }
 
     // An account that may see cash earnings: the cash wallet from the mine row, then by its palette command.

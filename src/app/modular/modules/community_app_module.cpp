@@ -16,6 +16,7 @@
 #include "features/community/data/quillory_community_notice_repository.h"
 #include "features/community/data/quillory_community_repository.h"
 #include "features/community/data/quillory_forum_repository.h"
+#include "features/community/data/quillory_moderation_repository.h"
 #include "features/community/data/search_history_store.h"
 #include "features/online_store/data/community_read_history_store.h"
 #include "features/online_store/data/online_store_publication_package_cache.h"
@@ -101,12 +102,13 @@ QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& regis
     registry.registerSingleton<online_store::CommunityReadHistoryStore>(readHistory);
     registry.registerSingleton<community::SearchHistoryStore>(
         community::SharedPreferencesSearchHistoryStore::forCommunity(registry.get<platform::PreferenceStore>()));
-    registry.registerSingleton<community::CommunityRepository>(
-        community::QuilloryCommunityRepository::create(client, *mock));
+    const std::shared_ptr<community::QuilloryCommunityRepository> academies =
+        community::QuilloryCommunityRepository::create(client, *mock);
+    registry.registerSingleton<community::CommunityRepository>(academies);
     registry.registerSingleton<community::CommunityCooperationRepository>(
-        std::make_shared<community::QuilloryCommunityCooperationRepository>(client, *mock));
+        std::make_shared<community::QuilloryCommunityCooperationRepository>(client, *mock, academies->mockState()));
     registry.registerSingleton<community::AcademyMasterRepository>(
-        std::make_shared<community::QuilloryAcademyMasterRepository>(client));
+        std::make_shared<community::QuilloryAcademyMasterRepository>(client, *mock));
     const auto categories = std::make_shared<community::QuilloryCommunityCategoryRepository>(client);
     registry.registerSingleton<community::CommunityCategoryRepository>(categories);
     spawnLogged(loadCommunityCategories(categories), QStringLiteral("[CommunityAppModule] category load failed: "));
@@ -123,6 +125,8 @@ QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& regis
     registry.registerSingleton<submission::SubmissionRepository>(
         std::make_shared<submission::QuillorySubmissionRepository>(client, registry.get<platform::PreferenceStore>(),
                                                                    *mock));
+    registry.registerSingleton<community::ModerationRepository>(
+        std::make_shared<community::QuilloryModerationRepository>(client, *mock));
     registry.registerSingleton<online_store::OnlineStoreRepository>(
         std::make_shared<online_store::QuilloryOnlineStoreRepository>(
             client, social::socialSessionOf(registry.get<user::UserSessionController>()), readHistory,
@@ -153,6 +157,14 @@ std::vector<AppRouteSpec> CommunityAppModule::buildRoutes(AppServiceRegistry& re
             route.builder = buildCommunityAuthorProfileRoute;
         } else if (route.name == u"community-author-follow") {
             route.builder = buildCommunityAuthorFollowRoute;
+        } else if (route.name == u"community-cooperation-console") {
+            route.builder = buildCommunityCooperationConsoleRoute;
+        } else if (route.name == u"community-public-cooperation") {
+            route.builder = buildCommunityPublicCooperationRoute;
+        } else if (route.name == u"community-console") {
+            route.builder = buildCommunityConsoleRoute;
+        } else if (route.name == u"academy-master") {
+            route.builder = buildAcademyMasterRoute;
         } else {
             continue;
         }

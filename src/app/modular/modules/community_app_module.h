@@ -3,8 +3,8 @@
 // client, which this module makes from the account services and disposes by
 // closing it: the academy, cooperation, academy-master, category, notice
 // and forum repositories (the category catalogue's first load starts here,
-// not awaited), the submissions with the submit page's route, and the
-// community search history. It reads the development switch
+// not awaited), the submissions with the submit page's route, the
+// moderation queue, and the community search history. It reads the development switch
 // QUILLORY_COMMUNITY_MOCK once and registers it as SocialMockMode (off
 // unless exactly "1").
 
@@ -18,6 +18,7 @@ public:
 
     QCoro::Task<void> registerServices(AppServiceRegistry& registry) override;
     std::vector<AppRouteSpec> buildRoutes(AppServiceRegistry& registry) override;
+    bool servicesPending() const override { return false; }
 };
 
 }  // namespace quillory::app

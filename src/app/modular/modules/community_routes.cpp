@@ -2,16 +2,26 @@
 
 #include "app/modular/app_service_registry.h"
 #include "app/modular/modules/community_route_arguments.h"
+#include "app/modular/not_available_page.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
 #include "features/community/data/community_category_repository.h"
 #include "features/community/data/community_editor_draft_store.h"
 #include "features/community/data/community_repository.h"
+#include "features/community/data/academy_master_repository.h"
+#include "features/community/data/community_cooperation_repository.h"
+#include "features/community/data/forum_repository.h"
+#include "features/community/data/moderation_repository.h"
+#include "features/community/presentation/academy_master_page.h"
 #include "features/community/presentation/community_add_edit_page.h"
+#include "features/community/presentation/community_console_page.h"
+#include "features/community/presentation/community_cooperation_console_page.h"
+#include "features/community/presentation/community_public_cooperation_page.h"
 #include "features/community/presentation/community_verification_page.h"
 #include "features/community/presentation/community_verification_review_page.h"
 #include "features/user/application/user_session_controller.h"
 #include "platform/preferences/preference_store.h"
+#include "shell/app_clipboard_service.h"
 #include "shell/app_toast_service.h"
 #include "shell/storage_quota_exceeded_dialog.h"
 
@@ -30,6 +40,11 @@ community::CommunityPageServices communityPageServices(const AppRouteBuildContex
     std::shared_ptr<AppToastService> toast = context.registry.find<AppToastService>();
     services.snack = [toast](const QString& text) {
         if (toast) toast->showInfo(text);
+    };
+    services.openRoute = [page](const QString& name, const QHash<QString, QString>& path,
+                                const QList<std::pair<QString, QString>>& query) {
+        if (*page == nullptr) return;
+        if (AppRouter* router = AppRouterView::routerAbove(*page)) router->pushNamed(name, path, query);
     };
     return services;
 }
@@ -75,6 +90,59 @@ QWidget* buildCommunityVerificationReviewRoute(const AppRouteBuildContext& conte
     services.page = communityPageServices(context, page);
     services.repository = context.registry.get<community::CommunityRepository>();
     auto* built = new community::CommunityVerificationReviewPage(std::move(services), context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildCommunityCooperationConsoleRoute(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    community::CommunityCooperationConsoleServices services;
+    services.page = communityPageServices(context, page);
+    services.repository = context.registry.get<community::CommunityRepository>();
+    services.cooperation = context.registry.get<community::CommunityCooperationRepository>();
+    services.clipboard = context.registry.find<AppClipboardService>();
+    auto* built = new community::CommunityCooperationConsolePage(
+        std::move(services), context.state.pathParameter(QStringLiteral("id")), context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildCommunityPublicCooperationRoute(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    community::CommunityPublicCooperationServices services;
+    services.page = communityPageServices(context, page);
+    services.cooperation = context.registry.get<community::CommunityCooperationRepository>();
+    services.clipboard = context.registry.find<AppClipboardService>();
+    auto* built = new community::CommunityPublicCooperationPage(
+        std::move(services), context.state.pathParameter(QStringLiteral("inviteCode")), context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildAcademyMasterRoute(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    community::AcademyMasterServices services;
+    services.page = communityPageServices(context, page);
+    services.repository = context.registry.get<community::AcademyMasterRepository>();
+    auto* built = new community::AcademyMasterPage(std::move(services), context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildCommunityConsoleRoute(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    community::CommunityConsoleServices services;
+    services.page = communityPageServices(context, page);
+    services.repository = context.registry.get<community::CommunityRepository>();
+    services.moderation = context.registry.get<community::ModerationRepository>();
+    services.forum = context.registry.get<community::ForumRepository>();
+    services.notBuiltPage = [](const QString& name) -> QWidget* { return new NotAvailablePage(name); };
+    services.goHome = [page] {
+        if (*page == nullptr) return;
+        if (AppRouter* router = AppRouterView::routerAbove(*page)) router->replaceNamed(QStringLiteral("community-home"));
+    };
+    auto* built = new community::CommunityConsolePage(std::move(services),
+                                                      context.state.pathParameter(QStringLiteral("id")), context.parent);
     *page = built;
     return built;
 }

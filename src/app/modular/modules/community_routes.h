@@ -15,4 +15,13 @@ QWidget* buildCommunityVerificationRoute(const AppRouteBuildContext& context);
 // "community-verification-review": the reviewers' queue.
 QWidget* buildCommunityVerificationReviewRoute(const AppRouteBuildContext& context);
 
+// "community-cooperation-console": the promotion console of the academy of the path parameter "id".
+QWidget* buildCommunityCooperationConsoleRoute(const AppRouteBuildContext& context);
+// "community-public-cooperation": the cooperation page of the path parameter "inviteCode"; no sign-in needed.
+QWidget* buildCommunityPublicCooperationRoute(const AppRouteBuildContext& context);
+// "community-console": the management hub of the academy of the path parameter "id".
+QWidget* buildCommunityConsoleRoute(const AppRouteBuildContext& context);
+// "academy-master": the signed-in user's academy master centre.
+QWidget* buildAcademyMasterRoute(const AppRouteBuildContext& context);
+
 }  // namespace quillory::app

@@ -266,6 +266,12 @@ std::optional<CommunityListItem> CommunityMockState::academyWithInviteCode(const
             return academy(seed.id);
         }
     }
+    for (const QString& id : createdIds_) {
+        const CommunityListItem created = academy(id);
+        if (!dissolved_.contains(id) && created.inviteCode && created.inviteCode->compare(code, Qt::CaseInsensitive) == 0) {
+            return created;
+        }
+    }
     return std::nullopt;
 }
 

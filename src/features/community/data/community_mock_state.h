@@ -56,7 +56,8 @@ public:
     QList<CommunityListItem> mine() const;
     // Sums over the listed academies and their works.
     CommunityPublicOverview overview() const;
-    // The seed academy with that invite code (letter case aside), as academy() gives it.
+    // The seed academy or one created here with that invite code (letter
+    // case aside), as academy() gives it; none once dissolved.
     std::optional<CommunityListItem> academyWithInviteCode(const QString& code) const;
 
     void join(const QString& communityId) { joined_.insert(communityId); }

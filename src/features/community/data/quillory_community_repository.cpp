@@ -94,7 +94,7 @@ std::shared_ptr<CommunityRepository> QuilloryCommunityRepository::current() {
 
 QuilloryCommunityRepository::QuilloryCommunityRepository(std::shared_ptr<social::QuillorySocialClient> client,
                                                          social::SocialMockMode mock)
-    : client_(std::move(client)), mock_(mock.enabled ? std::make_unique<CommunityMockState>() : nullptr) {}
+    : client_(std::move(client)), mock_(mock.enabled ? std::make_shared<CommunityMockState>() : nullptr) {}
 
 QuilloryCommunityRepository::~QuilloryCommunityRepository() = default;
 

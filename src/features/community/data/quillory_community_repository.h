@@ -88,9 +88,13 @@ public:
     // The end of a mute as sent: ISO-8601 with milliseconds, "Z" for UTC.
     static QString muteEndText(const QDateTime& until);
 
+    // The development state, for the other repositories' mock answers about
+    // the same academies; none with the switch off.
+    std::shared_ptr<const CommunityMockState> mockState() const { return mock_; }
+
 private:
     std::shared_ptr<social::QuillorySocialClient> client_;
-    std::unique_ptr<CommunityMockState> mock_;  // only with the development switch on
+    std::shared_ptr<CommunityMockState> mock_;  // only with the development switch on
 };
 
 }  // namespace quillory::community

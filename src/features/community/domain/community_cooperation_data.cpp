@@ -1,6 +1,7 @@
 #include "features/community/domain/community_cooperation_data.h"
 
 #include "features/community/domain/community_type_error.h"
+#include "core/text.h"
 
 namespace quillory::community {
 namespace {
@@ -164,6 +165,12 @@ CommunityCooperationData CommunityCooperationData::fromJson(const json::Json& it
     const json::Json& owner = cooperationGroup(item, "owner");
     if (json::presentMember(item, "owner") != nullptr) data.owner = CommunityCooperationOwner::fromJson(owner);
     return data;
+}
+
+QString communityCooperationOwnerName(const std::optional<CommunityCooperationOwner>& owner) {
+    if (owner && owner->nickname && !text::trimmed(*owner->nickname).isEmpty()) return *owner->nickname;
+    if (owner && owner->shortId) return *owner->shortId;
+    return QStringLiteral("—");
 }
 
 }  // namespace quillory::community

@@ -97,4 +97,8 @@ struct CommunityCooperationData {
     friend bool operator==(const CommunityCooperationData&, const CommunityCooperationData&) = default;
 };
 
+// How the cooperation pages name the owner: the nickname when not blank,
+// else the short id, else "—".
+QString communityCooperationOwnerName(const std::optional<CommunityCooperationOwner>& owner);
+
 }  // namespace quillory::community

@@ -2,6 +2,8 @@
 
 #include "features/social_core/domain/social_api_exception.h"
 #include "core/app_error.h"
+#include "l10n/app_language.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/controls/shared_app_bar_back_button.h"
 #include "shared/forms/form_input_rules.h"
@@ -11,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBoundaryFinder>
@@ -39,6 +42,85 @@ QString communityFailureText(const std::exception_ptr& error) {
     } catch (...) {
         return failureText(error);
     }
+}
+
+QString communityInline(const char* inChinese, const char* inEnglish) {
+    const bool chinese = l10n::AppLanguage::current().language.toLower().startsWith(u"zh");
+    return QString::fromUtf8(chinese ? inChinese : inEnglish);
+}
+
+bool communityLanguageIsZh() { return l10n::AppLanguage::current().language == u"zh"; }
+
+QLabel* communityIconLabel(appearance::AppIconRole role, QColor colour, int side) {
+    if (!colour.isValid()) {
+        if (const appearance::AppTheme* theme = appearance::AppTheme::current()) colour = theme->scheme().primary;
+    }
+    auto* label = new QLabel;
+    label->setFixedSize(side, side);
+    label->setPixmap(appearance::AppIcon::icon(role, colour, side).pixmap(side, side));
+    return label;
+}
+
+QLabel* communityTextLabel(const QString& text, const char* role, const QString& objectName) {
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setProperty("appText", QString::fromLatin1(role));
+    if (!objectName.isEmpty()) label->setObjectName(objectName);
+    return label;
+}
+
+CommunityNumberBadge::CommunityNumberBadge(QString number, int side, QWidget* parent)
+    : QWidget(parent), number_(std::move(number)) {
+    setFixedSize(side, side);
+}
+
+void CommunityNumberBadge::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    appearance::AppColorScheme scheme;
+    if (const appearance::AppTheme* theme = appearance::AppTheme::current()) scheme = theme->scheme();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(scheme.primaryContainer);
+    painter.drawEllipse(rect());
+    QFont font = this->font();
+    font.setPixelSize(std::max(9, height() * 5 / 12));
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(scheme.onPrimaryContainer);
+    painter.drawText(rect(), Qt::AlignCenter, number_);
+}
+
+QLabel* communityMuted(QLabel* label) {
+    if (const appearance::AppTheme* theme = appearance::AppTheme::current()) {
+        // The role's size stays; its colour goes, so that the palette counts.
+        label->ensurePolished();
+        const QFont font = label->font();
+        label->setProperty("appText", QVariant());
+        label->setFont(font);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, theme->scheme().onSurfaceVariant);
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+QWidget* communityDivider() {
+    auto* line = new QWidget;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    if (const appearance::AppTheme* theme = appearance::AppTheme::current()) {
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::Window, theme->scheme().outlineVariant);
+        line->setPalette(palette);
+    }
+    return line;
+}
+
+QPushButton* communityIconButton(const QString& text, appearance::AppIconRole role, const QString& objectName) {
+    auto* button = new QPushButton(appearance::AppIcon::icon(role), text);
+    button->setObjectName(objectName);
+    return button;
 }
 
 void communityPaintAsError(QLabel* label) {
@@ -76,6 +158,8 @@ CommunityAppBar::CommunityAppBar(const QString& title, std::function<app::AppNav
 }
 
 void CommunityAppBar::setBackAction(std::function<void()> back) { back_ = std::move(back); }
+
+void CommunityAppBar::addAction(QWidget* action) { static_cast<QHBoxLayout*>(layout())->addWidget(action); }
 
 void CommunityAppBar::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

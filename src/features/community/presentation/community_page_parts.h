@@ -3,16 +3,22 @@
 // them, the top bar, the centred state panel, and a labelled text field
 // whose limit counts visible characters.
 
+#include "shared/appearance/app_icon_role.h"
+
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
 #include <exception>
 #include <functional>
+#include <utility>
 
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QToolButton;
 
 namespace quillory::app {
@@ -26,6 +32,10 @@ struct CommunityPageServices {
     std::function<app::AppNavigator*()> navigator;
     // One short notice at the bottom of the window.
     std::function<void(const QString& text)> snack;
+    // Pushes a named route with its path and query parameters; none opens nothing.
+    std::function<void(const QString& name, const QHash<QString, QString>& path,
+                       const QList<std::pair<QString, QString>>& query)>
+        openRoute;
 };
 
 // Back (when the navigator can pop), the title, then the actions added.
@@ -36,6 +46,8 @@ public:
     CommunityAppBar(const QString& title, std::function<app::AppNavigator*()> navigator, QWidget* parent = nullptr);
     // Replaces what back does; the arrow then shows whenever the navigator can pop.
     void setBackAction(std::function<void()> back);
+    // A trailing action after the title.
+    void addAction(QWidget* action);
 
 protected:
     // The page is placed after it is built: the back arrow follows the navigator once shown.
@@ -99,6 +111,40 @@ private:
 // A caught failure as a snack bar shows it: a social failure's text form
 // ("SocialApiException (401) [auth_required]…"), else failureText.
 QString communityFailureText(const std::exception_ptr& error);
+
+// An inline pair: the Chinese text when the language code, lower-cased,
+// starts with "zh", else the English one.
+QString communityInline(const char* inChinese, const char* inEnglish);
+// The language code is exactly "zh".
+bool communityLanguageIsZh();
+
+// An icon of side pixels in colour (the primary colour when invalid).
+QLabel* communityIconLabel(appearance::AppIconRole role, QColor colour = {}, int side = 20);
+// A label of plain text in a text role, wrapping.
+QLabel* communityTextLabel(const QString& text, const char* role, const QString& objectName = QString());
+
+// A step's number in a small circle of the primary container colour.
+class CommunityNumberBadge final : public QWidget {
+    Q_OBJECT
+
+public:
+    CommunityNumberBadge(QString number, int side, QWidget* parent = nullptr);
+    const QString& number() const { return number_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString number_;
+};
+
+// The label in the theme's muted text colour, at the size its text role
+// gives (a role's style sheet colour would win over the palette); returns it.
+QLabel* communityMuted(QLabel* label);
+// A thin horizontal rule.
+QWidget* communityDivider();
+// A push button with an icon before its text.
+QPushButton* communityIconButton(const QString& text, appearance::AppIconRole role, const QString& objectName);
 
 // The text's first limit visible characters (graphemes).
 QString communityLeadingGraphemes(const QString& text, int limit);

@@ -252,7 +252,8 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
             {texts.communityCreateTitle(), QStringLiteral("/community-add-edit")},
             {texts.communityVerificationReviewPageTitle(), QStringLiteral("/community-verification-review")},
             {texts.communitySearchHintAlliances(), QStringLiteral("/community-search")},
-            {texts.communitySearchHintWorks(), QStringLiteral("/community-search?tab=recommend")}};
+            {texts.communitySearchHintWorks(), QStringLiteral("/community-search?tab=recommend")},
+            {texts.academyMasterCenterTitle(), QStringLiteral("/academy/master")}};
         for (const auto& [title, path] : academyPages) {
             add(QStringLiteral("academy:") + path, title, desktopText("Academy", "书院"),
                 railIcon(appearance::AppIconRole::academy),
@@ -275,15 +276,23 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
             owned.clear();
         }
         if (!self || !unchanged(revision, location)) co_return std::nullopt;
+        // Verification, the promotion console, the academy console and the review queue of each owned academy.
         const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-        const QString title = texts.communityVerificationPageTitle();
+        const std::pair<QString, QString> ownedPages[] = {
+            {texts.communityVerificationPageTitle(), QStringLiteral("/verification")},
+            {desktopText("Promotion & cooperation", "推广与合作"), QStringLiteral("/cooperation")},
+            {texts.communityConsoleTitle(), QStringLiteral("/console")}};
         for (const community::CommunityListItem& academy : owned) {
             const QString id = QString::fromLatin1(QUrl::toPercentEncoding(academy.id));
-            const QString path = QStringLiteral("/community/") + id + QStringLiteral("/verification");
-            add(QStringLiteral("academy:") + path, title + QStringLiteral(" · ") + academy.name,
-                desktopText("Academy", "书院"), railIcon(appearance::AppIconRole::verified),
-                [this, path] { return openUtilityAt(DesktopUtilityPanel::academy, path); });
-            // Its review queue too: the academy console that offers it is not built.
+            for (const auto& [title, suffix] : ownedPages) {
+                const QString path = QStringLiteral("/community/") + id + suffix;
+                add(QStringLiteral("academy:") + path, title + QStringLiteral(" · ") + academy.name,
+                    desktopText("Academy", "书院"),
+                    railIcon(suffix == u"/verification"  ? appearance::AppIconRole::verified
+                             : suffix == u"/cooperation" ? appearance::AppIconRole::campaign
+                                                         : appearance::AppIconRole::academy),
+                    [this, path] { return openUtilityAt(DesktopUtilityPanel::academy, path); });
+            }
             const QString review = QStringLiteral("/social/review-community/") + id;
             add(QStringLiteral("academy:") + review, texts.communityReviewPageTitleWithName(academy.name),
                 desktopText("Academy", "书院"), railIcon(appearance::AppIconRole::rateReview),

@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QPushButton>
+#include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 

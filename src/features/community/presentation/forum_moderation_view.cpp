@@ -1,0 +1,186 @@
+#include "features/community/presentation/forum_moderation_view.h"
+
+#include "features/community/presentation/forum_moderation_model.h"
+#include "l10n/app_localizations.h"
+#include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_theme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace quillory::community {
+namespace {
+
+constexpr int kForumCardGap = 6;
+constexpr int kForumPadding = 14;
+constexpr int kForumButtonHeight = 30;
+
+appearance::AppColorScheme forumScheme() {
+    if (const appearance::AppTheme* theme = appearance::AppTheme::current()) return theme->scheme();
+    return {};
+}
+
+QFont forumBold(QFont font) {
+    font.setBold(true);
+    return font;
+}
+
+QFont forumSmall(QFont font) {
+    font.setPointSizeF(font.pointSizeF() * 0.88);
+    return font;
+}
+
+QString forumButtonText(int button) {
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    if (button == 0) return texts.communityForumModerationApproveAction();
+    if (button == 1) return texts.communityForumModerationHideAction();
+    return texts.communityForumModerationRejectAction();
+}
+
+}  // namespace
+
+QString ForumModerationDelegate::decisionOf(int button) {
+    if (button == 0) return QStringLiteral("approved");
+    if (button == 1) return QStringLiteral("hidden");
+    return QStringLiteral("rejected");
+}
+
+ForumModerationCardLayout ForumModerationDelegate::layoutCard(const QRect& rect, const QFont& font,
+                                                              const QModelIndex& index) {
+    ForumModerationCardLayout layout;
+    const QFontMetrics titleMetrics(forumBold(font));
+    const QFontMetrics smallMetrics(forumSmall(font));
+    const QFontMetrics buttonMetrics(font);
+    const int left = rect.left() + kForumPadding;
+    const int right = rect.right() - kForumPadding;
+    const int top = rect.top() + kForumCardGap + kForumPadding;
+    const QString chip = index.data(ForumModerationModel::StatusLabelRole).toString();
+    const int chipWidth = smallMetrics.horizontalAdvance(chip) + 16;
+    const int chipHeight = smallMetrics.height() + 6;
+    const int titleHeight = std::max(titleMetrics.height(), chipHeight);
+    layout.chip = QRect(right - chipWidth + 1, top + (titleHeight - chipHeight) / 2, chipWidth, chipHeight);
+    layout.title = QRect(left, top, std::max(0, layout.chip.left() - 8 - left), titleHeight);
+    int bottom = layout.title.bottom();
+    if (!index.data(ForumModerationModel::AuthorRole).toString().isEmpty()) {
+        layout.author = QRect(left, bottom + 5, right - left + 1, smallMetrics.height());
+        bottom = layout.author.bottom();
+    }
+    if (index.data(ForumModerationModel::PendingRole).toBool()) {
+        int end = right + 1;
+        const int buttonsTop = bottom + 8;
+        for (int button = 2; button >= 0; --button) {
+            const int width = buttonMetrics.horizontalAdvance(forumButtonText(button)) + 24;
+            layout.buttons[button] = QRect(end - width, buttonsTop, width, kForumButtonHeight);
+            end -= width + 4;
+        }
+        bottom = buttonsTop + kForumButtonHeight - 1;
+    }
+    const int cardBottom = bottom + kForumPadding;
+    layout.card =
+        QRect(rect.left(), rect.top() + kForumCardGap, rect.width(), cardBottom - rect.top() - kForumCardGap + 1);
+    layout.height = cardBottom + 1 + kForumCardGap - rect.top();
+    return layout;
+}
+
+QSize ForumModerationDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const int width = std::max(option.rect.width(), 200);
+    return {width, layoutCard(QRect(0, 0, width, 0), option.font, index).height};
+}
+
+void ForumModerationDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+    const appearance::AppColorScheme scheme = forumScheme();
+    const ForumModerationCardLayout layout = layoutCard(option.rect, option.font, index);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(layout.card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    painter->fillPath(
+        card, scheme.surfaceContainerLowest.isValid() ? scheme.surfaceContainerLowest : scheme.surface);
+    painter->setPen(QPen(scheme.outlineVariant, 1));
+    painter->drawPath(card);
+    painter->setFont(forumBold(option.font));
+    painter->setPen(scheme.onSurface);
+    painter->drawText(
+        layout.title, Qt::AlignLeft | Qt::AlignVCenter,
+        painter->fontMetrics().elidedText(index.data(ForumModerationModel::TitleRole).toString(),
+                                          Qt::ElideRight, layout.title.width()));
+    const QColor tone =
+        index.data(ForumModerationModel::PendingRole).toBool() ? scheme.tertiary : scheme.secondary;
+    QPainterPath chip;
+    chip.addRoundedRect(QRectF(layout.chip), layout.chip.height() / 2.0, layout.chip.height() / 2.0);
+    painter->fillPath(chip, appearance::withAlpha(tone, 0.14));
+    painter->setFont(forumSmall(option.font));
+    painter->setPen(tone);
+    painter->drawText(layout.chip, Qt::AlignCenter,
+                      index.data(ForumModerationModel::StatusLabelRole).toString());
+    if (!layout.author.isEmpty()) {
+        painter->setPen(scheme.onSurfaceVariant);
+        painter->drawText(
+            layout.author, Qt::AlignLeft | Qt::AlignVCenter,
+            painter->fontMetrics().elidedText(index.data(ForumModerationModel::AuthorRole).toString(),
+                                              Qt::ElideRight, layout.author.width()));
+    }
+    painter->setFont(option.font);
+    painter->setOpacity(index.data(ForumModerationModel::BusyRole).toBool() ? 0.38 : 1.0);
+    for (int button = 0; button < 3; ++button) {
+        if (layout.buttons[button].isEmpty()) continue;
+        painter->setPen(button == 2 ? scheme.error : scheme.primary);
+        painter->drawText(layout.buttons[button], Qt::AlignCenter, forumButtonText(button));
+    }
+    painter->restore();
+}
+
+ForumModerationView::ForumModerationView(QWidget* parent) : QListView(parent) {
+    setItemDelegate(new ForumModerationDelegate(this));
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The page's background shows between the cards.
+    setProperty("appRole", QStringLiteral("page"));
+    viewport()->setAutoFillBackground(false);
+}
+
+QSize ForumModerationView::sizeHint() const {
+    int height = 0;
+    if (model() != nullptr) {
+        for (int row = 0; row < model()->rowCount(); ++row) height += sizeHintForRow(row);
+    }
+    return {200, height};
+}
+
+void ForumModerationView::fitRows() { setFixedHeight(sizeHint().height()); }
+
+QPoint ForumModerationView::buttonCentre(int row, const QString& decision) const {
+    if (model() == nullptr || row < 0 || row >= model()->rowCount()) return {};
+    const QModelIndex index = model()->index(row, 0);
+    const ForumModerationCardLayout layout =
+        ForumModerationDelegate::layoutCard(visualRect(index), font(), index);
+    for (int button = 0; button < 3; ++button) {
+        if (ForumModerationDelegate::decisionOf(button) == decision && !layout.buttons[button].isEmpty()) {
+            return layout.buttons[button].center();
+        }
+    }
+    return {};
+}
+
+void ForumModerationView::mouseReleaseEvent(QMouseEvent* event) {
+    QListView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint at = event->position().toPoint();
+    const QModelIndex index = indexAt(at);
+    if (!index.isValid() || index.data(ForumModerationModel::BusyRole).toBool()) return;
+    const ForumModerationCardLayout layout =
+        ForumModerationDelegate::layoutCard(visualRect(index), font(), index);
+    for (int button = 0; button < 3; ++button) {
+        if (layout.buttons[button].contains(at)) {
+            Q_EMIT decided(index.data(ForumModerationModel::IdRole).toString(),
+                           ForumModerationDelegate::decisionOf(button));
+        }
+    }
+}
+
+}  // namespace quillory::community
