@@ -7,6 +7,7 @@
 #include "features/online_store/domain/online_store_work_card.h"
 #include "features/online_store/presentation/community_author_follow_cell_delegate.h"
 #include "features/online_store/presentation/community_author_follow_model.h"
+#include "features/online_store/presentation/community_author_profile_widgets.h"
 #include "features/online_store/presentation/community_author_texts.h"
 #include "features/online_store/presentation/community_author_work_grid.h"
 #include "features/online_store/presentation/online_store_state_panel.h"
@@ -32,10 +33,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QListView>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -47,10 +46,6 @@
 
 namespace quillory::online_store {
 namespace {
-
-constexpr int kCoverHeight = 180;
-constexpr int kAvatarSide = 84;
-constexpr int kTrackHeight = 56;
 
 const appearance::AppColorScheme& scheme() { return cards::cardTheme().scheme(); }
 
@@ -69,200 +64,6 @@ QPushButton* smallButton(const QString& text, const QString& name, bool outlined
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
-
-// The band over the header: the picture filling it, else (also when it
-// cannot be loaded) a gradient of the theme; the bio between curly quotes.
-class AuthorCover final : public QWidget {
-public:
-    AuthorCover(std::optional<QString> image, const std::optional<QString>& bio, images::ImageLoader* loader,
-                QWidget* parent)
-        : QWidget(parent) {
-        setObjectName(QStringLiteral("community-author-cover"));
-        setFixedHeight(kCoverHeight);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(24, 20, 24, 20 + kAvatarSide / 2);
-        column->addStretch(1);
-        const QString quote = text::trimmed(bio.value_or(QString()));
-        if (!quote.isEmpty()) {
-            QLabel* line = plainLabel(QStringLiteral("“") + quote + QStringLiteral("”"),
-                                      QStringLiteral("community-author-bio"), this);
-            line->setWordWrap(true);
-            line->setMaximumHeight(line->fontMetrics().lineSpacing() * 3 + 2);
-            line->setAlignment(Qt::AlignCenter);
-            QPalette palette = line->palette();
-            palette.setColor(QPalette::WindowText, Qt::white);
-            line->setPalette(palette);
-            column->addWidget(line);
-        }
-        column->addStretch(1);
-        const QString address = text::trimmed(image.value_or(QString()));
-        if (!address.isEmpty() && loader != nullptr)
-            spawnReported(load(QPointer<AuthorCover>(this), loader, address),
-                          QStringLiteral("community-author-cover"));
-    }
-
-    bool showsPicture() const { return !picture_.isNull(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (!picture_.isNull()) {
-            const QSize scaled = picture_.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-            const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2),
-                               scaled);
-            painter.drawImage(target, picture_);
-            painter.fillRect(rect(), QColor(0, 0, 0, 70));
-            return;
-        }
-        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-        gradient.setColorAt(0, scheme().primary);
-        gradient.setColorAt(1, scheme().tertiary);
-        painter.fillRect(rect(), gradient);
-    }
-
-private:
-    static QCoro::Task<void> load(QPointer<AuthorCover> cover, images::ImageLoader* loader, QString address) {
-        QImage picture;
-        try {
-            QCoro::Task<QImage> loading = loader->load(address);
-            picture = co_await loading;
-        } catch (...) {
-            // The gradient stays.
-            picture = QImage();
-        }
-        if (!cover || picture.isNull()) co_return;
-        cover->picture_ = picture;
-        cover->update();
-    }
-
-    QImage picture_;
-};
-
-// The avatar's fallback: the initial on a rounded square with a ring of the page's colour.
-class AuthorInitialTile final : public QWidget {
-public:
-    explicit AuthorInitialTile(QString initial) : initial_(std::move(initial)) {
-        setObjectName(QStringLiteral("community-author-avatar-initial"));
-    }
-    const QString& initial() const { return initial_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(scheme().surface, 3));
-        painter.setBrush(scheme().primaryContainer);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 18, 18);
-        QFont big = font();
-        big.setPointSizeF(font().pointSizeF() * 2.2);
-        big.setBold(true);
-        painter.setFont(big);
-        painter.setPen(scheme().onPrimaryContainer);
-        painter.drawText(rect(), Qt::AlignCenter, initial_);
-    }
-
-private:
-    QString initial_;
-};
-
-// The band with the avatar over its lower edge.
-class AuthorBand final : public QWidget {
-public:
-    AuthorBand(AuthorCover* cover, QWidget* avatar, QWidget* parent)
-        : QWidget(parent), cover_(cover), avatar_(avatar) {
-        cover_->setParent(this);
-        avatar_->setParent(this);
-        avatar_->raise();
-        setFixedHeight(kCoverHeight + kAvatarSide / 2);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent*) override {
-        cover_->setGeometry(0, 0, width(), kCoverHeight);
-        avatar_->setGeometry(24, kCoverHeight - kAvatarSide / 2, kAvatarSide, kAvatarSide);
-    }
-
-private:
-    AuthorCover* cover_;
-    QWidget* avatar_;
-};
-
-// One tab of the track: the title, then the count in smaller type.
-class AuthorTabLabel final : public QAbstractButton {
-public:
-    AuthorTabLabel(const QString& title, qint64 count, QWidget* parent)
-        : QAbstractButton(parent), title_(title), count_(QString::number(count)) {
-        setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-        setFixedHeight(kTrackHeight - 12);
-        setText(title_ + u' ' + count_);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (isChecked()) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(scheme().surface);
-            painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 10, 10);
-            // Also marked where the surface is the track's own colour.
-            painter.setBrush(scheme().primary);
-            painter.drawRoundedRect(QRectF(width() / 2.0 - 12, height() - 5, 24, 3), 1.5, 1.5);
-        }
-        QFont titleFont = font();
-        titleFont.setBold(isChecked());
-        QFont countFont = font();
-        countFont.setPointSizeF(font().pointSizeF() * 0.82);
-        const QFontMetrics titleMetrics(titleFont);
-        const QFontMetrics countMetrics(countFont);
-        const int gap = 4;
-        const int total =
-            titleMetrics.horizontalAdvance(title_) + gap + countMetrics.horizontalAdvance(count_);
-        const int available = width() - 12;
-        const QString title =
-            total > available
-                ? titleMetrics.elidedText(title_, Qt::ElideRight,
-                                          available - gap - countMetrics.horizontalAdvance(count_))
-                : title_;
-        const int shown =
-            titleMetrics.horizontalAdvance(title) + gap + countMetrics.horizontalAdvance(count_);
-        int x = (width() - shown) / 2;
-        painter.setPen(isChecked() ? scheme().primary : scheme().onSurface);
-        painter.setFont(titleFont);
-        painter.drawText(QRect(x, 0, titleMetrics.horizontalAdvance(title), height()), Qt::AlignVCenter,
-                         title);
-        x += titleMetrics.horizontalAdvance(title) + gap;
-        painter.setPen(scheme().onSurfaceVariant);
-        painter.setFont(countFont);
-        painter.drawText(QRect(x, 0, countMetrics.horizontalAdvance(count_) + 1, height()), Qt::AlignVCenter,
-                         count_);
-    }
-
-private:
-    QString title_;
-    QString count_;
-};
-
-// The track's background: a low container with rounded corners.
-class AuthorTabTrack final : public QWidget {
-public:
-    explicit AuthorTabTrack(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("community-author-segment-tabs"));
-        setFixedHeight(kTrackHeight);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(rect(), palette().window());
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(scheme().surfaceContainerHigh);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(16, 6, -16, -6), 12, 12);
-    }
-};
 
 // Three cells a row, as tall as its rows: the page's scroll view scrolls it.
 class AuthorFollowGrid final : public QListView {
@@ -788,7 +589,7 @@ QWidget* CommunityAuthorProfilePage::buildProfileView() {
     column->setSpacing(0);
     column->addWidget(buildHeader());
     trackSlot_ = new QWidget(content);
-    trackSlot_->setFixedHeight(kTrackHeight);
+    trackSlot_->setFixedHeight(author_profile::kTrackHeight);
     column->addWidget(trackSlot_);
     tabs_ = new QStackedWidget(content);
     tabs_->setObjectName(QStringLiteral("community-author-tab-views"));
@@ -827,7 +628,7 @@ bool CommunityAuthorProfilePage::eventFilter(QObject* watched, QEvent* event) {
 void CommunityAuthorProfilePage::placeTrack() {
     if (track_ == nullptr || trackSlot_ == nullptr || scroll_ == nullptr) return;
     const int y = std::max(0, trackSlot_->y() - scroll_->verticalScrollBar()->value());
-    track_->setGeometry(0, y, scroll_->viewport()->width(), kTrackHeight);
+    track_->setGeometry(0, y, scroll_->viewport()->width(), author_profile::kTrackHeight);
 }
 
 QWidget* CommunityAuthorProfilePage::buildHeader() {
@@ -842,10 +643,11 @@ QWidget* CommunityAuthorProfilePage::buildHeader() {
     auto* cover =
         new AuthorCover(authorCoverImage(profile), profile.bio, services_.imageLoader.get(), nullptr);
     auto* initial = new AuthorInitialTile(authorInitial(profile.authorName));
-    auto* avatar = new cards::UserAvatar(profile.authorAvatar.value_or(QString()), kAvatarSide / 2.0, initial,
-                                         services_.imageLoader.get(), nullptr);
+    auto* avatar =
+        new cards::UserAvatar(profile.authorAvatar.value_or(QString()), author_profile::kAvatarSide / 2.0,
+                              initial, services_.imageLoader.get(), nullptr);
     avatar->setObjectName(QStringLiteral("community-author-avatar"));
-    avatar->setFixedSize(kAvatarSide, kAvatarSide);
+    avatar->setFixedSize(author_profile::kAvatarSide, author_profile::kAvatarSide);
     column->addWidget(new AuthorBand(cover, avatar, header));
 
     auto* identity = new QWidget(header);

@@ -1,0 +1,178 @@
+#include "features/online_store/presentation/community_author_profile_widgets.h"
+
+#include "core/text.h"
+#include "core/uncaught_failure.h"
+#include "shared/appearance/app_color_scheme.h"
+#include "shared/cards/card_theme.h"
+#include "shared/images/image_loader.h"
+
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace quillory::online_store {
+namespace {
+
+using author_profile::kAvatarSide;
+using author_profile::kCoverHeight;
+using author_profile::kTrackHeight;
+
+const appearance::AppColorScheme& scheme() { return cards::cardTheme().scheme(); }
+
+QCoro::Task<void> loadCover(QPointer<AuthorCover> cover, images::ImageLoader* loader, QString address) {
+    QImage picture;
+    try {
+        QCoro::Task<QImage> loading = loader->load(address);
+        picture = co_await loading;
+    } catch (...) {
+        // The gradient stays.
+        picture = QImage();
+    }
+    if (!cover || picture.isNull()) co_return;
+    cover->setPicture(std::move(picture));
+}
+
+}  // namespace
+
+AuthorCover::AuthorCover(std::optional<QString> image, const std::optional<QString>& bio,
+                         images::ImageLoader* loader, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("community-author-cover"));
+    setFixedHeight(kCoverHeight);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 20 + kAvatarSide / 2);
+    column->addStretch(1);
+    const QString quote = text::trimmed(bio.value_or(QString()));
+    if (!quote.isEmpty()) {
+        auto* line = new QLabel(this);
+        line->setObjectName(QStringLiteral("community-author-bio"));
+        line->setTextFormat(Qt::PlainText);
+        line->setText(QStringLiteral("“") + quote + QStringLiteral("”"));
+        line->setWordWrap(true);
+        line->setMaximumHeight(line->fontMetrics().lineSpacing() * 3 + 2);
+        line->setAlignment(Qt::AlignCenter);
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::WindowText, Qt::white);
+        line->setPalette(palette);
+        column->addWidget(line);
+    }
+    column->addStretch(1);
+    const QString address = text::trimmed(image.value_or(QString()));
+    if (!address.isEmpty() && loader != nullptr)
+        spawnReported(loadCover(QPointer<AuthorCover>(this), loader, address),
+                      QStringLiteral("community-author-cover"));
+}
+
+void AuthorCover::setPicture(QImage picture) {
+    picture_ = std::move(picture);
+    update();
+}
+
+void AuthorCover::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!picture_.isNull()) {
+        const QSize scaled = picture_.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+        const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
+        painter.drawImage(target, picture_);
+        painter.fillRect(rect(), QColor(0, 0, 0, 70));
+        return;
+    }
+    QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+    gradient.setColorAt(0, scheme().primary);
+    gradient.setColorAt(1, scheme().tertiary);
+    painter.fillRect(rect(), gradient);
+}
+
+AuthorInitialTile::AuthorInitialTile(QString initial) : initial_(std::move(initial)) {
+    setObjectName(QStringLiteral("community-author-avatar-initial"));
+}
+
+void AuthorInitialTile::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(scheme().surface, 3));
+    painter.setBrush(scheme().primaryContainer);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 18, 18);
+    QFont big = font();
+    big.setPointSizeF(font().pointSizeF() * 2.2);
+    big.setBold(true);
+    painter.setFont(big);
+    painter.setPen(scheme().onPrimaryContainer);
+    painter.drawText(rect(), Qt::AlignCenter, initial_);
+}
+
+AuthorBand::AuthorBand(AuthorCover* cover, QWidget* avatar, QWidget* parent)
+    : QWidget(parent), cover_(cover), avatar_(avatar) {
+    cover_->setParent(this);
+    avatar_->setParent(this);
+    avatar_->raise();
+    setFixedHeight(kCoverHeight + kAvatarSide / 2);
+}
+
+void AuthorBand::resizeEvent(QResizeEvent*) {
+    cover_->setGeometry(0, 0, width(), kCoverHeight);
+    avatar_->setGeometry(24, kCoverHeight - kAvatarSide / 2, kAvatarSide, kAvatarSide);
+}
+
+AuthorTabLabel::AuthorTabLabel(const QString& title, qint64 count, QWidget* parent)
+    : QAbstractButton(parent), title_(title), count_(QString::number(count)) {
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFixedHeight(kTrackHeight - 12);
+    setText(title_ + u' ' + count_);
+}
+
+void AuthorTabLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (isChecked()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(scheme().surface);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 10, 10);
+        // Also marked where the surface is the track's own colour.
+        painter.setBrush(scheme().primary);
+        painter.drawRoundedRect(QRectF(width() / 2.0 - 12, height() - 5, 24, 3), 1.5, 1.5);
+    }
+    QFont titleFont = font();
+    titleFont.setBold(isChecked());
+    QFont countFont = font();
+    countFont.setPointSizeF(font().pointSizeF() * 0.82);
+    const QFontMetrics titleMetrics(titleFont);
+    const QFontMetrics countMetrics(countFont);
+    const int gap = 4;
+    const int total = titleMetrics.horizontalAdvance(title_) + gap + countMetrics.horizontalAdvance(count_);
+    const int available = width() - 12;
+    const QString title =
+        total > available ? titleMetrics.elidedText(title_, Qt::ElideRight,
+                                                    available - gap - countMetrics.horizontalAdvance(count_))
+                          : title_;
+    const int shown = titleMetrics.horizontalAdvance(title) + gap + countMetrics.horizontalAdvance(count_);
+    int x = (width() - shown) / 2;
+    painter.setPen(isChecked() ? scheme().primary : scheme().onSurface);
+    painter.setFont(titleFont);
+    painter.drawText(QRect(x, 0, titleMetrics.horizontalAdvance(title), height()), Qt::AlignVCenter, title);
+    x += titleMetrics.horizontalAdvance(title) + gap;
+    painter.setPen(scheme().onSurfaceVariant);
+    painter.setFont(countFont);
+    painter.drawText(QRect(x, 0, countMetrics.horizontalAdvance(count_) + 1, height()), Qt::AlignVCenter,
+                     count_);
+}
+
+AuthorTabTrack::AuthorTabTrack(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("community-author-segment-tabs"));
+    setFixedHeight(kTrackHeight);
+}
+
+void AuthorTabTrack::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), palette().window());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(scheme().surfaceContainerHigh);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(16, 6, -16, -6), 12, 12);
+}
+
+}  // namespace quillory::online_store
