@@ -36,6 +36,10 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Implementation, "CommunityPublicApplicationPage",
                   "the academy console pushes it and is not built; the repository's public application calls and "
                   "their development answers exist"},
+    NotBuiltEntry{Implementation, "CommunityDetailTabs",
+                  "the academy page's works and featured tabs show their empty panels and request no store "
+                  "works, its members tab is empty, and it has no membership button, automatic join or forum "
+                  "tab: the activity tab shows the forum's empty panel and the post button only selects it"},
     NotBuiltEntry{Implementation, "ReaderOnlineStoreActions",
                   "an online-store book's top bar links its author and academy but offers no favourite or follow: "
                   "the reader page is not yet handed the store repository"},
@@ -62,7 +66,6 @@ constexpr std::array kNotBuilt = {
                   "its header is to show the author's GrowthPublicBadge, keyed \"growth-public-\" and the author id"},
     NotBuiltEntry{Page, "online-work-detail"},
     NotBuiltEntry{Page, "community-public-cooperation"},
-    NotBuiltEntry{Page, "community-detail"},
     NotBuiltEntry{
         Page, "academy-master",
         "reachable by link and not access control: the page handles the server's 401 and 403 answers"},

@@ -2,6 +2,7 @@
 
 #include "app/modular/app_service_registry.h"
 #include "app/modular/modules/submission_routes.h"
+#include "app/modular/modules/community_detail_route.h"
 #include "app/modular/modules/community_routes.h"
 #include "core/spawn_logged.h"
 #include "features/comments/data/mock_social_comment_repository.h"
@@ -140,6 +141,8 @@ std::vector<AppRouteSpec> CommunityAppModule::buildRoutes(AppServiceRegistry& re
             route.builder = [](const AppRouteBuildContext& context) { return buildMySubmissionsRoute(context, true); };
         } else if (route.name == u"community-add-edit") {
             route.builder = buildCommunityAddEditRoute;
+        } else if (route.name == u"community-detail") {
+            route.builder = buildCommunityDetailRoute;
         } else if (route.name == u"community-verification") {
             route.builder = buildCommunityVerificationRoute;
         } else if (route.name == u"community-verification-review") {
