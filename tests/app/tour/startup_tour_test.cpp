@@ -28,7 +28,11 @@
 #include "features/desktop/presentation/desktop_work_workspace_frame.h"
 #include "features/desktop/presentation/desktop_writing_handoff_dialog.h"
 #include "app/router/app_auth_modal_layer.h"
+#include "app/shell/app_utility_navigator.h"
 #include "features/comments/presentation/comment_panel.h"
+#include "features/community/presentation/community_detail_frame.h"
+#include "features/community/presentation/community_detail_page.h"
+#include "shared/cards/community_header_background_renderer.h"
 #include "features/comments/presentation/comment_thread_model.h"
 #include "features/desktop/presentation/desktop_command_palette.h"
 #include "features/desktop/presentation/desktop_daily_quote_strip.h"
@@ -106,6 +110,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 
@@ -417,7 +423,43 @@ private:
         if (QTest::currentTestFailed()) return;
         showAcademyManagement(product);
         if (QTest::currentTestFailed()) return;
+        showAcademyPage(product);
+        if (QTest::currentTestFailed()) return;
         showMySubmissions(product);
+    }
+
+    // The first development academy in the academy panel: its picture at the top, then scrolled
+    // until the bar is opaque and the tabs are pinned under it.
+    void showAcademyPage(test::TourProduct& product) {
+        auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
+        QVERIFY(bar != nullptr);
+        QTest::mouseClick(bar->actionButton(QStringLiteral("academy")), Qt::LeftButton);
+        QPointer<app::AppPanelLayer> layer;
+        QTRY_VERIFY((layer = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-academy"))) !=
+                    nullptr);
+        auto* navigator = layer->findChild<app::AppUtilityNavigator*>();
+        QVERIFY(navigator != nullptr);
+        navigator->router().push(QStringLiteral("/community/seed-comm-1"));
+        community::CommunityDetailPage* page = nullptr;
+        QTRY_VERIFY((page = layer->findChild<community::CommunityDetailPage*>()) != nullptr && page->isVisible());
+        QTRY_COMPARE(page->shownState(), QStringLiteral("loaded"));
+        auto* renderer = page->findChild<cards::CommunityHeaderBackgroundRenderer*>(
+            QStringLiteral("community-detail-cover-background"));
+        QVERIFY(renderer != nullptr);
+        QTRY_VERIFY(renderer->isSettled());
+        QTRY_COMPARE(page->appBar()->progress(), 0.0);
+        QTRY_VERIFY(product.pagesAtRest());
+        QString seen = product.step(product.window(), QStringLiteral("06n-academy-detail"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        page->outerScroll()->verticalScrollBar()->setValue(page->outerScroll()->verticalScrollBar()->maximum());
+        QTRY_COMPARE(page->appBar()->progress(), 1.0);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(product.window(), QStringLiteral("06o-academy-detail-scrolled"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        auto* close = layer->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));
+        QVERIFY(close != nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(test::TourProduct::panelGone(layer));
     }
 
     // A new article of the first development academy's forum, from its palette command.

@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "../message/fake_message_repository.h"
+#include "../story/workspace/workspace_fixture.h"
 #include "fake_social_server.h"
 #include "local_http_server.h"
 #include "product_look.h"
@@ -13,6 +14,8 @@
 #include "features/community/presentation/community_detail_frame.h"
 #include "features/community/presentation/community_detail_page.h"
 #include "features/community/presentation/community_work_reason_dialog.h"
+#include "features/community/presentation/submit_work_picker_sheet.h"
+#include "features/story/data/story_publication_store.h"
 #include "features/message/application/message_unread_notifier.h"
 #include "features/social_core/data/quillory_social_client.h"
 #include "features/social_core/domain/social_mock_mode.h"
@@ -93,6 +96,13 @@ struct DetailRig {
             std::optional<CommunityHeaderBackground> answer = nextBackground;
             co_return answer;
         };
+        services.workspace = workspace;
+        services.pickWork = [this](QWidget*, std::vector<library::NouvraWork> works)
+            -> QCoro::Task<std::optional<QString>> {
+            offered = works;
+            std::optional<QString> answer = pickAnswer;
+            co_return answer;
+        };
         services.uploadCoverFile = [this](QString path) -> QCoro::Task<std::optional<QString>> {
             uploadedPaths.append(path);
             std::optional<QString> answer = uploadAnswer;
@@ -131,6 +141,9 @@ struct DetailRig {
     std::optional<CommunityHeaderBackground> nextBackground;
     std::optional<QString> uploadAnswer;
     QStringList uploadedPaths;
+    std::shared_ptr<story::StoryWorkspaceRepository> workspace;
+    std::vector<library::NouvraWork> offered;
+    std::optional<QString> pickAnswer;
     std::unique_ptr<CommunityDetailPage> page;
 };
 
@@ -532,6 +545,57 @@ private Q_SLOTS:
         rig.snackAction();
         QCOMPARE(rig.went, QStringList{QStringLiteral("/home")});
         QVERIFY(rig.pushed.empty());
+    }
+
+    void aPublishedWorkIsPickedAndSubmitted() {
+        const test::ScopedProductLook look;
+        story::test::WorkspaceSpace space;
+        const std::shared_ptr<story::StoryWorkspaceRepository> workspace = space.open();
+        const library::NouvraWork draft = test::run(workspace->createWork({.title = QStringLiteral("未发布的稿子")}));
+        const library::NouvraWork published = test::run(workspace->createWork(
+            {.title = QStringLiteral("云路灯火"), .summary = QStringLiteral("一座城的灯，一夜之间都熄了。")}));
+        test::run(workspace->addChapter(QStringLiteral("第一章"), published.id));
+        test::run(space.story->publications().createPublishedRevision(published.id));
+        DetailRig rig;
+        rig.workspace = workspace;
+        rig.signIn();
+        rig.open(CommunityDetailPageTab::works);
+        QVERIFY(rig.settle());
+        test::run(rig.page->openSubmitWorkPicker());
+        QCOMPARE(rig.offered.size(), std::size_t(1));
+        QCOMPARE(rig.offered[0].id, published.id);
+        QVERIFY(rig.pushed.empty());
+        rig.pickAnswer = published.id;
+        test::run(rig.page->openSubmitWorkPicker());
+        QCOMPARE(rig.pushed.size(), std::size_t(1));
+        QCOMPARE(rig.pushed[0].name, QStringLiteral("social-submit-work"));
+        QCOMPARE(rig.pushed[0].path.value(QStringLiteral("workId")), published.id);
+        QCOMPARE(rig.pushed[0].query, (QList<std::pair<QString, QString>>{{"communityId", "c1"}}));
+        QVERIFY(rig.snacks.isEmpty());
+
+        // The sheet itself: the intro or the no-intro text, the genre's fallback cover, a tap answers the id.
+        library::NouvraWork bare = published;
+        bare.id = draft.id;
+        bare.title = draft.title;
+        bare.summary.clear();
+        bare.genre = QStringLiteral("no-such-genre");
+        QString chosen;
+        SubmitWorkPickerSheet sheet(l10n::AppLocalizations::of().communitySubmitWorkPickerTitle(), {published, bare},
+                                    workspace, [&chosen](const QString& id) { chosen = id; });
+        sheet.resize(520, 360);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QWidget* card = sheet.findChild<QWidget*>(QStringLiteral("picker-work-") + bare.id);
+        QVERIFY(card != nullptr);
+        QCOMPARE(card->findChild<cards::ElidedLabel*>(QStringLiteral("picker-work-intro"))->text(),
+                 l10n::AppLocalizations::of().noIntro());
+        auto* cover = card->findChild<PickerWorkCover*>();
+        QTRY_VERIFY(cover->isSettled());
+        QVERIFY(cover->showsFallback());
+        QCOMPARE(pickerWorkCoverLook(bare.genre).colour, QColor(0x4C, 0x64, 0xB8));
+        QVERIFY(!test::saveProductScreenshot(sheet, QStringLiteral("community/submit-work-picker")).isEmpty());
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(chosen, bare.id);
     }
 
     void theReasonDialogWantsText() {

@@ -253,26 +253,28 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
         }
     }
 
-    // The verification page of each academy the user owns, in the academy panel.
+    // Each of the user's academies, and the verification page of each one they own, in the academy panel.
     const std::shared_ptr<community::CommunityRepository> academies = state_.services().academies;
     if (!quickSwitch && academies) {
-        QList<community::CommunityListItem> owned;
+        QList<community::CommunityListItem> mine;
         try {
             QCoro::Task<social::SocialPagedResponse<community::CommunityListItem>> listing =
                 academies->listMineCommunities(100);
-            const social::SocialPagedResponse<community::CommunityListItem> mine = co_await listing;
-            for (const community::CommunityListItem& academy : mine.items) {
-                if (academy.myRole == u"owner") owned.append(academy);
-            }
+            const social::SocialPagedResponse<community::CommunityListItem> page = co_await listing;
+            mine = page.items;
         } catch (...) {
-            owned.clear();
+            mine.clear();
         }
         if (!self || !unchanged(revision, location)) co_return std::nullopt;
         const QString title = l10n::AppLocalizations::of().communityVerificationPageTitle();
-        for (const community::CommunityListItem& academy : owned) {
-            const QString path = QStringLiteral("/community/") +
-                                 QString::fromLatin1(QUrl::toPercentEncoding(academy.id)) +
-                                 QStringLiteral("/verification");
+        for (const community::CommunityListItem& academy : mine) {
+            const QString detail =
+                QStringLiteral("/community/") + QString::fromLatin1(QUrl::toPercentEncoding(academy.id));
+            add(QStringLiteral("academy:") + detail, academy.name, desktopText("Academy", "书院"),
+                railIcon(appearance::AppIconRole::academy),
+                [this, detail] { return openUtilityAt(DesktopUtilityPanel::academy, detail); });
+            if (academy.myRole != u"owner") continue;
+            const QString path = detail + QStringLiteral("/verification");
             add(QStringLiteral("academy:") + path, title + QStringLiteral(" · ") + academy.name,
                 desktopText("Academy", "书院"), railIcon(appearance::AppIconRole::verified),
                 [this, path] { return openUtilityAt(DesktopUtilityPanel::academy, path); });
