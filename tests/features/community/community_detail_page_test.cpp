@@ -22,11 +22,14 @@
 #include "features/user/application/user_session_controller.h"
 #include "l10n/app_localizations.h"
 #include "shared/assets/app_asset_store.h"
+#include "shared/appearance/app_theme.h"
+#include "shared/cards/card_theme.h"
 #include "shared/cards/elided_label.h"
 #include "shared/images/image_loader.h"
 #include "shell/app_panel.h"
 
 #include <QBuffer>
+#include <QHBoxLayout>
 #include <QNetworkAccessManager>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -190,6 +193,20 @@ private Q_SLOTS:
         QCOMPARE(rig.child<cards::ElidedLabel>(QStringLiteral("community-detail-description"))->text(),
                  QStringLiteral("每周一次共读。"));
         QVERIFY(rig.child<cards::ElidedLabel>(QStringLiteral("community-detail-meta"))->text().contains(u" · "));
+    }
+
+    void signingInOnThePageReloadsIt() {
+        DetailRig rig;
+        rig.open();
+        QVERIFY(rig.settle());
+        const auto reads = [&rig] {
+            return rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/community/c1")).size();
+        };
+        QCOMPARE(reads(), 1);
+        rig.server.signIn(*rig.session.controller, QStringLiteral("owner"));
+        QTRY_COMPARE(reads(), 2);
+        QVERIFY(rig.settle());
+        QCOMPARE(reads(), 2);
     }
 
     void aFailedReloadKeepsTheActions() {
@@ -596,6 +613,27 @@ private Q_SLOTS:
         QVERIFY(!test::saveProductScreenshot(sheet, QStringLiteral("community/submit-work-picker")).isEmpty());
         QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
         QCOMPARE(chosen, bare.id);
+    }
+
+    void theLabelChipTakesOnlyItsWidth() {
+        const test::ScopedProductLook look;
+        QWidget row;
+        row.setAutoFillBackground(true);
+        QPalette surface = row.palette();
+        surface.setColor(QPalette::Window, cards::cardTheme().scheme().surface);
+        row.setPalette(surface);
+        auto* layout = new QHBoxLayout(&row);
+        auto* short_ = new CommunityLabelChip(QStringLiteral("精选"));
+        auto* long_ = new CommunityLabelChip(QStringLiteral("Featured this week"));
+        layout->addWidget(short_);
+        layout->addWidget(long_);
+        layout->addStretch(1);
+        row.resize(360, 48);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        QVERIFY(short_->width() < long_->width());
+        QCOMPARE(short_->width(), short_->sizeHint().width());
+        QVERIFY(!test::saveProductScreenshot(row, QStringLiteral("community/label-chips")).isEmpty());
     }
 
     void theReasonDialogWantsText() {
