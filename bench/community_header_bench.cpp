@@ -16,7 +16,8 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTest>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,17 @@ namespace {
 using namespace quillory;
 using community::CommunityHeaderBackground;
 using Kind = community::CommunityHeaderBackgroundKind;
+
+// Runs the event loop until the condition holds, at most five seconds.
+template <typename Condition>
+bool headerBenchWaitFor(Condition condition) {
+    const QDeadlineTimer deadline(5000);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
 
 cards::CommunityHeaderPictureSources headerBenchPictures() {
     return {nullptr, std::make_shared<assets::FolderAppAssetStore>(QStringLiteral(QUILLORY_SOURCE_ASSET_DIR))};
@@ -40,7 +52,7 @@ void BM_HeaderPaint(benchmark::State& state) {
     cards::CommunityHeaderBackgroundRenderer renderer(headerBenchPictures());
     renderer.resize(1280, 320);
     renderer.setBackground(background, QStringLiteral("星海科幻书院"), std::nullopt, true);
-    if (!QTest::qWaitFor([&] { return renderer.isSettled(); })) state.SkipWithError("the picture did not load");
+    if (!headerBenchWaitFor([&] { return renderer.isSettled(); })) state.SkipWithError("the picture did not load");
     QImage target(1280, 320, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -70,8 +82,7 @@ void BM_FadeStep(benchmark::State& state) {
     const auto repository = community::QuilloryCommunityRepository::create(nullptr, social::SocialMockMode{true});
     const std::unique_ptr<community::CommunityDetailPage> page = seedPage(repository);
     page->show();
-    if (!QTest::qWaitForWindowExposed(page.get()) ||
-        !QTest::qWaitFor([&] { return page->shownState() == u"loaded" && page->appBar()->progress() == 0.0; })) {
+    if (!headerBenchWaitFor([&] { return page->shownState() == u"loaded" && page->appBar()->progress() == 0.0; })) {
         state.SkipWithError("the page did not load");
     }
     QScrollBar* bar = page->outerScroll()->verticalScrollBar();
@@ -96,7 +107,7 @@ void BM_LoadToFirstPaint(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         const std::unique_ptr<community::CommunityDetailPage> page = seedPage(repository);
-        if (!QTest::qWaitFor([&] { return page->shownState() == u"loaded"; })) state.SkipWithError("no load");
+        if (!headerBenchWaitFor([&] { return page->shownState() == u"loaded"; })) state.SkipWithError("no load");
         page->render(&frame);
         state.counters["load_to_paint_ms"] = double(timer.nsecsElapsed()) / 1e6;
     }
