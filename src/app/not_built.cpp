@@ -38,8 +38,8 @@ constexpr std::array kNotBuilt = {
                   "their development answers exist"},
     NotBuiltEntry{Implementation, "CommunityDetailTabs",
                   "the academy page's works and featured tabs show their empty panels and request no store "
-                  "works, its members tab is empty, and it has no membership button, automatic join or forum "
-                  "tab: the activity tab shows the forum's empty panel and the post button only selects it"},
+                  "works, its members tab is empty, and it has no membership button or automatic join; the "
+                  "forum tab's cards draw the author's initial, not the avatar picture (CommunityAvatar)"},
     NotBuiltEntry{Implementation, "ReaderOnlineStoreActions",
                   "an online-store book's top bar links its author and academy but offers no favourite or follow: "
                   "the reader page is not yet handed the store repository"},

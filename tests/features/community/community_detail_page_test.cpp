@@ -11,6 +11,7 @@
 #include "test_locations.h"
 
 #include "features/community/data/quillory_community_repository.h"
+#include "features/community/data/quillory_forum_repository.h"
 #include "features/community/presentation/community_detail_frame.h"
 #include "features/community/presentation/community_detail_page.h"
 #include "features/community/presentation/community_work_reason_dialog.h"
@@ -111,6 +112,14 @@ struct DetailRig {
             std::optional<QString> answer = uploadAnswer;
             co_return answer;
         };
+        if (forum) {
+            services.forum.repository = forum;
+            services.forum.editArticle = [this](QWidget*, ForumArticleDraft draft, bool)
+                -> QCoro::Task<std::optional<ForumArticleDraft>> {
+                composed.push_back(draft);
+                co_return std::nullopt;
+            };
+        }
         page = std::make_unique<CommunityDetailPage>(std::move(services), id, tab);
         page->resize(720, 900);
         return page.get();
@@ -147,6 +156,8 @@ struct DetailRig {
     std::shared_ptr<story::StoryWorkspaceRepository> workspace;
     std::vector<library::NouvraWork> offered;
     std::optional<QString> pickAnswer;
+    std::shared_ptr<ForumRepository> forum;
+    std::vector<ForumArticleDraft> composed;
     std::unique_ptr<CommunityDetailPage> page;
 };
 
@@ -426,6 +437,28 @@ private Q_SLOTS:
         QTRY_VERIFY(renderer->isSettled());
         QTRY_COMPARE(rig.page->appBar()->progress(), 0.0);
         QVERIFY(!test::saveProductScreenshot(*rig.page, QStringLiteral("community/detail-seed")).isEmpty());
+    }
+
+    void theSeedAcademyShowsItsForumAndThePostButtonWritesThere() {
+        const test::ScopedProductLook look;
+        DetailRig rig(true);
+        rig.forum = std::make_shared<QuilloryForumRepository>(rig.client, social::SocialMockMode{true});
+        rig.open(CommunityDetailPageTab::activity, QStringLiteral("seed-comm-1"));
+        rig.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.page.get()));
+        QVERIFY(rig.settle());
+        CommunityForumActivityTab* forum = rig.page->forumTab();
+        QVERIFY(forum != nullptr);
+        QTRY_COMPARE(forum->shownState(), QStringLiteral("list"));
+        QVERIFY(forum->isVisibleTo(rig.page.get()));
+        QVERIFY(forum->findChild<QWidget*>(QStringLiteral("community-forum-pinned-section"))->isVisibleTo(forum));
+        QTRY_COMPARE(rig.page->appBar()->progress(), 0.0);
+        QVERIFY(!test::saveProductScreenshot(*rig.page, QStringLiteral("community/detail-seed-forum")).isEmpty());
+        rig.page->setCurrentTab(CommunityDetailPageTab::featured);
+        test::run(rig.page->openPostComposer());
+        QCOMPARE(rig.page->currentTab(), CommunityDetailPageTab::activity);
+        QCOMPARE(rig.composed.size(), std::size_t(1));
+        QCOMPARE(rig.composed[0].forumId, forum->forum()->id);
     }
 
     void theLoadedHeaderInEachLook_data() {

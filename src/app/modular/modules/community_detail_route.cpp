@@ -8,6 +8,8 @@
 #include "features/cloud_backup/application/upload_orchestrator.h"
 #include "features/cloud_backup/data/remote_storage_repository.h"
 #include "features/community/data/community_repository.h"
+#include "features/community/data/forum_repository.h"
+#include "features/community/presentation/forum_article_editor_sheet.h"
 #include "features/community/presentation/community_detail_page.h"
 #include "features/community/presentation/submit_work_picker_sheet.h"
 #include "features/cover/data/cover_image_preprocessor.h"
@@ -125,6 +127,22 @@ QWidget* buildCommunityDetailRoute(const AppRouteBuildContext& context) {
         return community::showSubmitWorkPickerSheet(anchor, std::move(works), workspace);
     };
 
+    services.forum.repository = registry.find<community::ForumRepository>();
+    const std::shared_ptr<user::UserSessionController> session = services.session;
+    services.forum.userId = [session]() -> std::optional<QString> {
+        if (!session || !session->isAuthenticated() || !session->state().identity) return std::nullopt;
+        return session->state().identity->id;
+    };
+    services.forum.snack = services.page.snack;
+    services.forum.push = [routerOf](const QString& name, const QHash<QString, QString>& path,
+                                     const QList<std::pair<QString, QString>>& query, std::function<void()> onClose) {
+        AppRouter* router = routerOf();
+        if (router == nullptr) return;
+        router->pushNamed(name, path, query, [onClose](const QVariant&) {
+            if (onClose) onClose();
+        });
+    };
+    services.forum.editArticle = community::showForumArticleEditorSheet;
     auto* built = new community::CommunityDetailPage(
         std::move(services), arguments.communityId,
         community::CommunityDetailPageTab(int(arguments.tab)), nullptr);

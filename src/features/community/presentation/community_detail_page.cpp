@@ -342,9 +342,21 @@ QCoro::Task<void> CommunityDetailPage::loadData() {
         }
         loading_ = false;
         showAcademy();
+        ensureForumTab();
         showState();
     }
     Q_EMIT settled();
+}
+
+void CommunityDetailPage::ensureForumTab() {
+    if (forumTab_ || !services_.forum.repository || !academy_ || !snapshot_) return;
+    // Made once: the tab keeps its feed while the page switches tabs and reloads.
+    forumTab_ = new CommunityForumActivityTab(services_.forum, communityId_, academy_->name, snapshot_->permissions);
+    QWidget* placeholder = tabPages_->widget(int(CommunityDetailPageTab::activity));
+    tabPages_->insertWidget(int(CommunityDetailPageTab::activity), forumTab_);
+    tabPages_->removeWidget(placeholder);
+    placeholder->deleteLater();
+    tabPages_->setCurrentIndex(tabs_->currentIndex());
 }
 
 bool CommunityDetailPage::isOwner() const {
@@ -516,9 +528,12 @@ void CommunityDetailPage::onSessionChanged() {
 }
 
 QCoro::Task<void> CommunityDetailPage::openPostComposer() {
-    // The forum's create entry comes with its tab; until then the tab is shown.
     setCurrentTab(CommunityDetailPageTab::activity);
-    co_return;
+    // Without the forum's tab only the tab is shown.
+    if (!forumTab_) co_return;
+    QPointer<CommunityForumActivityTab> tab = forumTab_;
+    QCoro::Task<void> creating = tab->handleCreateArticle();
+    co_await creating;
 }
 
 QCoro::Task<void> CommunityDetailPage::openSubmitWorkPicker() {

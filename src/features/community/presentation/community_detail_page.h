@@ -8,6 +8,7 @@
 
 #include "features/community/domain/community_list_item.h"
 #include "features/community/domain/community_member_item.h"
+#include "features/community/presentation/community_forum_activity_tab.h"
 #include "features/community/presentation/community_page_parts.h"
 #include "features/social_core/domain/community_policy_snapshot.h"
 #include "features/story/domain/nouvra_work.h"
@@ -78,6 +79,8 @@ struct CommunityDetailServices {
         pickWork;
     // Back from the page: pop, else the fallback.
     std::function<void()> back;
+    // The forum tab's services; without a repository the activity tab shows the empty panel.
+    CommunityForumTabServices forum;
 };
 
 struct CommunityOverflowEntry {
@@ -109,6 +112,8 @@ public:
     // The overflow menu's entries for the stored records, in order.
     std::vector<CommunityOverflowEntry> overflowEntries() const;
     CommunityImmersiveAppBar* appBar() const { return appBar_; }
+    // The activity tab's forum, once the first load made it; none without a forum repository.
+    CommunityForumActivityTab* forumTab() const { return forumTab_; }
     QScrollArea* outerScroll() const { return scroll_; }
     // The floating action, or none on this tab.
     QPushButton* primaryAction() const;
@@ -130,6 +135,7 @@ private:
     bool canManageCover() const;
     void showState();
     void showAcademy();
+    void ensureForumTab();
     void layoutFloating();
     void placeTabBar();
     void onScrolled(int offset);
@@ -158,6 +164,7 @@ private:
     CommunitySegmentTabBar* tabs_;
     QWidget* tabPinBorder_;
     QStackedWidget* tabPages_;
+    QPointer<CommunityForumActivityTab> forumTab_;
     CommunityImmersiveAppBar* appBar_;
     CommunityImmersiveIcon* bell_;
     CommunityImmersiveIcon* menuButton_;
