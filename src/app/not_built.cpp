@@ -24,31 +24,37 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Capability, "tray"},
     NotBuiltEntry{Capability, "url_launcher"},
     NotBuiltEntry{Capability, "window_control"},
-    NotBuiltEntry{ModuleServices, "legacy-migration",
-                  "LegacyMigrationServices: desktop rows 1, 3 and 4 (the status client, the cloud-backup client and "
-                  "the batch), phone rows 6-10, and which of those are registered"},
-    NotBuiltEntry{ModuleServices, "community",
-                  "after the submission repository the moderation repository, over the registered social client"},
+    NotBuiltEntry{
+        ModuleServices, "legacy-migration",
+        "LegacyMigrationServices: desktop rows 1, 3 and 4 (the status client, the cloud-backup client and "
+        "the batch), phone rows 6-10, and which of those are registered"},
+    NotBuiltEntry{
+        ModuleServices, "community",
+        "after the submission repository the moderation repository, over the registered social client"},
     NotBuiltEntry{ModuleServices, "call_for_works", "CallAdminRepository"},
-    NotBuiltEntry{Implementation, "CommunityJoinRequestsPage",
-                  "the academy console pushes it and is not built; an academy's join requests are decided from "
-                  "their messages meanwhile"},
-    NotBuiltEntry{Implementation, "CommunityPublicApplicationPage",
-                  "the academy console pushes it and is not built; the repository's public application calls and "
-                  "their development answers exist"},
+    NotBuiltEntry{
+        Implementation, "CommunityJoinRequestsPage",
+        "the academy console pushes it and is not built; an academy's join requests are decided from "
+        "their messages meanwhile"},
+    NotBuiltEntry{
+        Implementation, "CommunityPublicApplicationPage",
+        "the academy console pushes it and is not built; the repository's public application calls and "
+        "their development answers exist"},
     NotBuiltEntry{Implementation, "CommunityDetailTabs",
                   "the academy page's works and featured tabs show their empty panels and request no store "
                   "works, its members tab is empty, and it has no membership button or automatic join; the "
                   "forum tab's cards draw the author's initial, not the avatar picture (CommunityAvatar)"},
-    NotBuiltEntry{Implementation, "ReaderOnlineStoreActions",
-                  "an online-store book's top bar links its author and academy but offers no favourite or follow: "
-                  "the reader page is not yet handed the store repository"},
+    NotBuiltEntry{
+        Implementation, "ReaderOnlineStoreActions",
+        "an online-store book's top bar links its author and academy but offers no favourite or follow: "
+        "the reader page is not yet handed the store repository"},
     NotBuiltEntry{Page, "mine-reading"},
     NotBuiltEntry{Page, "legacy-direct-upgrade",
                   "declared only while a LegacyDirectUpgradeCoordinator is registered (phones)"},
-    NotBuiltEntry{Page, "legacy-migration-center",
-                  "LegacyMigrationCenterPage over the session controller, the status repository when registered, "
-                  "the migration flags and the desktop discovery"},
+    NotBuiltEntry{
+        Page, "legacy-migration-center",
+        "LegacyMigrationCenterPage over the session controller, the status repository when registered, "
+        "the migration flags and the desktop discovery"},
     NotBuiltEntry{Page, "legacy-migration",
                   "declared only while a LegacyMigrationCoordinator is registered (phones)"},
     NotBuiltEntry{Page, "legacy-cloud-backup-recovery",
@@ -62,8 +68,9 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "community-search"},
     NotBuiltEntry{Page, "community-history"},
     NotBuiltEntry{Page, "community-author-follow"},
-    NotBuiltEntry{Page, "community-author-profile",
-                  "its header is to show the author's GrowthPublicBadge, keyed \"growth-public-\" and the author id"},
+    NotBuiltEntry{
+        Page, "community-author-profile",
+        "its header is to show the author's GrowthPublicBadge, keyed \"growth-public-\" and the author id"},
     NotBuiltEntry{Page, "online-work-detail"},
     NotBuiltEntry{Page, "community-public-cooperation"},
     NotBuiltEntry{
@@ -75,7 +82,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{
         Page, "community-cooperation-console",
         "reachable by link and not access control: the page handles the server's 401 and 403 answers"},
-    NotBuiltEntry{Page, "community-forum-article"},
     NotBuiltEntry{
         Page, "social-review-community",
         "reachable by link and not access control: the page handles the server's 401 and 403 answers; the "

@@ -57,11 +57,12 @@ struct ForumTabRig {
                        [this](const FakeSocialServer::Request&, int) {
                            return FakeSocialServer::items(pinned, qint64(pinned.size()), 1, 20);
                        });
-        server.respond(QStringLiteral("PUT"), QStringLiteral("/social/forum/articles/:id"),
-                       [](const FakeSocialServer::Request& request, int) {
-                           return FakeSocialServer::item(articleJson("a2", "u2", "approved"));
-                       },
-                       FakeSocialServer::Access::signedIn);
+        server.respond(
+            QStringLiteral("PUT"), QStringLiteral("/social/forum/articles/:id"),
+            [](const FakeSocialServer::Request&, int) {
+                return FakeSocialServer::item(articleJson("a2", "u2", "approved"));
+            },
+            FakeSocialServer::Access::signedIn);
     }
 
     CommunityForumActivityTab* open(social::CommunityPermissionSet permissions = {},
