@@ -33,9 +33,9 @@ QWidget* buildForumArticleRoute(const AppRouteBuildContext& context) {
     };
 
     community::ForumArticleDetailServices services;
-    services.forum = registry.get<community::ForumRepository>();
-    services.communities = registry.get<community::CommunityRepository>();
-    services.comments = registry.get<comments::CommentRepository>();
+    services.forum = registry.find<community::ForumRepository>();
+    services.communities = registry.find<community::CommunityRepository>();
+    services.comments = registry.find<comments::CommentRepository>();
     const std::shared_ptr<user::UserSessionController> session = registry.find<user::UserSessionController>();
     services.userId = [session]() -> std::optional<QString> {
         if (!session || !session->isAuthenticated() || !session->state().identity) return std::nullopt;

@@ -152,6 +152,15 @@ QCoro::Task<void> ForumArticleDetailPage::loadArticle() {
     const std::shared_ptr<CommunityRepository> communities = services_.communities;
     const QString articleId = articleId_;
     const QString parameter = text::trimmed(communityId_);
+    // Without the community's services there is nothing to load: the missing-article panel.
+    if (!forum || !services_.comments) {
+        loading_ = false;
+        const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+        retry_->show(texts.communityRetryTitle(), texts.communityDetailMissing());
+        stack_->setCurrentWidget(retry_);
+        Q_EMIT settled();
+        co_return;
+    }
     try {
         QCoro::Task<ForumArticleItem> reading = forum->getArticle(articleId);
         const ForumArticleItem loaded = co_await reading;
@@ -306,7 +315,7 @@ QCoro::Task<void> ForumArticleDetailPage::toggleLike() {
 
 QCoro::Task<void> ForumArticleDetailPage::toggleFollow() {
     const QString author = authorId();
-    if (!article_ || followBusy_ || !article_->user || author.isEmpty()) co_return;
+    if (!article_ || followBusy_ || !article_->user || author.isEmpty() || !services_.communities) co_return;
     QPointer<ForumArticleDetailPage> self(this);
     const bool wanted = !article_->authorIsFollowed;
     followBusy_ = true;
