@@ -7,6 +7,7 @@
 #include "task_runner.h"
 
 #include "features/comments/data/mock_social_comment_repository.h"
+#include "features/comments/data/remote_social_comment_repository.h"
 #include "features/comments/presentation/comment_thread_model.h"
 #include "features/community/data/quillory_community_repository.h"
 #include "features/community/data/quillory_forum_repository.h"
@@ -101,6 +102,7 @@ struct ArticleRig {
             lastQuery = query;
         };
         services.back = [this] { ++backs; };
+        services.thread.openLogin = [this] { ++logins; };
         services.confirm = [](QWidget*, app::AppConfirmation) -> QCoro::Task<bool> { co_return true; };
         page =
             std::make_unique<ForumArticleDetailPage>(std::move(services), articleId, communityId, QString());
@@ -133,6 +135,7 @@ struct ArticleRig {
     QStringList pushed;
     QList<std::pair<QString, QString>> lastQuery;
     int backs = 0;
+    int logins = 0;
     std::unique_ptr<ForumArticleDetailPage> page;
 };
 
@@ -350,6 +353,37 @@ private Q_SLOTS:
         rig.page->show();
         QVERIFY(QTest::qWaitForWindowExposed(rig.page.get()));
         QVERIFY(!test::saveProductScreenshot(*rig.page, QStringLiteral("community/forum-article")).isEmpty());
+    }
+
+    // A guest reads the thread from the server and is offered the sign-in instead of the composer.
+    void aGuestSeesTheSignInBanner() {
+        const test::ScopedProductLook look;
+        ArticleRig rig;
+        rig.comments = std::make_shared<comments::RemoteSocialCommentRepository>(rig.client);
+        rig.policy["permissions"] = json::Json::object();
+        rig.server.respond(QStringLiteral("POST"), QStringLiteral("/social/comment/comments/query"),
+                           [](const FakeSocialServer::Request&, int) {
+                               return FakeSocialServer::items(
+                                   json::Json::array({{{"id", "k1"},
+                                                       {"content", "<b>不是粗体</b> https://example.com"},
+                                                       {"user", {{"id", "u5"}, {"nickname", "读者"}}}}}),
+                                   1, 1, 20);
+                           });
+        rig.open();
+        QVERIFY(rig.settle());
+        QTRY_VERIFY(!rig.page->thread()->isLoading());
+        QVERIFY(!rig.page->thread()->error());
+        QVERIFY(!rig.page->shareButton()->isVisibleTo(rig.page.get()));
+        rig.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.page.get()));
+        auto* banner = rig.page->findChild<comments::CommentBanner*>(QStringLiteral("comment-panel-info"));
+        QVERIFY(banner != nullptr && banner->isVisible());
+        auto* signIn = banner->findChild<QPushButton*>(QStringLiteral("comment-panel-info-action"));
+        QVERIFY(signIn != nullptr && signIn->isVisible());
+        QTest::mouseClick(signIn, Qt::LeftButton);
+        QCOMPARE(rig.logins, 1);
+        QVERIFY(!test::saveProductScreenshot(*rig.page, QStringLiteral("community/forum-article-signed-out"))
+                     .isEmpty());
     }
 
 private:
