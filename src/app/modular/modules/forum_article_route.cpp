@@ -49,6 +49,7 @@ QWidget* buildForumArticleRoute(const AppRouteBuildContext& context) {
                                const QList<std::pair<QString, QString>>& query) {
         if (AppRouter* router = routerOf()) router->pushNamed(name, path, query);
     };
+    services.navigator = [routerOf]() -> AppNavigator* { return routerOf(); };
     services.back = [routerOf] { controls::returnFromDetail({routerOf(), {}}, kDetailFallback); };
     services.editArticle = community::showForumArticleEditorSheet;
     services.thread.openLogin = [routerOf] {

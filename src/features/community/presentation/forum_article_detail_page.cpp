@@ -75,7 +75,7 @@ ForumArticleDetailPage::ForumArticleDetailPage(ForumArticleDetailServices servic
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* bar = new CommunityAppBar(texts.communityForumDetailTitle(), {}, this);
+    auto* bar = new CommunityAppBar(texts.communityForumDetailTitle(), services_.navigator, this);
     bar->setBackAction([this] {
         if (services_.back) services_.back();
     });

@@ -23,6 +23,10 @@
 class QStackedWidget;
 class QToolButton;
 
+namespace quillory::app {
+class AppNavigator;
+}
+
 namespace quillory::images {
 class ImageLoader;
 }
@@ -43,6 +47,8 @@ struct ForumArticleDetailServices {
     std::function<void(const QString& name, const QHash<QString, QString>& path,
                        const QList<std::pair<QString, QString>>& query)>
         push;
+    // Whether there is a page to go back to; none hides the back arrow.
+    std::function<app::AppNavigator*()> navigator;
     // Leaves the page (returnFromDetail with its fallback).
     std::function<void()> back;
     std::function<QCoro::Task<std::optional<ForumArticleDraft>>(QWidget* anchor, ForumArticleDraft draft,
