@@ -485,6 +485,7 @@ private:
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
         const QString parent = QStringLiteral("mock-parent-") + page->article()->id;
         page->thread()->toggleThread(parent);
+        page->thread()->list()->scrollToBottom();
         QTRY_VERIFY(product.pagesAtRest());
         seen = product.step(product.window(), QStringLiteral("06q-forum-article-expanded"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
