@@ -33,15 +33,20 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Implementation, "CommunityConsoleEdgeBack",
                   "the pages the academy console makes itself open over its body and go back by their app bar or "
                   "Escape, not by the edge swipe: the router pushes only routes"},
+    NotBuiltEntry{Implementation, "CommunityDetailTabs",
+                  "the academy page's works and featured tabs show their empty panels and request no store "
+                  "works, its members tab is empty, and it has no membership button or automatic join; the "
+                  "forum tab's cards draw the author's initial, not the avatar picture (CommunityAvatar)"},
     NotBuiltEntry{Implementation, "ReaderOnlineStoreActions",
                   "an online-store book's top bar links its author and academy but offers no favourite or follow: "
                   "the reader page is not yet handed the store repository"},
     NotBuiltEntry{Page, "mine-reading"},
     NotBuiltEntry{Page, "legacy-direct-upgrade",
                   "declared only while a LegacyDirectUpgradeCoordinator is registered (phones)"},
-    NotBuiltEntry{Page, "legacy-migration-center",
-                  "LegacyMigrationCenterPage over the session controller, the status repository when registered, "
-                  "the migration flags and the desktop discovery"},
+    NotBuiltEntry{
+        Page, "legacy-migration-center",
+        "LegacyMigrationCenterPage over the session controller, the status repository when registered, "
+        "the migration flags and the desktop discovery"},
     NotBuiltEntry{Page, "legacy-migration",
                   "declared only while a LegacyMigrationCoordinator is registered (phones)"},
     NotBuiltEntry{Page, "legacy-cloud-backup-recovery",
@@ -56,8 +61,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "community-follow"},
     NotBuiltEntry{Page, "community-history"},
     NotBuiltEntry{Page, "online-work-detail"},
-    NotBuiltEntry{Page, "community-detail"},
-    NotBuiltEntry{Page, "community-forum-article"},
     NotBuiltEntry{Page, "reading-home"},
 };
 

@@ -3,69 +3,47 @@
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
-#include "shared/images/image_loader.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 
 namespace quillory::cards {
 
 namespace {
 
-using community::CommunityHeaderBackgroundKind;
+// Draws the cover's overlay above the background renderer.
+class AllianceCoverFront final : public QWidget {
+public:
+    explicit AllianceCoverFront(AllianceCover* cover) : QWidget(cover), cover_(cover) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
 
-const QColor kFailedImageSlate(0x33, 0x3B, 0x47);
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        cover_->paintOverlay(painter);
+    }
 
-void drawCropped(QPainter& painter, const QRectF& area, const QImage& image) {
-    const QSizeF scaled = QSizeF(image.size()).scaled(area.size(), Qt::KeepAspectRatioByExpanding);
-    painter.drawImage(QRectF(area.center().x() - scaled.width() / 2, area.center().y() - scaled.height() / 2,
-                             scaled.width(), scaled.height()),
-                      image);
-}
+private:
+    AllianceCover* cover_;
+};
 
 }  // namespace
 
-AllianceCover::AllianceCover(AllianceCardData data, bool overlay, bool centredPill, images::ImageLoader* loader,
-                             QWidget* parent)
+AllianceCover::AllianceCover(AllianceCardData data, bool overlay, bool centredPill,
+                             CommunityHeaderPictureSources sources, QWidget* parent)
     : QWidget(parent), data_(std::move(data)), overlay_(overlay), centredPill_(centredPill) {
-    const auto background = data_.coverBackground();
-    QString address;
-    if (background.kind == CommunityHeaderBackgroundKind::OnlineImage) {
-        address = background.value;
-    } else if (background.kind == CommunityHeaderBackgroundKind::Theme) {
-        const QString cover = data_.coverUrl.value_or(QString());
-        if (cover.startsWith(QLatin1String("http://")) || cover.startsWith(QLatin1String("https://"))) {
-            address = cover;
-        }
-    }
-    if (address.isEmpty()) {
-        return;
-    }
-    if (loader == nullptr) {
-        return;
-    }
-    if (auto cached = loader->cached(address)) {
-        image_ = *cached;
-        return;
-    }
-    loadImage(loader, address);
+    background_ = new CommunityHeaderBackgroundRenderer(std::move(sources), this);
+    background_->setObjectName(QStringLiteral("allianceCoverBackground"));
+    background_->setBackground(data_.coverBackground(), data_.name, data_.coverUrl, true);
+    front_ = new AllianceCoverFront(this);
 }
 
-QCoro::Task<> AllianceCover::loadImage(images::ImageLoader* loader, QString address) {
-    QPointer<AllianceCover> self(this);
-    QImage image;
-    try {
-        image = co_await loader->load(address);
-    } catch (const AppError&) {
-        // A failing picture leaves the slate or the default art.
-    }
-    if (!self) {
-        co_return;
-    }
-    self->image_ = image;
-    self->update();
+void AllianceCover::resizeEvent(QResizeEvent*) {
+    background_->setGeometry(rect());
+    front_->setGeometry(rect());
 }
 
 QString AllianceCover::pillText() const {
@@ -77,48 +55,7 @@ QString AllianceCover::pillText() const {
     return visibility + QStringLiteral(" · ") + l10n::textOf(QStringLiteral("communityDiscoveryAcademyUnit"));
 }
 
-void AllianceCover::paintBackground(QPainter& painter) const {
-    const auto& scheme = cardTheme().scheme();
-    const QRectF area(rect());
-    const auto background = data_.coverBackground();
-    if (background.kind == CommunityHeaderBackgroundKind::Color && QColor(background.value).isValid()) {
-        painter.fillRect(area, QColor(background.value));
-        return;
-    }
-    if (background.kind == CommunityHeaderBackgroundKind::OnlineImage) {
-        if (image_.isNull()) {
-            painter.fillRect(area, kFailedImageSlate);
-        } else {
-            drawCropped(painter, area, image_);
-        }
-        return;
-    }
-    // The community's default art.
-    QLinearGradient gradient(area.topLeft(), area.bottomRight());
-    gradient.setColorAt(0, appearance::withAlpha(scheme.primaryContainer, 0.72));
-    gradient.setColorAt(1, scheme.surfaceContainerHighest);
-    painter.fillRect(area, gradient);
-    if (!image_.isNull()) {
-        drawCropped(painter, area, image_);
-        QLinearGradient shade(area.topLeft(), area.bottomLeft());
-        shade.setColorAt(0, Qt::transparent);
-        shade.setColorAt(1, QColor(0, 0, 0, 140));
-        painter.fillRect(area, shade);
-        return;
-    }
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(std::max(12, height() / 4));
-    painter.setFont(font);
-    painter.setPen(scheme.onPrimaryContainer);
-    painter.drawText(area, Qt::AlignCenter, data_.name.left(2));
-}
-
-void AllianceCover::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    paintBackground(painter);
+void AllianceCover::paintOverlay(QPainter& painter) const {
     if (overlay_) {
         QLinearGradient shade(QPointF(0, 0), QPointF(0, height()));
         shade.setColorAt(0.25, Qt::transparent);

@@ -1,16 +1,12 @@
 #pragma once
-// The cover of an academy card: its header background, an optional dark
+// The cover of an academy card: its header background (painted by the
+// header renderer, so cards and the academy page agree), an optional dark
 // overlay with name and description, and the visibility pill.
 
 #include "shared/cards/alliance_card_data.h"
+#include "shared/cards/community_header_background_renderer.h"
 
-#include <QCoroTask>
-#include <QImage>
 #include <QWidget>
-
-namespace quillory::images {
-class ImageLoader;
-}
 
 namespace quillory::cards {
 
@@ -18,23 +14,25 @@ class AllianceCover : public QWidget {
     Q_OBJECT
 
 public:
-    AllianceCover(AllianceCardData data, bool overlay, bool centredPill, images::ImageLoader* loader,
+    AllianceCover(AllianceCardData data, bool overlay, bool centredPill, CommunityHeaderPictureSources sources,
                   QWidget* parent = nullptr);
 
     // The text of the visibility pill.
     QString pillText() const;
 
+    CommunityHeaderBackgroundRenderer* background() const { return background_; }
+    // The shade, pill and texts over the background.
+    void paintOverlay(QPainter& painter) const;
+
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QCoro::Task<> loadImage(images::ImageLoader* loader, QString address);
-    void paintBackground(QPainter& painter) const;
-
     AllianceCardData data_;
     bool overlay_;
     bool centredPill_;
-    QImage image_;
+    CommunityHeaderBackgroundRenderer* background_;
+    QWidget* front_;
 };
 
 }  // namespace quillory::cards

@@ -90,7 +90,7 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(7, 7, 7, 11);
         column->setSpacing(6);
-        cover_ = new AllianceCover(data, false, true, options.imageLoader, this);
+        cover_ = new AllianceCover(data, false, true, {options.imageLoader, options.assets}, this);
         cover_->setObjectName(QStringLiteral("allianceCover"));
         column->addWidget(cover_);
         auto* name = new ElidedLabel(data.name, 1, this);
@@ -156,7 +156,7 @@ QWidget* listTile(const AllianceListOptions& options, const AllianceCardData& da
     tile->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(tile);
     column->setContentsMargins(0, 0, 0, 10);
-    auto* cover = new AllianceCover(data, true, false, options.imageLoader, tile);
+    auto* cover = new AllianceCover(data, true, false, {options.imageLoader, options.assets}, tile);
     cover->setObjectName(QStringLiteral("allianceCover"));
     cover->setFixedHeight(128);
     column->addWidget(cover);
@@ -185,7 +185,7 @@ public:
             auto* page = new AllianceCard(options, data, 12, false, this);
             auto* column = new QVBoxLayout(page);
             column->setContentsMargins(0, 0, 0, 6);
-            auto* cover = new AllianceCover(data, true, false, options.imageLoader, page);
+            auto* cover = new AllianceCover(data, true, false, {options.imageLoader, options.assets}, page);
             cover->setObjectName(QStringLiteral("allianceCover"));
             cover->setFixedHeight(138);
             column->addWidget(cover);

@@ -8,7 +8,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+namespace quillory::assets {
+class AppAssetStore;
+}
 namespace quillory::images {
 class ImageLoader;
 }
@@ -22,6 +26,8 @@ struct SharedAllianceCardListOptions {
     // "zh…" writes counts with 万, others with k and m.
     QString languageCode;
     images::ImageLoader* imageLoader = nullptr;
+    // The built-in header pictures.
+    std::shared_ptr<assets::AppAssetStore> assets;
 };
 
 class SharedAllianceCardList : public QWidget {

@@ -377,6 +377,23 @@ private Q_SLOTS:
         QCOMPARE(author.followers, followers);
     }
 
+    // The academy page's first tab: only the exact lower-case names choose another.
+    void communityDetailTab_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("members") << "/community/12?tab=members" << int(CommunityDetailTab::Members);
+        QTest::newRow("Members") << "/community/12?tab=Members" << int(CommunityDetailTab::Activity);
+        QTest::newRow("activity") << "/community/12?tab=activity" << int(CommunityDetailTab::Activity);
+        QTest::newRow("works") << "/community/12?tab=works" << int(CommunityDetailTab::Works);
+        QTest::newRow("none") << "/community/12" << int(CommunityDetailTab::Activity);
+    }
+    void communityDetailTab() {
+        QFETCH(QString, location);
+        QFETCH(int, tab);
+        DefaultTable shell;
+        QCOMPARE(int(CommunityDetailArguments::from(shell.stateAt(location)).tab), tab);
+    }
+
     void communityOptionalTexts() {
         DefaultTable shell;
         const CommunityDetailArguments invited = CommunityDetailArguments::from(

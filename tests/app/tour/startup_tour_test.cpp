@@ -20,62 +20,67 @@
 #include "tour_story_seed.h"
 #include "wallet_replies.h"
 
-#include "features/cloud_backup/presentation/writing_handoff_wait_page.h"
-#include "features/cover/presentation/collection/cover_collection_page.h"
-#include "features/cover/presentation/collection/cover_collection_tiles.h"
-#include "features/cover/presentation/settings/cover_settings_page.h"
-#include "features/desktop/presentation/desktop_bookmark_bar.h"
-#include "features/desktop/presentation/desktop_utility_panel.h"
-#include "features/desktop/presentation/desktop_work_workspace_frame.h"
-#include "features/desktop/presentation/desktop_writing_handoff_dialog.h"
 #include "app/router/app_auth_modal_layer.h"
-#include "features/comments/presentation/comment_panel.h"
-#include "features/comments/presentation/comment_thread_model.h"
-#include "features/desktop/presentation/desktop_command_palette.h"
-#include "features/desktop/presentation/desktop_daily_quote_strip.h"
-#include "features/editor/presentation/editor_shell.h"
-#include "features/story/domain/nouvra_work.h"
-#include "features/reader/data/reader_local_state_repository.h"
-#include "features/reader/presentation/reader_chrome.h"
-#include "features/reader/presentation/reader_drawer.h"
-#include "features/reader/presentation/reader_slide_drawer.h"
-#include "features/reader/presentation/reader_content_view.h"
-#include "features/reader/presentation/reader_paged_chapter_view.h"
-#include "features/reader/presentation/reader_page.h"
-#include "features/reader/presentation/reader_quick_typeset_sheet.h"
-#include "features/library/presentation/library_character_edit_page.h"
-#include "features/library/presentation/library_character_batch_create_page.h"
-#include "features/library/presentation/library_character_create_page.h"
-#include "features/library/presentation/design_world_graph_view.h"
-#include "features/library/presentation/library_graph_detail_body.h"
-#include "features/library/presentation/library_graph_page.h"
-#include "features/story/presentation/bond_relationship_workspace.h"
-#include "features/story/data/story_character_store.h"
-#include "features/story/data/story_repository.h"
-#include "features/story_bible/presentation/foreshadowing_board_page.h"
-#include "features/story_bible/presentation/character_grid_list.h"
-#include "features/story_bible/presentation/library_events_page.h"
-#include "features/story_bible/presentation/story_character_preview_sheet.h"
-#include "features/story_bible/presentation/story_character_autofill_sheet.h"
-#include "features/story_bible/presentation/story_character_batch_generate_editor.h"
-#include "features/story/data/story_suggestion_store.h"
-#include "features/story_bible/presentation/story_character_edit_sheet.h"
-#include "features/library/presentation/library_ai_workbench.h"
-#include "features/library/presentation/library_ai_workbench_graph_health_tab.h"
+#include "app/shell/app_utility_navigator.h"
 #include "features/ai/presentation/ai_panel_sheet.h"
 #include "features/ai/presentation/ai_prompt_config_page.h"
 #include "features/ai/presentation/ai_settings_group_view.h"
 #include "features/chapter_page/presentation/chapter_editor_content.h"
 #include "features/chapter_page/presentation/library_chapter_editor_page.h"
-#include "features/editor/presentation/novel_ai_menu.h"
 #include "features/chapter_page/presentation/reader_editor_more_menu.h"
+#include "features/cloud_backup/presentation/writing_handoff_wait_page.h"
+#include "features/comments/presentation/comment_panel.h"
+#include "features/comments/presentation/comment_thread_model.h"
+#include "features/community/presentation/community_detail_frame.h"
+#include "features/community/presentation/community_detail_page.h"
+#include "features/community/presentation/forum_article_detail_page.h"
+#include "features/cover/presentation/collection/cover_collection_page.h"
+#include "features/cover/presentation/collection/cover_collection_tiles.h"
+#include "features/cover/presentation/settings/cover_settings_page.h"
+#include "features/desktop/presentation/desktop_bookmark_bar.h"
+#include "features/desktop/presentation/desktop_command_palette.h"
+#include "features/desktop/presentation/desktop_daily_quote_strip.h"
+#include "features/desktop/presentation/desktop_utility_panel.h"
+#include "features/desktop/presentation/desktop_work_workspace_frame.h"
+#include "features/desktop/presentation/desktop_writing_handoff_dialog.h"
+#include "features/editor/presentation/editor_shell.h"
+#include "features/editor/presentation/novel_ai_menu.h"
+#include "features/library/presentation/design_world_graph_view.h"
+#include "features/library/presentation/library_ai_workbench.h"
+#include "features/library/presentation/library_ai_workbench_graph_health_tab.h"
+#include "features/library/presentation/library_character_batch_create_page.h"
+#include "features/library/presentation/library_character_create_page.h"
+#include "features/library/presentation/library_character_edit_page.h"
+#include "features/library/presentation/library_graph_detail_body.h"
+#include "features/library/presentation/library_graph_page.h"
+#include "features/reader/data/reader_local_state_repository.h"
+#include "features/reader/presentation/reader_chrome.h"
+#include "features/reader/presentation/reader_content_view.h"
+#include "features/reader/presentation/reader_drawer.h"
+#include "features/reader/presentation/reader_page.h"
+#include "features/reader/presentation/reader_paged_chapter_view.h"
+#include "features/reader/presentation/reader_quick_typeset_sheet.h"
+#include "features/reader/presentation/reader_slide_drawer.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/settings/presentation/app_settings_about_page.h"
-#include "features/settings/presentation/photo_search_settings_page.h"
 #include "features/settings/presentation/feedback_center_section.h"
+#include "features/settings/presentation/photo_search_settings_page.h"
 #include "features/settings/presentation/settings_changelog_section.h"
 #include "features/settings/presentation/settings_feedback_reward_section.h"
+#include "features/story/data/story_character_store.h"
+#include "features/story/data/story_repository.h"
+#include "features/story/data/story_suggestion_store.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "features/story/domain/nouvra_work.h"
+#include "features/story/presentation/bond_relationship_workspace.h"
+#include "features/story_bible/presentation/character_grid_list.h"
+#include "features/story_bible/presentation/foreshadowing_board_page.h"
+#include "features/story_bible/presentation/library_events_page.h"
+#include "features/story_bible/presentation/story_character_autofill_sheet.h"
+#include "features/story_bible/presentation/story_character_batch_generate_editor.h"
+#include "features/story_bible/presentation/story_character_edit_sheet.h"
+#include "features/story_bible/presentation/story_character_preview_sheet.h"
+#include "features/submission/presentation/submit_work_page.h"
 #include "features/user/application/user_session_notifier.h"
 #include "features/user/domain/api_base_override.h"
 #include "features/online_store/presentation/community_author_follow_model.h"
@@ -90,17 +95,17 @@
 #include "features/submission/presentation/review_submission_list.h"
 #include "features/submission/presentation/review_submissions_model.h"
 #include "features/submission/presentation/submission_reading_preview_page.h"
-#include "features/submission/presentation/submit_work_page.h"
 #include "features/user/presentation/user_avatar_services.h"
+#include "l10n/app_localizations.h"
 #include "platform/editor/editor_state.h"
 #include "platform/editor/view/editor_view.h"
 #include "shared/appearance/app_background_images.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/appearance/app_theme_preset_ids.h"
+#include "shared/cards/community_header_background_renderer.h"
 #include "shared/controls/shared_panel_colors.h"
 #include "shell/app_panel.h"
 #include "shell/app_surface.h"
-#include "l10n/app_localizations.h"
 #include "shell/controls/app_appearance_sheet_host.h"
 
 #include <QAbstractButton>
@@ -119,6 +124,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 
@@ -443,6 +450,8 @@ private:
         if (QTest::currentTestFailed()) return;
         showAcademyManagement(product);
         if (QTest::currentTestFailed()) return;
+        showAcademyPage(product);
+        if (QTest::currentTestFailed()) return;
         showMySubmissions(product);
         if (QTest::currentTestFailed()) return;
         showCommunitySearch(product);
@@ -494,6 +503,76 @@ private:
             QTest::mouseClick(close, Qt::LeftButton);
             QTRY_VERIFY(test::TourProduct::panelGone(panel));
         }
+    }
+
+    // The first development academy in the academy panel: its picture at the top, then scrolled
+    // until the bar is opaque and the tabs are pinned under it.
+    void showAcademyPage(test::TourProduct& product) {
+        auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
+        QVERIFY(bar != nullptr);
+        QTest::mouseClick(bar->actionButton(QStringLiteral("academy")), Qt::LeftButton);
+        QPointer<app::AppPanelLayer> layer;
+        QTRY_VERIFY((layer = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-academy"))) !=
+                    nullptr);
+        auto* navigator = layer->findChild<app::AppUtilityNavigator*>();
+        QVERIFY(navigator != nullptr);
+        navigator->router().push(QStringLiteral("/community/seed-comm-1"));
+        community::CommunityDetailPage* page = nullptr;
+        QTRY_VERIFY((page = layer->findChild<community::CommunityDetailPage*>()) != nullptr && page->isVisible());
+        QTRY_COMPARE(page->shownState(), QStringLiteral("loaded"));
+        auto* renderer = page->findChild<cards::CommunityHeaderBackgroundRenderer*>(
+            QStringLiteral("community-detail-cover-background"));
+        QVERIFY(renderer != nullptr);
+        QTRY_VERIFY(renderer->isSettled());
+        QTRY_COMPARE(page->appBar()->progress(), 0.0);
+        QTRY_VERIFY(product.pagesAtRest());
+        QString seen = product.step(product.window(), QStringLiteral("06n-academy-detail"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        page->outerScroll()->verticalScrollBar()->setValue(page->outerScroll()->verticalScrollBar()->maximum());
+        QTRY_COMPARE(page->appBar()->progress(), 1.0);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(product.window(), QStringLiteral("06o-academy-detail-scrolled"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        showForumArticle(product, *page);
+        if (QTest::currentTestFailed()) return;
+        auto* close = layer->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));
+        QVERIFY(close != nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(test::TourProduct::panelGone(layer));
+    }
+
+    // The pinned development article from the academy's forum tab: its thread collapsed, expanded,
+    // then a reply being written.
+    void showForumArticle(test::TourProduct& product, community::CommunityDetailPage& academy) {
+        community::CommunityForumActivityTab* tab = nullptr;
+        QTRY_VERIFY((tab = academy.forumTab()) != nullptr && tab->shownState() == u"list");
+        auto* pinned = tab->findChild<QWidget*>(QStringLiteral("community-forum-pinned-mock-article-seed-1"));
+        QVERIFY(pinned != nullptr);
+        QTest::mouseClick(pinned, Qt::LeftButton, {}, QPoint(10, 10));
+        community::ForumArticleDetailPage* page = nullptr;
+        QWidget* panel = academy.window();
+        QTRY_VERIFY((page = panel->findChild<community::ForumArticleDetailPage*>()) != nullptr &&
+                    page->isVisible());
+        QTRY_COMPARE(page->shownState(), QStringLiteral("article"));
+        QCOMPARE(page->article()->id, QStringLiteral("mock-article-seed-1"));
+        QTRY_VERIFY(page->thread() != nullptr && !page->thread()->isLoading());
+        QTRY_VERIFY(product.pagesAtRest());
+        QString seen = product.step(product.window(), QStringLiteral("06p-forum-article"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        const QString parent = QStringLiteral("mock-parent-") + page->article()->id;
+        page->thread()->toggleThread(parent);
+        page->thread()->list()->scrollToBottom();
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(product.window(), QStringLiteral("06q-forum-article-expanded"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        page->thread()->startReply(parent);
+        auto* field = page->thread()->findChild<QPlainTextEdit*>();
+        QVERIFY(field != nullptr);
+        field->setPlainText(QStringLiteral("第一章的开头我也想试试倒叙。"));
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(product.window(), QStringLiteral("06r-forum-article-reply"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        page->thread()->cancelComposing();
     }
 
     // A new article of the first development academy's forum, from its palette command.

@@ -1,9 +1,11 @@
 #include "app/modular/modules/community_app_module.h"
 
 #include "app/modular/app_service_registry.h"
-#include "app/modular/modules/submission_routes.h"
+#include "app/modular/modules/community_detail_route.h"
 #include "app/modular/modules/community_routes.h"
+#include "app/modular/modules/forum_article_route.h"
 #include "app/modular/modules/online_store_routes.h"
+#include "app/modular/modules/submission_routes.h"
 #include "core/spawn_logged.h"
 #include "features/comments/data/mock_social_comment_repository.h"
 #include "features/comments/data/remote_social_comment_repository.h"
@@ -22,7 +24,6 @@
 #include "features/online_store/data/online_store_publication_package_cache.h"
 #include "features/online_store/data/quillory_online_store_repository.h"
 #include "features/reader/data/publication_package_cache_store.h"
-#include "platform/preferences/preference_store.h"
 #include "features/social_core/application/user_session_social_session.h"
 #include "features/social_core/data/quillory_social_client.h"
 #include "features/social_core/domain/social_mock_mode.h"
@@ -30,6 +31,7 @@
 #include "features/user/application/user_session_controller.h"
 #include "features/user/data/user_token_store.h"
 #include "features/user/domain/user_auth_feature_config.h"
+#include "platform/preferences/preference_store.h"
 
 namespace quillory::app {
 namespace {
@@ -147,6 +149,10 @@ std::vector<AppRouteSpec> CommunityAppModule::buildRoutes(AppServiceRegistry& re
             route.builder = [](const AppRouteBuildContext& context) { return buildMySubmissionsRoute(context, true); };
         } else if (route.name == u"community-add-edit") {
             route.builder = buildCommunityAddEditRoute;
+        } else if (route.name == u"community-detail") {
+            route.builder = buildCommunityDetailRoute;
+        } else if (route.name == u"community-forum-article") {
+            route.builder = buildForumArticleRoute;
         } else if (route.name == u"community-verification") {
             route.builder = buildCommunityVerificationRoute;
         } else if (route.name == u"community-verification-review") {

@@ -29,6 +29,14 @@ CommunityListItem mockAcademyFromSeed(const social::CommunityMockSeed& seed) {
     item.memberCount = seed.memberCount;
     item.articleCount = seed.articleCount;
     item.updatedAt = social::communityMockSeedBaseTime().addDays(-seed.updatedDaysAgo);
+    // The first academies show a built-in picture and a gradient header, the others the theme's art.
+    if (seed.id == u"seed-comm-1") {
+        item.coverSource = QStringLiteral("custom");
+        item.coverId = QStringLiteral("preset:image:1");
+    } else if (seed.id == u"seed-comm-2") {
+        item.coverSource = QStringLiteral("custom");
+        item.coverId = QStringLiteral("preset:gradient:gradient5");
+    }
     return item;
 }
 
@@ -323,6 +331,16 @@ CommunityListItem CommunityMockState::create(const CommunityUpsertDraft& draft) 
     CommunityUpsertDraft saved = draft;
     saved.id = item.id;
     return update(saved);
+}
+
+CommunityListItem CommunityMockState::setCover(const QString& communityId, const std::optional<QString>& coverId,
+                                               const QString& coverSource, const std::optional<QString>& coverUrl) {
+    CommunityListItem item = academy(communityId);
+    item.coverId = coverId;
+    item.coverSource = coverSource;
+    item.coverUrl = coverUrl;
+    storeEdited(item);
+    return academy(communityId);
 }
 
 CommunityListItem CommunityMockState::update(const CommunityUpsertDraft& draft) {

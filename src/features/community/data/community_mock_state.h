@@ -75,6 +75,9 @@ public:
     // The draft's fields over the academy's.
     CommunityListItem update(const CommunityUpsertDraft& draft);
     void dissolve(const QString& communityId) { dissolved_.insert(communityId); }
+    // The header background's three fields over the academy's.
+    CommunityListItem setCover(const QString& communityId, const std::optional<QString>& coverId,
+                               const QString& coverSource, const std::optional<QString>& coverUrl);
 
     QList<CommunityJoinRequest> joinRequests(const QString& communityId) const {
         return joinRequests_.value(communityId);

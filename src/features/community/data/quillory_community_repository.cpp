@@ -246,7 +246,7 @@ QCoro::Task<CommunityListItem> QuilloryCommunityRepository::updateCommunityCover
     const std::shared_ptr<social::QuillorySocialClient> client = client_;
     client->requireAuthenticatedWrite(QStringLiteral("更换书院封面"));
     const QString path = communityPath(communityId);
-    if (mock_) co_return mock_->academy(communityId);
+    if (mock_) co_return mock_->setCover(communityId, coverId, coverSource, coverUrl);
     json::Json body = json::Json::object();
     body["coverSource"] = json::toUtf8(coverSource);
     body["coverId"] = communityNullable(coverId);

@@ -120,6 +120,14 @@ bool ForumArticleItem::isOwnedBy(const std::optional<QString>& candidate) const 
     return candidate.has_value() && *candidate == userId;
 }
 
+ForumArticleItem mergeForumLikeMutation(const ForumArticleItem& current, const ForumArticleItem& returned,
+                                        bool wanted) {
+    ForumArticleItem::Changes changes;
+    changes.likeCount = returned.likeCount;
+    changes.likedByViewer = returned.likedByViewer.value_or(wanted);
+    return current.copyWith(changes);
+}
+
 ForumArticleItem ForumArticleItem::copyWith(const Changes& changes) const {
     ForumArticleItem copy = *this;
     if (changes.authorIsFollowed) copy.authorIsFollowed = *changes.authorIsFollowed;

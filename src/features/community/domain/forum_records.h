@@ -86,6 +86,11 @@ struct ForumArticleItem {
     ForumArticleItem copyWith(const Changes& changes) const;
 };
 
+// The current article with the reply's like count and like state (the wanted
+// state when the reply does not say); nothing else of the reply is taken.
+ForumArticleItem mergeForumLikeMutation(const ForumArticleItem& current, const ForumArticleItem& returned,
+                                        bool wanted);
+
 struct ForumPinnedArticle {
     ForumPinnedScope scope = ForumPinnedScope::community;
     QString forumId;

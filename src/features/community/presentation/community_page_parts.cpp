@@ -198,7 +198,13 @@ CommunityStatePanel::CommunityStatePanel(const QString& objectName, QWidget* par
     innerColumn->addWidget(title_);
     innerColumn->addWidget(description_);
     innerColumn->addWidget(button, 0, Qt::AlignHCenter);
-    column->addWidget(inner, 0, Qt::AlignHCenter);
+    // As wide as it may be, centred: wrapped texts then break at the panel's width, not at their own guess.
+    inner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(inner, 100);
+    row->addStretch(1);
+    column->addLayout(row);
     column->addStretch(1);
 }
 

@@ -261,31 +261,35 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
         }
     }
 
-    // The verification page of each academy the user owns, in the academy panel.
+    // The user's academies and the pages of those they own, in the academy panel.
     const std::shared_ptr<community::CommunityRepository> academies = state_.services().academies;
     if (!quickSwitch && academies) {
-        QList<community::CommunityListItem> owned;
+        QList<community::CommunityListItem> mine;
         try {
             QCoro::Task<social::SocialPagedResponse<community::CommunityListItem>> listing =
                 academies->listMineCommunities(100);
-            const social::SocialPagedResponse<community::CommunityListItem> mine = co_await listing;
-            for (const community::CommunityListItem& academy : mine.items) {
-                if (academy.myRole == u"owner") owned.append(academy);
-            }
+            const social::SocialPagedResponse<community::CommunityListItem> page = co_await listing;
+            mine = page.items;
         } catch (...) {
-            owned.clear();
+            mine.clear();
         }
         if (!self || !unchanged(revision, location)) co_return std::nullopt;
-        // Verification, the promotion console, the academy console and the review queue of each owned academy.
+        // Each of the user's academies; of an owned one also its verification, promotion console, academy
+        // console and review queue.
         const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
         const std::pair<QString, QString> ownedPages[] = {
             {texts.communityVerificationPageTitle(), QStringLiteral("/verification")},
             {desktopText("Promotion & cooperation", "推广与合作"), QStringLiteral("/cooperation")},
             {texts.communityConsoleTitle(), QStringLiteral("/console")}};
-        for (const community::CommunityListItem& academy : owned) {
+        for (const community::CommunityListItem& academy : mine) {
             const QString id = QString::fromLatin1(QUrl::toPercentEncoding(academy.id));
+            const QString detail = QStringLiteral("/community/") + id;
+            add(QStringLiteral("academy:") + detail, academy.name, desktopText("Academy", "书院"),
+                railIcon(appearance::AppIconRole::academy),
+                [this, detail] { return openUtilityAt(DesktopUtilityPanel::academy, detail); });
+            if (academy.myRole != u"owner") continue;
             for (const auto& [title, suffix] : ownedPages) {
-                const QString path = QStringLiteral("/community/") + id + suffix;
+                const QString path = detail + suffix;
                 add(QStringLiteral("academy:") + path, title + QStringLiteral(" · ") + academy.name,
                     desktopText("Academy", "书院"),
                     railIcon(suffix == u"/verification"  ? appearance::AppIconRole::verified

@@ -7,6 +7,7 @@
 #include "shared/controls/app_busy_indicator.h"
 #include "shell/app_sheet.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QLabel>

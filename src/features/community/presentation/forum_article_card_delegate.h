@@ -1,0 +1,64 @@
+#pragma once
+// The academy forum's article cards: a list model over the visible articles
+// and the delegate that paints each card (author, meta line, menu, title,
+// badges, content, metrics and tags) and tells which part a point hits,
+// with no widget per card.
+
+#include "features/community/domain/forum_records.h"
+
+#include <QAbstractListModel>
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+namespace quillory::community {
+
+class ForumArticleListModel final : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    enum Role { ArticleRole = Qt::UserRole + 1 };
+    using QAbstractListModel::QAbstractListModel;
+
+    void setArticles(QList<ForumArticleItem> articles);
+    // The article with the same id is replaced in place.
+    void replaceArticle(const ForumArticleItem& article);
+    const QList<ForumArticleItem>& articles() const { return articles_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    QList<ForumArticleItem> articles_;
+};
+
+enum class ForumCardPart { none, author, menu, card };
+
+class ForumArticleCardDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    struct Inputs {
+        QString communityName;
+        // The relative time of a creation time.
+        std::function<QString(const QDateTime&)> timeLabel;
+        // Whether the card shows its action menu.
+        std::function<bool(const ForumArticleItem&)> hasMenu;
+    };
+
+    explicit ForumArticleCardDelegate(Inputs inputs, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // What the point (in the card's own coordinates, the card being rect) hits.
+    ForumCardPart hitTest(const ForumArticleItem& article, const QRect& rect, const QPoint& point) const;
+    // The badge texts of an article, in order.
+    static QStringList badgesOf(const ForumArticleItem& article);
+    // The author's shown name: the snapshot's nickname, or the fallback text.
+    static QString authorNameOf(const ForumArticleItem& article);
+
+private:
+    Inputs inputs_;
+};
+
+}  // namespace quillory::community

@@ -1,0 +1,304 @@
+#include "test_registry.h"
+
+#include "fake_social_server.h"
+#include "product_look.h"
+#include "scoped_language.h"
+#include "scoped_product_look.h"
+#include "task_runner.h"
+
+#include "core/clock.h"
+#include "features/community/data/quillory_forum_repository.h"
+#include "features/community/presentation/community_forum_activity_tab.h"
+#include "features/community/presentation/forum_article_card_delegate.h"
+#include "features/social_core/data/quillory_social_client.h"
+#include "features/social_core/domain/social_mock_mode.h"
+#include "features/user/application/user_session_controller.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localized_text.h"
+
+#include <QListView>
+#include <QTimeZone>
+#include <QTest>
+
+using namespace quillory;
+using namespace quillory::community;
+using test::FakeSocialServer;
+
+namespace community_forum_activity_tab_test {
+
+class ForumTabClock final : public Clock {
+public:
+    qint64 nowMs() const override { return now; }
+    qint64 now = QDateTime(QDate(2026, 7, 1), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
+};
+
+json::Json articleJson(const char* id, const char* userId, const char* status = "approved", bool pinned = false,
+                       const char* createdAt = "2026-06-30T08:00:00Z") {
+    json::Json article{{"id", id},       {"forumId", "f1"},         {"userId", userId},
+                       {"title", std::string("帖子 ") + id}, {"content", "正文"}, {"moderationStatus", status},
+                       {"isPinned", pinned}, {"user", {{"id", userId}, {"nickname", "作者"}}}};
+    if (createdAt != nullptr) article["createdAt"] = createdAt;
+    return article;
+}
+
+struct ForumTabRig {
+    explicit ForumTabRig(bool mock = false)
+        : session(server),
+          client(std::make_shared<social::QuillorySocialClient>(session.config, session.socialSession, session.tokens)),
+          repository(std::make_shared<QuilloryForumRepository>(client, social::SocialMockMode{mock}, clock)) {
+        server.respond(QStringLiteral("GET"), QStringLiteral("/social/forum"), [this](const FakeSocialServer::Request&, int) {
+            return FakeSocialServer::items(forums, qint64(forums.size()), 1, 20);
+        });
+        server.respond(QStringLiteral("GET"), QStringLiteral("/social/forum/:id/articles"),
+                       [this](const FakeSocialServer::Request&, int) {
+                           return FakeSocialServer::items(articles, qint64(articles.size()), 1, 20);
+                       });
+        server.respond(QStringLiteral("GET"), QStringLiteral("/social/forum/pinned"),
+                       [this](const FakeSocialServer::Request&, int) {
+                           return FakeSocialServer::items(pinned, qint64(pinned.size()), 1, 20);
+                       });
+        server.respond(
+            QStringLiteral("PUT"), QStringLiteral("/social/forum/articles/:id"),
+            [](const FakeSocialServer::Request&, int) {
+                return FakeSocialServer::item(articleJson("a2", "u2", "approved"));
+            },
+            FakeSocialServer::Access::signedIn);
+    }
+
+    CommunityForumActivityTab* open(social::CommunityPermissionSet permissions = {},
+                                    const QString& communityId = QStringLiteral("c1")) {
+        CommunityForumTabServices services;
+        services.repository = repository;
+        services.userId = [this]() -> std::optional<QString> {
+            if (!session.controller->isAuthenticated()) return std::nullopt;
+            return session.controller->state().identity->id;
+        };
+        services.snack = [this](const QString& text) { snacks.append(text); };
+        services.push = [this](const QString& name, const QHash<QString, QString>& path,
+                               const QList<std::pair<QString, QString>>& query, std::function<void()> onClose) {
+            pushed.append(name + u' ' + path.value(QStringLiteral("articleId")) + u' ' +
+                          path.value(QStringLiteral("authorId")));
+            Q_UNUSED(query);
+            closes.push_back(std::move(onClose));
+        };
+        services.editArticle = [this](QWidget*, ForumArticleDraft draft, bool) -> QCoro::Task<std::optional<ForumArticleDraft>> {
+            edited.push_back(draft);
+            std::optional<ForumArticleDraft> answer;
+            if (!title.isEmpty()) {
+                draft.title = title;
+                draft.content = QStringLiteral("内容");
+                answer = draft;
+            }
+            co_return answer;
+        };
+        services.clock = clock;
+        tab = std::make_unique<CommunityForumActivityTab>(std::move(services), communityId,
+                                                          QStringLiteral("星河书院"), permissions);
+        tab->resize(420, 900);
+        return tab.get();
+    }
+
+    bool settle() {
+        return QTest::qWaitFor([this] { return !tab->isLoading(); });
+    }
+
+    json::Json forums = json::Json::array({{{"id", "f1"}, {"name", "讨论区"}, {"scope", "community"}}});
+    json::Json articles = json::Json::array({articleJson("a1", "u1"), articleJson("a2", "u2", "hidden")});
+    json::Json pinned = json::Json::array();
+    std::shared_ptr<ForumTabClock> clock = std::make_shared<ForumTabClock>();
+    FakeSocialServer server;
+    test::SocialTestSession session;
+    std::shared_ptr<social::QuillorySocialClient> client;
+    std::shared_ptr<QuilloryForumRepository> repository;
+    QStringList snacks;
+    QStringList pushed;
+    std::vector<std::function<void()>> closes;
+    std::vector<ForumArticleDraft> edited;
+    QString title;
+    std::unique_ptr<CommunityForumActivityTab> tab;
+};
+
+social::CommunityPermissionSet managerRights() {
+    social::CommunityPermissionSet rights;
+    rights.canManageForum = true;
+    return rights;
+}
+
+}  // namespace community_forum_activity_tab_test
+
+using namespace community_forum_activity_tab_test;
+
+class CommunityForumActivityTabTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { language_.emplace(QStringLiteral("en")); }
+    void cleanup() { language_.reset(); }
+
+    void aManagerAndAReaderAskForDifferentLists_data() {
+        QTest::addColumn<bool>("manager");
+        QTest::newRow("manager") << true;
+        QTest::newRow("reader") << false;
+    }
+    void aManagerAndAReaderAskForDifferentLists() {
+        QFETCH(bool, manager);
+        ForumTabRig rig;
+        rig.server.signIn(*rig.session.controller, QStringLiteral("u1"));
+        rig.server.clearRequests();
+        rig.open(manager ? managerRights() : social::CommunityPermissionSet{});
+        QVERIFY(rig.settle());
+        const auto lists = rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/social/forum/f1/articles"));
+        QCOMPARE(lists.size(), 1);
+        QCOMPARE(lists[0].queryValue(QStringLiteral("includeHidden")).has_value(), manager);
+        QCOMPARE(lists[0].queryValue(QStringLiteral("excludePinned")).has_value(), !manager);
+        QCOMPARE(rig.tab->shownState(), QStringLiteral("list"));
+        // The author's own article offers edit and delete; a manager's every article all four.
+        const QList<ForumArticleItem> shown = rig.tab->visibleArticles();
+        const QStringList all{"edit", "pin", "status", "delete"};
+        const QStringList own = manager ? all : QStringList{"edit", "delete"};
+        const QStringList other = manager ? all : QStringList{};
+        QCOMPARE(rig.tab->menuOf(shown[0]), own);
+        QCOMPARE(rig.tab->menuOf(shown[1]), other);
+    }
+
+    void withoutAForumTheTabIsUnavailable() {
+        ForumTabRig rig;
+        rig.forums = json::Json::array();
+        rig.open();
+        QVERIFY(rig.settle());
+        QCOMPARE(rig.tab->shownState(), QStringLiteral("unavailable"));
+        QVERIFY(rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/social/forum/f1/articles")).isEmpty());
+        test::run(rig.tab->handleCreateArticle());
+        QVERIFY(rig.edited.empty());
+    }
+
+    void onlyPinnedArticlesShowTheSection() {
+        ForumTabRig rig;
+        rig.articles = json::Json::array();
+        rig.pinned = json::Json::array({{{"scope", "global"}, {"forumId", "f1"}, {"communityId", nullptr},
+                                         {"article", articleJson("p1", "u3", "approved", true)}}});
+        rig.open();
+        QVERIFY(rig.settle());
+        QCOMPARE(rig.tab->shownState(), QStringLiteral("list"));
+        QVERIFY(rig.tab->findChild<QWidget*>(QStringLiteral("community-forum-pinned-section"))->isVisibleTo(rig.tab.get()));
+        QCOMPARE(rig.tab->cards()->model()->rowCount(), 0);
+        auto* tile = rig.tab->findChild<QWidget*>(QStringLiteral("community-forum-pinned-p1"));
+        QVERIFY(tile != nullptr);
+        QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(rig.pushed, QStringList{QStringLiteral("community-forum-article p1 ")});
+        rig.server.clearRequests();
+        rig.closes.front()();
+        QTRY_COMPARE(rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/social/forum")).size(), 1);
+    }
+
+    void aHiddenArticleIsRestoredByApproving() {
+        ForumTabRig rig;
+        rig.server.signIn(*rig.session.controller, QStringLiteral("boss"));
+        rig.open(managerRights());
+        QVERIFY(rig.settle());
+        const ForumArticleItem hidden = rig.tab->visibleArticles().at(1);
+        QCOMPARE(ForumArticleCardDelegate::badgesOf(hidden),
+                 QStringList{l10n::AppLocalizations::of().communityForumBadgeHidden()});
+        test::run(rig.tab->runMenuAction(hidden, QStringLiteral("status")));
+        const auto puts = rig.server.requestsTo(QStringLiteral("PUT"), QStringLiteral("/social/forum/articles/a2"));
+        QCOMPARE(puts.size(), 1);
+        QCOMPARE(QString::fromStdString(puts[0].body["moderationStatus"].get<std::string>()), QStringLiteral("approved"));
+        QCOMPARE(rig.snacks, QStringList{l10n::AppLocalizations::of().communityForumRestoreSuccess()});
+    }
+
+    void createFailuresHaveTheirTexts_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("muted") << "muted_member_cannot_post" << "communityMutedCannotPost";
+        QTest::newRow("not a member") << "community_membership_required" << "communityMembershipRequired";
+        QTest::newRow("signed out") << "" << "";
+    }
+    void createFailuresHaveTheirTexts() {
+        QFETCH(QString, code);
+        QFETCH(QString, text);
+        ForumTabRig rig;
+        if (!code.isEmpty()) {
+            rig.server.signIn(*rig.session.controller, QStringLiteral("u1"));
+            rig.server.enqueue(QStringLiteral("POST"), QStringLiteral("/social/forum/:id/articles"),
+                               FakeSocialServer::error(403, code, "refused"), FakeSocialServer::Access::signedIn);
+        }
+        rig.open();
+        QVERIFY(rig.settle());
+        rig.title = QStringLiteral("新帖");
+        test::run(rig.tab->handleCreateArticle());
+        QCOMPARE(rig.edited.size(), std::size_t(1));
+        QCOMPARE(rig.edited[0].forumId, QStringLiteral("f1"));
+        QCOMPARE(rig.snacks.size(), 1);
+        if (!text.isEmpty()) {
+            QCOMPARE(rig.snacks[0], l10n::textOf(text));
+        } else {
+            // Signed out: the repository's sign-in message, and nothing sent.
+            QVERIFY(!rig.snacks[0].isEmpty());
+            QVERIFY(rig.server.requestsTo(QStringLiteral("POST"), QStringLiteral("/social/forum/f1/articles")).isEmpty());
+        }
+    }
+
+    void relativeTimes_data() {
+        QTest::addColumn<qint64>("agoSeconds");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("59 min 59 s") << qint64(59 * 60 + 59) << "59 min ago";
+        QTest::newRow("24 h") << qint64(24 * 3600) << "06-30";
+        QTest::newRow("future") << qint64(-600) << "Just now";
+        QTest::newRow("3 h") << qint64(3 * 3600 + 5) << "3 h ago";
+    }
+    void relativeTimes() {
+        QFETCH(qint64, agoSeconds);
+        QFETCH(QString, label);
+        const qint64 now = QDateTime(QDate(2026, 7, 1), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
+        const QDateTime created = QDateTime::fromMSecsSinceEpoch(now - agoSeconds * 1000, Qt::UTC);
+        QCOMPARE(forumRelativeTimeLabel(created, now), label);
+    }
+
+    void theLatestFilterPutsTheEpochLast() {
+        ForumTabRig rig;
+        rig.articles = json::Json::array({articleJson("old", "u1", "approved", false, nullptr),
+                                          articleJson("new", "u1", "approved", false, "2026-06-30T10:00:00Z"),
+                                          articleJson("mid", "u1", "approved", false, "2026-06-29T10:00:00Z")});
+        rig.open();
+        QVERIFY(rig.settle());
+        rig.tab->setFilter(ForumFeedFilter::latest);
+        QStringList order;
+        for (const ForumArticleItem& article : rig.tab->visibleArticles()) order.append(article.id);
+        QCOMPARE(order, (QStringList{"new", "mid", "old"}));
+        QCOMPARE(rig.tab->cards()->model()->rowCount(), 3);
+        rig.tab->setFilter(ForumFeedFilter::following);
+        QCOMPARE(rig.tab->cards()->model()->rowCount(), 0);
+        QCOMPARE(rig.tab->shownState(), QStringLiteral("list"));
+    }
+
+    void theDevelopmentForumAsAManagerAndAReader_data() {
+        QTest::addColumn<bool>("manager");
+        QTest::newRow("manager") << true;
+        QTest::newRow("reader") << false;
+    }
+    void theDevelopmentForumAsAManagerAndAReader() {
+        QFETCH(bool, manager);
+        const test::ScopedProductLook look;
+        ForumTabRig rig(true);
+        rig.open(manager ? managerRights() : social::CommunityPermissionSet{}, QStringLiteral("seed-comm-1"));
+        QVERIFY(rig.settle());
+        QCOMPARE(rig.tab->shownState(), QStringLiteral("list"));
+        QVERIFY(rig.tab->cards()->model()->rowCount() > 0);
+        rig.tab->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.tab.get()));
+        QVERIFY(!test::saveProductScreenshot(*rig.tab, manager ? QStringLiteral("community/forum-tab-manager")
+                                                               : QStringLiteral("community/forum-tab-reader"))
+                     .isEmpty());
+        // A card's click opens its article.
+        const QRect first = rig.tab->cards()->visualRect(rig.tab->cards()->model()->index(0, 0));
+        QTest::mouseClick(rig.tab->cards()->viewport(), Qt::LeftButton, {}, first.center() + QPoint(0, 20));
+        QVERIFY(!rig.pushed.isEmpty());
+        QVERIFY(rig.pushed.back().startsWith(u"community-forum-article "));
+    }
+
+private:
+    std::optional<test::ScopedLanguage> language_;
+};
+
+QUILLORY_TEST_CLASS(CommunityForumActivityTabTest)
+#include "community_forum_activity_tab_test.moc"
