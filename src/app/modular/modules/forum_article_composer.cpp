@@ -4,6 +4,7 @@
 #include "features/community/data/forum_repository.h"
 #include "features/community/presentation/forum_article_editor_sheet.h"
 #include "features/social_core/domain/community_mock_seed.h"
+#include "features/social_core/domain/social_api_exception.h"
 #include "features/social_core/domain/social_mock_mode.h"
 #include "l10n/app_localizations.h"
 #include "shell/app_toast_service.h"

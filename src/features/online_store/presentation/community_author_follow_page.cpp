@@ -98,8 +98,8 @@ CommunityAuthorFollowPage::CommunityAuthorFollowPage(CommunityAuthorFollowServic
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list_->setModel(model_);
-    list_->setItemDelegate(new CommunityAuthorFollowDelegate([this](int row) { openProfile(row); },
-                                                             [this](int row) { toggle(row); }, list_));
+    list_->setItemDelegate(new CommunityAuthorFollowDelegate([this](int index) { openProfile(index); },
+                                                             [this](int index) { toggle(index); }, list_));
     body_->addWidget(list_);
     column->addWidget(body_, 1);
     showState();

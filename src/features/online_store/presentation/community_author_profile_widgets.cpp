@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "core/uncaught_failure.h"
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/images/image_loader.h"
 
@@ -18,8 +19,6 @@ namespace {
 using author_profile::kAvatarSide;
 using author_profile::kCoverHeight;
 using author_profile::kTrackHeight;
-
-const appearance::AppColorScheme& scheme() { return cards::cardTheme().scheme(); }
 
 QCoro::Task<void> loadCover(QPointer<AuthorCover> cover, images::ImageLoader* loader, QString address) {
     QImage picture;
@@ -81,8 +80,8 @@ void AuthorCover::paintEvent(QPaintEvent*) {
         return;
     }
     QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-    gradient.setColorAt(0, scheme().primary);
-    gradient.setColorAt(1, scheme().tertiary);
+    gradient.setColorAt(0, cards::cardTheme().scheme().primary);
+    gradient.setColorAt(1, cards::cardTheme().scheme().tertiary);
     painter.fillRect(rect(), gradient);
 }
 
@@ -93,14 +92,14 @@ AuthorInitialTile::AuthorInitialTile(QString initial) : initial_(std::move(initi
 void AuthorInitialTile::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(scheme().surface, 3));
-    painter.setBrush(scheme().primaryContainer);
+    painter.setPen(QPen(cards::cardTheme().scheme().surface, 3));
+    painter.setBrush(cards::cardTheme().scheme().primaryContainer);
     painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 18, 18);
     QFont big = font();
     big.setPointSizeF(font().pointSizeF() * 2.2);
     big.setBold(true);
     painter.setFont(big);
-    painter.setPen(scheme().onPrimaryContainer);
+    painter.setPen(cards::cardTheme().scheme().onPrimaryContainer);
     painter.drawText(rect(), Qt::AlignCenter, initial_);
 }
 
@@ -130,10 +129,10 @@ void AuthorTabLabel::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     if (isChecked()) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(scheme().surface);
+        painter.setBrush(cards::cardTheme().scheme().surface);
         painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 10, 10);
         // Also marked where the surface is the track's own colour.
-        painter.setBrush(scheme().primary);
+        painter.setBrush(cards::cardTheme().scheme().primary);
         painter.drawRoundedRect(QRectF(width() / 2.0 - 12, height() - 5, 24, 3), 1.5, 1.5);
     }
     QFont titleFont = font();
@@ -151,11 +150,11 @@ void AuthorTabLabel::paintEvent(QPaintEvent*) {
                           : title_;
     const int shown = titleMetrics.horizontalAdvance(title) + gap + countMetrics.horizontalAdvance(count_);
     int x = (width() - shown) / 2;
-    painter.setPen(isChecked() ? scheme().primary : scheme().onSurface);
+    painter.setPen(isChecked() ? cards::cardTheme().scheme().primary : cards::cardTheme().scheme().onSurface);
     painter.setFont(titleFont);
     painter.drawText(QRect(x, 0, titleMetrics.horizontalAdvance(title), height()), Qt::AlignVCenter, title);
     x += titleMetrics.horizontalAdvance(title) + gap;
-    painter.setPen(scheme().onSurfaceVariant);
+    painter.setPen(cards::cardTheme().scheme().onSurfaceVariant);
     painter.setFont(countFont);
     painter.drawText(QRect(x, 0, countMetrics.horizontalAdvance(count_) + 1, height()), Qt::AlignVCenter,
                      count_);
@@ -171,7 +170,7 @@ void AuthorTabTrack::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), palette().window());
     painter.setPen(Qt::NoPen);
-    painter.setBrush(scheme().surfaceContainerHigh);
+    painter.setBrush(cards::cardTheme().scheme().surfaceContainerHigh);
     painter.drawRoundedRect(QRectF(rect()).adjusted(16, 6, -16, -6), 12, 12);
 }
 

@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 
 #include <QPainter>
