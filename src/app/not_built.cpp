@@ -26,7 +26,10 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Capability, "window_control"},
     NotBuiltEntry{ModuleServices, "legacy-migration",
                   "LegacyMigrationServices: desktop rows 1, 3 and 4 (the status client, the cloud-backup client and "
-                  "the batch), phone rows 6-10, and which of those are registered"},
+                  "the batch) and phone rows 8-10 (the auto-upgrade coordinator, the progress store and the direct "
+                  "upgrade coordinator), and which of those are registered. Phone rows 6-7 (the local migration "
+                  "and its probe) are built and tested under phone profiles but never register here: the product's "
+                  "profile is the desktop's, and on Android this build has no native channel"},
     NotBuiltEntry{ModuleServices, "community",
                   "after the submission repository the moderation repository, over the registered social client"},
     NotBuiltEntry{ModuleServices, "call_for_works", "CallAdminRepository"},
@@ -45,8 +48,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "legacy-migration-center",
                   "LegacyMigrationCenterPage over the session controller, the status repository when registered, "
                   "the migration flags and the desktop discovery"},
-    NotBuiltEntry{Page, "legacy-migration",
-                  "declared only while a LegacyMigrationCoordinator is registered (phones)"},
     NotBuiltEntry{Page, "legacy-cloud-backup-recovery",
                   "declared only with the cloud-file coordinator, the legacy cloud-backup client and the "
                   "batch coordinator"},

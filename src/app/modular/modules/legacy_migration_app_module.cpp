@@ -6,8 +6,10 @@
 #include "app/router/app_router_view.h"
 #include "core/uncaught_failure.h"
 #include "features/migration/application/legacy_archive_file_migration_coordinator.h"
+#include "features/migration/application/legacy_migration_coordinator.h"
 #include "features/migration/application/legacy_qdoc_cloud_file_migration_coordinator.h"
 #include "features/migration/presentation/legacy_file_migration_pages.h"
+#include "features/migration/presentation/legacy_migration_page.h"
 #include "shell/app_file_picker.h"
 #include "shell/app_navigator.h"
 #include "shell/platform_profile.h"
@@ -120,6 +122,14 @@ QWidget* buildLegacyArchiveFilePage(const AppRouteBuildContext& context) {
     return built;
 }
 
+QWidget* buildLegacyLocalMigrationPage(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    auto* built = new migration::LegacyMigrationPage(context.registry.get<migration::LegacyMigrationCoordinator>(),
+                                                     legacyPagePop(page), context.parent);
+    *page = built;
+    return built;
+}
+
 }  // namespace
 
 LegacyMigrationPresence LegacyMigrationAppModule::presenceIn(AppServiceRegistry& registry) const {
@@ -145,6 +155,10 @@ std::vector<AppRouteSpec> LegacyMigrationAppModule::buildRoutes(AppServiceRegist
         } else if (route.name == u"legacy-archive-file-migration") {
             if (presence.archiveCoordinator && picker) {
                 routes.push_back(AppRouteSpec{route.name, route.path, buildLegacyArchiveFilePage});
+            }
+        } else if (route.name == u"legacy-migration") {
+            if (presence.localCoordinator) {
+                routes.push_back(AppRouteSpec{route.name, route.path, buildLegacyLocalMigrationPage});
             }
         } else {
             routes.push_back(std::move(route));

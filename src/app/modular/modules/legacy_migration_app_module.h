@@ -36,6 +36,8 @@ struct LegacyMigrationServices {
     Rows phoneRows;    // the local migration, probe and direct upgrade (Android and iOS)
     // Which of those rows the registry holds; the session is read from the registry.
     std::function<LegacyMigrationPresence(AppServiceRegistry&)> registeredRows;
+    // Some of the rows above are not built yet (see the not-built list).
+    bool rowsPending = false;
 };
 
 class LegacyMigrationAppModule final : public DeclaredAppModule {
@@ -43,12 +45,14 @@ public:
     explicit LegacyMigrationAppModule(LegacyMigrationServices services = {});
 
     QCoro::Task<void> registerServices(AppServiceRegistry& registry) override;
-    // None while nothing of the migration is registered; the file pages only
-    // with their coordinators; the pages not built yet stay not-available.
+    // None while nothing of the migration is registered; the file pages and
+    // the local migration page only with their coordinators; the pages not
+    // built yet stay not-available.
     std::vector<AppRouteSpec> buildRoutes(AppServiceRegistry& registry) override;
     std::vector<AppSettingsContribution> buildSettingsContributions(AppServiceRegistry& registry) override;
-    // Until the phone rows exist (the desktop rows lack the status, cloud-backup and batch clients too).
-    bool servicesPending() const override { return !services_.desktopRows || !services_.phoneRows; }
+    bool servicesPending() const override {
+        return !services_.desktopRows || !services_.phoneRows || services_.rowsPending;
+    }
 
 private:
     LegacyMigrationPresence presenceIn(AppServiceRegistry& registry) const;

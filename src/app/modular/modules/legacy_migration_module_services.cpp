@@ -3,6 +3,7 @@
 #include "app/modular/app_service_registry.h"
 #include "data/database/app_database.h"
 #include "features/migration/application/legacy_file_migration_factories.h"
+#include "features/migration/application/legacy_migration_coordinator.h"
 
 namespace quillory::app {
 namespace {
@@ -20,13 +21,16 @@ QCoro::Task<void> registerLegacyDesktopRows(AppServiceRegistry& registry, const 
 
 }  // namespace
 
-LegacyMigrationServices legacyMigrationModuleServices() {
+LegacyMigrationServices legacyMigrationModuleServices(LegacyPhoneGatewaySource phoneGateway) {
     LegacyMigrationServices services;
     services.desktopRows = registerLegacyDesktopRows;
+    services.phoneRows = legacyPhoneRows(std::move(phoneGateway));
+    services.rowsPending = true;
     services.registeredRows = [](AppServiceRegistry& registry) {
         LegacyMigrationPresence presence;
         presence.cloudFileCoordinator = registry.contains<migration::LegacyQdocCloudFileMigrationCoordinator>();
         presence.archiveCoordinator = registry.contains<migration::LegacyArchiveFileMigrationCoordinator>();
+        presence.localCoordinator = registry.contains<migration::LegacyMigrationCoordinator>();
         return presence;
     };
     return services;

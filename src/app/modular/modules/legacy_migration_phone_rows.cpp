@@ -1,0 +1,44 @@
+#include "app/modular/modules/legacy_migration_phone_rows.h"
+
+#include "app/modular/app_service_registry.h"
+#include "core/spawn_logged.h"
+#include "data/database/app_database.h"
+#include "features/migration/application/legacy_android_migration_probe.h"
+#include "features/migration/application/legacy_local_migration_factory.h"
+#include "features/migration/data/legacy_ios_migration_gateway.h"
+#include "features/migration/data/legacy_migration_android_gateway.h"
+#include "shell/platform_profile.h"
+
+namespace quillory::app {
+
+std::shared_ptr<migration::LegacyIdentityEvidenceGateway> platformLegacyMigrationGateway(const PlatformProfile& profile) {
+    if (profile.isIOS) return std::make_shared<migration::LegacyIosMigrationGateway>();
+    throw StateError(QStringLiteral("the platform channel ") + migration::LegacyMigrationChannel::kName +
+                     QStringLiteral(" is not available on this build"));
+}
+
+LegacyMigrationServices::Rows legacyPhoneRows(LegacyPhoneGatewaySource gatewaySource) {
+    return [gatewaySource](AppServiceRegistry& registry, const PlatformProfile& profile) -> QCoro::Task<void> {
+        const std::shared_ptr<database::AppDatabase> db = registry.find<database::AppDatabase>();
+        if (!db) co_return;
+        const std::shared_ptr<migration::LegacyIdentityEvidenceGateway> gateway = gatewaySource(profile);
+        std::shared_ptr<migration::LegacyMigrationCoordinator> coordinator =
+            migration::createPlatformLegacyMigrationCoordinator(db, profile, gateway);
+        if (!coordinator) co_return;
+        registry.registerSingleton(coordinator, [](migration::LegacyMigrationCoordinator& local) -> QCoro::Task<void> {
+            local.dispose();
+            co_return;
+        });
+        registry.registerSingleton(gateway);
+        auto probe = std::make_shared<migration::LegacyAndroidMigrationProbe>(
+            [gateway] { return gateway->captureSnapshot(); }, coordinator->completedCheck(),
+            profile.isAndroid ? migration::LegacyBackupSourcePlatform::android : migration::LegacyBackupSourcePlatform::ios);
+        registry.registerSingleton(probe, [](migration::LegacyAndroidMigrationProbe& started) -> QCoro::Task<void> {
+            started.dispose();
+            co_return;
+        });
+        spawnLogged(probe->start(), QStringLiteral("[legacy-migration] probe failed: "));
+    };
+}
+
+}  // namespace quillory::app
