@@ -22,7 +22,7 @@ namespace files_fixtures = quillory::test::legacy_files;
 
 namespace legacy_export_test {
 
-const QDateTime kNow(QDate(2026, 1, 5), QTime(3, 4, 5, 678), QTimeZone::utc());
+const QDateTime kExportNow(QDate(2026, 1, 5), QTime(3, 4, 5, 678), QTimeZone::utc());
 
 std::shared_ptr<ScriptedGateway> gatewayWithBooks() {
     auto gateway = std::make_shared<ScriptedGateway>();
@@ -31,11 +31,11 @@ std::shared_ptr<ScriptedGateway> gatewayWithBooks() {
 }
 
 LegacyMigrationExportService serviceOver(std::shared_ptr<ScriptedGateway> gateway, LegacyBackupArchiveCodec codec = {}) {
-    return LegacyMigrationExportService(std::move(gateway), LegacySnapshotExtractor(), codec, [] { return kNow; });
+    return LegacyMigrationExportService(std::move(gateway), LegacySnapshotExtractor(), codec, [] { return kExportNow; });
 }
 
 template <class Task>
-QString failureOf(Task task) {
+QString exportFailureOf(Task task) {
     try {
         run(std::move(task));
     } catch (const LegacySentenceError& error) {
@@ -47,10 +47,10 @@ QString failureOf(Task task) {
 }
 
 // HOME in a temporary folder while it lives, so the documents folder and the container are the test's.
-class ScopedHome {
+class ScopedExportHome {
 public:
-    ScopedHome() : previous_(qgetenv("HOME")) { qputenv("HOME", dir.path().toUtf8()); }
-    ~ScopedHome() { qputenv("HOME", previous_); }
+    ScopedExportHome() : previous_(qgetenv("HOME")) { qputenv("HOME", dir.path().toUtf8()); }
+    ~ScopedExportHome() { qputenv("HOME", previous_); }
     QTemporaryDir dir;
 
 private:
@@ -88,7 +88,7 @@ private Q_SLOTS:
         QCOMPARE(gateway->savedArchive, exported.package.bytes);
         QCOMPARE(exported.receipt.displayName(), exported.package.fileName);
         const DecodedLegacyBackup decoded = LegacyBackupArchiveCodec().decode(exported.package.bytes);
-        QCOMPARE(decoded.payload, files_fixtures::extractionOf(files_fixtures::twoWorkBooks()).payload());
+        QCOMPARE(json::dumpCompact(decoded.payload), files_fixtures::extractionOf(files_fixtures::twoWorkBooks()).encodePayload());
         QCOMPARE(decoded.manifest.source().platform(), LegacyBackupSourcePlatform::android);
     }
 
@@ -98,7 +98,7 @@ private Q_SLOTS:
         LegacyMigrationExportService first = serviceOver(held);
         LegacyMigrationExportService second = serviceOver(gatewayWithBooks());
         QCoro::Task<LegacyMigrationDurableExport> running = first.exportToDownloads();
-        QCOMPARE(failureOf(second.exportToDownloads()),
+        QCOMPARE(exportFailureOf(second.exportToDownloads()),
                  QStringLiteral("LegacyMigrationExportException: A legacy migration operation is already pending."));
         held->holdCapture->release();
         QCOMPARE(run(std::move(running)).receipt.displayName(), QStringLiteral("quillory-legacy-20260105-030405.qnlegacy"));
@@ -111,7 +111,7 @@ private Q_SLOTS:
         LegacyInputLimits limits;
         limits.maxArchiveBytes = 64;
         LegacyMigrationExportService service = serviceOver(gateway, LegacyBackupArchiveCodec(limits));
-        QVERIFY(failureOf(service.exportToDownloads()).startsWith(QStringLiteral("LegacyBackupCodecException: ")));
+        QVERIFY(exportFailureOf(service.exportToDownloads()).startsWith(QStringLiteral("LegacyBackupCodecException: ")));
         QCOMPARE(gateway->captures, 1);
         QCOMPARE(gateway->saves, 0);
     }
@@ -138,15 +138,15 @@ private Q_SLOTS:
         if (change == u"local time") gateway->savedAt = QDateTime(QDate(2026, 1, 5), QTime(3, 4, 5), Qt::LocalTime);
         if (change == u"invalid time") gateway->savedAt = QDateTime();
         LegacyMigrationExportService service = serviceOver(gateway);
-        QCOMPARE(failureOf(service.exportToDownloads()), failure);
+        QCOMPARE(exportFailureOf(service.exportToDownloads()), failure);
     }
 
     // Both saves land on one file; the second receipt is the one returned.
     void iosSavesTwiceInOneSecond() {
-        const ScopedHome home;
+        const ScopedExportHome home;
         int tick = 0;
-        LegacyIosMigrationGateway gateway([&tick] { return kNow.addMSecs(100 * ++tick); });
-        const QString name = LegacyMigrationExportService::_buildFileName(kNow);
+        LegacyIosMigrationGateway gateway([&tick] { return kExportNow.addMSecs(100 * ++tick); });
+        const QString name = LegacyMigrationExportService::_buildFileName(kExportNow);
         const LegacyBackupDownloadsReceipt first = run(gateway.saveBackupToDownloads("first archive", name));
         const LegacyBackupDownloadsReceipt second = run(gateway.saveBackupToDownloads("second archive", name));
         const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
@@ -159,19 +159,19 @@ private Q_SLOTS:
         QCOMPARE(second.uri(), QUrl::fromLocalFile(saved.fileName()).toString());
         QCOMPARE(second.displayName(), name);
         QCOMPARE(second.relativePath(), QStringLiteral("legacy_migration_exports/") + name);
-        QCOMPARE(first.savedAtUtc(), kNow.addMSecs(100));
-        QCOMPARE(second.savedAtUtc(), kNow.addMSecs(200));
+        QCOMPARE(first.savedAtUtc(), kExportNow.addMSecs(100));
+        QCOMPARE(second.savedAtUtc(), kExportNow.addMSecs(200));
     }
 
     void iosUnreadableContainer() {
-        const ScopedHome home;
+        const ScopedExportHome home;
         LegacyIosMigrationGateway gateway;
         QVERIFY(run(gateway.captureAmbrelIdentityEvidence()) == nullptr);
-        QCOMPARE(failureOf(gateway.captureSnapshot()), QStringLiteral("website_data_missing"));
+        QCOMPARE(exportFailureOf(gateway.captureSnapshot()), QStringLiteral("website_data_missing"));
     }
 
     void iosCapturesTheContainersSnapshot() {
-        const ScopedHome home;
+        const ScopedExportHome home;
         test::legacy::writeLocalStorage(
             QDir(test::legacy::websiteData(home.dir.path())).filePath(QStringLiteral("a/localstorage.sqlite3")),
             {{QStringLiteral("KV_Books"), QStringLiteral("b1")}});

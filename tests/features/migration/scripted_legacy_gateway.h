@@ -54,7 +54,7 @@ public:
     }
 
     QCoro::Task<std::shared_ptr<const migration::LegacyAmbrelIdentityEvidence>> captureAmbrelIdentityEvidence() override {
-        co_return nullptr;
+        co_return std::shared_ptr<const migration::LegacyAmbrelIdentityEvidence>();
     }
 };
 
