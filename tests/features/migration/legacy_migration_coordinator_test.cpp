@@ -3,9 +3,7 @@
 #include "features/migration/application/legacy_migration_coordinator.h"
 #include "features/migration/data/legacy_import_files.h"
 #include "features/migration/domain/legacy_import_preflight_planner.h"
-#include "legacy_file_fixtures.h"
-#include "legacy_import_workspace.h"
-#include "scripted_legacy_gateway.h"
+#include "legacy_local_migration_rig.h"
 
 #include <QCryptographicHash>
 #include <QSignalSpy>
@@ -14,77 +12,16 @@
 using namespace quillory;
 using namespace quillory::migration;
 using quillory::test::run;
-using quillory::test::legacy_gateway::ScriptedGateway;
-using quillory::test::legacy_workspace::Workspace;
+using quillory::test::local_migration::CoordinatorRig;
 namespace files_fixtures = quillory::test::legacy_files;
+
 namespace legacy_coordinator_test {
 
 using FlowStage = LegacyMigrationFlowStage;
 
-const QDateTime kCoordinatorNow(QDate(2026, 1, 5), QTime(3, 4, 5, 678), QTimeZone::utc());
-
 QString coordinatorSha256(const QString& text) {
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
-
-// A real database and workspace, the scripted gateway and the coordinator as the phone builds it.
-struct CoordinatorRig : Workspace {
-    CoordinatorRig() {
-        gateway->snapshot = files_fixtures::envelopeOf(files_fixtures::twoWorkBooks());
-        QObject::connect(coordinator.get(), &LegacyMigrationCoordinator::states,
-                         [this](const LegacyMigrationFlowState& state) { seen.append(state.stage); });
-    }
-    ~CoordinatorRig() { coordinator->dispose(); }
-
-    std::shared_ptr<ScriptedGateway> gateway = std::make_shared<ScriptedGateway>();
-    std::shared_ptr<LegacyImportMaterializer> works =
-        std::make_shared<LegacyImportMaterializer>(db, files, clock, LegacyImportMaterializer::kLocalReceiptKey);
-    std::shared_ptr<LegacyPeopleMaterializer> people =
-        std::make_shared<LegacyPeopleMaterializer>(db, clock, LegacyImportMaterializer::kLocalPeopleReceiptKey);
-    std::shared_ptr<LegacyMigrationCoordinator> coordinator = std::make_shared<LegacyMigrationCoordinator>(
-        std::make_shared<LegacyMigrationExportService>(gateway, LegacySnapshotExtractor(), LegacyBackupArchiveCodec(),
-                                                       [] { return kCoordinatorNow; }),
-        works, works, people);
-    QList<FlowStage> seen;
-
-    LegacyMigrationFlowState confirm(const LegacyMigrationFlowState& prepared, bool replace = false) {
-        return run(coordinator->importAfterExplicitConfirmation(*prepared.planFingerprint, *prepared.sessionId, replace));
-    }
-    qint64 count(const QString& sql) { return std::get<qint64>(run(db->select(sql)).rows.front().front()); }
-    QString rowsOf(const QString& table) {
-        QString dump;
-        for (const database::SqlRow& row : run(db->select(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY 1"))).rows) {
-            for (const database::SqlValue& value : row) {
-                if (const auto* text = std::get_if<QString>(&value)) dump += *text;
-                else if (const auto* number = std::get_if<qint64>(&value)) dump += QString::number(*number);
-                dump += u'|';
-            }
-            dump += u'\n';
-        }
-        return dump;
-    }
-    QString worksRows() { return rowsOf(QStringLiteral("story_works")) + rowsOf(QStringLiteral("story_chapters")); }
-    QString ownWork() {
-        return run(repository.createWork({.title = QStringLiteral("我自己的书"), .author = QStringLiteral("作者")})).id;
-    }
-    // The new id of a legacy work after its import.
-    QString targetOf(const QString& legacyWorkId) { return run(works->readCompletedWorkMapping())->value(legacyWorkId); }
-    // An idea of the author's own work holds the id the import would give the first character.
-    QString occupyFirstCharacterId() {
-        const QString workId = ownWork();
-        const LegacySnapshotExtraction extracted = files_fixtures::extractionOf(files_fixtures::twoWorkBooks());
-        const QString characterId = LegacyPeoplePreflightPlanner()
-                                        .build(extracted.payload(), extracted.source())
-                                        .works()
-                                        .front()
-                                        .characters.front()
-                                        .targetCharacterId;
-        const database::StoryBlock idea = run(repository.blocks().createBlock(
-            {.workId = workId, .kind = QStringLiteral("idea"), .title = QStringLiteral("灵感")}));
-        run(db->execute(QStringLiteral("UPDATE story_blocks SET id = ? WHERE id = ?"), database::sqlArgs(characterId, idea.id)));
-        return characterId;
-    }
-};
 
 template <class T>
 QString failureCodeOf(QCoro::Task<T> task) {
@@ -153,8 +90,7 @@ private Q_SLOTS:
         QCOMPARE(prepared.sessionId,
                  std::optional<QString>(coordinatorSha256(fingerprint + u'|' + rig.gateway->uri + u'|' + savedAtText).left(24)));
         QCOMPARE(prepared.backupDisplayName, std::optional<QString>("quillory-legacy-20260105-030405.qnlegacy"));
-        QCOMPARE(prepared.backupRelativePath,
-                 std::optional<QString>("Download/Quillory/quillory-legacy-20260105-030405.qnlegacy"));
+        QCOMPARE(prepared.backupRelativePath, std::optional<QString>("Download/Quillory"));
         QCOMPARE(prepared.sourceWorkCount, 2);
         QCOMPARE(prepared.readyWorkCount, 2);
         QCOMPARE(prepared.blockedWorkCount, 0);

@@ -24,7 +24,9 @@ public:
     std::shared_ptr<Latch> holdCapture;
     QString uri = QStringLiteral("content://media/external/downloads/41");
     std::optional<QString> savedName;
+    // Android's downloads name the folder; an iOS receipt's path ends in the file.
     QString relativeFolder = QStringLiteral("Download/Quillory");
+    bool pathNamesFile = false;
     QDateTime savedAt = QDateTime(QDate(2026, 1, 5), QTime(3, 4, 5, 123), QTimeZone::utc());
     int savedAtExtraMicros = 0;
 
@@ -49,7 +51,7 @@ public:
         ++saves;
         savedArchive = archive;
         const QString name = savedName.value_or(fileName);
-        co_return migration::LegacyBackupDownloadsReceipt(uri, name, relativeFolder + u'/' + name, savedAt,
+        co_return migration::LegacyBackupDownloadsReceipt(uri, name, pathNamesFile ? relativeFolder + u'/' + name : relativeFolder, savedAt,
                                                           savedAtExtraMicros);
     }
 

@@ -211,6 +211,8 @@ void LegacyMigrationPage::render() {
     }
     QWidget* card = stageCard();
     cardSlot_->addWidget(card);
+    // Shown at once, not on the layout's next turn: the state is on screen when its call returns.
+    card->show();
     card_ = card;
     Q_EMIT rendered();
 }
@@ -282,6 +284,8 @@ QWidget* LegacyMigrationPage::backupSummary() const {
     for (const std::optional<QString>& part : {flow_.backupRelativePath, flow_.backupDisplayName}) {
         if (part && !part->trimmed().isEmpty()) parts.append(part->trimmed());
     }
+    // A path that already ends in the file's name (as on iOS) is not followed by the name again.
+    if (parts.size() == 2 && parts[0].section(u'/', -1) == parts[1]) parts.removeLast();
     return new LegacyMigrationNotice(
         AppIconRole::verifiedUser,
         legacyPageText(QStringLiteral("migrationLegacyBackupDescription"), {{QStringLiteral("path"), parts.join(u'/')}}), false,
@@ -326,7 +330,7 @@ QWidget* LegacyMigrationPage::confirmationContent() {
             legacyPageText(QStringLiteral("migrationLegacyBlockedDescription"), {{QStringLiteral("count"), legacyPageCount(flow_.blockedWorkCount)}}),
             true, "-blocked"));
     }
-    auto* cancelButton = legacyPageButton(legacyPageText(QStringLiteral("migrationLegacyCancelAction")), "-cancel", "text");
+    auto* cancelButton = legacyPageButton(legacyPageText(QStringLiteral("migrationLegacyCancelAction")), "-cancel", "outlined");
     connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
     parts.append(cancelButton);
     return legacyPageColumn(parts);
@@ -384,7 +388,7 @@ QWidget* LegacyMigrationPage::failedContent() {
             retry->setEnabled(ticked);
         });
         connect(retry, &QPushButton::clicked, this, [this] { startImport(); });
-        auto* cancelButton = legacyPageButton(legacyPageText(QStringLiteral("migrationLegacyCancelAction")), "-cancel", "text");
+        auto* cancelButton = legacyPageButton(legacyPageText(QStringLiteral("migrationLegacyCancelAction")), "-cancel", "outlined");
         connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
         parts.append(box);
         parts.append(retry);
