@@ -9,9 +9,14 @@
 #include "data/database/app_database.h"
 #include "features/cloud_backup/application/cloud_backup_editor_quiescence.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
+#include "features/migration/application/legacy_android_migration_probe.h"
+#include "features/migration/application/legacy_archive_file_migration_coordinator.h"
+#include "features/migration/application/legacy_migration_coordinator.h"
+#include "features/migration/presentation/legacy_migration_page.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "module_fixtures.h"
 #include "core/app_error.h"
+#include "scripted_legacy_gateway.h"
 #include "task_runner.h"
 
 #include <QSignalSpy>
@@ -173,6 +178,87 @@ private Q_SLOTS:
                                                      "Service not registered: PlatformProfile"));
         }
         QCOMPARE(calls->desktop, 0);
+    }
+
+    // The phone rows over a scripted gateway: the local migration and the
+    // gateway, then the probe, started; the local page is routed. The
+    // product's profile registers none of it.
+    void legacyPhoneRows_data() {
+        QTest::addColumn<PlatformProfile>("profile");
+        QTest::addColumn<bool>("phone");
+        QTest::newRow("android") << quillory::test::profileWith(&PlatformProfile::isAndroid) << true;
+        QTest::newRow("ios") << quillory::test::profileWith(&PlatformProfile::isIOS) << true;
+        QTest::newRow("product") << PlatformProfile::current() << false;
+    }
+    void legacyPhoneRows() {
+        QFETCH(PlatformProfile, profile);
+        QFETCH(bool, phone);
+        QTemporaryDir folder;
+        auto db = std::make_shared<quillory::database::AppDatabase>(folder.filePath(QStringLiteral("app.sqlite")));
+        AppBootstrapOptions options;
+        options.shellServices = [profile, db](std::shared_ptr<AppServiceRegistry> registry) -> QCoro::Task<void> {
+            registry->registerSingleton(std::make_shared<PlatformProfile>(profile));
+            registry->registerSingleton(std::make_shared<AppFilePicker>(std::shared_ptr<FileDialogs>()));
+            registry->registerSingleton(db);
+            co_return;
+        };
+        auto gateway = std::make_shared<quillory::test::legacy_gateway::ScriptedGateway>();
+        gateway->platform = profile.isIOS ? quillory::migration::LegacyBackupSourcePlatform::ios
+                                          : quillory::migration::LegacyBackupSourcePlatform::android;
+        gateway->snapshot = R"({"schemaVersion":1,"sourceUrl":"file:///android_asset/www/index.html","entries":{}})";
+        auto module = std::make_shared<LegacyMigrationAppModule>(
+            legacyMigrationModuleServices([gateway](const PlatformProfile&) { return gateway; }));
+        const AppRegistry modules({module}, QStringLiteral("legacy-migration"));
+        const AppRuntime runtime = quillory::test::run(modules.bootstrap(std::move(options)));
+        QStringList registered = runtime.registry->singletonTypeNames();
+        registered.removeIf([](const QString& name) { return !name.startsWith(u"Legacy"); });
+        QStringList expected{"LegacyQdocCloudFileMigrationCoordinator", "LegacyArchiveFileMigrationCoordinator"};
+        if (phone) {
+            expected << "LegacyMigrationCoordinator" << "LegacyIdentityEvidenceGateway" << "LegacyAndroidMigrationProbe";
+        }
+        QCOMPARE(registered, expected);
+        std::optional<AppRouteSpec> local;
+        for (const AppRouteSpec& route : module->buildRoutes(*runtime.registry)) {
+            if (route.name == u"legacy-migration") local = route;
+        }
+        QCOMPARE(local.has_value(), phone);
+        const std::vector<AppSettingsContribution> sections = module->buildSettingsContributions(*runtime.registry);
+        QCOMPARE(sections.front().items.front().routeName,
+                 std::optional<QString>(phone ? QStringLiteral("legacy-migration") : QStringLiteral("legacy-archive-file-migration")));
+        if (phone) {
+            const auto probe = runtime.registry->get<quillory::migration::LegacyAndroidMigrationProbe>();
+            QTRY_COMPARE(probe->state(), quillory::migration::LegacyAndroidMigrationProbeState::noLegacyData);
+            QCOMPARE(gateway->captures, 1);
+            QCOMPARE(local->path, QStringLiteral("/settings/migration/legacy-local"));
+            QWidget parent;
+            const AppRouteState state{local->path, local->path, local->name, {}, {}};
+            QVERIFY(qobject_cast<quillory::migration::LegacyMigrationPage*>(
+                local->builder(AppRouteBuildContext{&parent, *runtime.registry, state})));
+        }
+        quillory::test::run(AppRuntime(runtime).dispose());
+        db->close();
+    }
+
+    // Android without the native channel: the phone rows degrade, the desktop rows stay.
+    void legacyAndroidWithoutTheChannelDegrades() {
+        QTemporaryDir folder;
+        auto db = std::make_shared<quillory::database::AppDatabase>(folder.filePath(QStringLiteral("app.sqlite")));
+        AppBootstrapOptions options;
+        options.shellServices = [db](std::shared_ptr<AppServiceRegistry> registry) -> QCoro::Task<void> {
+            registry->registerSingleton(
+                std::make_shared<PlatformProfile>(quillory::test::profileWith(&PlatformProfile::isAndroid)));
+            registry->registerSingleton(db);
+            co_return;
+        };
+        const AppRegistry modules({std::make_shared<LegacyMigrationAppModule>(legacyMigrationModuleServices())},
+                                  QStringLiteral("legacy-migration"));
+        QTest::ignoreMessage(QtDebugMsg, "legacy-migration bootstrap degraded: the platform channel "
+                                         "quillory/legacy_migration is not available on this build");
+        const AppRuntime runtime = quillory::test::run(modules.bootstrap(std::move(options)));
+        QVERIFY(runtime.registry->contains<quillory::migration::LegacyArchiveFileMigrationCoordinator>());
+        QVERIFY(!runtime.registry->contains<quillory::migration::LegacyMigrationCoordinator>());
+        quillory::test::run(AppRuntime(runtime).dispose());
+        db->close();
     }
 
     // The product's rows: the cloud-file coordinator, then the archive one,
