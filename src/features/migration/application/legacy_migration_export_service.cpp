@@ -1,6 +1,9 @@
 #include "features/migration/application/legacy_migration_export_service.h"
 
+#include "core/thread_pool_future.h"
 #include "features/migration/domain/legacy_errors.h"
+
+#include <QCoroFuture>
 
 #include <QTimeZone>
 
@@ -47,12 +50,17 @@ QCoro::Task<LegacyMigrationExportPackage> LegacyMigrationExportService::_buildPa
     const QDateTime now = nowUtc_().toUTC();
     QCoro::Task<QString> capturing = gateway_->captureSnapshot();
     const QString snapshot = co_await capturing;
-    const QByteArray envelope = snapshot.toUtf8();
-    const LegacySnapshotExtraction extraction = extractor_.extract(gateway_->sourcePlatform(), envelope);
-    const QByteArray encoded = codec_.encode(now, extraction);
-    // A fresh copy is what gets saved, and it must read back before anything is saved.
-    QByteArray bytes(encoded.constData(), encoded.size());
-    codec_.decode(bytes);
+    // Seconds of work for a large book: off the event loop, on its own copies.
+    QFuture<QByteArray> encoding = runOnThreadPool<QByteArray>(
+        [extractor = extractor_, codec = codec_, platform = gateway_->sourcePlatform(), envelope = snapshot.toUtf8(), now] {
+            const LegacySnapshotExtraction extraction = extractor.extract(platform, envelope);
+            const QByteArray encoded = codec.encode(now, extraction);
+            // A fresh copy is what gets saved, and it must read back before anything is saved.
+            QByteArray copy(encoded.constData(), encoded.size());
+            codec.decode(copy);
+            return copy;
+        });
+    const QByteArray bytes = co_await encoding;
     co_return LegacyMigrationExportPackage{_buildFileName(now), bytes};
 }
 
