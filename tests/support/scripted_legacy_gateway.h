@@ -30,8 +30,13 @@ public:
     QDateTime savedAt = QDateTime(QDate(2026, 1, 5), QTime(3, 4, 5, 123), QTimeZone::utc());
     int savedAtExtraMicros = 0;
 
+    // The legacy account evidence, read afresh each time; thrown instead when set.
+    std::shared_ptr<const migration::LegacyAmbrelIdentityEvidence> evidence;
+    std::function<void()> evidenceFailure;
+
     int captures = 0;
     int saves = 0;
+    int evidenceReads = 0;
     QByteArray savedArchive;
 
     migration::LegacyBackupSourcePlatform sourcePlatform() const override { return platform; }
@@ -56,7 +61,11 @@ public:
     }
 
     QCoro::Task<std::shared_ptr<const migration::LegacyAmbrelIdentityEvidence>> captureAmbrelIdentityEvidence() override {
-        co_return std::shared_ptr<const migration::LegacyAmbrelIdentityEvidence>();
+        ++evidenceReads;
+        if (evidenceFailure) evidenceFailure();
+        // A copy: co_return of a member moves it away.
+        std::shared_ptr<const migration::LegacyAmbrelIdentityEvidence> read = evidence;
+        co_return read;
     }
 };
 
