@@ -12,7 +12,20 @@
 #include "features/migration/application/legacy_android_migration_probe.h"
 #include "features/migration/application/legacy_archive_file_migration_coordinator.h"
 #include "features/migration/application/legacy_migration_coordinator.h"
+#include "features/migration/application/legacy_ambrel_auto_upgrade_coordinator.h"
+#include "features/migration/data/legacy_direct_upgrade_progress_store.h"
+#include "features/migration/data/legacy_import_materializer.h"
 #include "features/migration/presentation/legacy_migration_page.h"
+#include "data/database/tables.h"
+#include "features/user/application/quillory_user_auth_repository.h"
+#include "features/user/application/user_session_controller.h"
+#include "features/user/data/explicit_sign_out_marker.h"
+#include "features/user/data/secure_user_token_store.h"
+#include "features/user/data/shared_preferences_user_identity_snapshot_store.h"
+#include "features/user/domain/user_auth_feature_config.h"
+#include "fake_single_shot_timer.h"
+#include "platform/preferences/preference_store.h"
+#include "shell/app_secure_store.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "module_fixtures.h"
 #include "core/app_error.h"
@@ -235,6 +248,67 @@ private Q_SLOTS:
             QVERIFY(qobject_cast<quillory::migration::LegacyMigrationPage*>(
                 local->builder(AppRouteBuildContext{&parent, *runtime.registry, state})));
         }
+        quillory::test::run(AppRuntime(runtime).dispose());
+        db->close();
+    }
+
+    // With the session: the auto-upgrade, started at once only where the
+    // local migration already completed (a damaged receipt counts), and the
+    // direct upgrade's progress store.
+    void legacyPhoneRowsWithTheSession_data() {
+        QTest::addColumn<bool>("completedEarlier");
+        QTest::newRow("migrated before") << true;
+        QTest::newRow("not migrated") << false;
+    }
+    void legacyPhoneRowsWithTheSession() {
+        QFETCH(bool, completedEarlier);
+        QTemporaryDir folder;
+        auto db = std::make_shared<quillory::database::AppDatabase>(folder.filePath(QStringLiteral("app.sqlite")));
+        if (completedEarlier) {
+            quillory::test::run(db->insertOrReplace(quillory::database::AppSettingsEntriesCompanion{
+                .key = quillory::migration::LegacyImportMaterializer::kLocalReceiptKey,
+                .valueJson = QStringLiteral("[]"),
+                .updatedAt = qint64(1)}));
+        }
+        auto preferences = std::make_shared<quillory::platform::MemoryPreferenceStore>();
+        quillory::user::UserSessionControllerServices sessionServices;
+        sessionServices.repository = std::make_shared<quillory::user::QuilloryUserAuthRepository>(
+            std::make_shared<quillory::user::UserAuthFeatureConfig>(quillory::user::UserBackendEnvironment::remoteProd,
+                                                                    quillory::user::UserDeploymentSettings::shipped(),
+                                                                    QStringLiteral("en")),
+            std::make_shared<quillory::user::SecureUserTokenStore>(std::make_shared<MemoryAppSecureStore>()));
+        sessionServices.snapshots = std::make_shared<quillory::user::SharedPreferencesUserIdentitySnapshotStore>(preferences);
+        sessionServices.signOutMarker = std::make_shared<quillory::user::ExplicitSignOutMarker>(preferences);
+        sessionServices.timer = std::make_shared<quillory::test::FakeSingleShotTimer>();
+        auto session = std::make_shared<quillory::user::UserSessionController>(std::nullopt, std::move(sessionServices));
+        quillory::test::run(session->bootstrap());
+        AppBootstrapOptions options;
+        options.shellServices = [db, preferences, session](std::shared_ptr<AppServiceRegistry> registry) -> QCoro::Task<void> {
+            registry->registerSingleton(
+                std::make_shared<PlatformProfile>(quillory::test::profileWith(&PlatformProfile::isAndroid)));
+            registry->registerSingleton(db);
+            registry->registerSingleton<quillory::platform::PreferenceStore>(preferences);
+            registry->registerSingleton(session);
+            co_return;
+        };
+        auto gateway = std::make_shared<quillory::test::legacy_gateway::ScriptedGateway>();
+        gateway->snapshot = R"({"schemaVersion":1,"sourceUrl":"file:///android_asset/www/index.html","entries":{}})";
+        const AppRegistry modules({std::make_shared<LegacyMigrationAppModule>(
+                                      legacyMigrationModuleServices([gateway](const PlatformProfile&) { return gateway; }))},
+                                  QStringLiteral("legacy-migration"));
+        const AppRuntime runtime = quillory::test::run(modules.bootstrap(std::move(options)));
+        QStringList registered = runtime.registry->singletonTypeNames();
+        registered.removeIf([](const QString& name) { return !name.startsWith(u"Legacy"); });
+        QCOMPARE(registered, QStringList({"LegacyQdocCloudFileMigrationCoordinator", "LegacyArchiveFileMigrationCoordinator",
+                                          "LegacyMigrationCoordinator", "LegacyIdentityEvidenceGateway",
+                                          "LegacyAndroidMigrationProbe", "LegacyAmbrelAutoUpgradeCoordinator",
+                                          "LegacyDirectUpgradeProgressStore"}));
+        // A started coordinator reads the guest's evidence at once.
+        QTRY_COMPARE(gateway->evidenceReads, completedEarlier ? 1 : 0);
+        const auto probe = runtime.registry->get<quillory::migration::LegacyAndroidMigrationProbe>();
+        QTRY_COMPARE(probe->state(), completedEarlier ? quillory::migration::LegacyAndroidMigrationProbeState::alreadyCompleted
+                                                      : quillory::migration::LegacyAndroidMigrationProbeState::noLegacyData);
+        QCOMPARE(gateway->evidenceReads, completedEarlier ? 1 : 0);
         quillory::test::run(AppRuntime(runtime).dispose());
         db->close();
     }

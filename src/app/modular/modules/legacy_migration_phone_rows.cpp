@@ -3,10 +3,14 @@
 #include "app/modular/app_service_registry.h"
 #include "core/spawn_logged.h"
 #include "data/database/app_database.h"
+#include "features/migration/application/legacy_ambrel_auto_upgrade_coordinator.h"
 #include "features/migration/application/legacy_android_migration_probe.h"
 #include "features/migration/application/legacy_local_migration_factory.h"
+#include "features/migration/data/legacy_direct_upgrade_progress_store.h"
 #include "features/migration/data/legacy_ios_migration_gateway.h"
 #include "features/migration/data/legacy_migration_android_gateway.h"
+#include "features/user/application/user_session_controller.h"
+#include "platform/preferences/preference_store.h"
 #include "shell/platform_profile.h"
 
 namespace quillory::app {
@@ -37,6 +41,20 @@ LegacyMigrationServices::Rows legacyPhoneRows(LegacyPhoneGatewaySource gatewaySo
             started.dispose();
             co_return;
         });
+        if (const auto session = registry.find<user::UserSessionController>()) {
+            auto upgrade = std::make_shared<migration::LegacyAmbrelAutoUpgradeCoordinator>(gateway, session);
+            registry.registerSingleton(upgrade, [](migration::LegacyAmbrelAutoUpgradeCoordinator& started) -> QCoro::Task<void> {
+                started.dispose();
+                co_return;
+            });
+            // Where the local migration already ran, nothing else will ask for the account.
+            QCoro::Task<bool> asking = coordinator->hasCompletedLocalMigration();
+            const bool completed = co_await asking;
+            if (completed) upgrade->start();
+            if (const auto preferences = registry.find<platform::PreferenceStore>()) {
+                registry.registerSingleton(migration::LegacyDirectUpgradeProgressStore::create(preferences));
+            }
+        }
         spawnLogged(probe->start(), QStringLiteral("[legacy-migration] probe failed: "));
     };
 }

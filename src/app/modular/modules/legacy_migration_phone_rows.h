@@ -1,8 +1,10 @@
 #pragma once
 // The legacy-migration module's phone rows: the local migration coordinator
 // over the database and the platform's gateway, then the gateway and the
-// launch probe, which is started without waiting. The direct upgrade's rows
-// are not built yet.
+// launch probe; with the session controller the account auto-upgrade
+// (started at once where the local migration already completed) and the
+// direct upgrade's progress store; last the probe, started without waiting.
+// The direct upgrade coordinator is not built yet.
 
 #include "app/modular/modules/legacy_migration_app_module.h"
 
