@@ -26,7 +26,8 @@ using namespace quillory::migration;
 namespace fixtures = quillory::test::legacy;
 
 const QByteArray& localBenchEnvelope() {
-    static const QByteArray envelope = fixtures::envelope(fixtures::legacyBookEntries(fixtures::legacyBook()));
+    static const QByteArray envelope =
+        fixtures::envelope(fixtures::legacyBookEntries(fixtures::legacyBook()));
     return envelope;
 }
 
@@ -35,8 +36,8 @@ struct LocalMigrationBenchSpace {
     QString root = dir.filePath(QStringLiteral("nouvra_workspace"));
     std::shared_ptr<database::AppDatabase> db =
         std::make_shared<database::AppDatabase>(dir.filePath(database::AppDatabase::fileName()));
-    std::shared_ptr<LegacyImportFileStoreIo> files =
-        std::make_shared<LegacyImportFileStoreIo>([this] { return root; }, std::make_shared<files::PosixFileOperations>());
+    std::shared_ptr<LegacyImportFileStoreIo> files = std::make_shared<LegacyImportFileStoreIo>(
+        [this] { return root; }, std::make_shared<files::PosixFileOperations>());
     std::shared_ptr<test::legacy_gateway::ScriptedGateway> gateway = [] {
         auto scripted = std::make_shared<test::legacy_gateway::ScriptedGateway>();
         scripted->snapshot = localBenchEnvelope();
@@ -71,8 +72,9 @@ void BM_ImportLocalMigration(benchmark::State& state) {
         auto space = std::make_unique<LocalMigrationBenchSpace>();
         const LegacyMigrationFlowState prepared = test::run(space->coordinator->prepare());
         state.ResumeTiming();
-        const LegacyMigrationFlowState completed = test::run(
-            space->coordinator->importAfterExplicitConfirmation(*prepared.planFingerprint, *prepared.sessionId));
+        const LegacyMigrationFlowState completed =
+            test::run(space->coordinator->importAfterExplicitConfirmation(*prepared.planFingerprint,
+                                                                          *prepared.sessionId));
         if (completed.peopleMaterializationStatus != LegacyPeopleMaterializationStatus::materialized) {
             state.SkipWithError("nothing written");
         }

@@ -52,15 +52,17 @@ public:
     }
 
     QCoro::Task<migration::LegacyBackupDownloadsReceipt> saveBackupToDownloads(QByteArray archive,
-                                                                              QString fileName) override {
+                                                                               QString fileName) override {
         ++saves;
         savedArchive = archive;
         const QString name = savedName.value_or(fileName);
-        co_return migration::LegacyBackupDownloadsReceipt(uri, name, pathNamesFile ? relativeFolder + u'/' + name : relativeFolder, savedAt,
-                                                          savedAtExtraMicros);
+        co_return migration::LegacyBackupDownloadsReceipt(
+            uri, name, pathNamesFile ? relativeFolder + u'/' + name : relativeFolder, savedAt,
+            savedAtExtraMicros);
     }
 
-    QCoro::Task<std::shared_ptr<const migration::LegacyAmbrelIdentityEvidence>> captureAmbrelIdentityEvidence() override {
+    QCoro::Task<std::shared_ptr<const migration::LegacyAmbrelIdentityEvidence>>
+    captureAmbrelIdentityEvidence() override {
         ++evidenceReads;
         if (evidenceFailure) evidenceFailure();
         // A copy: co_return of a member moves it away.

@@ -28,7 +28,9 @@ const QString kUpgradePassword = QStringLiteral("fixture-Secret-7731");
 const QString kUpgradeToken = QStringLiteral("fixture-token-5512");
 QStringList upgradeCapturedDebug;
 
-void captureUpgradeDebug(QtMsgType, const QMessageLogContext&, const QString& message) { upgradeCapturedDebug.append(message); }
+void captureUpgradeDebug(QtMsgType, const QMessageLogContext&, const QString& message) {
+    upgradeCapturedDebug.append(message);
+}
 
 // A session controller over the real account client and the local server,
 // and the coordinator over a scripted gateway.
@@ -37,8 +39,8 @@ struct UpgradeRig {
         user::UserDeploymentSettings settings = user::UserDeploymentSettings::shipped();
         settings.developmentApiBaseUrl = server.apiBaseUrl();
         settings.productionApiBaseUrl = server.apiBaseUrl();
-        auto config = std::make_shared<user::UserAuthFeatureConfig>(user::UserBackendEnvironment::remoteProd, settings,
-                                                                     QStringLiteral("en"));
+        auto config = std::make_shared<user::UserAuthFeatureConfig>(user::UserBackendEnvironment::remoteProd,
+                                                                    settings, QStringLiteral("en"));
         if (signedOutBefore) preferences->write(user::ExplicitSignOutMarker::preferenceKey(), true);
         user::UserSessionControllerServices services;
         services.repository = std::make_shared<user::QuilloryUserAuthRepository>(
@@ -52,12 +54,14 @@ struct UpgradeRig {
     ~UpgradeRig() { coordinator->dispose(); }
 
     void passwordEvidence() {
-        gateway->evidence = std::make_shared<LegacyAmbrelPasswordIdentityEvidence>(QStringLiteral("old@ambrel.example"), kUpgradePassword);
+        gateway->evidence = std::make_shared<LegacyAmbrelPasswordIdentityEvidence>(
+            QStringLiteral("old@ambrel.example"), kUpgradePassword);
     }
     void upgradeAnswers(bool accepted) {
         if (accepted) {
-            server.enqueue(QStringLiteral("POST"), QStringLiteral("/migration/ambrel/upgrade"),
-                           FakeQuilloryServer::legacyUpgradeAnswer(QStringLiteral("r1"), QStringLiteral("j1"), 1024));
+            server.enqueue(
+                QStringLiteral("POST"), QStringLiteral("/migration/ambrel/upgrade"),
+                FakeQuilloryServer::legacyUpgradeAnswer(QStringLiteral("r1"), QStringLiteral("j1"), 1024));
             server.enqueue(QStringLiteral("GET"), QStringLiteral("/user/me"),
                            FakeQuilloryServer::userRecord(json::Json{{"id", "u1"}, {"nickname", "Mira"}}));
         } else {
@@ -65,15 +69,23 @@ struct UpgradeRig {
                            FakeQuilloryServer::answerJson(401, json::Json{{"message", "wrong password"}}));
         }
     }
-    int upgrades() const { return int(server.requestsTo(QStringLiteral("POST"), QStringLiteral("/migration/ambrel/upgrade")).size()); }
-    int links() const { return int(server.requestsTo(QStringLiteral("POST"), QStringLiteral("/migration/ambrel/link")).size()); }
+    int upgrades() const {
+        return int(
+            server.requestsTo(QStringLiteral("POST"), QStringLiteral("/migration/ambrel/upgrade")).size());
+    }
+    int links() const {
+        return int(
+            server.requestsTo(QStringLiteral("POST"), QStringLiteral("/migration/ambrel/link")).size());
+    }
 
     FakeQuilloryServer server;
     std::shared_ptr<app::MemoryAppSecureStore> secure = std::make_shared<app::MemoryAppSecureStore>();
-    std::shared_ptr<platform::MemoryPreferenceStore> preferences = std::make_shared<platform::MemoryPreferenceStore>();
+    std::shared_ptr<platform::MemoryPreferenceStore> preferences =
+        std::make_shared<platform::MemoryPreferenceStore>();
     QNetworkAccessManager network;
     std::shared_ptr<user::UserSessionController> controller;
-    std::shared_ptr<test::legacy_gateway::ScriptedGateway> gateway = std::make_shared<test::legacy_gateway::ScriptedGateway>();
+    std::shared_ptr<test::legacy_gateway::ScriptedGateway> gateway =
+        std::make_shared<test::legacy_gateway::ScriptedGateway>();
     std::shared_ptr<test::FakeSingleShotTimer> timers = std::make_shared<test::FakeSingleShotTimer>();
     std::shared_ptr<LegacyAmbrelAutoUpgradeCoordinator> coordinator;
 };
@@ -107,7 +119,9 @@ private Q_SLOTS:
         QVERIFY(run(rig.coordinator->upgradeAfterLocalMigration()));
         QVERIFY(rig.controller->isAuthenticated());
         QCOMPARE(rig.links(), 1);
-        QCOMPARE(rig.server.requestsTo(QStringLiteral("POST"), QStringLiteral("/migration/ambrel/link")).front().body,
+        QCOMPARE(rig.server.requestsTo(QStringLiteral("POST"), QStringLiteral("/migration/ambrel/link"))
+                     .front()
+                     .body,
                  QByteArray(R"({"email":"old@ambrel.example","password":"fixture-Secret-7731"})"));
         QVERIFY(rig.coordinator->hasLegacyAccountEvidence());
         // The held values went with the link: a second link reads the evidence again.
@@ -164,13 +178,16 @@ private Q_SLOTS:
         QFETCH(bool, flag);
         QFETCH(int, upgrades);
         UpgradeRig rig;
-        if (evidence == u"throws") rig.gateway->evidenceFailure = [] { throw std::runtime_error("container unreadable"); };
+        if (evidence == u"throws")
+            rig.gateway->evidenceFailure = [] { throw std::runtime_error("container unreadable"); };
         if (evidence == u"password") rig.passwordEvidence();
         if (evidence == u"social") {
-            rig.gateway->evidence =
-                std::make_shared<LegacyAmbrelSocialIdentityEvidence>(QStringLiteral("qq"), QStringLiteral("uid-9"), kUpgradeToken);
+            rig.gateway->evidence = std::make_shared<LegacyAmbrelSocialIdentityEvidence>(
+                QStringLiteral("qq"), QStringLiteral("uid-9"), kUpgradeToken);
         }
-        if (evidence == u"apple") rig.gateway->evidence = std::make_shared<LegacyAmbrelAppleIdentityEvidence>(QStringLiteral("apple-uid"));
+        if (evidence == u"apple")
+            rig.gateway->evidence =
+                std::make_shared<LegacyAmbrelAppleIdentityEvidence>(QStringLiteral("apple-uid"));
         rig.upgradeAnswers(false);
         run(rig.controller->bootstrap());
         QVERIFY(!run(rig.coordinator->upgradeAfterLocalMigration()));
@@ -178,7 +195,9 @@ private Q_SLOTS:
         QCOMPARE(rig.upgrades(), upgrades);
         if (evidence == u"apple") {
             const QByteArray body =
-                rig.server.requestsTo(QStringLiteral("POST"), QStringLiteral("/migration/ambrel/upgrade")).front().body;
+                rig.server.requestsTo(QStringLiteral("POST"), QStringLiteral("/migration/ambrel/upgrade"))
+                    .front()
+                    .body;
             QVERIFY2(body.contains("apple") && body.contains("apple-uid"), body.constData());
         }
         // One attempt per lifetime: the second call answers from the session.

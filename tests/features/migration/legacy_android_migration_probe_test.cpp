@@ -28,10 +28,14 @@ struct ProbeRig {
         if (script == u"silent") gateway->holdCapture = std::make_shared<test::Latch>();
         if (script == u"empty") gateway->snapshot = test::legacy::envelope({});
         if (script == u"platform error") {
-            gateway->captureFailure = [] { throw LegacyMigrationChannelError(QStringLiteral("permission_denied"), QStringLiteral("denied")); };
+            gateway->captureFailure = [] {
+                throw LegacyMigrationChannelError(QStringLiteral("permission_denied"),
+                                                  QStringLiteral("denied"));
+            };
         }
         if (script == u"not an envelope") gateway->snapshot = "not json";
-        if (script == u"other failure") gateway->captureFailure = [] { throw std::runtime_error("anything"); };
+        if (script == u"other failure")
+            gateway->captureFailure = [] { throw std::runtime_error("anything"); };
     }
     std::shared_ptr<ScriptedGateway> gateway = std::make_shared<ScriptedGateway>();
     std::shared_ptr<test::FakeSingleShotTimer> timers = std::make_shared<test::FakeSingleShotTimer>();
@@ -64,14 +68,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::newRow("a completed migration") << "completed" << ProbeState::alreadyCompleted << 0 << 0 << "";
         QTest::newRow("legacy data") << "data" << ProbeState::legacyDataFound << 1 << -1 << "";
-        QTest::newRow("a check that fails counts as not completed") << "check fails" << ProbeState::legacyDataFound << 1 << -1 << "";
+        QTest::newRow("a check that fails counts as not completed")
+            << "check fails" << ProbeState::legacyDataFound << 1 << -1 << "";
         QTest::newRow("empty stores") << "empty" << ProbeState::noLegacyData << 1 << 0 << "";
-        QTest::newRow("a silent gateway") << "silent" << ProbeState::unavailable << 1 << 0 << "snapshot_capture_timeout";
-        QTest::newRow("a platform error") << "platform error" << ProbeState::unavailable << 1 << 0
-                                          << "platform_permission_denied";
-        QTest::newRow("an extraction failure") << "not an envelope" << ProbeState::unavailable << 1 << 0
-                                               << "snapshot_extraction_failed";
-        QTest::newRow("any other failure") << "other failure" << ProbeState::unavailable << 1 << 0 << "snapshot_capture_failed";
+        QTest::newRow("a silent gateway")
+            << "silent" << ProbeState::unavailable << 1 << 0 << "snapshot_capture_timeout";
+        QTest::newRow("a platform error")
+            << "platform error" << ProbeState::unavailable << 1 << 0 << "platform_permission_denied";
+        QTest::newRow("an extraction failure")
+            << "not an envelope" << ProbeState::unavailable << 1 << 0 << "snapshot_extraction_failed";
+        QTest::newRow("any other failure")
+            << "other failure" << ProbeState::unavailable << 1 << 0 << "snapshot_capture_failed";
     }
     void probes() {
         QFETCH(QString, script);
@@ -82,7 +89,8 @@ private Q_SLOTS:
         ProbeRig rig(script);
         QSignalSpy changes(rig.probe.get(), &LegacyAndroidMigrationProbe::changed);
         if (!code.isEmpty()) {
-            QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Legacy migration probe unavailable: ") + code));
+            QTest::ignoreMessage(QtDebugMsg,
+                                 qPrintable(QStringLiteral("Legacy migration probe unavailable: ") + code));
         }
         QCoro::Task<void> starting = rig.probe->start();
         QCOMPARE(rig.probe->state() == ProbeState::idle, false);
@@ -95,7 +103,8 @@ private Q_SLOTS:
         QCOMPARE(rig.probe->state(), state);
         QCOMPARE(rig.gateway->captures, captures);
         // -1: every entry of the fixture's stores.
-        if (portable < 0) portable = files_fixtures::extractionOf(files_fixtures::twoWorkBooks()).exportedEntryCount();
+        if (portable < 0)
+            portable = files_fixtures::extractionOf(files_fixtures::twoWorkBooks()).exportedEntryCount();
         QCOMPARE(rig.probe->portableEntryCount(), portable);
         if (state == ProbeState::legacyDataFound) QVERIFY(rig.probe->sourceEntryCount() >= portable);
         QCOMPARE(rig.probe->unavailableCode(), code.isEmpty() ? std::nullopt : std::optional<QString>(code));

@@ -21,13 +21,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("resume");
         QTest::newRow("nothing stored") << QVariant() << Progress::none << false;
         QTest::newRow("none") << QVariant(QStringLiteral("none")) << Progress::none << false;
-        QTest::newRow("localPending") << QVariant(QStringLiteral("localPending")) << Progress::localPending << true;
-        QTest::newRow("accountActionRequired") << QVariant(QStringLiteral("accountActionRequired"))
-                                               << Progress::accountActionRequired << true;
-        QTest::newRow("loginSetupRequired") << QVariant(QStringLiteral("loginSetupRequired")) << Progress::loginSetupRequired
-                                            << true;
-        QTest::newRow("accountSkipped") << QVariant(QStringLiteral("accountSkipped")) << Progress::accountSkipped << false;
-        QTest::newRow("cloudPending") << QVariant(QStringLiteral("cloudPending")) << Progress::cloudPending << true;
+        QTest::newRow("localPending")
+            << QVariant(QStringLiteral("localPending")) << Progress::localPending << true;
+        QTest::newRow("accountActionRequired")
+            << QVariant(QStringLiteral("accountActionRequired")) << Progress::accountActionRequired << true;
+        QTest::newRow("loginSetupRequired")
+            << QVariant(QStringLiteral("loginSetupRequired")) << Progress::loginSetupRequired << true;
+        QTest::newRow("accountSkipped")
+            << QVariant(QStringLiteral("accountSkipped")) << Progress::accountSkipped << false;
+        QTest::newRow("cloudPending")
+            << QVariant(QStringLiteral("cloudPending")) << Progress::cloudPending << true;
         QTest::newRow("completed") << QVariant(QStringLiteral("completed")) << Progress::completed << false;
         QTest::newRow("another case") << QVariant(QStringLiteral("Completed")) << Progress::none << false;
         QTest::newRow("padded") << QVariant(QStringLiteral(" completed")) << Progress::none << false;
@@ -40,7 +43,8 @@ private Q_SLOTS:
         QFETCH(bool, resume);
         auto preferences = std::make_shared<platform::MemoryPreferenceStore>();
         if (stored.isValid()) preferences->write(LegacyDirectUpgradeProgressStore::kKey, stored);
-        const std::shared_ptr<LegacyDirectUpgradeProgressStore> store = LegacyDirectUpgradeProgressStore::create(preferences);
+        const std::shared_ptr<LegacyDirectUpgradeProgressStore> store =
+            LegacyDirectUpgradeProgressStore::create(preferences);
         QCOMPARE(store->progress(), progress);
         QCOMPARE(store->needsAutomaticResume(), resume);
     }
@@ -48,7 +52,8 @@ private Q_SLOTS:
     void savesByName() {
         auto preferences = std::make_shared<platform::MemoryPreferenceStore>();
         LegacyDirectUpgradeProgressStore store(preferences);
-        for (const Progress progress : {Progress::localPending, Progress::cloudPending, Progress::completed}) {
+        for (const Progress progress :
+             {Progress::localPending, Progress::cloudPending, Progress::completed}) {
             test::run(store.save(progress));
             QCOMPARE(store.progress(), progress);
         }

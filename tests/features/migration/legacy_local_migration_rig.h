@@ -28,42 +28,53 @@ struct CoordinatorRig : Workspace {
     ~CoordinatorRig() { coordinator->dispose(); }
 
     std::shared_ptr<ScriptedGateway> gateway = std::make_shared<ScriptedGateway>();
-    std::shared_ptr<LegacyImportMaterializer> works =
-        std::make_shared<LegacyImportMaterializer>(db, files, clock, LegacyImportMaterializer::kLocalReceiptKey);
-    std::shared_ptr<LegacyPeopleMaterializer> people =
-        std::make_shared<LegacyPeopleMaterializer>(db, clock, LegacyImportMaterializer::kLocalPeopleReceiptKey);
+    std::shared_ptr<LegacyImportMaterializer> works = std::make_shared<LegacyImportMaterializer>(
+        db, files, clock, LegacyImportMaterializer::kLocalReceiptKey);
+    std::shared_ptr<LegacyPeopleMaterializer> people = std::make_shared<LegacyPeopleMaterializer>(
+        db, clock, LegacyImportMaterializer::kLocalPeopleReceiptKey);
     std::shared_ptr<LegacyMigrationCoordinator> coordinator = std::make_shared<LegacyMigrationCoordinator>(
-        std::make_shared<LegacyMigrationExportService>(gateway, LegacySnapshotExtractor(), LegacyBackupArchiveCodec(),
-                                                       [] { return kCoordinatorNow; }),
+        std::make_shared<LegacyMigrationExportService>(
+            gateway, LegacySnapshotExtractor(), LegacyBackupArchiveCodec(), [] { return kCoordinatorNow; }),
         works, works, people);
     QList<FlowStage> seen;
 
     LegacyMigrationFlowState confirm(const LegacyMigrationFlowState& prepared, bool replace = false) {
-        return run(coordinator->importAfterExplicitConfirmation(*prepared.planFingerprint, *prepared.sessionId, replace));
+        return run(coordinator->importAfterExplicitConfirmation(*prepared.planFingerprint,
+                                                                *prepared.sessionId, replace));
     }
     qint64 count(const QString& sql) { return std::get<qint64>(run(db->select(sql)).rows.front().front()); }
     QString rowsOf(const QString& table) {
         QString dump;
-        for (const database::SqlRow& row : run(db->select(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY 1"))).rows) {
+        for (const database::SqlRow& row :
+             run(db->select(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY 1"))).rows) {
             for (const database::SqlValue& value : row) {
-                if (const auto* text = std::get_if<QString>(&value)) dump += *text;
-                else if (const auto* number = std::get_if<qint64>(&value)) dump += QString::number(*number);
+                if (const auto* text = std::get_if<QString>(&value))
+                    dump += *text;
+                else if (const auto* number = std::get_if<qint64>(&value))
+                    dump += QString::number(*number);
                 dump += u'|';
             }
             dump += u'\n';
         }
         return dump;
     }
-    QString worksRows() { return rowsOf(QStringLiteral("story_works")) + rowsOf(QStringLiteral("story_chapters")); }
+    QString worksRows() {
+        return rowsOf(QStringLiteral("story_works")) + rowsOf(QStringLiteral("story_chapters"));
+    }
     QString ownWork() {
-        return run(repository.createWork({.title = QStringLiteral("我自己的书"), .author = QStringLiteral("作者")})).id;
+        return run(repository.createWork(
+                       {.title = QStringLiteral("我自己的书"), .author = QStringLiteral("作者")}))
+            .id;
     }
     // The new id of a legacy work after its import.
-    QString targetOf(const QString& legacyWorkId) { return run(works->readCompletedWorkMapping())->value(legacyWorkId); }
+    QString targetOf(const QString& legacyWorkId) {
+        return run(works->readCompletedWorkMapping())->value(legacyWorkId);
+    }
     // An idea of the author's own work holds the id the import would give the first character.
     QString occupyFirstCharacterId() {
         const QString workId = ownWork();
-        const LegacySnapshotExtraction extracted = files_fixtures::extractionOf(files_fixtures::twoWorkBooks());
+        const LegacySnapshotExtraction extracted =
+            files_fixtures::extractionOf(files_fixtures::twoWorkBooks());
         const QString characterId = LegacyPeoplePreflightPlanner()
                                         .build(extracted.payload(), extracted.source())
                                         .works()
@@ -72,7 +83,8 @@ struct CoordinatorRig : Workspace {
                                         .targetCharacterId;
         const database::StoryBlock idea = run(repository.blocks().createBlock(
             {.workId = workId, .kind = QStringLiteral("idea"), .title = QStringLiteral("灵感")}));
-        run(db->execute(QStringLiteral("UPDATE story_blocks SET id = ? WHERE id = ?"), database::sqlArgs(characterId, idea.id)));
+        run(db->execute(QStringLiteral("UPDATE story_blocks SET id = ? WHERE id = ?"),
+                        database::sqlArgs(characterId, idea.id)));
         return characterId;
     }
 };

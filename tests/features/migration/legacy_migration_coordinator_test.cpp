@@ -48,8 +48,10 @@ void throwFailureOf(const QString& kind) {
     if (kind == u"codec") throw LegacyBackupCodecException(QStringLiteral("bad archive"));
     if (kind == u"people preflight") throw LegacyPeoplePreflightException(QStringLiteral("bad people"));
     if (kind == u"preflight") throw LegacyImportPreflightException(QStringLiteral("bad works"));
-    if (kind == u"people materialization") throw LegacyPeopleMaterializationException(QStringLiteral("people_code"));
-    if (kind == u"import materialization") throw LegacyImportMaterializationException(QStringLiteral("import_code"));
+    if (kind == u"people materialization")
+        throw LegacyPeopleMaterializationException(QStringLiteral("people_code"));
+    if (kind == u"import materialization")
+        throw LegacyImportMaterializationException(QStringLiteral("import_code"));
     if (kind == u"import file") throw LegacyImportFileException(QStringLiteral("file_code"));
     if (kind == u"coordinator") throw LegacyMigrationCoordinatorException(QStringLiteral("coordinator_code"));
     if (kind == u"export") throw LegacyMigrationExportException(QStringLiteral("saving failed"));
@@ -82,14 +84,17 @@ private Q_SLOTS:
         rig.gateway->savedAtExtraMicros = extraMicros;
         const LegacyMigrationFlowState prepared = run(rig.coordinator->prepare());
         QCOMPARE(prepared.stage, FlowStage::awaitingConfirmation);
-        const LegacySnapshotExtraction extracted = files_fixtures::extractionOf(files_fixtures::twoWorkBooks());
-        const QString fingerprint =
-            coordinatorSha256(LegacyImportPreflightPlanner().build(extracted.payload(), extracted.source()).fingerprint() + u'|' +
-                   coordinatorPeoplePlan().fingerprint());
+        const LegacySnapshotExtraction extracted =
+            files_fixtures::extractionOf(files_fixtures::twoWorkBooks());
+        const QString fingerprint = coordinatorSha256(
+            LegacyImportPreflightPlanner().build(extracted.payload(), extracted.source()).fingerprint() +
+            u'|' + coordinatorPeoplePlan().fingerprint());
         QCOMPARE(prepared.planFingerprint, std::optional<QString>(fingerprint));
         QCOMPARE(prepared.sessionId,
-                 std::optional<QString>(coordinatorSha256(fingerprint + u'|' + rig.gateway->uri + u'|' + savedAtText).left(24)));
-        QCOMPARE(prepared.backupDisplayName, std::optional<QString>("quillory-legacy-20260105-030405.qnlegacy"));
+                 std::optional<QString>(
+                     coordinatorSha256(fingerprint + u'|' + rig.gateway->uri + u'|' + savedAtText).left(24)));
+        QCOMPARE(prepared.backupDisplayName,
+                 std::optional<QString>("quillory-legacy-20260105-030405.qnlegacy"));
         QCOMPARE(prepared.backupRelativePath, std::optional<QString>("Download/Quillory"));
         QCOMPARE(prepared.sourceWorkCount, 2);
         QCOMPARE(prepared.readyWorkCount, 2);
@@ -100,15 +105,19 @@ private Q_SLOTS:
 
         const LegacyMigrationFlowState completed = rig.confirm(prepared);
         QCOMPARE(completed.stage, FlowStage::completed);
-        QCOMPARE(completed.materializationStatus, std::optional(LegacyImportMaterializationStatus::materialized));
-        QCOMPARE(completed.peopleMaterializationStatus, std::optional(LegacyPeopleMaterializationStatus::materialized));
+        QCOMPARE(completed.materializationStatus,
+                 std::optional(LegacyImportMaterializationStatus::materialized));
+        QCOMPARE(completed.peopleMaterializationStatus,
+                 std::optional(LegacyPeopleMaterializationStatus::materialized));
         QCOMPARE(rig.count(QStringLiteral("SELECT COUNT(*) FROM story_works")), 2);
         QCOMPARE(rig.count(QStringLiteral("SELECT COUNT(*) FROM story_blocks WHERE kind = 'character'")), 2);
-        QCOMPARE(rig.seen, QList<FlowStage>({FlowStage::exportingBackup, FlowStage::awaitingConfirmation, FlowStage::importing, FlowStage::completed}));
+        QCOMPARE(rig.seen, QList<FlowStage>({FlowStage::exportingBackup, FlowStage::awaitingConfirmation,
+                                             FlowStage::importing, FlowStage::completed}));
         QCOMPARE(rig.coordinator->state(), completed);
         QVERIFY(run(rig.coordinator->hasCompletedLocalMigration()));
         // The session went with the import.
-        QCOMPARE(failureCodeOf(rig.coordinator->importAfterExplicitConfirmation(*prepared.planFingerprint, *prepared.sessionId)),
+        QCOMPARE(failureCodeOf(rig.coordinator->importAfterExplicitConfirmation(*prepared.planFingerprint,
+                                                                                *prepared.sessionId)),
                  LegacyMigrationCoordinatorException::kConfirmationMismatch);
     }
 
@@ -118,7 +127,8 @@ private Q_SLOTS:
         rig.gateway->savedAt = rig.gateway->savedAt.addSecs(1);
         const LegacyMigrationFlowState later = run(rig.coordinator->prepare());
         QVERIFY(earlier.sessionId != later.sessionId);
-        QCOMPARE(failureCodeOf(rig.coordinator->importAfterExplicitConfirmation(*earlier.planFingerprint, *earlier.sessionId)),
+        QCOMPARE(failureCodeOf(rig.coordinator->importAfterExplicitConfirmation(*earlier.planFingerprint,
+                                                                                *earlier.sessionId)),
                  LegacyMigrationCoordinatorException::kConfirmationMismatch);
         QCOMPARE(rig.coordinator->state(), later);
 
@@ -126,7 +136,8 @@ private Q_SLOTS:
         const LegacyMigrationFlowState blocked = run(rig.coordinator->prepare());
         QCOMPARE(blocked.readyWorkCount, 0);
         QCOMPARE(blocked.blockedWorkCount, 1);
-        QCOMPARE(failureCodeOf(rig.coordinator->importAfterExplicitConfirmation(*blocked.planFingerprint, *blocked.sessionId)),
+        QCOMPARE(failureCodeOf(rig.coordinator->importAfterExplicitConfirmation(*blocked.planFingerprint,
+                                                                                *blocked.sessionId)),
                  LegacyMigrationCoordinatorException::kNoReadyWorks);
         QCOMPARE(rig.coordinator->state(), blocked);
     }
@@ -150,7 +161,8 @@ private Q_SLOTS:
     void directUpgradeImportsReadyWorks() {
         CoordinatorRig rig;
         const LegacyMigrationFlowState completed = run(rig.coordinator->importForDirectUpgrade());
-        QCOMPARE(completed.materializationStatus, std::optional(LegacyImportMaterializationStatus::materialized));
+        QCOMPARE(completed.materializationStatus,
+                 std::optional(LegacyImportMaterializationStatus::materialized));
         QCOMPARE(rig.count(QStringLiteral("SELECT COUNT(*) FROM story_works")), 2);
     }
 
@@ -158,29 +170,36 @@ private Q_SLOTS:
     // no work and supplies the people with the stored mapping.
     void aReceiptWithoutReplacementRunsOnlyThePeople() {
         CoordinatorRig rig;
-        const LegacySnapshotExtraction extracted = files_fixtures::extractionOf(files_fixtures::twoWorkBooks());
-        run(rig.works->materialize(LegacyImportPreflightPlanner().build(extracted.payload(), extracted.source())));
+        const LegacySnapshotExtraction extracted =
+            files_fixtures::extractionOf(files_fixtures::twoWorkBooks());
+        run(rig.works->materialize(
+            LegacyImportPreflightPlanner().build(extracted.payload(), extracted.source())));
         const QString works = rig.worksRows();
         const LegacyMigrationFlowState prepared = run(rig.coordinator->prepare());
         QVERIFY(prepared.hasCompletedLocalMigration);
         const LegacyMigrationFlowState completed = rig.confirm(prepared);
-        QCOMPARE(completed.materializationStatus, std::optional(LegacyImportMaterializationStatus::alreadyCompleted));
-        QCOMPARE(completed.peopleMaterializationStatus, std::optional(LegacyPeopleMaterializationStatus::materialized));
+        QCOMPARE(completed.materializationStatus,
+                 std::optional(LegacyImportMaterializationStatus::alreadyCompleted));
+        QCOMPARE(completed.peopleMaterializationStatus,
+                 std::optional(LegacyPeopleMaterializationStatus::materialized));
         QCOMPARE(rig.worksRows(), works);
-        QCOMPARE(rig.count(QStringLiteral("SELECT COUNT(*) FROM story_blocks WHERE kind = 'character' AND work_id = '") + rig.targetOf("b1") +
-                           QStringLiteral("'")),
+        QCOMPARE(rig.count(QStringLiteral(
+                               "SELECT COUNT(*) FROM story_blocks WHERE kind = 'character' AND work_id = '") +
+                           rig.targetOf("b1") + QStringLiteral("'")),
                  2);
     }
 
     void aDamagedReceipt() {
         CoordinatorRig rig;
-        run(rig.db->insertOrReplace(database::AppSettingsEntriesCompanion{
-            .key = LegacyImportMaterializer::kLocalReceiptKey, .valueJson = QStringLiteral("[]"), .updatedAt = qint64(1)}));
+        run(rig.db->insertOrReplace(
+            database::AppSettingsEntriesCompanion{.key = LegacyImportMaterializer::kLocalReceiptKey,
+                                                  .valueJson = QStringLiteral("[]"),
+                                                  .updatedAt = qint64(1)}));
         QVERIFY(run(rig.coordinator->hasCompletedLocalMigration()));
         QVERIFY(run(rig.coordinator->completedCheck()()));
         QCOMPARE(failureCodeOf(rig.coordinator->prepare()), QStringLiteral("legacy_import_receipt_invalid"));
-        const LegacyMigrationFlowState failed{.stage = FlowStage::failed,
-                                              .lastErrorCode = QStringLiteral("legacy_import_receipt_invalid")};
+        const LegacyMigrationFlowState failed{
+            .stage = FlowStage::failed, .lastErrorCode = QStringLiteral("legacy_import_receipt_invalid")};
         QCOMPARE(rig.coordinator->state(), failed);
     }
 
@@ -189,14 +208,17 @@ private Q_SLOTS:
         rig.gateway->holdCapture = std::make_shared<test::Latch>();
         QCoro::Task<LegacyMigrationFlowState> first = rig.coordinator->prepare();
         QCOMPARE(rig.coordinator->state().stage, FlowStage::exportingBackup);
-        QCOMPARE(failureCodeOf(rig.coordinator->prepare()), LegacyMigrationCoordinatorException::kOperationPending);
+        QCOMPARE(failureCodeOf(rig.coordinator->prepare()),
+                 LegacyMigrationCoordinatorException::kOperationPending);
         QCOMPARE(failureCodeOf([&rig] { rig.coordinator->cancelPreparedMigration(QStringLiteral("any")); }),
                  LegacyMigrationCoordinatorException::kOperationPending);
         QCOMPARE(rig.coordinator->state().stage, FlowStage::exportingBackup);
         rig.gateway->holdCapture->release();
         const LegacyMigrationFlowState prepared = run(std::move(first));
         QCOMPARE(prepared.stage, FlowStage::awaitingConfirmation);
-        QCOMPARE(failureCodeOf([&rig] { rig.coordinator->cancelPreparedMigration(QStringLiteral("0123456789abcdef01234567")); }),
+        QCOMPARE(failureCodeOf([&rig] {
+                     rig.coordinator->cancelPreparedMigration(QStringLiteral("0123456789abcdef01234567"));
+                 }),
                  LegacyMigrationCoordinatorException::kSessionNotFound);
         rig.coordinator->cancelPreparedMigration(*prepared.sessionId);
         const LegacyMigrationFlowState cancelled{.stage = FlowStage::cancelled,
@@ -208,17 +230,28 @@ private Q_SLOTS:
     void failureCodes_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("code");
-        QTest::newRow("extraction") << "extraction" << "backup_validation_failed";
-        QTest::newRow("contract") << "contract" << "backup_validation_failed";
-        QTest::newRow("codec") << "codec" << "backup_validation_failed";
-        QTest::newRow("people preflight") << "people preflight" << "people_preflight_failed";
-        QTest::newRow("preflight") << "preflight" << "preflight_failed";
-        QTest::newRow("people materialization") << "people materialization" << "people_code";
-        QTest::newRow("import materialization") << "import materialization" << "import_code";
-        QTest::newRow("import file") << "import file" << "file_code";
-        QTest::newRow("coordinator") << "coordinator" << "coordinator_code";
-        QTest::newRow("export") << "export" << "backup_export_failed";
-        QTest::newRow("anything else") << "other" << "unexpected_migration_failure";
+        QTest::newRow("extraction") << "extraction"
+                                    << "backup_validation_failed";
+        QTest::newRow("contract") << "contract"
+                                  << "backup_validation_failed";
+        QTest::newRow("codec") << "codec"
+                               << "backup_validation_failed";
+        QTest::newRow("people preflight") << "people preflight"
+                                          << "people_preflight_failed";
+        QTest::newRow("preflight") << "preflight"
+                                   << "preflight_failed";
+        QTest::newRow("people materialization") << "people materialization"
+                                                << "people_code";
+        QTest::newRow("import materialization") << "import materialization"
+                                                << "import_code";
+        QTest::newRow("import file") << "import file"
+                                     << "file_code";
+        QTest::newRow("coordinator") << "coordinator"
+                                     << "coordinator_code";
+        QTest::newRow("export") << "export"
+                                << "backup_export_failed";
+        QTest::newRow("anything else") << "other"
+                                       << "unexpected_migration_failure";
     }
     void failureCodes() {
         QFETCH(QString, kind);
@@ -256,7 +289,8 @@ private Q_SLOTS:
         LegacyCompletedWorkMapping mapping;
         for (qsizetype i = 0; i < mapped.size(); ++i) mapping.insert(mapped[i], targets[i]);
         const LegacyPeopleImportPlan plan = coordinatorPeoplePlan();
-        const LegacyPeopleImportPlan narrowed = LegacyMigrationCoordinator::_peoplePlanForAvailableWorks(plan, mapping);
+        const LegacyPeopleImportPlan narrowed =
+            LegacyMigrationCoordinator::_peoplePlanForAvailableWorks(plan, mapping);
         QStringList kept;
         for (const LegacyPeopleWorkImportPlan& work : narrowed.works()) kept.append(work.legacyWorkId);
         QStringList expectedKept;
@@ -271,11 +305,13 @@ private Q_SLOTS:
         QCOMPARE(narrowed.source(), plan.source());
         QCOMPARE(narrowed.issues(), plan.issues());
         if (linksCode.isEmpty()) {
-            const LegacyPeopleWorkLinks links = LegacyMigrationCoordinator::_peopleWorkLinks(narrowed, mapping);
+            const LegacyPeopleWorkLinks links =
+                LegacyMigrationCoordinator::_peopleWorkLinks(narrowed, mapping);
             QCOMPARE(links.size(), actors > 0 ? kept.size() : 0);
             for (const QString& id : links.keys()) QCOMPARE(links.value(id), mapping.value(id));
         } else {
-            QCOMPARE(failureCodeOf([&] { LegacyMigrationCoordinator::_peopleWorkLinks(narrowed, mapping); }), linksCode);
+            QCOMPARE(failureCodeOf([&] { LegacyMigrationCoordinator::_peopleWorkLinks(narrowed, mapping); }),
+                     linksCode);
         }
     }
 
@@ -294,8 +330,8 @@ private Q_SLOTS:
         CoordinatorRig rig;
         const QString characterId = rig.occupyFirstCharacterId();
         const LegacyMigrationFlowState prepared = run(rig.coordinator->prepare());
-        const QString failure =
-            failureCodeOf(rig.coordinator->importAfterExplicitConfirmation(*prepared.planFingerprint, *prepared.sessionId));
+        const QString failure = failureCodeOf(
+            rig.coordinator->importAfterExplicitConfirmation(*prepared.planFingerprint, *prepared.sessionId));
         QVERIFY2(failure != u"<no failure>", qPrintable(failure));
         const LegacyMigrationFlowState failed = rig.coordinator->state();
         QCOMPARE(failed.stage, FlowStage::failed);
@@ -304,11 +340,14 @@ private Q_SLOTS:
         QCOMPARE(rig.count(QStringLiteral("SELECT COUNT(*) FROM story_works")), 3);
         QCOMPARE(rig.count(QStringLiteral("SELECT COUNT(*) FROM story_blocks WHERE kind = 'character'")), 0);
         const QString works = rig.worksRows();
-        run(rig.db->execute(QStringLiteral("UPDATE story_blocks SET id = 'idea-moved' WHERE id = ?"), database::sqlArgs(characterId)));
+        run(rig.db->execute(QStringLiteral("UPDATE story_blocks SET id = 'idea-moved' WHERE id = ?"),
+                            database::sqlArgs(characterId)));
 
         const LegacyMigrationFlowState completed = rig.confirm(failed);
-        QCOMPARE(completed.materializationStatus, std::optional(LegacyImportMaterializationStatus::alreadyCompleted));
-        QCOMPARE(completed.peopleMaterializationStatus, std::optional(LegacyPeopleMaterializationStatus::materialized));
+        QCOMPARE(completed.materializationStatus,
+                 std::optional(LegacyImportMaterializationStatus::alreadyCompleted));
+        QCOMPARE(completed.peopleMaterializationStatus,
+                 std::optional(LegacyPeopleMaterializationStatus::materialized));
         QCOMPARE(rig.worksRows(), works);
         QCOMPARE(rig.count(QStringLiteral("SELECT COUNT(*) FROM story_blocks WHERE kind = 'character'")), 2);
     }
@@ -318,13 +357,16 @@ private Q_SLOTS:
         CoordinatorRig rig;
         rig.ownWork();
         rig.confirm(run(rig.coordinator->prepare()));
-        run(rig.repository.addChapter({.title = QStringLiteral("后来写的")}, rig.targetOf(QStringLiteral("b1"))));
+        run(rig.repository.addChapter({.title = QStringLiteral("后来写的")},
+                                      rig.targetOf(QStringLiteral("b1"))));
         const QString before = rig.state();
         const LegacyMigrationFlowState prepared = run(rig.coordinator->prepare());
         QVERIFY(prepared.hasCompletedLocalMigration);
-        QCOMPARE(failureCodeOf(rig.coordinator->importAfterExplicitConfirmation(*prepared.planFingerprint, *prepared.sessionId, true)),
+        QCOMPARE(failureCodeOf(rig.coordinator->importAfterExplicitConfirmation(*prepared.planFingerprint,
+                                                                                *prepared.sessionId, true)),
                  QStringLiteral("legacy_import_replaced_work_changed"));
-        QCOMPARE(rig.coordinator->state().lastErrorCode, std::optional<QString>("legacy_import_replaced_work_changed"));
+        QCOMPARE(rig.coordinator->state().lastErrorCode,
+                 std::optional<QString>("legacy_import_replaced_work_changed"));
         QVERIFY(!rig.coordinator->state().hasCompletedLocalMigration);
         QCOMPARE(rig.state(), before);
     }
@@ -336,9 +378,12 @@ private Q_SLOTS:
         const LegacyMigrationFlowState prepared = run(rig.coordinator->prepare());
         QVERIFY(prepared.hasCompletedLocalMigration);
         const LegacyMigrationFlowState completed = rig.confirm(prepared, true);
-        QCOMPARE(completed.materializationStatus, std::optional(LegacyImportMaterializationStatus::materialized));
+        QCOMPARE(completed.materializationStatus,
+                 std::optional(LegacyImportMaterializationStatus::materialized));
         QCOMPARE(rig.count(QStringLiteral("SELECT COUNT(*) FROM story_works")), 3);
-        QCOMPARE(rig.count(QStringLiteral("SELECT COUNT(*) FROM story_works WHERE id = '") + own + QStringLiteral("'")), 1);
+        QCOMPARE(rig.count(QStringLiteral("SELECT COUNT(*) FROM story_works WHERE id = '") + own +
+                           QStringLiteral("'")),
+                 1);
     }
 };
 

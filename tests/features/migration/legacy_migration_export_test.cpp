@@ -30,8 +30,10 @@ std::shared_ptr<ScriptedGateway> gatewayWithBooks() {
     return gateway;
 }
 
-LegacyMigrationExportService serviceOver(std::shared_ptr<ScriptedGateway> gateway, LegacyBackupArchiveCodec codec = {}) {
-    return LegacyMigrationExportService(std::move(gateway), LegacySnapshotExtractor(), codec, [] { return kExportNow; });
+LegacyMigrationExportService serviceOver(std::shared_ptr<ScriptedGateway> gateway,
+                                         LegacyBackupArchiveCodec codec = {}) {
+    return LegacyMigrationExportService(std::move(gateway), LegacySnapshotExtractor(), codec,
+                                        [] { return kExportNow; });
 }
 
 template <class Task>
@@ -88,7 +90,8 @@ private Q_SLOTS:
         QCOMPARE(gateway->savedArchive, exported.package.bytes);
         QCOMPARE(exported.receipt.displayName(), exported.package.fileName);
         const DecodedLegacyBackup decoded = LegacyBackupArchiveCodec().decode(exported.package.bytes);
-        QCOMPARE(json::dumpCompact(decoded.payload), files_fixtures::extractionOf(files_fixtures::twoWorkBooks()).encodePayload());
+        QCOMPARE(json::dumpCompact(decoded.payload),
+                 files_fixtures::extractionOf(files_fixtures::twoWorkBooks()).encodePayload());
         QCOMPARE(decoded.manifest.source().platform(), LegacyBackupSourcePlatform::android);
     }
 
@@ -99,11 +102,14 @@ private Q_SLOTS:
         LegacyMigrationExportService second = serviceOver(gatewayWithBooks());
         QCoro::Task<LegacyMigrationDurableExport> running = first.exportToDownloads();
         QCOMPARE(exportFailureOf(second.exportToDownloads()),
-                 QStringLiteral("LegacyMigrationExportException: A legacy migration operation is already pending."));
+                 QStringLiteral(
+                     "LegacyMigrationExportException: A legacy migration operation is already pending."));
         held->holdCapture->release();
-        QCOMPARE(run(std::move(running)).receipt.displayName(), QStringLiteral("quillory-legacy-20260105-030405.qnlegacy"));
+        QCOMPARE(run(std::move(running)).receipt.displayName(),
+                 QStringLiteral("quillory-legacy-20260105-030405.qnlegacy"));
         // The guard is free again.
-        QCOMPARE(run(second.exportToDownloads()).package.fileName, QStringLiteral("quillory-legacy-20260105-030405.qnlegacy"));
+        QCOMPARE(run(second.exportToDownloads()).package.fileName,
+                 QStringLiteral("quillory-legacy-20260105-030405.qnlegacy"));
     }
 
     void anArchiveThatDoesNotReadBackIsNotSaved() {
@@ -111,7 +117,8 @@ private Q_SLOTS:
         LegacyInputLimits limits;
         limits.maxArchiveBytes = 64;
         LegacyMigrationExportService service = serviceOver(gateway, LegacyBackupArchiveCodec(limits));
-        QVERIFY(exportFailureOf(service.exportToDownloads()).startsWith(QStringLiteral("LegacyBackupCodecException: ")));
+        QVERIFY(exportFailureOf(service.exportToDownloads())
+                    .startsWith(QStringLiteral("LegacyBackupCodecException: ")));
         QCOMPARE(gateway->captures, 1);
         QCOMPARE(gateway->saves, 0);
     }
@@ -119,10 +126,12 @@ private Q_SLOTS:
     void refusedReceipts_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("failure");
-        const QString incomplete = QStringLiteral("LegacyMigrationExportException: Durable legacy backup receipt is incomplete.");
-        QTest::newRow("renamed copy") << "rename"
-                                      << "LegacyMigrationExportException: Saved legacy backup name does not match the "
-                                         "generated package.";
+        const QString incomplete =
+            QStringLiteral("LegacyMigrationExportException: Durable legacy backup receipt is incomplete.");
+        QTest::newRow("renamed copy")
+            << "rename"
+            << "LegacyMigrationExportException: Saved legacy backup name does not match the "
+               "generated package.";
         QTest::newRow("blank uri") << "blank uri" << incomplete;
         QTest::newRow("blank name") << "blank name" << incomplete;
         QTest::newRow("local time") << "local time" << incomplete;
@@ -132,10 +141,12 @@ private Q_SLOTS:
         QFETCH(QString, change);
         QFETCH(QString, failure);
         const auto gateway = gatewayWithBooks();
-        if (change == u"rename") gateway->savedName = QStringLiteral("quillory-legacy-20260105-030405 (1).qnlegacy");
+        if (change == u"rename")
+            gateway->savedName = QStringLiteral("quillory-legacy-20260105-030405 (1).qnlegacy");
         if (change == u"blank uri") gateway->uri = QStringLiteral(" \t");
         if (change == u"blank name") gateway->savedName = QStringLiteral(" ");
-        if (change == u"local time") gateway->savedAt = QDateTime(QDate(2026, 1, 5), QTime(3, 4, 5), Qt::LocalTime);
+        if (change == u"local time")
+            gateway->savedAt = QDateTime(QDate(2026, 1, 5), QTime(3, 4, 5), Qt::LocalTime);
         if (change == u"invalid time") gateway->savedAt = QDateTime();
         LegacyMigrationExportService service = serviceOver(gateway);
         QCOMPARE(exportFailureOf(service.exportToDownloads()), failure);
@@ -148,7 +159,8 @@ private Q_SLOTS:
         LegacyIosMigrationGateway gateway([&tick] { return kExportNow.addMSecs(100 * ++tick); });
         const QString name = LegacyMigrationExportService::_buildFileName(kExportNow);
         const LegacyBackupDownloadsReceipt first = run(gateway.saveBackupToDownloads("first archive", name));
-        const LegacyBackupDownloadsReceipt second = run(gateway.saveBackupToDownloads("second archive", name));
+        const LegacyBackupDownloadsReceipt second =
+            run(gateway.saveBackupToDownloads("second archive", name));
         const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                                    .filePath(QStringLiteral("legacy_migration_exports"));
         QVERIFY(folder.startsWith(home.dir.path()));
@@ -172,11 +184,12 @@ private Q_SLOTS:
 
     void iosCapturesTheContainersSnapshot() {
         const ScopedExportHome home;
-        test::legacy::writeLocalStorage(
-            QDir(test::legacy::websiteData(home.dir.path())).filePath(QStringLiteral("a/localstorage.sqlite3")),
-            {{QStringLiteral("KV_Books"), QStringLiteral("b1")}});
+        test::legacy::writeLocalStorage(QDir(test::legacy::websiteData(home.dir.path()))
+                                            .filePath(QStringLiteral("a/localstorage.sqlite3")),
+                                        {{QStringLiteral("KV_Books"), QStringLiteral("b1")}});
         LegacyIosMigrationGateway gateway;
-        QCOMPARE(run(gateway.captureSnapshot()), run(readLegacyIosLocalStorageSnapshotIn(home.dir.path())).envelopeJson);
+        QCOMPARE(run(gateway.captureSnapshot()),
+                 run(readLegacyIosLocalStorageSnapshotIn(home.dir.path())).envelopeJson);
         QCOMPARE(gateway.sourcePlatform(), LegacyBackupSourcePlatform::ios);
     }
 };

@@ -34,7 +34,8 @@ struct LocalPageRig : CoordinatorRig {
     // A fresh page over the same coordinator, as when the route opens again.
     void open() {
         delete page;
-        page = new LegacyMigrationPage(coordinator, [this] { ++pops; }, &window);
+        page = new LegacyMigrationPage(
+            coordinator, [this] { ++pops; }, &window);
         page->resize(window.size());
         page->show();
     }
@@ -101,7 +102,8 @@ private Q_SLOTS:
         rig.gateway->relativeFolder = folder;
         rig.gateway->pathNamesFile = pathNamesFile;
         QVERIFY(rig.press("-prepare"));
-        QCOMPARE(rig.text("-backup-text"), QStringLiteral("Your old data was backed up to ") + summary + u'.');
+        QCOMPARE(rig.text("-backup-text"),
+                 QStringLiteral("Your old data was backed up to ") + summary + u'.');
     }
 
     void prepareTickAndImport() {
@@ -116,7 +118,8 @@ private Q_SLOTS:
         QVERIFY(rig.enabled("-import"));
         QVERIFY(rig.press("-import"));
         QCOMPARE(rig.page->flow().stage, FlowStage::completed);
-        QCOMPARE(rig.text("-completed-text"), QStringLiteral("2 works with 3 chapters are now in your library."));
+        QCOMPARE(rig.text("-completed-text"),
+                 QStringLiteral("2 works with 3 chapters are now in your library."));
         QVERIFY(rig.press("-done"));
         QCOMPARE(rig.pops, 1);
     }
@@ -146,7 +149,8 @@ private Q_SLOTS:
         QVERIFY(rig.tick());
         QVERIFY(rig.press("-import"));
         // Replaced, not skipped as an earlier import would be without the flag.
-        QCOMPARE(rig.page->flow().materializationStatus, std::optional(LegacyImportMaterializationStatus::materialized));
+        QCOMPARE(rig.page->flow().materializationStatus,
+                 std::optional(LegacyImportMaterializationStatus::materialized));
     }
 
     void aNewStateClearsTheTick() {
@@ -186,7 +190,9 @@ private Q_SLOTS:
 
     void aFailedPreparationIsRetried() {
         LocalPageRig rig;
-        rig.gateway->captureFailure = [] { throw LegacyMigrationExportException(QStringLiteral("no storage")); };
+        rig.gateway->captureFailure = [] {
+            throw LegacyMigrationExportException(QStringLiteral("no storage"));
+        };
         QVERIFY(rig.press("-prepare"));
         QCOMPARE(rig.page->flow().lastErrorCode, std::optional<QString>("backup_export_failed"));
         QVERIFY(rig.find<QCheckBox>("-retry-acknowledgement") == nullptr);
@@ -222,8 +228,8 @@ private Q_SLOTS:
         const auto shot = [&language](LocalPageRig& rig, const QString& name) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents();
-            QVERIFY(!test::saveProductScreenshot(rig.window, QStringLiteral("migration/legacy-migration-") + name + u'-' +
-                                                                 language)
+            QVERIFY(!test::saveProductScreenshot(
+                         rig.window, QStringLiteral("migration/legacy-migration-") + name + u'-' + language)
                          .isEmpty());
             const QStringList illegible = test::illegibleButtons(rig.window);
             QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
@@ -252,7 +258,9 @@ private Q_SLOTS:
             shot(rig, QStringLiteral("confirmation-replace"));
             QVERIFY(rig.press("-cancel"));
             shot(rig, QStringLiteral("cancelled"));
-            rig.gateway->captureFailure = [] { throw LegacyMigrationExportException(QStringLiteral("no storage")); };
+            rig.gateway->captureFailure = [] {
+                throw LegacyMigrationExportException(QStringLiteral("no storage"));
+            };
             QVERIFY(rig.press("-restart"));
             shot(rig, QStringLiteral("failed-preparation"));
         }

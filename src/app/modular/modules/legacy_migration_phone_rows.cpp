@@ -15,38 +15,44 @@
 
 namespace quillory::app {
 
-std::shared_ptr<migration::LegacyIdentityEvidenceGateway> platformLegacyMigrationGateway(const PlatformProfile& profile) {
+std::shared_ptr<migration::LegacyIdentityEvidenceGateway> platformLegacyMigrationGateway(
+    const PlatformProfile& profile) {
     if (profile.isIOS) return std::make_shared<migration::LegacyIosMigrationGateway>();
     throw StateError(QStringLiteral("the platform channel ") + migration::LegacyMigrationChannel::kName +
                      QStringLiteral(" is not available on this build"));
 }
 
 LegacyMigrationServices::Rows legacyPhoneRows(LegacyPhoneGatewaySource gatewaySource) {
-    return [gatewaySource](AppServiceRegistry& registry, const PlatformProfile& profile) -> QCoro::Task<void> {
+    return [gatewaySource](AppServiceRegistry& registry,
+                           const PlatformProfile& profile) -> QCoro::Task<void> {
         const std::shared_ptr<database::AppDatabase> db = registry.find<database::AppDatabase>();
         if (!db) co_return;
         const std::shared_ptr<migration::LegacyIdentityEvidenceGateway> gateway = gatewaySource(profile);
         std::shared_ptr<migration::LegacyMigrationCoordinator> coordinator =
             migration::createPlatformLegacyMigrationCoordinator(db, profile, gateway);
         if (!coordinator) co_return;
-        registry.registerSingleton(coordinator, [](migration::LegacyMigrationCoordinator& local) -> QCoro::Task<void> {
-            local.dispose();
-            co_return;
-        });
+        registry.registerSingleton(coordinator,
+                                   [](migration::LegacyMigrationCoordinator& local) -> QCoro::Task<void> {
+                                       local.dispose();
+                                       co_return;
+                                   });
         registry.registerSingleton(gateway);
         auto probe = std::make_shared<migration::LegacyAndroidMigrationProbe>(
             [gateway] { return gateway->captureSnapshot(); }, coordinator->completedCheck(),
-            profile.isAndroid ? migration::LegacyBackupSourcePlatform::android : migration::LegacyBackupSourcePlatform::ios);
-        registry.registerSingleton(probe, [](migration::LegacyAndroidMigrationProbe& started) -> QCoro::Task<void> {
-            started.dispose();
-            co_return;
-        });
+            profile.isAndroid ? migration::LegacyBackupSourcePlatform::android
+                              : migration::LegacyBackupSourcePlatform::ios);
+        registry.registerSingleton(probe,
+                                   [](migration::LegacyAndroidMigrationProbe& started) -> QCoro::Task<void> {
+                                       started.dispose();
+                                       co_return;
+                                   });
         if (const auto session = registry.find<user::UserSessionController>()) {
             auto upgrade = std::make_shared<migration::LegacyAmbrelAutoUpgradeCoordinator>(gateway, session);
-            registry.registerSingleton(upgrade, [](migration::LegacyAmbrelAutoUpgradeCoordinator& started) -> QCoro::Task<void> {
-                started.dispose();
-                co_return;
-            });
+            registry.registerSingleton(
+                upgrade, [](migration::LegacyAmbrelAutoUpgradeCoordinator& started) -> QCoro::Task<void> {
+                    started.dispose();
+                    co_return;
+                });
             // Where the local migration already ran, nothing else will ask for the account.
             QCoro::Task<bool> asking = coordinator->hasCompletedLocalMigration();
             const bool completed = co_await asking;

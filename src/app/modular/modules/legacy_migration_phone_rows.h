@@ -23,7 +23,8 @@ using LegacyPhoneGatewaySource =
 
 // iOS reads the shared container; Android needs the native channel, which
 // this build does not have, so it throws.
-std::shared_ptr<migration::LegacyIdentityEvidenceGateway> platformLegacyMigrationGateway(const PlatformProfile& profile);
+std::shared_ptr<migration::LegacyIdentityEvidenceGateway> platformLegacyMigrationGateway(
+    const PlatformProfile& profile);
 
 LegacyMigrationServices::Rows legacyPhoneRows(LegacyPhoneGatewaySource gateway);
 

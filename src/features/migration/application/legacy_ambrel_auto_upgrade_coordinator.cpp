@@ -33,9 +33,10 @@ struct LegacyAmbrelAutoUpgradeCoordinator::Attempt {
 };
 
 LegacyAmbrelAutoUpgradeCoordinator::LegacyAmbrelAutoUpgradeCoordinator(
-    std::shared_ptr<LegacyIdentityEvidenceGateway> gateway, std::shared_ptr<user::UserSessionController> session,
-    std::shared_ptr<SingleShotTimer> timers)
-    : gateway_(std::move(gateway)), session_(std::move(session)),
+    std::shared_ptr<LegacyIdentityEvidenceGateway> gateway,
+    std::shared_ptr<user::UserSessionController> session, std::shared_ptr<SingleShotTimer> timers)
+    : gateway_(std::move(gateway)),
+      session_(std::move(session)),
       timers_(timers ? std::move(timers) : std::make_shared<QtSingleShotTimer>()) {}
 
 LegacyAmbrelAutoUpgradeCoordinator::~LegacyAmbrelAutoUpgradeCoordinator() { disconnect(sessionListener_); }
@@ -43,7 +44,8 @@ LegacyAmbrelAutoUpgradeCoordinator::~LegacyAmbrelAutoUpgradeCoordinator() { disc
 void LegacyAmbrelAutoUpgradeCoordinator::start() {
     if (started_) return;
     started_ = true;
-    sessionListener_ = connect(session_.get(), &user::UserSessionController::changed, this, [this] { _onSessionChanged(); });
+    sessionListener_ =
+        connect(session_.get(), &user::UserSessionController::changed, this, [this] { _onSessionChanged(); });
     _onSessionChanged();
 }
 
@@ -58,10 +60,12 @@ void LegacyAmbrelAutoUpgradeCoordinator::_onSessionChanged() {
     if (session_->isAnonymousGuest() && !session_->explicitlySignedOut()) beginAttempt();
 }
 
-std::shared_ptr<LegacyAmbrelAutoUpgradeCoordinator::Attempt> LegacyAmbrelAutoUpgradeCoordinator::beginAttempt() {
+std::shared_ptr<LegacyAmbrelAutoUpgradeCoordinator::Attempt>
+LegacyAmbrelAutoUpgradeCoordinator::beginAttempt() {
     attempted_ = true;
     attempt_ = std::make_shared<Attempt>();
-    spawnLogged(runAttempt(attempt_), QStringLiteral("[LegacyAmbrelAutoUpgradeCoordinator] attempt failed: "));
+    spawnLogged(runAttempt(attempt_),
+                QStringLiteral("[LegacyAmbrelAutoUpgradeCoordinator] attempt failed: "));
     return attempt_;
 }
 
@@ -81,31 +85,33 @@ QCoro::Task<bool> LegacyAmbrelAutoUpgradeCoordinator::_upgradeOnce() {
         hasLegacyAccountEvidence_ = evidence != nullptr;
         if (!evidence) co_return false;
         switch (evidence->kind()) {
-        case LegacyAmbrelIdentityEvidence::Kind::password: {
-            const auto& password = static_cast<const LegacyAmbrelPasswordIdentityEvidence&>(*evidence);
-            QCoro::Task<bool> trying = session_->tryUpgradeFromLegacyAmbrel(password.email(), password.password());
-            upgraded = co_await trying;
-            if (upgraded) {
-                heldEmail_ = password.email();
-                heldPassword_ = password.password();
-                QCoro::Task<bool> linking = linkPasswordIdentityAfterUpgrade();
-                co_await linking;
+            case LegacyAmbrelIdentityEvidence::Kind::password: {
+                const auto& password = static_cast<const LegacyAmbrelPasswordIdentityEvidence&>(*evidence);
+                QCoro::Task<bool> trying =
+                    session_->tryUpgradeFromLegacyAmbrel(password.email(), password.password());
+                upgraded = co_await trying;
+                if (upgraded) {
+                    heldEmail_ = password.email();
+                    heldPassword_ = password.password();
+                    QCoro::Task<bool> linking = linkPasswordIdentityAfterUpgrade();
+                    co_await linking;
+                }
+                break;
             }
-            break;
-        }
-        case LegacyAmbrelIdentityEvidence::Kind::social: {
-            const auto& social = static_cast<const LegacyAmbrelSocialIdentityEvidence&>(*evidence);
-            QCoro::Task<bool> trying =
-                session_->tryUpgradeFromLegacyAmbrelSocial(social.provider(), social.uid(), social.accessToken());
-            upgraded = co_await trying;
-            break;
-        }
-        case LegacyAmbrelIdentityEvidence::Kind::apple: {
-            const auto& apple = static_cast<const LegacyAmbrelAppleIdentityEvidence&>(*evidence);
-            QCoro::Task<bool> trying = session_->tryUpgradeFromLegacyAmbrelSocial(QStringLiteral("apple"), apple.uid());
-            upgraded = co_await trying;
-            break;
-        }
+            case LegacyAmbrelIdentityEvidence::Kind::social: {
+                const auto& social = static_cast<const LegacyAmbrelSocialIdentityEvidence&>(*evidence);
+                QCoro::Task<bool> trying = session_->tryUpgradeFromLegacyAmbrelSocial(
+                    social.provider(), social.uid(), social.accessToken());
+                upgraded = co_await trying;
+                break;
+            }
+            case LegacyAmbrelIdentityEvidence::Kind::apple: {
+                const auto& apple = static_cast<const LegacyAmbrelAppleIdentityEvidence&>(*evidence);
+                QCoro::Task<bool> trying =
+                    session_->tryUpgradeFromLegacyAmbrelSocial(QStringLiteral("apple"), apple.uid());
+                upgraded = co_await trying;
+                break;
+            }
         }
     } catch (...) {
         // The session controller keeps its own failure text; nothing here may quote the evidence.
@@ -122,10 +128,12 @@ QCoro::Task<bool> LegacyAmbrelAutoUpgradeCoordinator::_waitForSessionSettlement(
     if (sessionSettled()) co_return true;
     const std::shared_ptr<LegacyAmbrelAutoUpgradeCoordinator> self = shared_from_this();
     auto settlement = std::make_shared<LegacySessionSettlement>();
-    settlement->listener = connect(session_.get(), &user::UserSessionController::changed, this, [this, settlement] {
-        if (sessionSettled()) settlement->end(true);
-    });
-    timers_->singleShot(kSessionSettlementLimit, settlement->timerContext.get(), [settlement] { settlement->end(false); });
+    settlement->listener =
+        connect(session_.get(), &user::UserSessionController::changed, this, [this, settlement] {
+            if (sessionSettled()) settlement->end(true);
+        });
+    timers_->singleShot(kSessionSettlementLimit, settlement->timerContext.get(),
+                        [settlement] { settlement->end(false); });
     SharedCompletion::Awaiter settling = settlement->done.wait();
     co_await settling;
     co_return settlement->settled;

@@ -28,8 +28,9 @@ namespace quillory::migration {
 
 class LegacyIdentityEvidenceGateway;
 
-class LegacyAmbrelAutoUpgradeCoordinator : public QObject,
-                                           public std::enable_shared_from_this<LegacyAmbrelAutoUpgradeCoordinator> {
+class LegacyAmbrelAutoUpgradeCoordinator
+    : public QObject,
+      public std::enable_shared_from_this<LegacyAmbrelAutoUpgradeCoordinator> {
     Q_OBJECT
 
 public:

@@ -14,7 +14,9 @@ namespace quillory::migration {
 LegacyAndroidMigrationProbe::LegacyAndroidMigrationProbe(Capture capture, CompletedCheck completedCheck,
                                                          LegacyBackupSourcePlatform platform,
                                                          std::shared_ptr<SingleShotTimer> timers)
-    : capture_(std::move(capture)), completedCheck_(std::move(completedCheck)), platform_(platform),
+    : capture_(std::move(capture)),
+      completedCheck_(std::move(completedCheck)),
+      platform_(platform),
       timers_(timers ? std::move(timers) : std::make_shared<QtSingleShotTimer>()) {}
 
 void LegacyAndroidMigrationProbe::notify() {
@@ -43,19 +45,23 @@ QCoro::Task<void> LegacyAndroidMigrationProbe::start() {
     std::optional<QString> failure;
     try {
         QCoro::Task<QString> capturing = capture_();
-        QCoro::Task<QString> limited = withTimeLimit<QString>(std::move(capturing), *timers_, kCaptureTimeLimit);
+        QCoro::Task<QString> limited =
+            withTimeLimit<QString>(std::move(capturing), *timers_, kCaptureTimeLimit);
         const QString snapshot = co_await limited;
         // A large snapshot takes a while to extract: off the event loop.
         QFuture<std::pair<int, int>> counting =
             runOnThreadPool<std::pair<int, int>>([platform = platform_, envelope = snapshot.toUtf8()] {
-                const LegacySnapshotExtraction extraction = LegacySnapshotExtractor().extract(platform, envelope);
-                const std::optional<qint64> sources = json::readInt(extraction.inventory(), "sourceEntryCount");
+                const LegacySnapshotExtraction extraction =
+                    LegacySnapshotExtractor().extract(platform, envelope);
+                const std::optional<qint64> sources =
+                    json::readInt(extraction.inventory(), "sourceEntryCount");
                 return std::pair<int, int>(int(sources.value_or(0)), extraction.exportedEntryCount());
             });
         const std::pair<int, int> counts = co_await counting;
         sourceEntryCount_ = counts.first;
         portableEntryCount_ = counts.second;
-        state_ = portableEntryCount_ < 1 ? LegacyAndroidMigrationProbeState::noLegacyData : LegacyAndroidMigrationProbeState::legacyDataFound;
+        state_ = portableEntryCount_ < 1 ? LegacyAndroidMigrationProbeState::noLegacyData
+                                         : LegacyAndroidMigrationProbeState::legacyDataFound;
     } catch (const LegacyMigrationChannelError& error) {
         failure = QStringLiteral("platform_") + error.code();
     } catch (const TimeLimitError&) {

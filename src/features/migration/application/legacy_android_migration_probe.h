@@ -23,9 +23,17 @@ class SingleShotTimer;
 
 namespace quillory::migration {
 
-enum class LegacyAndroidMigrationProbeState { idle, probing, legacyDataFound, noLegacyData, alreadyCompleted, unavailable };
+enum class LegacyAndroidMigrationProbeState {
+    idle,
+    probing,
+    legacyDataFound,
+    noLegacyData,
+    alreadyCompleted,
+    unavailable
+};
 
-class LegacyAndroidMigrationProbe : public QObject, public std::enable_shared_from_this<LegacyAndroidMigrationProbe> {
+class LegacyAndroidMigrationProbe : public QObject,
+                                    public std::enable_shared_from_this<LegacyAndroidMigrationProbe> {
     Q_OBJECT
 
 public:
@@ -35,7 +43,8 @@ public:
     using CompletedCheck = std::function<QCoro::Task<bool>()>;
 
     // The timers outlive the probe; none means Qt's.
-    LegacyAndroidMigrationProbe(Capture capture, CompletedCheck completedCheck, LegacyBackupSourcePlatform platform,
+    LegacyAndroidMigrationProbe(Capture capture, CompletedCheck completedCheck,
+                                LegacyBackupSourcePlatform platform,
                                 std::shared_ptr<SingleShotTimer> timers = {});
 
     // Probes once; does nothing unless idle.

@@ -13,9 +13,10 @@ std::shared_ptr<LegacyMigrationCoordinator> createPlatformLegacyMigrationCoordin
     std::shared_ptr<LegacyImportFileStoreIo> files = _createLegacyImportFileStore();
     if (!files) return nullptr;
     const Clock& clock = SystemClock::instance();
-    auto works = std::make_shared<LegacyImportMaterializer>(db, files, clock, LegacyImportMaterializer::kLocalReceiptKey);
-    auto people =
-        std::make_shared<LegacyPeopleMaterializer>(db, clock, LegacyImportMaterializer::kLocalPeopleReceiptKey);
+    auto works = std::make_shared<LegacyImportMaterializer>(db, files, clock,
+                                                            LegacyImportMaterializer::kLocalReceiptKey);
+    auto people = std::make_shared<LegacyPeopleMaterializer>(
+        db, clock, LegacyImportMaterializer::kLocalPeopleReceiptKey);
     auto exports = std::make_shared<LegacyMigrationExportService>(std::move(gateway));
     return std::make_shared<LegacyMigrationCoordinator>(std::move(exports), works, works, std::move(people));
 }

@@ -37,7 +37,8 @@ private:
 LegacyCompletedWorkMapping legacyReadyWorkMapping(const LegacyImportPlan& plan) {
     LegacyCompletedWorkMapping mapping;
     for (const LegacyWorkImportPlan& work : plan.works()) {
-        if (work.status == LegacyImportWorkStatus::ready) mapping.insert(work.legacyWorkId, work.targetWorkId);
+        if (work.status == LegacyImportWorkStatus::ready)
+            mapping.insert(work.legacyWorkId, work.targetWorkId);
     }
     return mapping;
 }
@@ -50,20 +51,24 @@ struct LegacyMigrationCoordinator::Plans {
     LegacyPeopleImportPlan people;
 };
 
-LegacyMigrationCoordinator::LegacyMigrationCoordinator(std::shared_ptr<LegacyMigrationExportService> exportService,
-                                                       std::shared_ptr<LegacyImportMaterializer> importMaterializer,
-                                                       std::shared_ptr<LegacyImportMaterializer> receiptReader,
-                                                       std::shared_ptr<LegacyPeopleMaterializer> peopleMaterializer,
-                                                       LegacyBackupArchiveCodec codec)
-    : exportService_(std::move(exportService)), importMaterializer_(std::move(importMaterializer)),
-      receiptReader_(std::move(receiptReader)), peopleMaterializer_(std::move(peopleMaterializer)), codec_(codec) {}
+LegacyMigrationCoordinator::LegacyMigrationCoordinator(
+    std::shared_ptr<LegacyMigrationExportService> exportService,
+    std::shared_ptr<LegacyImportMaterializer> importMaterializer,
+    std::shared_ptr<LegacyImportMaterializer> receiptReader,
+    std::shared_ptr<LegacyPeopleMaterializer> peopleMaterializer, LegacyBackupArchiveCodec codec)
+    : exportService_(std::move(exportService)),
+      importMaterializer_(std::move(importMaterializer)),
+      receiptReader_(std::move(receiptReader)),
+      peopleMaterializer_(std::move(peopleMaterializer)),
+      codec_(codec) {}
 
 void LegacyMigrationCoordinator::emitState(LegacyMigrationFlowState state) {
     state_ = std::move(state);
     if (!disposed_) Q_EMIT states(state_);
 }
 
-LegacyMigrationFlowState LegacyMigrationCoordinator::sessionState(const Session& session, LegacyMigrationFlowStage stage) {
+LegacyMigrationFlowState LegacyMigrationCoordinator::sessionState(const Session& session,
+                                                                  LegacyMigrationFlowStage stage) {
     LegacyMigrationFlowState state;
     state.stage = stage;
     state.sessionId = session.sessionId;
@@ -74,12 +79,16 @@ LegacyMigrationFlowState LegacyMigrationCoordinator::sessionState(const Session&
     state.sourceWorkCount = counts.sourceWorkCount;
     state.readyWorkCount = counts.readyWorkCount;
     state.blockedWorkCount = counts.blockedWorkCount;
-    for (const LegacyWorkImportPlan& work : session.workPlan.works()) state.chapterCount += work.chapters.size();
+    for (const LegacyWorkImportPlan& work : session.workPlan.works())
+        state.chapterCount += work.chapters.size();
     return state;
 }
 
-QString LegacyMigrationCoordinator::_sessionId(const QString& planFingerprint, const LegacyBackupDownloadsReceipt& receipt) {
-    return legacyMigrationSha256(planFingerprint + u'|' + receipt.uri() + u'|' + receipt.savedAt().toUtcText()).left(24);
+QString LegacyMigrationCoordinator::_sessionId(const QString& planFingerprint,
+                                               const LegacyBackupDownloadsReceipt& receipt) {
+    return legacyMigrationSha256(planFingerprint + u'|' + receipt.uri() + u'|' +
+                                 receipt.savedAt().toUtcText())
+        .left(24);
 }
 
 QCoro::Task<LegacyMigrationFlowState> LegacyMigrationCoordinator::prepare() {
@@ -98,11 +107,14 @@ QCoro::Task<LegacyMigrationFlowState> LegacyMigrationCoordinator::prepare() {
                          LegacyPeoplePreflightPlanner().build(decoded.payload, source)};
         });
         Plans plans = co_await planning;
-        const QString planFingerprint = legacyMigrationSha256(plans.works.fingerprint() + u'|' + plans.people.fingerprint());
+        const QString planFingerprint =
+            legacyMigrationSha256(plans.works.fingerprint() + u'|' + plans.people.fingerprint());
         const QString sessionId = _sessionId(planFingerprint, exported.receipt);
-        QCoro::Task<std::optional<LegacyCompletedWorkMapping>> reading = receiptReader_->readCompletedWorkMapping();
+        QCoro::Task<std::optional<LegacyCompletedWorkMapping>> reading =
+            receiptReader_->readCompletedWorkMapping();
         const std::optional<LegacyCompletedWorkMapping> completed = co_await reading;
-        session_ = Session{sessionId, std::move(exported), std::move(plans.works), std::move(plans.people), planFingerprint};
+        session_ = Session{sessionId, std::move(exported), std::move(plans.works), std::move(plans.people),
+                           planFingerprint};
         LegacyMigrationFlowState state = sessionState(*session_, FlowStage::awaitingConfirmation);
         state.hasCompletedLocalMigration = completed.has_value();
         emitState(state);
@@ -120,26 +132,32 @@ QCoro::Task<LegacyMigrationFlowState> LegacyMigrationCoordinator::importAfterExp
     if (!session_ || session_->sessionId != sessionId || session_->planFingerprint != planFingerprint) {
         throw CoordinatorFailure(CoordinatorFailure::kConfirmationMismatch);
     }
-    if (session_->workPlan.conservation().readyWorkCount < 1) throw CoordinatorFailure(CoordinatorFailure::kNoReadyWorks);
-    QCoro::Task<LegacyMigrationFlowState> importing = importSession(*session_, replaceCompletedLocalMigration);
+    if (session_->workPlan.conservation().readyWorkCount < 1)
+        throw CoordinatorFailure(CoordinatorFailure::kNoReadyWorks);
+    QCoro::Task<LegacyMigrationFlowState> importing =
+        importSession(*session_, replaceCompletedLocalMigration);
     co_return co_await importing;
 }
 
-QCoro::Task<LegacyMigrationFlowState> LegacyMigrationCoordinator::importSession(Session session, bool replace) {
+QCoro::Task<LegacyMigrationFlowState> LegacyMigrationCoordinator::importSession(Session session,
+                                                                                bool replace) {
     const std::shared_ptr<LegacyMigrationCoordinator> self = shared_from_this();
     const LegacyMigrationBusyHold hold(busy_);
     emitState(sessionState(session, FlowStage::importing));
     std::exception_ptr failure;
     try {
-        QCoro::Task<std::optional<LegacyCompletedWorkMapping>> reading = receiptReader_->readCompletedWorkMapping();
+        QCoro::Task<std::optional<LegacyCompletedWorkMapping>> reading =
+            receiptReader_->readCompletedWorkMapping();
         std::optional<LegacyCompletedWorkMapping> mapping = co_await reading;
         LegacyImportMaterializationStatus status = LegacyImportMaterializationStatus::alreadyCompleted;
         if (!mapping) {
-            QCoro::Task<LegacyImportMaterializationResult> writing = importMaterializer_->materialize(session.workPlan);
+            QCoro::Task<LegacyImportMaterializationResult> writing =
+                importMaterializer_->materialize(session.workPlan);
             const LegacyImportMaterializationResult written = co_await writing;
             status = written.status;
             if (status == LegacyImportMaterializationStatus::alreadyCompleted) {
-                QCoro::Task<std::optional<LegacyCompletedWorkMapping>> again = receiptReader_->readCompletedWorkMapping();
+                QCoro::Task<std::optional<LegacyCompletedWorkMapping>> again =
+                    receiptReader_->readCompletedWorkMapping();
                 mapping = co_await again;
                 if (!mapping) throw CoordinatorFailure(CoordinatorFailure::kMappingUnavailable);
             } else {
@@ -154,7 +172,8 @@ QCoro::Task<LegacyMigrationFlowState> LegacyMigrationCoordinator::importSession(
         }
         const LegacyPeopleImportPlan narrowed = _peoplePlanForAvailableWorks(session.peoplePlan, *mapping);
         const LegacyPeopleWorkLinks links = _peopleWorkLinks(narrowed, *mapping);
-        QCoro::Task<LegacyPeopleMaterializationResult> people = peopleMaterializer_->materialize(narrowed, links);
+        QCoro::Task<LegacyPeopleMaterializationResult> people =
+            peopleMaterializer_->materialize(narrowed, links);
         const LegacyPeopleMaterializationResult peopleResult = co_await people;
         const LegacyPeopleMaterializationStatus peopleStatus = peopleResult.status;
         LegacyMigrationFlowState state = sessionState(session, FlowStage::completed);
@@ -175,7 +194,8 @@ QCoro::Task<LegacyMigrationFlowState> LegacyMigrationCoordinator::importSession(
 
 void LegacyMigrationCoordinator::cancelPreparedMigration(const QString& sessionId) {
     if (busy_) throw CoordinatorFailure(CoordinatorFailure::kOperationPending);
-    if (!session_ || session_->sessionId != sessionId) throw CoordinatorFailure(CoordinatorFailure::kSessionNotFound);
+    if (!session_ || session_->sessionId != sessionId)
+        throw CoordinatorFailure(CoordinatorFailure::kSessionNotFound);
     const LegacyBackupDownloadsReceipt receipt = session_->exported.receipt;
     session_.reset();
     emitState(LegacyMigrationFlowState{.stage = FlowStage::cancelled,
@@ -209,7 +229,8 @@ QCoro::Task<bool> LegacyMigrationCoordinator::hasCompletedLocalMigration() {
     const std::shared_ptr<LegacyMigrationCoordinator> self = shared_from_this();
     bool completed = true;
     try {
-        QCoro::Task<std::optional<LegacyCompletedWorkMapping>> reading = receiptReader_->readCompletedWorkMapping();
+        QCoro::Task<std::optional<LegacyCompletedWorkMapping>> reading =
+            receiptReader_->readCompletedWorkMapping();
         const std::optional<LegacyCompletedWorkMapping> mapping = co_await reading;
         completed = mapping.has_value();
     } catch (const LegacyImportMaterializationException&) {
@@ -228,8 +249,8 @@ LegacyMigrationCoordinator::CompletedCheck LegacyMigrationCoordinator::completed
     };
 }
 
-LegacyPeopleImportPlan LegacyMigrationCoordinator::_peoplePlanForAvailableWorks(const LegacyPeopleImportPlan& plan,
-                                                                                const LegacyCompletedWorkMapping& mapping) {
+LegacyPeopleImportPlan LegacyMigrationCoordinator::_peoplePlanForAvailableWorks(
+    const LegacyPeopleImportPlan& plan, const LegacyCompletedWorkMapping& mapping) {
     QList<LegacyPeopleWorkImportPlan> kept;
     QStringList keptIds;
     qint64 actors = 0;
@@ -246,12 +267,13 @@ LegacyPeopleImportPlan LegacyMigrationCoordinator::_peoplePlanForAvailableWorks(
     counts.retainedActorCount = counts.sourceActorCount - actors;
     counts.mappedRelationshipCount = relationships;
     counts.retainedRelationshipCount = counts.sourceRelationshipCount - relationships;
-    return LegacyPeopleImportPlan(counts, legacyMigrationSha256(plan.fingerprint() + u'|' + keptIds.join(u'|')), plan.issues(),
-                                  plan.source(), std::move(kept));
+    return LegacyPeopleImportPlan(counts,
+                                  legacyMigrationSha256(plan.fingerprint() + u'|' + keptIds.join(u'|')),
+                                  plan.issues(), plan.source(), std::move(kept));
 }
 
-LegacyPeopleWorkLinks LegacyMigrationCoordinator::_peopleWorkLinks(const LegacyPeopleImportPlan& narrowed,
-                                                                   const LegacyCompletedWorkMapping& mapping) {
+LegacyPeopleWorkLinks LegacyMigrationCoordinator::_peopleWorkLinks(
+    const LegacyPeopleImportPlan& narrowed, const LegacyCompletedWorkMapping& mapping) {
     LegacyPeopleWorkLinks links;
     const LegacyPeopleImportConservation& counts = narrowed.conservation();
     if (counts.mappedActorCount < 1 && counts.mappedRelationshipCount < 1) return links;

@@ -25,7 +25,15 @@
 
 namespace quillory::migration {
 
-enum class LegacyMigrationFlowStage { idle, exportingBackup, awaitingConfirmation, importing, completed, cancelled, failed };
+enum class LegacyMigrationFlowStage {
+    idle,
+    exportingBackup,
+    awaitingConfirmation,
+    importing,
+    completed,
+    cancelled,
+    failed
+};
 
 struct LegacyMigrationFlowState {
     LegacyMigrationFlowStage stage = LegacyMigrationFlowStage::idle;
@@ -49,17 +57,21 @@ struct LegacyMigrationFlowState {
 class LegacyMigrationCoordinatorException : public LegacyCodeError {
 public:
     static inline const QString kOperationPending = QStringLiteral("migration_operation_pending");
-    static inline const QString kConfirmationMismatch = QStringLiteral("migration_confirmation_does_not_match_preflight");
+    static inline const QString kConfirmationMismatch =
+        QStringLiteral("migration_confirmation_does_not_match_preflight");
     static inline const QString kNoReadyWorks = QStringLiteral("migration_plan_has_no_ready_works");
     static inline const QString kSessionNotFound = QStringLiteral("migration_session_not_found");
-    static inline const QString kMappingUnavailable = QStringLiteral("legacy_import_completed_mapping_unavailable");
-    static inline const QString kWorkMappingMissing = QStringLiteral("legacy_people_supplement_work_mapping_missing");
+    static inline const QString kMappingUnavailable =
+        QStringLiteral("legacy_import_completed_mapping_unavailable");
+    static inline const QString kWorkMappingMissing =
+        QStringLiteral("legacy_people_supplement_work_mapping_missing");
 
     explicit LegacyMigrationCoordinatorException(QString code)
         : LegacyCodeError(QStringLiteral("LegacyMigrationCoordinatorException"), std::move(code)) {}
 };
 
-class LegacyMigrationCoordinator : public QObject, public std::enable_shared_from_this<LegacyMigrationCoordinator> {
+class LegacyMigrationCoordinator : public QObject,
+                                   public std::enable_shared_from_this<LegacyMigrationCoordinator> {
     Q_OBJECT
 
 public:
@@ -81,8 +93,8 @@ public:
     QCoro::Task<LegacyMigrationFlowState> prepare();
     // The completed state. Refusals (a mismatch, no ready works, pending)
     // leave the state as it was.
-    QCoro::Task<LegacyMigrationFlowState> importAfterExplicitConfirmation(QString planFingerprint, QString sessionId,
-                                                                          bool replaceCompletedLocalMigration = false);
+    QCoro::Task<LegacyMigrationFlowState> importAfterExplicitConfirmation(
+        QString planFingerprint, QString sessionId, bool replaceCompletedLocalMigration = false);
     // Throws LegacyMigrationCoordinatorException "migration_operation_pending"
     // or "migration_session_not_found". The saved backup stays.
     void cancelPreparedMigration(const QString& sessionId);

@@ -17,7 +17,8 @@ class LegacyExportGuard {
 public:
     LegacyExportGuard() {
         if (legacyExportPending) {
-            throw LegacyMigrationExportException(QStringLiteral("A legacy migration operation is already pending."));
+            throw LegacyMigrationExportException(
+                QStringLiteral("A legacy migration operation is already pending."));
         }
         legacyExportPending = true;
     }
@@ -32,17 +33,18 @@ QString legacyExportTwoDigits(int value) { return QStringLiteral("%1").arg(value
 
 QDateTime LegacyMigrationExportService::_defaultNowUtc() { return QDateTime::currentDateTimeUtc(); }
 
-LegacyMigrationExportService::LegacyMigrationExportService(std::shared_ptr<LegacyIdentityEvidenceGateway> gateway,
-                                                           LegacySnapshotExtractor extractor,
-                                                           LegacyBackupArchiveCodec codec, UtcClock nowUtc)
+LegacyMigrationExportService::LegacyMigrationExportService(
+    std::shared_ptr<LegacyIdentityEvidenceGateway> gateway, LegacySnapshotExtractor extractor,
+    LegacyBackupArchiveCodec codec, UtcClock nowUtc)
     : gateway_(std::move(gateway)), extractor_(extractor), codec_(codec), nowUtc_(std::move(nowUtc)) {}
 
 QString LegacyMigrationExportService::_buildFileName(const QDateTime& utc) {
     const QDateTime time = utc.toUTC();
     const QDate date = time.date();
     const QTime clock = time.time();
-    return QStringLiteral("quillory-legacy-") + QString::number(date.year()) + legacyExportTwoDigits(date.month()) +
-           legacyExportTwoDigits(date.day()) + QLatin1Char('-') + legacyExportTwoDigits(clock.hour()) + legacyExportTwoDigits(clock.minute()) +
+    return QStringLiteral("quillory-legacy-") + QString::number(date.year()) +
+           legacyExportTwoDigits(date.month()) + legacyExportTwoDigits(date.day()) + QLatin1Char('-') +
+           legacyExportTwoDigits(clock.hour()) + legacyExportTwoDigits(clock.minute()) +
            legacyExportTwoDigits(clock.second()) + QStringLiteral(".qnlegacy");
 }
 
@@ -51,15 +53,16 @@ QCoro::Task<LegacyMigrationExportPackage> LegacyMigrationExportService::_buildPa
     QCoro::Task<QString> capturing = gateway_->captureSnapshot();
     const QString snapshot = co_await capturing;
     // Seconds of work for a large book: off the event loop, on its own copies.
-    QFuture<QByteArray> encoding = runOnThreadPool<QByteArray>(
-        [extractor = extractor_, codec = codec_, platform = gateway_->sourcePlatform(), envelope = snapshot.toUtf8(), now] {
-            const LegacySnapshotExtraction extraction = extractor.extract(platform, envelope);
-            const QByteArray encoded = codec.encode(now, extraction);
-            // A fresh copy is what gets saved, and it must read back before anything is saved.
-            QByteArray copy(encoded.constData(), encoded.size());
-            codec.decode(copy);
-            return copy;
-        });
+    QFuture<QByteArray> encoding = runOnThreadPool<QByteArray>([extractor = extractor_, codec = codec_,
+                                                                platform = gateway_->sourcePlatform(),
+                                                                envelope = snapshot.toUtf8(), now] {
+        const LegacySnapshotExtraction extraction = extractor.extract(platform, envelope);
+        const QByteArray encoded = codec.encode(now, extraction);
+        // A fresh copy is what gets saved, and it must read back before anything is saved.
+        QByteArray copy(encoded.constData(), encoded.size());
+        codec.decode(copy);
+        return copy;
+    });
     const QByteArray bytes = co_await encoding;
     co_return LegacyMigrationExportPackage{_buildFileName(now), bytes};
 }
@@ -68,11 +71,13 @@ QCoro::Task<LegacyMigrationDurableExport> LegacyMigrationExportService::exportTo
     const LegacyExportGuard guard;
     QCoro::Task<LegacyMigrationExportPackage> building = _buildPackage();
     LegacyMigrationExportPackage package = co_await building;
-    QCoro::Task<LegacyBackupDownloadsReceipt> saving = gateway_->saveBackupToDownloads(package.bytes, package.fileName);
+    QCoro::Task<LegacyBackupDownloadsReceipt> saving =
+        gateway_->saveBackupToDownloads(package.bytes, package.fileName);
     LegacyBackupDownloadsReceipt receipt = co_await saving;
     if (receipt.displayName() != package.fileName) {
         // The copy stays where the platform put it.
-        throw LegacyMigrationExportException(QStringLiteral("Saved legacy backup name does not match the generated package."));
+        throw LegacyMigrationExportException(
+            QStringLiteral("Saved legacy backup name does not match the generated package."));
     }
     co_return LegacyMigrationDurableExport{std::move(package), std::move(receipt)};
 }

@@ -22,15 +22,15 @@ QCoro::Task<void> LegacyDirectUpgradeProgressStore::save(LegacyDirectUpgradeProg
 
 bool LegacyDirectUpgradeProgressStore::needsAutomaticResume() const {
     switch (progress()) {
-    case LegacyDirectUpgradeProgress::localPending:
-    case LegacyDirectUpgradeProgress::accountActionRequired:
-    case LegacyDirectUpgradeProgress::loginSetupRequired:
-    case LegacyDirectUpgradeProgress::cloudPending:
-        return true;
-    case LegacyDirectUpgradeProgress::none:
-    case LegacyDirectUpgradeProgress::accountSkipped:
-    case LegacyDirectUpgradeProgress::completed:
-        return false;
+        case LegacyDirectUpgradeProgress::localPending:
+        case LegacyDirectUpgradeProgress::accountActionRequired:
+        case LegacyDirectUpgradeProgress::loginSetupRequired:
+        case LegacyDirectUpgradeProgress::cloudPending:
+            return true;
+        case LegacyDirectUpgradeProgress::none:
+        case LegacyDirectUpgradeProgress::accountSkipped:
+        case LegacyDirectUpgradeProgress::completed:
+            return false;
     }
     return false;
 }

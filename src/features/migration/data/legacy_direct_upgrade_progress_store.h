@@ -21,7 +21,8 @@ public:
 
     explicit LegacyDirectUpgradeProgressStore(std::shared_ptr<platform::PreferenceStore> preferences)
         : preferences_(std::move(preferences)) {}
-    static std::shared_ptr<LegacyDirectUpgradeProgressStore> create(std::shared_ptr<platform::PreferenceStore> preferences);
+    static std::shared_ptr<LegacyDirectUpgradeProgressStore> create(
+        std::shared_ptr<platform::PreferenceStore> preferences);
 
     // none when nothing is stored or the text is no progress name.
     LegacyDirectUpgradeProgress progress() const;

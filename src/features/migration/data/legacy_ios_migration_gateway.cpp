@@ -33,20 +33,21 @@ QCoro::Task<QString> LegacyIosMigrationGateway::captureSnapshot() {
 }
 
 QCoro::Task<LegacyBackupDownloadsReceipt> LegacyIosMigrationGateway::saveBackupToDownloads(QByteArray archive,
-                                                                                          QString fileName) {
+                                                                                           QString fileName) {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty()) {
         throw LegacyMigrationExportException(QStringLiteral("The documents folder is not available."));
     }
     const QString folder = QDir(documents).filePath(kExportFolder);
-    QFuture<QString> writing =
-        runOnThreadPool<QString>([folder, fileName, archive] { return writeLegacyExport(folder, fileName, archive); });
+    QFuture<QString> writing = runOnThreadPool<QString>(
+        [folder, fileName, archive] { return writeLegacyExport(folder, fileName, archive); });
     const QString path = co_await writing;
     co_return LegacyBackupDownloadsReceipt(QUrl::fromLocalFile(path).toString(), fileName,
                                            kExportFolder + QLatin1Char('/') + fileName, nowUtc_().toUTC());
 }
 
-QCoro::Task<std::shared_ptr<const LegacyAmbrelIdentityEvidence>> LegacyIosMigrationGateway::captureAmbrelIdentityEvidence() {
+QCoro::Task<std::shared_ptr<const LegacyAmbrelIdentityEvidence>>
+LegacyIosMigrationGateway::captureAmbrelIdentityEvidence() {
     std::shared_ptr<const LegacyAmbrelIdentityEvidence> evidence;
     try {
         QCoro::Task<LegacyIosLocalStorageSnapshot> reading = readLegacyIosLocalStorageSnapshot();

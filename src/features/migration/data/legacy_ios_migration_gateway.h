@@ -21,7 +21,8 @@ public:
     // Throws the reader's LegacyIosLocalStorageUnavailable.
     QCoro::Task<QString> captureSnapshot() override;
     // Replaces a file of the same name; written atomically and flushed.
-    QCoro::Task<LegacyBackupDownloadsReceipt> saveBackupToDownloads(QByteArray archive, QString fileName) override;
+    QCoro::Task<LegacyBackupDownloadsReceipt> saveBackupToDownloads(QByteArray archive,
+                                                                    QString fileName) override;
     // Nothing on any failure, an unreadable container included.
     QCoro::Task<std::shared_ptr<const LegacyAmbrelIdentityEvidence>> captureAmbrelIdentityEvidence() override;
 

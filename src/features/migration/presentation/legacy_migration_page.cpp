@@ -24,9 +24,13 @@ namespace {
 using FlowStage = LegacyMigrationFlowStage;
 using appearance::AppIconRole;
 
-QString legacyPageName(const char* suffix) { return QStringLiteral("legacy-migration") + QLatin1String(suffix); }
+QString legacyPageName(const char* suffix) {
+    return QStringLiteral("legacy-migration") + QLatin1String(suffix);
+}
 
-QString legacyPageText(const QString& key, const l10n::TextArgs& args = {}) { return l10n::textOf(key, args); }
+QString legacyPageText(const QString& key, const l10n::TextArgs& args = {}) {
+    return l10n::textOf(key, args);
+}
 
 QString legacyPageCount(qint64 count) { return QString::number(count); }
 
@@ -52,7 +56,8 @@ QWidget* legacyPageColumn(const QList<QWidget*>& parts, int spacing = 12) {
     return body;
 }
 
-QPushButton* legacyPageButton(const QString& text, const char* name, const char* kind, std::optional<AppIconRole> icon = {}) {
+QPushButton* legacyPageButton(const QString& text, const char* name, const char* kind,
+                              std::optional<AppIconRole> icon = {}) {
     auto* button = icon ? new QPushButton(appearance::AppIcon::icon(*icon), text) : new QPushButton(text);
     button->setObjectName(legacyPageName(name));
     if (kind != nullptr) button->setProperty("appButton", QLatin1String(kind));
@@ -64,7 +69,8 @@ QPushButton* legacyPageButton(const QString& text, const char* name, const char*
 // for an error or a warning.
 class LegacyMigrationNotice final : public QWidget {
 public:
-    LegacyMigrationNotice(AppIconRole icon, const QString& text, bool error, const char* name) : error_(error) {
+    LegacyMigrationNotice(AppIconRole icon, const QString& text, bool error, const char* name)
+        : error_(error) {
         setObjectName(legacyPageName(name));
         const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
         const QColor ink = error ? scheme.error : scheme.onSurface;
@@ -89,7 +95,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(error_ ? appearance::blendOver(scheme.error, 0.12, scheme.surface) : scheme.surfaceContainerHigh);
+        painter.setBrush(error_ ? appearance::blendOver(scheme.error, 0.12, scheme.surface)
+                                : scheme.surfaceContainerHigh);
         painter.drawRoundedRect(QRectF(rect()), 12, 12);
     }
 
@@ -129,10 +136,16 @@ LegacyMigrationPage::LegacyMigrationPage(std::shared_ptr<LegacyMigrationCoordina
     bar->setFixedHeight(56);
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(4, 0, 16, 0);
-    auto* back = new controls::SharedAppBarBackButton([this] { if (pop_) pop_(); }, std::nullopt, 0, bar);
+    auto* back = new controls::SharedAppBarBackButton(
+        [this] {
+            if (pop_) pop_();
+        },
+        std::nullopt, 0, bar);
     back->setObjectName(legacyPageName("-back"));
     barRow->addWidget(back, 0, Qt::AlignVCenter);
-    barRow->addWidget(legacyPageLabel(legacyPageText(QStringLiteral("migrationLegacyTitle")), "titleMedium", "-title"), 1, Qt::AlignVCenter);
+    barRow->addWidget(
+        legacyPageLabel(legacyPageText(QStringLiteral("migrationLegacyTitle")), "titleMedium", "-title"), 1,
+        Qt::AlignVCenter);
     root->addWidget(bar);
 
     auto* scroll = new QScrollArea(this);
@@ -162,8 +175,9 @@ LegacyMigrationPage::~LegacyMigrationPage() { disconnect(subscription_); }
 
 void LegacyMigrationPage::subscribe() {
     // Direct: the coordinator delivers inside the call that made the state.
-    subscription_ = connect(coordinator_.get(), &LegacyMigrationCoordinator::states, this,
-                            [this](const LegacyMigrationFlowState& state) { handleFlowState(state); }, Qt::DirectConnection);
+    subscription_ = connect(
+        coordinator_.get(), &LegacyMigrationCoordinator::states, this,
+        [this](const LegacyMigrationFlowState& state) { handleFlowState(state); }, Qt::DirectConnection);
 }
 
 void LegacyMigrationPage::setCoordinator(std::shared_ptr<LegacyMigrationCoordinator> coordinator) {
@@ -187,8 +201,8 @@ void LegacyMigrationPage::startPrepare() {
 
 void LegacyMigrationPage::startImport() {
     if (!acknowledged_ || !flow_.sessionId || !flow_.planFingerprint) return;
-    legacyPageRunSwallowed([coordinator = coordinator_, fingerprint = *flow_.planFingerprint, session = *flow_.sessionId,
-                  replace = flow_.hasCompletedLocalMigration] {
+    legacyPageRunSwallowed([coordinator = coordinator_, fingerprint = *flow_.planFingerprint,
+                            session = *flow_.sessionId, replace = flow_.hasCompletedLocalMigration] {
         return coordinator->importAfterExplicitConfirmation(fingerprint, session, replace);
     });
 }
@@ -221,7 +235,8 @@ QWidget* LegacyMigrationPage::protectionCard() {
     auto* card = new panels::SharedPanelSectionCard(
         {.colors = controls::SharedPanelColors::fromTheme(cards::cardTheme()),
          .title = legacyPageText(QStringLiteral("migrationLegacyProtectionTitle")),
-         .body = legacyPageLabel(legacyPageText(QStringLiteral("migrationLegacyProtectionDescription")), "bodyMedium", "-protection-text")});
+         .body = legacyPageLabel(legacyPageText(QStringLiteral("migrationLegacyProtectionDescription")),
+                                 "bodyMedium", "-protection-text")});
     card->setObjectName(legacyPageName("-protection"));
     return card;
 }
@@ -230,45 +245,51 @@ QWidget* LegacyMigrationPage::stageCard() {
     QString title;
     QWidget* content = nullptr;
     switch (flow_.stage) {
-    case FlowStage::idle:
-        title = legacyPageText(QStringLiteral("migrationLegacyIntroTitle"));
-        content = idleContent();
-        break;
-    case FlowStage::exportingBackup:
-        title = legacyPageText(QStringLiteral("migrationLegacyPreparing"));
-        content = busyContent();
-        break;
-    case FlowStage::awaitingConfirmation:
-        title = legacyPageText(QStringLiteral("migrationLegacyPlanTitle"));
-        content = confirmationContent();
-        break;
-    case FlowStage::importing:
-        title = legacyPageText(QStringLiteral("migrationLegacyImporting"));
-        content = busyContent();
-        break;
-    case FlowStage::completed:
-        title = legacyPageText(QStringLiteral("migrationLegacyCompletedTitle"));
-        content = completedContent();
-        break;
-    case FlowStage::cancelled:
-        title = legacyPageText(QStringLiteral("migrationLegacyCancelledTitle"));
-        content = cancelledContent();
-        break;
-    case FlowStage::failed:
-        title = legacyPageText(QStringLiteral("migrationLegacyFailedTitle"));
-        content = failedContent();
-        break;
+        case FlowStage::idle:
+            title = legacyPageText(QStringLiteral("migrationLegacyIntroTitle"));
+            content = idleContent();
+            break;
+        case FlowStage::exportingBackup:
+            title = legacyPageText(QStringLiteral("migrationLegacyPreparing"));
+            content = busyContent();
+            break;
+        case FlowStage::awaitingConfirmation:
+            title = legacyPageText(QStringLiteral("migrationLegacyPlanTitle"));
+            content = confirmationContent();
+            break;
+        case FlowStage::importing:
+            title = legacyPageText(QStringLiteral("migrationLegacyImporting"));
+            content = busyContent();
+            break;
+        case FlowStage::completed:
+            title = legacyPageText(QStringLiteral("migrationLegacyCompletedTitle"));
+            content = completedContent();
+            break;
+        case FlowStage::cancelled:
+            title = legacyPageText(QStringLiteral("migrationLegacyCancelledTitle"));
+            content = cancelledContent();
+            break;
+        case FlowStage::failed:
+            title = legacyPageText(QStringLiteral("migrationLegacyFailedTitle"));
+            content = failedContent();
+            break;
     }
     auto* card = new panels::SharedPanelSectionCard(
-        {.colors = controls::SharedPanelColors::fromTheme(cards::cardTheme()), .title = title, .body = content});
+        {.colors = controls::SharedPanelColors::fromTheme(cards::cardTheme()),
+         .title = title,
+         .body = content});
     card->setObjectName(legacyPageName("-stage-card"));
     return card;
 }
 
 QWidget* LegacyMigrationPage::idleContent() {
-    auto* start = legacyPageButton(legacyPageText(QStringLiteral("migrationLegacyStart")), "-prepare", nullptr, AppIconRole::download);
+    auto* start = legacyPageButton(legacyPageText(QStringLiteral("migrationLegacyStart")), "-prepare",
+                                   nullptr, AppIconRole::download);
     connect(start, &QPushButton::clicked, this, [this] { startPrepare(); });
-    return legacyPageColumn({legacyPageLabel(legacyPageText(QStringLiteral("migrationLegacyIntroDescription")), "bodyMedium", "-intro-text"), start});
+    return legacyPageColumn(
+        {legacyPageLabel(legacyPageText(QStringLiteral("migrationLegacyIntroDescription")), "bodyMedium",
+                         "-intro-text"),
+         start});
 }
 
 QWidget* LegacyMigrationPage::busyContent() {
@@ -286,35 +307,39 @@ QWidget* LegacyMigrationPage::backupSummary() const {
     }
     // A path that already ends in the file's name (as on iOS) is not followed by the name again.
     if (parts.size() == 2 && parts[0].section(u'/', -1) == parts[1]) parts.removeLast();
-    return new LegacyMigrationNotice(
-        AppIconRole::verifiedUser,
-        legacyPageText(QStringLiteral("migrationLegacyBackupDescription"), {{QStringLiteral("path"), parts.join(u'/')}}), false,
-        "-backup");
+    return new LegacyMigrationNotice(AppIconRole::verifiedUser,
+                                     legacyPageText(QStringLiteral("migrationLegacyBackupDescription"),
+                                                    {{QStringLiteral("path"), parts.join(u'/')}}),
+                                     false, "-backup");
 }
 
 QWidget* LegacyMigrationPage::confirmationContent() {
     const bool replace = flow_.hasCompletedLocalMigration;
-    QList<QWidget*> parts{backupSummary(),
-                          new LegacyMigrationNotice(AppIconRole::bookStack,
-                                                    legacyPageText(QStringLiteral("migrationLegacyPlanDescription"),
-                                                        {{QStringLiteral("works"), legacyPageCount(flow_.readyWorkCount)},
-                                                         {QStringLiteral("chapters"), legacyPageCount(flow_.chapterCount)}}),
-                                                    false, "-plan")};
+    QList<QWidget*> parts{
+        backupSummary(),
+        new LegacyMigrationNotice(
+            AppIconRole::bookStack,
+            legacyPageText(QStringLiteral("migrationLegacyPlanDescription"),
+                           {{QStringLiteral("works"), legacyPageCount(flow_.readyWorkCount)},
+                            {QStringLiteral("chapters"), legacyPageCount(flow_.chapterCount)}}),
+            false, "-plan")};
     if (replace) {
-        parts.append(new LegacyMigrationNotice(AppIconRole::warning, legacyPageText(QStringLiteral("migrationLegacyReplaceWarning")),
-                                               true, "-replace-warning"));
+        parts.append(new LegacyMigrationNotice(
+            AppIconRole::warning, legacyPageText(QStringLiteral("migrationLegacyReplaceWarning")), true,
+            "-replace-warning"));
     }
     if (flow_.blockedWorkCount == 0) {
         auto* box = new QCheckBox(legacyPageText(replace ? QStringLiteral("migrationLegacyReplaceAcknowledge")
-                                              : QStringLiteral("migrationLegacyAcknowledge")));
+                                                         : QStringLiteral("migrationLegacyAcknowledge")));
         box->setObjectName(legacyPageName("-acknowledgement"));
         box->setChecked(acknowledged_);
-        auto* importButton = legacyPageButton(
-            legacyPageText(replace ? QStringLiteral("migrationLegacyReplaceAction") : QStringLiteral("migrationLegacyImportAction")),
-            "-import", nullptr, AppIconRole::inbox);
+        auto* importButton =
+            legacyPageButton(legacyPageText(replace ? QStringLiteral("migrationLegacyReplaceAction")
+                                                    : QStringLiteral("migrationLegacyImportAction")),
+                             "-import", nullptr, AppIconRole::inbox);
         const auto enable = [this, importButton] {
-            importButton->setEnabled(acknowledged_ && flow_.stage == FlowStage::awaitingConfirmation && flow_.sessionId &&
-                                     flow_.planFingerprint);
+            importButton->setEnabled(acknowledged_ && flow_.stage == FlowStage::awaitingConfirmation &&
+                                     flow_.sessionId && flow_.planFingerprint);
         };
         enable();
         connect(box, &QCheckBox::toggled, this, [this, enable](bool ticked) {
@@ -327,10 +352,12 @@ QWidget* LegacyMigrationPage::confirmationContent() {
     } else {
         parts.append(new LegacyMigrationNotice(
             AppIconRole::errorOutline,
-            legacyPageText(QStringLiteral("migrationLegacyBlockedDescription"), {{QStringLiteral("count"), legacyPageCount(flow_.blockedWorkCount)}}),
+            legacyPageText(QStringLiteral("migrationLegacyBlockedDescription"),
+                           {{QStringLiteral("count"), legacyPageCount(flow_.blockedWorkCount)}}),
             true, "-blocked"));
     }
-    auto* cancelButton = legacyPageButton(legacyPageText(QStringLiteral("migrationLegacyCancelAction")), "-cancel", "outlined");
+    auto* cancelButton = legacyPageButton(legacyPageText(QStringLiteral("migrationLegacyCancelAction")),
+                                          "-cancel", "outlined");
     connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
     parts.append(cancelButton);
     return legacyPageColumn(parts);
@@ -340,25 +367,32 @@ QWidget* LegacyMigrationPage::completedContent() {
     const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
     auto* mark = new QLabel;
     mark->setObjectName(legacyPageName("-completed-mark"));
-    mark->setPixmap(appearance::AppIcon::pixmap(AppIconRole::checkCircleOutline, 48, scheme.primary, devicePixelRatioF()));
+    mark->setPixmap(appearance::AppIcon::pixmap(AppIconRole::checkCircleOutline, 48, scheme.primary,
+                                                devicePixelRatioF()));
     mark->setAlignment(Qt::AlignCenter);
     const bool already = flow_.materializationStatus == LegacyImportMaterializationStatus::alreadyCompleted;
-    QLabel* text = legacyPageLabel(legacyPageText(already ? QStringLiteral("migrationLegacyAlreadyCompletedDescription")
-                                         : QStringLiteral("migrationLegacyCompletedDescription"),
-                                 {{QStringLiteral("works"), legacyPageCount(flow_.readyWorkCount)},
-                                  {QStringLiteral("chapters"), legacyPageCount(flow_.chapterCount)}}),
-                             "bodyMedium", "-completed-text");
+    QLabel* text =
+        legacyPageLabel(legacyPageText(already ? QStringLiteral("migrationLegacyAlreadyCompletedDescription")
+                                               : QStringLiteral("migrationLegacyCompletedDescription"),
+                                       {{QStringLiteral("works"), legacyPageCount(flow_.readyWorkCount)},
+                                        {QStringLiteral("chapters"), legacyPageCount(flow_.chapterCount)}}),
+                        "bodyMedium", "-completed-text");
     text->setAlignment(Qt::AlignCenter);
     auto* done = legacyPageButton(legacyPageText(QStringLiteral("done")), "-done", nullptr);
-    connect(done, &QPushButton::clicked, this, [this] { if (pop_) pop_(); });
+    connect(done, &QPushButton::clicked, this, [this] {
+        if (pop_) pop_();
+    });
     return legacyPageColumn({mark, text, done});
 }
 
 QWidget* LegacyMigrationPage::cancelledContent() {
-    QList<QWidget*> parts{legacyPageLabel(legacyPageText(QStringLiteral("migrationLegacyCancelledDescription")), "bodyMedium", "-cancelled-text")};
+    QList<QWidget*> parts{
+        legacyPageLabel(legacyPageText(QStringLiteral("migrationLegacyCancelledDescription")), "bodyMedium",
+                        "-cancelled-text")};
     // The saved backup stays where it was written.
     if (flow_.backupDisplayName) parts.append(backupSummary());
-    auto* restart = legacyPageButton(legacyPageText(QStringLiteral("migrationLegacyRetryPrepare")), "-restart", "outlined");
+    auto* restart = legacyPageButton(legacyPageText(QStringLiteral("migrationLegacyRetryPrepare")),
+                                     "-restart", "outlined");
     connect(restart, &QPushButton::clicked, this, [this] { startPrepare(); });
     parts.append(restart);
     return legacyPageColumn(parts);
@@ -369,11 +403,12 @@ QWidget* LegacyMigrationPage::failedContent() {
     QList<QWidget*> parts{new LegacyMigrationNotice(
         AppIconRole::errorOutline,
         legacyPageText(importFailure ? QStringLiteral("migrationLegacyImportFailedDescription")
-                          : QStringLiteral("migrationLegacyPrepareFailedDescription")),
+                                     : QStringLiteral("migrationLegacyPrepareFailedDescription")),
         true, "-failure")};
     if (flow_.lastErrorCode) {
-        QLabel* code = legacyPageLabel(legacyPageText(QStringLiteral("migrationLegacyErrorCode"), {{QStringLiteral("code"), *flow_.lastErrorCode}}),
-                                 "bodySmall", "-error-code");
+        QLabel* code = legacyPageLabel(legacyPageText(QStringLiteral("migrationLegacyErrorCode"),
+                                                      {{QStringLiteral("code"), *flow_.lastErrorCode}}),
+                                       "bodySmall", "-error-code");
         legacyPageColour(code, cards::cardTheme().scheme().onSurfaceVariant);
         parts.append(code);
     }
@@ -381,20 +416,23 @@ QWidget* LegacyMigrationPage::failedContent() {
         auto* box = new QCheckBox(legacyPageText(QStringLiteral("migrationLegacyAcknowledge")));
         box->setObjectName(legacyPageName("-retry-acknowledgement"));
         box->setChecked(acknowledged_);
-        auto* retry = legacyPageButton(legacyPageText(QStringLiteral("migrationLegacyRetryImport")), "-retry", nullptr);
+        auto* retry =
+            legacyPageButton(legacyPageText(QStringLiteral("migrationLegacyRetryImport")), "-retry", nullptr);
         retry->setEnabled(acknowledged_);
         connect(box, &QCheckBox::toggled, this, [this, retry](bool ticked) {
             acknowledged_ = ticked;
             retry->setEnabled(ticked);
         });
         connect(retry, &QPushButton::clicked, this, [this] { startImport(); });
-        auto* cancelButton = legacyPageButton(legacyPageText(QStringLiteral("migrationLegacyCancelAction")), "-cancel", "outlined");
+        auto* cancelButton = legacyPageButton(legacyPageText(QStringLiteral("migrationLegacyCancelAction")),
+                                              "-cancel", "outlined");
         connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
         parts.append(box);
         parts.append(retry);
         parts.append(cancelButton);
     } else {
-        auto* retry = legacyPageButton(legacyPageText(QStringLiteral("migrationLegacyRetryPrepare")), "-retry", nullptr);
+        auto* retry = legacyPageButton(legacyPageText(QStringLiteral("migrationLegacyRetryPrepare")),
+                                       "-retry", nullptr);
         connect(retry, &QPushButton::clicked, this, [this] { startPrepare(); });
         parts.append(retry);
     }
