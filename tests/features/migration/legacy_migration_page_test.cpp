@@ -135,6 +135,20 @@ private Q_SLOTS:
         QCOMPARE(rig.page->flow().stage, FlowStage::cancelled);
     }
 
+    // Nothing ready and nothing blocked: the import is offered, and the coordinator's refusal changes nothing.
+    void anEmptyPlanStaysAsItIs() {
+        LocalPageRig rig;
+        rig.gateway->snapshot = test::legacy::envelope({});
+        QVERIFY(rig.press("-prepare"));
+        const LegacyMigrationFlowState prepared = rig.page->flow();
+        QCOMPARE(prepared.readyWorkCount, 0);
+        QVERIFY(rig.tick());
+        QVERIFY(rig.press("-import"));
+        QCOMPARE(rig.page->flow(), prepared);
+        QVERIFY(rig.page->acknowledged());
+        QCOMPARE(rig.count(QStringLiteral("SELECT COUNT(*) FROM story_works")), 0);
+    }
+
     // With an earlier import the confirmation asks to replace, and the import passes the flag.
     void theReplaceVariant() {
         const test::ScopedLanguage english(QStringLiteral("en"));
