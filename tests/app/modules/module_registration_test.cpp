@@ -15,6 +15,7 @@
 #include "features/migration/application/legacy_ambrel_auto_upgrade_coordinator.h"
 #include "features/migration/data/legacy_direct_upgrade_progress_store.h"
 #include "features/migration/data/legacy_import_materializer.h"
+#include "features/migration/data/legacy_ios_migration_gateway.h"
 #include "features/migration/presentation/legacy_migration_page.h"
 #include "data/database/tables.h"
 #include "features/user/application/quillory_user_auth_repository.h"
@@ -333,6 +334,12 @@ private Q_SLOTS:
         QVERIFY(!runtime.registry->contains<quillory::migration::LegacyMigrationCoordinator>());
         quillory::test::run(AppRuntime(runtime).dispose());
         db->close();
+    }
+
+    // iOS needs no channel: its gateway reads the shared container itself.
+    void legacyIosGatewayReadsTheContainer() {
+        QVERIFY(dynamic_cast<quillory::migration::LegacyIosMigrationGateway*>(
+            platformLegacyMigrationGateway(quillory::test::profileWith(&PlatformProfile::isIOS)).get()));
     }
 
     // The product's rows: the cloud-file coordinator, then the archive one,
