@@ -31,7 +31,7 @@ std::shared_ptr<ScriptedGateway> gatewayWithBooks() {
 }
 
 LegacyMigrationExportService serviceOver(std::shared_ptr<ScriptedGateway> gateway,
-                                         LegacyBackupArchiveCodec codec = {}) {
+                                         LegacyBackupArchiveCodec codec = LegacyBackupArchiveCodec()) {
     return LegacyMigrationExportService(std::move(gateway), LegacySnapshotExtractor(), codec,
                                         [] { return kExportNow; });
 }
