@@ -11,6 +11,26 @@ using namespace quillory::migration;
 using Progress = LegacyDirectUpgradeProgress;
 Q_DECLARE_METATYPE(LegacyDirectUpgradeProgress)
 
+namespace legacy_direct_upgrade_progress_test {
+
+// Refuses every write after the first, as a full disk would.
+class FullPreferenceStore final : public platform::PreferenceStore {
+public:
+    std::optional<QVariant> value(const QString& key) const override { return memory_.value(key); }
+    QStringList keys() const override { return memory_.keys(); }
+    void write(const QString& key, const QVariant& value) override {
+        if (!memory_.keys().isEmpty()) throw platform::PreferenceWriteError(QStringLiteral("disk full"));
+        memory_.write(key, value);
+    }
+    void remove(const QString& key) override { memory_.remove(key); }
+    void clear() override { memory_.clear(); }
+
+private:
+    platform::MemoryPreferenceStore memory_;
+};
+
+}  // namespace legacy_direct_upgrade_progress_test
+
 class LegacyDirectUpgradeProgressTest : public QObject {
     Q_OBJECT
 
@@ -59,6 +79,18 @@ private Q_SLOTS:
         }
         QCOMPARE(preferences->readString(QStringLiteral("migration.legacy.direct_upgrade.progress.v1")),
                  std::optional<QString>(QStringLiteral("completed")));
+    }
+
+    // A save that cannot be kept fails, and the next start still finds the
+    // progress it resumes from.
+    void aRefusedSaveKeepsTheStoredProgress() {
+        auto preferences = std::make_shared<legacy_direct_upgrade_progress_test::FullPreferenceStore>();
+        LegacyDirectUpgradeProgressStore store(preferences);
+        test::run(store.save(Progress::localPending));
+        QVERIFY_THROWS_EXCEPTION(platform::PreferenceWriteError,
+                                 test::run(store.save(Progress::accountSkipped)));
+        QCOMPARE(store.progress(), Progress::localPending);
+        QVERIFY(store.needsAutomaticResume());
     }
 };
 
