@@ -25,8 +25,8 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Capability, "url_launcher"},
     NotBuiltEntry{Capability, "window_control"},
     NotBuiltEntry{ModuleServices, "legacy-migration",
-                  "LegacyMigrationServices: desktop rows 1, 3 and 4 (the status client, the cloud-backup client and "
-                  "the batch), phone rows 6-10, and which of those are registered"},
+                  "LegacyMigrationServices: desktop row 4 (the batch), phone rows 6-10, and which of those are "
+                  "registered"},
     NotBuiltEntry{ModuleServices, "community",
                   "after the submission repository the moderation repository, over the registered social client"},
     NotBuiltEntry{ModuleServices, "call_for_works", "CallAdminRepository"},
@@ -42,9 +42,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "mine-reading"},
     NotBuiltEntry{Page, "legacy-direct-upgrade",
                   "declared only while a LegacyDirectUpgradeCoordinator is registered (phones)"},
-    NotBuiltEntry{Page, "legacy-migration-center",
-                  "LegacyMigrationCenterPage over the session controller, the status repository when registered, "
-                  "the migration flags and the desktop discovery"},
     NotBuiltEntry{Page, "legacy-migration",
                   "declared only while a LegacyMigrationCoordinator is registered (phones)"},
     NotBuiltEntry{Page, "legacy-cloud-backup-recovery",

@@ -6,8 +6,12 @@
 #include "app/router/app_router_view.h"
 #include "core/uncaught_failure.h"
 #include "features/migration/application/legacy_archive_file_migration_coordinator.h"
+#include "features/migration/application/legacy_desktop_discovery.h"
 #include "features/migration/application/legacy_qdoc_cloud_file_migration_coordinator.h"
 #include "features/migration/presentation/legacy_file_migration_pages.h"
+#include "features/migration/presentation/legacy_migration_center_page.h"
+#include "features/user/application/user_session_controller.h"
+#include "platform/system/host_environment.h"
 #include "shell/app_file_picker.h"
 #include "shell/app_navigator.h"
 #include "shell/platform_profile.h"
@@ -120,6 +124,51 @@ QWidget* buildLegacyArchiveFilePage(const AppRouteBuildContext& context) {
     return built;
 }
 
+// The centre's navigation through the router above it once it is built.
+migration::LegacyMigrationCenterNavigation legacyCenterNavigation(const std::shared_ptr<QPointer<QWidget>>& page) {
+    const auto route = [page](const std::function<void(AppRouter&)>& change) {
+        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        if (router == nullptr) return;
+        try {
+            change(*router);
+        } catch (...) {
+            reportUncaughtFailure(std::current_exception(), QStringLiteral("legacy-migration-center"));
+        }
+    };
+    migration::LegacyMigrationCenterNavigation navigation;
+    navigation.pop = legacyPagePop(page);
+    navigation.pushNamed = [route](const QString& name) { route([&](AppRouter& router) { router.pushNamed(name); }); };
+    navigation.pushLocation = [route](const QString& location) {
+        route([&](AppRouter& router) { router.push(location); });
+    };
+    return navigation;
+}
+
+AppRouteBuilder legacyCenterBuilder(const LegacyMigrationPresence& presence) {
+    return [presence](const AppRouteBuildContext& context) -> QWidget* {
+        AppServiceRegistry& registry = context.registry;
+        migration::LegacyMigrationCenterInputs inputs;
+        inputs.session = registry.get<user::UserSessionController>();
+        inputs.statusRepository = registry.find<migration::LegacyMigrationStatusRepository>();
+        inputs.localMigrationAvailable = presence.localCoordinator;
+        inputs.cloudBackupRecoveryAvailable = presence.cloudBackupRepository && presence.batchCoordinator;
+        inputs.archiveImportAvailable = presence.archiveCoordinator;
+        inputs.cloudFileImportAvailable = presence.cloudFileCoordinator;
+        const PlatformProfile profile = *registry.get<PlatformProfile>();
+        if (profile.isWindows || profile.isMacOS) {
+            inputs.desktopDiscovery = [macOS = profile.isMacOS, windows = profile.isWindows] {
+                return migration::discoverLegacyDesktopCandidates(
+                    macOS, windows, std::make_shared<platform::SystemHostEnvironment>());
+            };
+        }
+        auto page = std::make_shared<QPointer<QWidget>>();
+        auto* built = new migration::LegacyMigrationCenterPage(std::move(inputs), legacyCenterNavigation(page),
+                                                               context.parent);
+        *page = built;
+        return built;
+    };
+}
+
 }  // namespace
 
 LegacyMigrationPresence LegacyMigrationAppModule::presenceIn(AppServiceRegistry& registry) const {
@@ -141,6 +190,10 @@ std::vector<AppRouteSpec> LegacyMigrationAppModule::buildRoutes(AppServiceRegist
         if (route.name == u"legacy-cloud-file-migration") {
             if (presence.cloudFileCoordinator && picker) {
                 routes.push_back(AppRouteSpec{route.name, route.path, buildLegacyCloudFilePage});
+            }
+        } else if (route.name == u"legacy-migration-center") {
+            if (presence.session && registry.contains<user::UserSessionController>()) {
+                routes.push_back(AppRouteSpec{route.name, route.path, legacyCenterBuilder(presence)});
             }
         } else if (route.name == u"legacy-archive-file-migration") {
             if (presence.archiveCoordinator && picker) {
