@@ -25,8 +25,7 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Capability, "url_launcher"},
     NotBuiltEntry{Capability, "window_control"},
     NotBuiltEntry{ModuleServices, "legacy-migration",
-                  "LegacyMigrationServices: desktop row 4 (the batch), phone rows 6-10, and which of those are "
-                  "registered"},
+                  "LegacyMigrationServices: phone rows 6-10, and which of those are registered"},
     NotBuiltEntry{ModuleServices, "community",
                   "after the submission repository the moderation repository, over the registered social client"},
     NotBuiltEntry{ModuleServices, "call_for_works", "CallAdminRepository"},
@@ -44,9 +43,6 @@ constexpr std::array kNotBuilt = {
                   "declared only while a LegacyDirectUpgradeCoordinator is registered (phones)"},
     NotBuiltEntry{Page, "legacy-migration",
                   "declared only while a LegacyMigrationCoordinator is registered (phones)"},
-    NotBuiltEntry{Page, "legacy-cloud-backup-recovery",
-                  "declared only with the cloud-file coordinator, the legacy cloud-backup client and the "
-                  "batch coordinator"},
     NotBuiltEntry{Page, "community-home"},
     NotBuiltEntry{Page, "community-mine"},
     NotBuiltEntry{Page, "community-people"},

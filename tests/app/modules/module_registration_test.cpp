@@ -180,8 +180,8 @@ private Q_SLOTS:
 
     // The product's rows: the status client with the account services, then
     // over the database the cloud-file coordinator, the cloud-backup client
-    // (with the account services) and the archive coordinator; with them
-    // their routes and the cloud entry.
+    // and the batch (with the account services) and the archive coordinator;
+    // with them their routes and the cloud entry.
     void legacyProductRowsNeedTheirServices_data() {
         QTest::addColumn<bool>("database");
         QTest::addColumn<bool>("account");
@@ -190,8 +190,10 @@ private Q_SLOTS:
         QTest::newRow("database and account")
             << true << true
             << QStringList{"LegacyMigrationStatusRepository", "LegacyQdocCloudFileMigrationCoordinator",
-                           "LegacyCloudBackupRepository", "LegacyArchiveFileMigrationCoordinator"}
-            << QStringList{"legacy-migration-center", "legacy-cloud-file-migration", "legacy-archive-file-migration"};
+                           "LegacyCloudBackupRepository", "LegacyQdocCloudBatchMigrationCoordinator",
+                           "LegacyArchiveFileMigrationCoordinator"}
+            << QStringList{"legacy-migration-center", "legacy-cloud-backup-recovery", "legacy-cloud-file-migration",
+                           "legacy-archive-file-migration"};
         QTest::newRow("database only")
             << true << false
             << QStringList{"LegacyQdocCloudFileMigrationCoordinator", "LegacyArchiveFileMigrationCoordinator"}
@@ -242,7 +244,9 @@ private Q_SLOTS:
         }
         if (database) {
             QCOMPARE(sections[0].items.back().id, QStringLiteral("legacy-migration.cloud-backup-entry"));
-            QCOMPARE(sections[0].items.back().routeName, std::optional<QString>(QStringLiteral("legacy-cloud-file-migration")));
+            QCOMPARE(sections[0].items.back().routeName,
+                     std::optional<QString>(account ? QStringLiteral("legacy-cloud-backup-recovery")
+                                                    : QStringLiteral("legacy-cloud-file-migration")));
         }
         QVERIFY(module->servicesPending());
         quillory::test::run(AppRuntime(runtime).dispose());

@@ -239,7 +239,10 @@ private:
                 return item.id == QString::fromLatin1(id);
             });
             QVERIFY2(entry != entries.end(), id);
-            for (const char* other : {"calls:/mine/calls", "wallet:/wallet", "wallet:/wallet/ledger"}) {
+            for (const char* other : {"calls:/mine/calls", "wallet:/wallet", "wallet:/wallet/ledger",
+                                      "migration:/settings/migration/legacy-center",
+                                      "migration:/settings/migration/legacy-archive-file",
+                                      "migration:/settings/migration/legacy-cloud-file"}) {
                 QVERIFY2(std::any_of(entries.begin(), entries.end(),
                                      [other](const desktop::DesktopPaletteEntry& item) {
                                          return item.id == QString::fromLatin1(other);
@@ -802,6 +805,8 @@ private Q_SLOTS:
             // The legacy file imports, waiting for a file.
             {"/settings/migration/legacy-cloud-file", "legacy-cloud-file-page"},
             {"/settings/migration/legacy-archive-file", "legacy-archive-file-page"},
+            // The migration centre as a guest: the ways in, the desktop scan and the sign-in card.
+            {"/settings/migration/legacy-center", "legacy-migration-center-page"},
             // A guest meets the sign-in prompt.
             {"/cloud-space", "cloud-space-page"},
             // Reached by its path only: the permission and, signed out, why there is no push status.

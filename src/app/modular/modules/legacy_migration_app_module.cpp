@@ -8,6 +8,7 @@
 #include "features/migration/application/legacy_archive_file_migration_coordinator.h"
 #include "features/migration/application/legacy_desktop_discovery.h"
 #include "features/migration/application/legacy_qdoc_cloud_file_migration_coordinator.h"
+#include "features/migration/presentation/legacy_cloud_backup_recovery_page.h"
 #include "features/migration/presentation/legacy_file_migration_pages.h"
 #include "features/migration/presentation/legacy_migration_center_page.h"
 #include "features/user/application/user_session_controller.h"
@@ -144,6 +145,17 @@ migration::LegacyMigrationCenterNavigation legacyCenterNavigation(const std::sha
     return navigation;
 }
 
+QWidget* buildLegacyCloudRecoveryPage(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    const migration::LegacyMigrationCenterNavigation moves = legacyCenterNavigation(page);
+    auto* built = new migration::LegacyCloudBackupRecoveryPage(
+        context.registry.get<migration::LegacyCloudBackupRepository>(),
+        context.registry.get<migration::LegacyQdocCloudBatchMigrationCoordinator>(), {moves.pop, moves.pushNamed},
+        context.parent);
+    *page = built;
+    return built;
+}
+
 AppRouteBuilder legacyCenterBuilder(const LegacyMigrationPresence& presence) {
     return [presence](const AppRouteBuildContext& context) -> QWidget* {
         AppServiceRegistry& registry = context.registry;
@@ -194,6 +206,10 @@ std::vector<AppRouteSpec> LegacyMigrationAppModule::buildRoutes(AppServiceRegist
         } else if (route.name == u"legacy-migration-center") {
             if (presence.session && registry.contains<user::UserSessionController>()) {
                 routes.push_back(AppRouteSpec{route.name, route.path, legacyCenterBuilder(presence)});
+            }
+        } else if (route.name == u"legacy-cloud-backup-recovery") {
+            if (presence.cloudFileCoordinator && presence.cloudBackupRepository && presence.batchCoordinator) {
+                routes.push_back(AppRouteSpec{route.name, route.path, buildLegacyCloudRecoveryPage});
             }
         } else if (route.name == u"legacy-archive-file-migration") {
             if (presence.archiveCoordinator && picker) {

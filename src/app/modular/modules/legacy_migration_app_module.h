@@ -47,7 +47,7 @@ public:
     // with their coordinators; the pages not built yet stay not-available.
     std::vector<AppRouteSpec> buildRoutes(AppServiceRegistry& registry) override;
     std::vector<AppSettingsContribution> buildSettingsContributions(AppServiceRegistry& registry) override;
-    // Until the phone rows exist (the desktop rows lack the batch too).
+    // Until the phone rows exist.
     bool servicesPending() const override { return !services_.desktopRows || !services_.phoneRows; }
 
 private:

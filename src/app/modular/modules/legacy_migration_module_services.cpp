@@ -3,6 +3,7 @@
 #include "app/modular/app_service_registry.h"
 #include "data/database/app_database.h"
 #include "features/migration/application/legacy_file_migration_factories.h"
+#include "features/migration/application/legacy_qdoc_cloud_batch_migration_coordinator.h"
 #include "features/migration/data/legacy_cloud_backup_repository.h"
 #include "features/migration/data/legacy_migration_status_repository.h"
 #include "features/user/application/user_session_controller.h"
@@ -41,7 +42,10 @@ QCoro::Task<void> registerLegacyDesktopRows(AppServiceRegistry& registry, const 
     if (!db) co_return;
     if (auto cloudFile = migration::createPlatformLegacyQdocCloudFileMigrationCoordinator(db, profile)) {
         registry.registerSingleton(cloudFile);
-        if (bridge) registerClosed(registry, std::make_shared<migration::LegacyCloudBackupRepository>(*bridge));
+        if (bridge) {
+            registerClosed(registry, std::make_shared<migration::LegacyCloudBackupRepository>(*bridge));
+            registry.registerSingleton(std::make_shared<migration::LegacyQdocCloudBatchMigrationCoordinator>(cloudFile));
+        }
     }
     if (auto archive = migration::createPlatformLegacyArchiveFileMigrationCoordinator(db, profile)) {
         registry.registerSingleton(archive);
@@ -57,6 +61,7 @@ LegacyMigrationServices legacyMigrationModuleServices() {
         LegacyMigrationPresence presence;
         presence.cloudFileCoordinator = registry.contains<migration::LegacyQdocCloudFileMigrationCoordinator>();
         presence.cloudBackupRepository = registry.contains<migration::LegacyCloudBackupRepository>();
+        presence.batchCoordinator = registry.contains<migration::LegacyQdocCloudBatchMigrationCoordinator>();
         presence.archiveCoordinator = registry.contains<migration::LegacyArchiveFileMigrationCoordinator>();
         return presence;
     };
