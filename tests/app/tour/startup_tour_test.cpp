@@ -831,6 +831,40 @@ private Q_SLOTS:
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
         }
 
+        // The old cloud backups from the settings' cloud entry: a guest's start fails with
+        // "auth_required", and the manual import leads to the cloud-file page.
+        {
+            product.root().router()->go(QStringLiteral("/settings/group/workspace"));
+            QWidget* entry = nullptr;
+            QTRY_VERIFY((entry = product.find<QWidget>(QStringLiteral("settings-item-legacy-migration.cloud-backup-entry"))) !=
+                            nullptr &&
+                        entry->isVisible());
+            QTRY_VERIFY(product.pagesAtRest());
+            QTest::mouseClick(entry, Qt::LeftButton);
+            QAbstractButton* start = nullptr;
+            QTRY_VERIFY((start = product.find<QAbstractButton>(QStringLiteral("legacy-cloud-recovery-start"))) != nullptr &&
+                        start->isVisible());
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-legacy-cloud-recovery").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            QTest::mouseClick(start, Qt::LeftButton);
+            QLabel* code = nullptr;
+            QTRY_VERIFY((code = product.find<QLabel>(QStringLiteral("legacy-cloud-recovery-support-code"))) != nullptr &&
+                        code->isVisible());
+            QVERIFY2(code->text().contains(u"auth_required"), qPrintable(code->text()));
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-legacy-cloud-recovery-signed-out").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            auto* manual = product.find<QAbstractButton>(QStringLiteral("legacy-cloud-recovery-manual"));
+            QVERIFY(manual != nullptr);
+            QTest::mouseClick(manual, Qt::LeftButton);
+            QTRY_VERIFY(product.find<QWidget>(QStringLiteral("legacy-cloud-file-page")) != nullptr &&
+                        product.find<QWidget>(QStringLiteral("legacy-cloud-file-page"))->isVisible());
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-legacy-cloud-file-from-recovery").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        }
+
         // The avatar crop sheet as the account pages open it, over the profile page.
         {
             product.root().router()->go(QStringLiteral("/user/profile"));

@@ -125,8 +125,8 @@ QWidget* buildLegacyArchiveFilePage(const AppRouteBuildContext& context) {
     return built;
 }
 
-// The centre's navigation through the router above it once it is built.
-migration::LegacyMigrationCenterNavigation legacyCenterNavigation(const std::shared_ptr<QPointer<QWidget>>& page) {
+// A migration page's moves through the router above it once it is built.
+migration::LegacyMigrationCenterNavigation legacyPageMoves(const std::shared_ptr<QPointer<QWidget>>& page) {
     const auto route = [page](const std::function<void(AppRouter&)>& change) {
         AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
         if (router == nullptr) return;
@@ -147,7 +147,7 @@ migration::LegacyMigrationCenterNavigation legacyCenterNavigation(const std::sha
 
 QWidget* buildLegacyCloudRecoveryPage(const AppRouteBuildContext& context) {
     auto page = std::make_shared<QPointer<QWidget>>();
-    const migration::LegacyMigrationCenterNavigation moves = legacyCenterNavigation(page);
+    const migration::LegacyMigrationCenterNavigation moves = legacyPageMoves(page);
     auto* built = new migration::LegacyCloudBackupRecoveryPage(
         context.registry.get<migration::LegacyCloudBackupRepository>(),
         context.registry.get<migration::LegacyQdocCloudBatchMigrationCoordinator>(), {moves.pop, moves.pushNamed},
@@ -174,7 +174,7 @@ AppRouteBuilder legacyCenterBuilder(const LegacyMigrationPresence& presence) {
             };
         }
         auto page = std::make_shared<QPointer<QWidget>>();
-        auto* built = new migration::LegacyMigrationCenterPage(std::move(inputs), legacyCenterNavigation(page),
+        auto* built = new migration::LegacyMigrationCenterPage(std::move(inputs), legacyPageMoves(page),
                                                                context.parent);
         *page = built;
         return built;

@@ -139,7 +139,6 @@ QCoro::Task<void> LegacyMigrationCenterPage::loadStatus() {
     const QPointer<LegacyMigrationCenterPage> self(this);
     statusLoading_ = true;
     statusErrorCode_.reset();
-    requestUser_ = asked;
     render();
     // Held by the frame: the page may close before the answer comes.
     const std::shared_ptr<LegacyMigrationStatusRepository> repository = inputs_.statusRepository;

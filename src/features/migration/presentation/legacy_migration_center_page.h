@@ -90,7 +90,6 @@ private:
     std::optional<QString> linkStatusUser_;  // whose status linkStatus_ is
     bool statusLoading_ = false;
     std::optional<QString> statusErrorCode_;
-    std::optional<QString> requestUser_;  // who the running request asked for
     std::optional<QList<LegacyDesktopDiscoveryResult>> desktopResults_;
     bool scanning_ = false;
     std::optional<QString> scanError_;
