@@ -18,12 +18,16 @@
 #include "tour_reader_marks.h"
 #include "tour_story_seed.h"
 #include "wallet_replies.h"
+#include "legacy_fixtures.h"
 
 #include "features/cloud_backup/presentation/writing_handoff_wait_page.h"
 #include "features/cover/presentation/collection/cover_collection_page.h"
 #include "features/cover/presentation/collection/cover_collection_tiles.h"
 #include "features/cover/presentation/settings/cover_settings_page.h"
 #include "features/desktop/presentation/desktop_bookmark_bar.h"
+#include "features/desktop/presentation/desktop_bookshelf_home.h"
+#include "features/migration/domain/legacy_snapshot_extractor.h"
+#include "shell/app_file_picker.h"
 #include "features/desktop/presentation/desktop_utility_panel.h"
 #include "features/desktop/presentation/desktop_work_workspace_frame.h"
 #include "features/desktop/presentation/desktop_writing_handoff_dialog.h"
@@ -91,6 +95,9 @@
 #include "shell/controls/app_appearance_sheet_host.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
@@ -126,6 +133,33 @@ QString visibleChapterWidgets(QWidget& window) {
         }
     }
     return QStringLiteral("visible: ") + names.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+namespace {
+
+// The file dialog of the archive import, answering the one old backup picked.
+class TourLegacyArchiveDialog final : public app::FileDialogs {
+public:
+    explicit TourLegacyArchiveDialog(QString path) : path_(std::move(path)) {}
+    QCoro::Task<std::optional<QStringList>> openFiles(app::FileDialogRequest) override {
+        std::optional<QStringList> answer = QStringList{path_};
+        co_return answer;
+    }
+    QCoro::Task<std::optional<QString>> openFolder(QString) override { co_return std::nullopt; }
+
+private:
+    QString path_;
+};
+
+// An old backup archive of one work, "长夜行": three chapters, two characters and their relationship.
+QByteArray tourLegacyArchive() {
+    namespace legacy = quillory::test::legacy;
+    const legacy::LegacyBookRecords book = legacy::legacyBook(
+        {.volumes = 1, .sectionsPerVolume = 3, .charactersPerSection = 300, .actors = 2, .lines = 1});
+    return legacy::archive(migration::LegacySnapshotExtractor().extract(
+        migration::LegacyBackupSourcePlatform::android, legacy::envelope(legacy::legacyBookEntries(book))));
 }
 
 }  // namespace
@@ -1768,6 +1802,60 @@ private Q_SLOTS:
         QVERIFY(close != nullptr);
         QTest::mouseClick(close, Qt::LeftButton);
         QTRY_VERIFY(test::TourProduct::panelGone(panel));
+    }
+
+    // An old backup archive by its route: picked, previewed, ticked and imported, then its work on the bookshelf.
+    void walksALegacyArchiveIntoTheLibrary() {
+        QTemporaryDir picked;
+        const QString archivePath = picked.filePath(QStringLiteral("old-book.qnlegacy"));
+        {
+            QFile file(archivePath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(tourLegacyArchive());
+        }
+        product_ = std::make_unique<test::TourProduct>(QStringLiteral("tour/legacy-archive/"));
+        test::TourProduct& product = *product_;
+        product.start();
+        if (QTest::currentTestFailed()) return;
+        product.passOnboarding();
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY(product.find<QWidget>(QStringLiteral("desktop-bookshelf-home")) != nullptr);
+        product.root().registry()->registerSingleton(
+            std::make_shared<app::AppFilePicker>(std::make_shared<TourLegacyArchiveDialog>(archivePath)));
+        product.root().router()->go(QStringLiteral("/settings/migration/legacy-archive-file"));
+        QAbstractButton* select = nullptr;
+        QTRY_VERIFY((select = product.find<QAbstractButton>(QStringLiteral("legacy-archive-file-select"))) != nullptr &&
+                    select->isVisible());
+        QTRY_VERIFY(product.pagesAtRest());
+        QTest::mouseClick(select, Qt::LeftButton);
+        QCheckBox* tick = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((tick = product.find<QCheckBox>(QStringLiteral("legacy-archive-file-acknowledge"))) != nullptr &&
+                                     tick->isVisible(),
+                                 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        QString seen = product.step(product.window(), QStringLiteral("01-legacy-archive-preview"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        tick->click();
+        auto* importButton = product.find<QAbstractButton>(QStringLiteral("legacy-archive-file-import"));
+        QVERIFY(importButton != nullptr && importButton->isEnabled());
+        QTest::mouseClick(importButton, Qt::LeftButton);
+        QAbstractButton* done = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((done = product.find<QAbstractButton>(QStringLiteral("legacy-archive-file-done"))) != nullptr &&
+                                     done->isVisible(),
+                                 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(product.window(), QStringLiteral("02-legacy-archive-imported"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        product.root().router()->go(QStringLiteral("/home"));
+        desktop::DesktopBookshelfHome* shelf = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (shelf = product.find<desktop::DesktopBookshelfHome>(QStringLiteral("desktop-bookshelf-home"))) != nullptr &&
+                std::any_of(shelf->works().begin(), shelf->works().end(),
+                            [](const library::NouvraWork& work) { return work.title == u"长夜行"; }),
+            15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(product.window(), QStringLiteral("03-legacy-work-on-the-bookshelf"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
     }
 
     void cleanup() {
