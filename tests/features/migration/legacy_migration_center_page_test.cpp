@@ -29,6 +29,7 @@
 using namespace quillory;
 using namespace quillory::migration;
 using quillory::test::FakeQuilloryServer;
+using quillory::test::run;
 
 namespace legacy_center_test {
 
@@ -262,6 +263,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("account");
         QTest::newRow("the same user") << "u1" << 1 << "linked";
         QTest::newRow("another user") << "u2" << 2 << "bind";
+        QTest::newRow("signing out") << "" << 1 << "sign-in";
     }
     void changesDuringARequest() {
         QFETCH(QString, nextUser);
@@ -273,10 +275,22 @@ private Q_SLOTS:
         rig.signIn("u1", "t1");
         rig.open();
         QVERIFY(rig.server.waitForRequests(kCenterGet, kStatusPath, 1));
-        rig.signIn(nextUser.toLatin1().constData(), "t2");
+        std::optional<QCoro::Task<void>> signingOut;
+        if (nextUser.isEmpty()) {
+            signingOut = rig.session->signOut();
+        } else {
+            rig.signIn(nextUser.toLatin1().constData(), "t2");
+        }
         QCOMPARE(rig.account(), QStringLiteral("account-loading"));
         rig.server.releaseHeld();
         QTRY_VERIFY(rig.settled() && rig.statusRequests() == requests);
+        if (signingOut) {
+            // Without an account server the guest fallback fails; the session is signed out all the same.
+            try {
+                run(std::move(*signingOut));
+            } catch (...) {
+            }
+        }
         QTRY_VERIFY(rig.settled());
         QCOMPARE(rig.statusRequests(), requests);
         QCOMPARE(rig.account(), account);
