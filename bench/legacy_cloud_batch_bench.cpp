@@ -20,10 +20,10 @@
 #include "task_runner.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
-#include <malloc.h>
 
 #include <algorithm>
 
@@ -38,7 +38,8 @@ qint64 cloudBatchBenchStatusKib(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     status.open(QIODevice::ReadOnly);
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) return line.mid(qstrlen(field) + 1).trimmed().split(' ').first().toLongLong();
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field) + 1).trimmed().split(' ').first().toLongLong();
     }
     return 0;
 }
@@ -53,7 +54,8 @@ void cloudBatchBenchResetPeak() {
 void cloudBatchBenchRename(fixtures::LegacyBookRecords& records, const std::string& prefix) {
     const auto renamed = [&prefix](json::Json& record) {
         for (const char* key : {"id", "bid", "parentid", "from", "to"}) {
-            if (record.contains(key) && record[key].is_string()) record[key] = prefix + record[key].get<std::string>();
+            if (record.contains(key) && record[key].is_string())
+                record[key] = prefix + record[key].get<std::string>();
         }
     };
     renamed(records.book);
@@ -68,28 +70,38 @@ struct CloudBatchBenchServer {
         QHash<QString, QByteArray> documents;
         json::Json items = json::Json::array();
         for (int i = 0; i < files; ++i) {
-            fixtures::LegacyBookRecords book = fixtures::legacyBook(
-                {.volumes = 1, .sectionsPerVolume = chapters, .charactersPerSection = 2'500, .actors = 2, .lines = 1});
+            fixtures::LegacyBookRecords book = fixtures::legacyBook({.volumes = 1,
+                                                                     .sectionsPerVolume = chapters,
+                                                                     .charactersPerSection = 2'500,
+                                                                     .actors = 2,
+                                                                     .lines = 1});
             cloudBatchBenchRename(book, "f" + std::to_string(i) + "-");
             const QString id = QStringLiteral("f%1").arg(i);
             documents.insert(id, fixtures::legacyBookQdoc(book));
-            items.push_back({{"id", json::toUtf8(id)}, {"name", json::toUtf8(id + QStringLiteral(".qdoc"))}, {"source", "s1"}});
+            items.push_back({{"id", json::toUtf8(id)},
+                             {"name", json::toUtf8(id + QStringLiteral(".qdoc"))},
+                             {"source", "s1"}});
         }
         server.respond(QStringLiteral("GET"), QStringLiteral("/migration/ambrel/cloud-backups/sources"),
                        [](const FakeQuilloryServer::Request&, int) {
-                           return FakeQuilloryServer::answerJson(200, json::Json{{"sources", {{{"id", "s1"}, {"label", "Old"}}}}});
+                           return FakeQuilloryServer::answerJson(
+                               200, json::Json{{"sources", {{{"id", "s1"}, {"label", "Old"}}}}});
                        });
         server.respond(QStringLiteral("GET"), QStringLiteral("/migration/ambrel/cloud-backups"),
                        [items](const FakeQuilloryServer::Request& request, int) {
-                           const int start = request.query.startsWith(u"cursor=") ? request.query.mid(7).toInt() : 0;
+                           const int start =
+                               request.query.startsWith(u"cursor=") ? request.query.mid(7).toInt() : 0;
                            json::Json page{{"items", json::Json::array()}};
-                           for (int i = start; i < std::min<int>(start + 200, int(items.size())); ++i) page["items"].push_back(items[i]);
-                           if (start + 200 < int(items.size())) page["nextCursor"] = std::to_string(start + 200);
+                           for (int i = start; i < std::min<int>(start + 200, int(items.size())); ++i)
+                               page["items"].push_back(items[i]);
+                           if (start + 200 < int(items.size()))
+                               page["nextCursor"] = std::to_string(start + 200);
                            return FakeQuilloryServer::answerJson(200, page);
                        });
         server.servePrefix(QStringLiteral("GET"), QStringLiteral("/migration/ambrel/cloud-backups/"),
                            [documents](const FakeQuilloryServer::Request& request) {
-                               return FakeQuilloryServer::answer(200, documents.value(request.path.section(u'/', -1)));
+                               return FakeQuilloryServer::answer(
+                                   200, documents.value(request.path.section(u'/', -1)));
                            });
     }
     FakeQuilloryServer server;
@@ -113,7 +125,8 @@ struct CloudBatchBenchSpace {
             const LegacyCloudBackupPage page = test::run(repository->listBackups(cursor));
             for (const LegacyCloudBackupRemoteFile& file : page.items) {
                 const LegacyCloudBackupDownloadedFile downloaded = test::run(repository->download(file));
-                candidates.append({file.id, file.name, text::decodeUtf8Strict(downloaded.bytes).value_or(QString())});
+                candidates.append(
+                    {file.id, file.name, text::decodeUtf8Strict(downloaded.bytes).value_or(QString())});
             }
             cursor = page.nextCursor;
         } while (cursor);
@@ -124,8 +137,8 @@ struct CloudBatchBenchSpace {
     QString root = dir.filePath(QStringLiteral("nouvra_workspace"));
     std::shared_ptr<database::AppDatabase> db =
         std::make_shared<database::AppDatabase>(dir.filePath(database::AppDatabase::fileName()));
-    std::shared_ptr<LegacyImportFileStoreIo> files =
-        std::make_shared<LegacyImportFileStoreIo>([this] { return root; }, std::make_shared<files::PosixFileOperations>());
+    std::shared_ptr<LegacyImportFileStoreIo> files = std::make_shared<LegacyImportFileStoreIo>(
+        [this] { return root; }, std::make_shared<files::PosixFileOperations>());
     LegacyQdocCloudBatchMigrationCoordinator batch{std::make_shared<LegacyQdocCloudFileMigrationCoordinator>(
         legacyFileMigrationFactories(db, files, SystemClock::instance()))};
     std::shared_ptr<LegacyCloudBackupRepository> repository;
@@ -152,7 +165,11 @@ void BM_ListDownloadPrepare(benchmark::State& state) {
     state.counters["importable"] = double(importable);
     state.counters["peak_growth_mb"] = double(growthKib) / 1024.0;
 }
-BENCHMARK(BM_ListDownloadPrepare)->Args({100, 20})->Args({500, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ListDownloadPrepare)
+    ->Args({100, 20})
+    ->Args({500, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Target: 100 × 20 chapters imported ≤ 10 s with growth ≤ 500 MB.
 void BM_ImportBatch(benchmark::State& state) {
@@ -167,7 +184,9 @@ void BM_ImportBatch(benchmark::State& state) {
         cloudBatchBenchResetPeak();
         const qint64 before = cloudBatchBenchStatusKib("VmRSS:");
         state.ResumeTiming();
-        imported = test::run(space->batch.importAfterExplicitConfirmation(preview.fingerprint, preview.batchId)).importedCount();
+        imported =
+            test::run(space->batch.importAfterExplicitConfirmation(preview.fingerprint, preview.batchId))
+                .importedCount();
         state.PauseTiming();
         growthKib = std::max(growthKib, cloudBatchBenchStatusKib("VmHWM:") - before);
         space.reset();

@@ -20,11 +20,11 @@
 #include "task_runner.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <malloc.h>
 
 #include <algorithm>
 
@@ -39,7 +39,8 @@ qint64 fileImportBenchStatusKib(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     status.open(QIODevice::ReadOnly);
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) return line.mid(qstrlen(field) + 1).trimmed().split(' ').first().toLongLong();
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field) + 1).trimmed().split(' ').first().toLongLong();
     }
     return 0;
 }
@@ -58,7 +59,8 @@ const fixtures::LegacyBookRecords& fileImportBenchBook() {
 
 const QByteArray& fileImportBenchArchive() {
     static const QByteArray archive = fixtures::archive(LegacySnapshotExtractor().extract(
-        LegacyBackupSourcePlatform::android, fixtures::envelope(fixtures::legacyBookEntries(fileImportBenchBook()))));
+        LegacyBackupSourcePlatform::android,
+        fixtures::envelope(fixtures::legacyBookEntries(fileImportBenchBook()))));
     return archive;
 }
 
@@ -73,8 +75,8 @@ struct FileImportBenchSpace {
     QString root = dir.filePath(QStringLiteral("nouvra_workspace"));
     std::shared_ptr<database::AppDatabase> db =
         std::make_shared<database::AppDatabase>(dir.filePath(database::AppDatabase::fileName()));
-    std::shared_ptr<LegacyImportFileStoreIo> files =
-        std::make_shared<LegacyImportFileStoreIo>([this] { return root; }, std::make_shared<files::PosixFileOperations>());
+    std::shared_ptr<LegacyImportFileStoreIo> files = std::make_shared<LegacyImportFileStoreIo>(
+        [this] { return root; }, std::make_shared<files::PosixFileOperations>());
     LegacyFileMigrationFactories factories = legacyFileMigrationFactories(db, files, SystemClock::instance());
     LegacyArchiveFileMigrationCoordinator archives{factories};
     LegacyQdocCloudFileMigrationCoordinator documents{factories};

@@ -19,8 +19,6 @@ std::optional<QString> SystemHostEnvironment::variable(const QString& name) cons
     return qEnvironmentVariable(key.constData());
 }
 
-bool SystemHostEnvironment::isDirectory(const QString& path) const {
-    return QFileInfo(path).isDir();
-}
+bool SystemHostEnvironment::isDirectory(const QString& path) const { return QFileInfo(path).isDir(); }
 
 }  // namespace quillory::platform

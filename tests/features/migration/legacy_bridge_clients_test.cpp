@@ -68,13 +68,18 @@ struct Route {
 
 Route routeOf(const QString& operation) {
     const QString backups = QStringLiteral("LegacyCloudBackupRepositoryException");
-    if (operation == u"sources") return {QStringLiteral("/migration/ambrel/cloud-backups/sources"), {}, backups};
+    if (operation == u"sources")
+        return {QStringLiteral("/migration/ambrel/cloud-backups/sources"), {}, backups};
     if (operation == u"backups") return {QStringLiteral("/migration/ambrel/cloud-backups"), {}, backups};
     if (operation == u"backups-cursor") {
-        return {QStringLiteral("/migration/ambrel/cloud-backups"), QStringLiteral("cursor=c%201%26x"), backups};
+        return {QStringLiteral("/migration/ambrel/cloud-backups"), QStringLiteral("cursor=c%201%26x"),
+                backups};
     }
-    if (operation == u"download") return {QStringLiteral("/migration/ambrel/cloud-backups/a%2Fb%20c"), {}, backups};
-    return {QStringLiteral("/migration/ambrel/status"), {}, QStringLiteral("LegacyMigrationStatusRepositoryException")};
+    if (operation == u"download")
+        return {QStringLiteral("/migration/ambrel/cloud-backups/a%2Fb%20c"), {}, backups};
+    return {QStringLiteral("/migration/ambrel/status"),
+            {},
+            QStringLiteral("LegacyMigrationStatusRepositoryException")};
 }
 
 QByteArray goodBody(const QString& operation) {
@@ -160,8 +165,10 @@ private Q_SLOTS:
             QTest::newRow(qPrintable(name + QStringLiteral(", server code")))
                 << name << 403 << QByteArray(R"({"error":"legacy_account_not_linked"})")
                 << QStringLiteral("legacy_account_not_linked");
-            QTest::newRow(qPrintable(name + QStringLiteral(", empty object"))) << name << 500 << QByteArray("{}") << QString();
-            QTest::newRow(qPrintable(name + QStringLiteral(", not JSON"))) << name << 500 << QByteArray("oops") << QString();
+            QTest::newRow(qPrintable(name + QStringLiteral(", empty object")))
+                << name << 500 << QByteArray("{}") << QString();
+            QTest::newRow(qPrintable(name + QStringLiteral(", not JSON")))
+                << name << 500 << QByteArray("oops") << QString();
             QTest::newRow(qPrintable(name + QStringLiteral(", blank error")))
                 << name << 500 << QByteArray(R"({"error":"  "})") << QString();
             QTest::newRow(qPrintable(name + QStringLiteral(", redirect")))
@@ -177,7 +184,8 @@ private Q_SLOTS:
         FakeQuilloryServer::Reply reply = FakeQuilloryServer::answer(status, body);
         if (status == 302) reply.headers.insert("Location", rig.server.apiBaseUrl().toUtf8() + "/elsewhere");
         script(rig, operation, reply);
-        rig.server.enqueue(kGet, QStringLiteral("/elsewhere"), FakeQuilloryServer::answer(200, goodBody(operation)));
+        rig.server.enqueue(kGet, QStringLiteral("/elsewhere"),
+                           FakeQuilloryServer::answer(200, goodBody(operation)));
         if (code.isEmpty()) {
             code = operation == u"status" ? QStringLiteral("legacy_migration_status_request_failed")
                                           : QStringLiteral("legacy_cloud_backup_request_failed");
@@ -192,26 +200,30 @@ private Q_SLOTS:
         QTest::addColumn<bool>("valid");
         QTest::addColumn<QString>("seen");  // ids and names, then the next cursor
         QTest::newRow("sources in order, untrimmed")
-            << "sources" << QByteArray(R"({"sources":[{"id":" s1","label":"Old phone "},{"id":"s2","label":"PC"}]})")
+            << "sources"
+            << QByteArray(R"({"sources":[{"id":" s1","label":"Old phone "},{"id":"s2","label":"PC"}]})")
             << true << QStringLiteral(" s1=Old phone ;s2=PC;");
         QTest::newRow("a source without a label")
-            << "sources" << QByteArray(R"({"sources":[{"id":"s1","label":"A"},{"id":"s2"}]})") << false << QString();
+            << "sources" << QByteArray(R"({"sources":[{"id":"s1","label":"A"},{"id":"s2"}]})") << false
+            << QString();
         QTest::newRow("a blank source id")
             << "sources" << QByteArray(R"({"sources":[{"id":" ","label":"A"}]})") << false << QString();
-        QTest::newRow("sources not a list") << "sources" << QByteArray(R"({"sources":{}})") << false << QString();
+        QTest::newRow("sources not a list")
+            << "sources" << QByteArray(R"({"sources":{}})") << false << QString();
         QTest::newRow("not an object") << "sources" << QByteArray(R"([1])") << false << QString();
         QTest::newRow("malformed") << "backups" << QByteArray(R"({"items":)") << false << QString();
         QTest::newRow("items without a cursor")
-            << "backups" << QByteArray(R"({"items":[{"id":"f1","name":"a.qdoc","source":"s1","size":3}]})") << true
-            << QStringLiteral("f1=a.qdoc;");
+            << "backups" << QByteArray(R"({"items":[{"id":"f1","name":"a.qdoc","source":"s1","size":3}]})")
+            << true << QStringLiteral("f1=a.qdoc;");
         QTest::newRow("a blank cursor")
             << "backups" << QByteArray(R"({"items":[],"nextCursor":"  "})") << true << QString();
-        QTest::newRow("a cursor")
-            << "backups" << QByteArray(R"({"items":[],"nextCursor":" c2"})") << true << QStringLiteral(" c2");
+        QTest::newRow("a cursor") << "backups" << QByteArray(R"({"items":[],"nextCursor":" c2"})") << true
+                                  << QStringLiteral(" c2");
         QTest::newRow("an item without a source")
             << "backups" << QByteArray(R"({"items":[{"id":"f1","name":"a.qdoc"}]})") << false << QString();
         QTest::newRow("an item with a numeric name")
-            << "backups" << QByteArray(R"({"items":[{"id":"f1","name":5,"source":"s"}]})") << false << QString();
+            << "backups" << QByteArray(R"({"items":[{"id":"f1","name":5,"source":"s"}]})") << false
+            << QString();
     }
     void cloudBackupShapes() {
         QFETCH(QString, operation);
@@ -228,7 +240,8 @@ private Q_SLOTS:
                 }
             } else {
                 const LegacyCloudBackupPage page = run(rig.backups().listBackups(std::nullopt));
-                for (const LegacyCloudBackupRemoteFile& file : page.items) shown += file.id + u'=' + file.name + u';';
+                for (const LegacyCloudBackupRemoteFile& file : page.items)
+                    shown += file.id + u'=' + file.name + u';';
                 shown += page.nextCursor.value_or(QString());
             }
         } catch (const LegacyCloudBackupRepositoryException& error) {
@@ -247,24 +260,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("legacyUserId");
         QTest::addColumn<QString>("pendingProvider");
         QTest::newRow("not linked, with junk")
-            << QByteArray(R"({"linked":false,"legacyUserId":5,"verifiedAt":"nonsense"})") << true << false << QString()
-            << QString();
+            << QByteArray(R"({"linked":false,"legacyUserId":5,"verifiedAt":"nonsense"})") << true << false
+            << QString() << QString();
         QTest::newRow("linked, trimmed")
-            << QByteArray(R"({"linked":true,"legacyUserId":" L-9 ","verifiedAt":"2025-01-02T03:04:05Z","pendingProvider":" qq "})")
+            << QByteArray(
+                   R"({"linked":true,"legacyUserId":" L-9 ","verifiedAt":"2025-01-02T03:04:05Z","pendingProvider":" qq "})")
             << true << true << QStringLiteral("L-9") << QStringLiteral("qq");
         QTest::newRow("linked, blank optional texts")
-            << QByteArray(R"({"linked":true,"legacyUserId":"L-9","verifiedAt":" ","pendingProvider":""})") << true << true
-            << QStringLiteral("L-9") << QString();
-        QTest::newRow("linked without an id") << QByteArray(R"({"linked":true})") << false << false << QString() << QString();
-        QTest::newRow("linked with a blank id")
-            << QByteArray(R"({"linked":true,"legacyUserId":"  "})") << false << false << QString() << QString();
+            << QByteArray(R"({"linked":true,"legacyUserId":"L-9","verifiedAt":" ","pendingProvider":""})")
+            << true << true << QStringLiteral("L-9") << QString();
+        QTest::newRow("linked without an id")
+            << QByteArray(R"({"linked":true})") << false << false << QString() << QString();
+        QTest::newRow("linked with a blank id") << QByteArray(R"({"linked":true,"legacyUserId":"  "})")
+                                                << false << false << QString() << QString();
         QTest::newRow("a bad verifiedAt")
-            << QByteArray(R"({"linked":true,"legacyUserId":"L","verifiedAt":"yesterday"})") << false << false << QString()
-            << QString();
-        QTest::newRow("linked as text") << QByteArray(R"({"linked":"true","legacyUserId":"L"})") << false << false
-                                        << QString() << QString();
+            << QByteArray(R"({"linked":true,"legacyUserId":"L","verifiedAt":"yesterday"})") << false << false
+            << QString() << QString();
+        QTest::newRow("linked as text") << QByteArray(R"({"linked":"true","legacyUserId":"L"})") << false
+                                        << false << QString() << QString();
         QTest::newRow("no linked") << QByteArray(R"({})") << false << false << QString() << QString();
-        QTest::newRow("not UTF-8") << QByteArray("{\"linked\":\xff}") << false << false << QString() << QString();
+        QTest::newRow("not UTF-8") << QByteArray("{\"linked\":\xff}") << false << false << QString()
+                                   << QString();
     }
     void linkStatusShapes() {
         QFETCH(QByteArray, body);
@@ -281,14 +297,17 @@ private Q_SLOTS:
             QCOMPARE(status.legacyUserId.value_or(QString()), legacyUserId);
             QCOMPARE(status.pendingProvider.value_or(QString()), pendingProvider);
             if (body.contains("03:04:05Z")) {
-                QCOMPARE(status.verifiedAt, std::optional<QDateTime>(QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC)));
+                QCOMPARE(status.verifiedAt,
+                         std::optional<QDateTime>(QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC)));
             } else {
                 QVERIFY(!status.verifiedAt);
             }
         } catch (const LegacyMigrationStatusRepositoryException& error) {
             QVERIFY(!valid);
-            QCOMPARE(error.textForm(),
-                     QStringLiteral("LegacyMigrationStatusRepositoryException(legacy_migration_status_response_invalid)"));
+            QCOMPARE(
+                error.textForm(),
+                QStringLiteral(
+                    "LegacyMigrationStatusRepositoryException(legacy_migration_status_response_invalid)"));
         }
     }
 
@@ -297,8 +316,10 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("size");
         QTest::addColumn<QString>("code");
         const qint64 json = LegacyBridgeClient::kMaxJsonReplyBytes + 1;
-        QTest::newRow("sources") << "sources" << json << QStringLiteral("legacy_cloud_backup_response_too_large");
-        QTest::newRow("status") << "status" << json << QStringLiteral("legacy_migration_status_response_too_large");
+        QTest::newRow("sources") << "sources" << json
+                                 << QStringLiteral("legacy_cloud_backup_response_too_large");
+        QTest::newRow("status") << "status" << json
+                                << QStringLiteral("legacy_migration_status_response_too_large");
         QTest::newRow("download") << "download" << LegacyCloudBackupRepository::kMaxDownloadBytes + 1
                                   << QStringLiteral("legacy_cloud_backup_response_too_large");
     }
@@ -330,9 +351,11 @@ private Q_SLOTS:
         BridgeRig rig;
         rig.base = QStringLiteral("http://example.org/api");
         QCOMPARE(rig.call(QStringLiteral("status")),
-                 QStringLiteral("LegacyMigrationStatusRepositoryException(legacy_migration_status_insecure_endpoint)"));
-        QCOMPARE(rig.call(QStringLiteral("sources")),
-                 QStringLiteral("LegacyCloudBackupRepositoryException(legacy_cloud_backup_insecure_endpoint)"));
+                 QStringLiteral(
+                     "LegacyMigrationStatusRepositoryException(legacy_migration_status_insecure_endpoint)"));
+        QCOMPARE(
+            rig.call(QStringLiteral("sources")),
+            QStringLiteral("LegacyCloudBackupRepositoryException(legacy_cloud_backup_insecure_endpoint)"));
     }
 };
 

@@ -70,18 +70,23 @@ struct RecoveryRig : Workspace {
     }
     // One source and the files f<first>… on one page, each served by its bytes.
     void serve(const QList<QByteArray>& files) {
-        server.enqueue(kRecoveryGet, kSources, FakeQuilloryServer::answerJson(200, json::Json{{"sources", {{{"id", "s1"}, {"label", "Old"}}}}}));
-        server.enqueue(kRecoveryGet, kBackups, FakeQuilloryServer::answerJson(200, listing(0, int(files.size()), std::nullopt)));
+        server.enqueue(
+            kRecoveryGet, kSources,
+            FakeQuilloryServer::answerJson(200, json::Json{{"sources", {{{"id", "s1"}, {"label", "Old"}}}}}));
+        server.enqueue(kRecoveryGet, kBackups,
+                       FakeQuilloryServer::answerJson(200, listing(0, int(files.size()), std::nullopt)));
         serveDownloads(files);
     }
     // An empty entry answers 500.
     void serveDownloads(const QList<QByteArray>& files) {
-        server.servePrefix(kRecoveryGet, kBackups + u'/', [files](const FakeQuilloryServer::Request& request) {
-            const int index = request.path.section(u'/', -1).mid(1).toInt();
-            const QByteArray bytes = files.value(index, QByteArrayLiteral("{}"));
-            return bytes.isEmpty() ? FakeQuilloryServer::answerJson(500, json::Json{{"error", "download_broken"}})
-                                   : FakeQuilloryServer::answer(200, bytes);
-        });
+        server.servePrefix(
+            kRecoveryGet, kBackups + u'/', [files](const FakeQuilloryServer::Request& request) {
+                const int index = request.path.section(u'/', -1).mid(1).toInt();
+                const QByteArray bytes = files.value(index, QByteArrayLiteral("{}"));
+                return bytes.isEmpty()
+                           ? FakeQuilloryServer::answerJson(500, json::Json{{"error", "download_broken"}})
+                           : FakeQuilloryServer::answer(200, bytes);
+            });
     }
     template <class T = QAbstractButton>
     T* find(const QString& suffix) const {
@@ -91,7 +96,9 @@ struct RecoveryRig : Workspace {
         const auto* label = find<QLabel>(suffix);
         return label ? label->text() : QString();
     }
-    bool busy() const { return page->stage() == RecoveryStage::loading || page->stage() == RecoveryStage::importing; }
+    bool busy() const {
+        return page->stage() == RecoveryStage::loading || page->stage() == RecoveryStage::importing;
+    }
     bool press(const QString& suffix) {
         QAbstractButton* button = find(suffix);
         if (button == nullptr || !button->isEnabled()) return false;
@@ -115,8 +122,9 @@ struct RecoveryRig : Workspace {
     LegacyBridgeServices bridge;
     std::shared_ptr<LegacyCloudBackupRepository> repository;
     LegacyFileMigrationFactories factories = legacyFileMigrationFactories(db, files, clock);
-    std::shared_ptr<LegacyQdocCloudBatchMigrationCoordinator> batch = std::make_shared<LegacyQdocCloudBatchMigrationCoordinator>(
-        std::make_shared<LegacyQdocCloudFileMigrationCoordinator>(factories));
+    std::shared_ptr<LegacyQdocCloudBatchMigrationCoordinator> batch =
+        std::make_shared<LegacyQdocCloudBatchMigrationCoordinator>(
+            std::make_shared<LegacyQdocCloudFileMigrationCoordinator>(factories));
     QStringList moves;
     QWidget window;
     LegacyCloudBackupRecoveryPage* page = nullptr;
@@ -139,9 +147,11 @@ private Q_SLOTS:
         QFETCH(bool, sources);
         RecoveryRig rig;
         rig.server.enqueue(kRecoveryGet, kSources,
-                           FakeQuilloryServer::answerJson(200, json::Json{{"sources", sources ? json::Json{{{"id", "s"}, {"label", "L"}}}
-                                                                                          : json::Json::array()}}));
-        rig.server.enqueue(kRecoveryGet, kBackups, FakeQuilloryServer::answerJson(200, listing(0, 0, std::nullopt)));
+                           FakeQuilloryServer::answerJson(
+                               200, json::Json{{"sources", sources ? json::Json{{{"id", "s"}, {"label", "L"}}}
+                                                                   : json::Json::array()}}));
+        rig.server.enqueue(kRecoveryGet, kBackups,
+                           FakeQuilloryServer::answerJson(200, listing(0, 0, std::nullopt)));
         QVERIFY(rig.load());
         QCOMPARE(rig.page->stage(), RecoveryStage::unavailable);
         QCOMPARE(rig.server.requestsTo(kRecoveryGet, kBackups).size(), sources ? 1 : 0);
@@ -159,10 +169,15 @@ private Q_SLOTS:
         QFETCH(int, last);
         QFETCH(bool, accepted);
         RecoveryRig rig;
-        rig.server.enqueue(kRecoveryGet, kSources, FakeQuilloryServer::answerJson(200, json::Json{{"sources", {{{"id", "s1"}, {"label", "Old"}}}}}));
-        rig.server.enqueue(kRecoveryGet, kBackups, FakeQuilloryServer::answerJson(200, listing(0, 200, QStringLiteral("c1"))));
-        rig.server.enqueue(kRecoveryGet, kBackups, FakeQuilloryServer::answerJson(200, listing(200, 200, QStringLiteral("c2"))));
-        rig.server.enqueue(kRecoveryGet, kBackups, FakeQuilloryServer::answerJson(200, listing(400, last, std::nullopt)));
+        rig.server.enqueue(
+            kRecoveryGet, kSources,
+            FakeQuilloryServer::answerJson(200, json::Json{{"sources", {{{"id", "s1"}, {"label", "Old"}}}}}));
+        rig.server.enqueue(kRecoveryGet, kBackups,
+                           FakeQuilloryServer::answerJson(200, listing(0, 200, QStringLiteral("c1"))));
+        rig.server.enqueue(kRecoveryGet, kBackups,
+                           FakeQuilloryServer::answerJson(200, listing(200, 200, QStringLiteral("c2"))));
+        rig.server.enqueue(kRecoveryGet, kBackups,
+                           FakeQuilloryServer::answerJson(200, listing(400, last, std::nullopt)));
         rig.serveDownloads({});
         QVERIFY(rig.load());
         const QList<FakeQuilloryServer::Request> pages = rig.server.requestsTo(kRecoveryGet, kBackups);
@@ -173,7 +188,8 @@ private Q_SLOTS:
             QCOMPARE(rig.downloads(), 500);
         } else {
             QCOMPARE(rig.page->stage(), RecoveryStage::failed);
-            QCOMPARE(rig.page->errorCode(), std::optional<QString>(QStringLiteral("legacy_cloud_backup_too_many_files")));
+            QCOMPARE(rig.page->errorCode(),
+                     std::optional<QString>(QStringLiteral("legacy_cloud_backup_too_many_files")));
             QCOMPARE(rig.downloads(), 0);
         }
     }
@@ -184,7 +200,8 @@ private Q_SLOTS:
         rig.serve({qdocBytes("b1"), QByteArray(), QByteArray("{\"k\":\"\xff\"}"), qdocBytes("b2")});
         QVERIFY(rig.load());
         QCOMPARE(rig.page->stage(), RecoveryStage::preview);
-        QCOMPARE(rig.text(QStringLiteral("-plan")), QStringLiteral("2 files, 2 works: 2 ready, 0 blocked, 2 failed to download"));
+        QCOMPARE(rig.text(QStringLiteral("-plan")),
+                 QStringLiteral("2 files, 2 works: 2 ready, 0 blocked, 2 failed to download"));
         QCOMPARE(rig.text(QStringLiteral("-files")),
                  QStringLiteral("• f0.qdoc\n• f3.qdoc\n• f1.qdoc (download_broken)\n"
                                 "• f2.qdoc (unexpected_cloud_backup_recovery_failure)"));
@@ -195,8 +212,10 @@ private Q_SLOTS:
         rig.serve({QByteArray(), QByteArray()});
         QVERIFY(rig.load());
         QCOMPARE(rig.page->stage(), RecoveryStage::failed);
-        QCOMPARE(rig.page->errorCode(), std::optional<QString>(QStringLiteral("legacy_cloud_backup_all_files_failed")));
-        QVERIFY(rig.find(QStringLiteral("-retry")) != nullptr && rig.find(QStringLiteral("-manual")) != nullptr);
+        QCOMPARE(rig.page->errorCode(),
+                 std::optional<QString>(QStringLiteral("legacy_cloud_backup_all_files_failed")));
+        QVERIFY(rig.find(QStringLiteral("-retry")) != nullptr &&
+                rig.find(QStringLiteral("-manual")) != nullptr);
     }
 
     void failuresWithoutTheServer_data() {
@@ -224,7 +243,8 @@ private Q_SLOTS:
         QCOMPARE(rig.page->stage(), RecoveryStage::preview);
         QVERIFY(rig.find<QLabel>(QStringLiteral("-none")) != nullptr);
         QVERIFY(rig.find(QStringLiteral("-import")) == nullptr);
-        QVERIFY(rig.find(QStringLiteral("-reload")) != nullptr && rig.find(QStringLiteral("-manual")) != nullptr);
+        QVERIFY(rig.find(QStringLiteral("-reload")) != nullptr &&
+                rig.find(QStringLiteral("-manual")) != nullptr);
     }
 
     void theImportCountsEveryFile() {
@@ -236,11 +256,16 @@ private Q_SLOTS:
         // One of the author's ideas holds the first file's first character id.
         run(rig.materializer.materialize(quillory::test::legacy_plans::threeWorkPlan()));
         const LegacySnapshotExtraction decoded = LegacyQdocCloudFileDecoder().decode(warned);
-        const QString characterId =
-            LegacyPeoplePreflightPlanner().build(decoded.payload(), decoded.source()).works().front().characters.front().targetCharacterId;
-        run(rig.db->execute(QStringLiteral("UPDATE story_blocks SET id = ? WHERE id = (SELECT id FROM story_blocks WHERE "
-                                           "kind = 'idea' ORDER BY id LIMIT 1)"),
-                            database::sqlArgs(characterId)));
+        const QString characterId = LegacyPeoplePreflightPlanner()
+                                        .build(decoded.payload(), decoded.source())
+                                        .works()
+                                        .front()
+                                        .characters.front()
+                                        .targetCharacterId;
+        run(rig.db->execute(
+            QStringLiteral("UPDATE story_blocks SET id = ? WHERE id = (SELECT id FROM story_blocks WHERE "
+                           "kind = 'idea' ORDER BY id LIMIT 1)"),
+            database::sqlArgs(characterId)));
         auto* importButton = rig.find(QStringLiteral("-import"));
         QVERIFY(!importButton->isEnabled());
         rig.find<QCheckBox>(QStringLiteral("-acknowledge"))->setChecked(true);
@@ -249,9 +274,12 @@ private Q_SLOTS:
         QCOMPARE(rig.text(QStringLiteral("-message")), QStringLiteral("2 files recovered; 1 not imported."));
         QVERIFY(!rig.text(QStringLiteral("-people-warning")).isEmpty());
         const QString results = rig.text(QStringLiteral("-results"));
-        QVERIFY2(results.startsWith(u"• f0.qdoc: ") && results.contains(u"(legacy_people_target_id_collision)"), qPrintable(results));
-        QVERIFY2(results.contains(u"• f2.qdoc: ") && results.contains(u"(cloud_file_plan_contains_blocked_works)"),
-                 qPrintable(results));
+        QVERIFY2(
+            results.startsWith(u"• f0.qdoc: ") && results.contains(u"(legacy_people_target_id_collision)"),
+            qPrintable(results));
+        QVERIFY2(
+            results.contains(u"• f2.qdoc: ") && results.contains(u"(cloud_file_plan_contains_blocked_works)"),
+            qPrintable(results));
         QVERIFY(rig.press(QStringLiteral("-done")));
         QCOMPARE(rig.moves, QStringList{QStringLiteral("pop")});
     }
@@ -259,8 +287,11 @@ private Q_SLOTS:
     void aReloadClearsTheTick() {
         RecoveryRig rig;
         rig.serve({qdocBytes("b1")});
-        rig.server.enqueue(kRecoveryGet, kSources, FakeQuilloryServer::answerJson(200, json::Json{{"sources", {{{"id", "s1"}, {"label", "Old"}}}}}));
-        rig.server.enqueue(kRecoveryGet, kBackups, FakeQuilloryServer::answerJson(200, listing(0, 1, std::nullopt)));
+        rig.server.enqueue(
+            kRecoveryGet, kSources,
+            FakeQuilloryServer::answerJson(200, json::Json{{"sources", {{{"id", "s1"}, {"label", "Old"}}}}}));
+        rig.server.enqueue(kRecoveryGet, kBackups,
+                           FakeQuilloryServer::answerJson(200, listing(0, 1, std::nullopt)));
         QVERIFY(rig.load());
         rig.find<QCheckBox>(QStringLiteral("-acknowledge"))->setChecked(true);
         QVERIFY(rig.press(QStringLiteral("-reload")));
@@ -279,9 +310,13 @@ private Q_SLOTS:
         QVERIFY(!rig.batch->holdsPreparedBatch());
 
         // Closed while a download is on its way: nothing of it is prepared.
-        rig.server.enqueue(kRecoveryGet, kSources, FakeQuilloryServer::answerJson(200, json::Json{{"sources", {{{"id", "s1"}, {"label", "Old"}}}}}));
-        rig.server.enqueue(kRecoveryGet, kBackups, FakeQuilloryServer::answerJson(200, listing(7, 1, std::nullopt)));
-        rig.server.enqueue(kRecoveryGet, kBackups + QStringLiteral("/f7"), FakeQuilloryServer::held(FakeQuilloryServer::answer(200, qdocBytes("b2"))));
+        rig.server.enqueue(
+            kRecoveryGet, kSources,
+            FakeQuilloryServer::answerJson(200, json::Json{{"sources", {{{"id", "s1"}, {"label", "Old"}}}}}));
+        rig.server.enqueue(kRecoveryGet, kBackups,
+                           FakeQuilloryServer::answerJson(200, listing(7, 1, std::nullopt)));
+        rig.server.enqueue(kRecoveryGet, kBackups + QStringLiteral("/f7"),
+                           FakeQuilloryServer::held(FakeQuilloryServer::answer(200, qdocBytes("b2"))));
         rig.open();
         rig.find(QStringLiteral("-start"))->click();
         QVERIFY(rig.server.waitForRequests(kRecoveryGet, kBackups + QStringLiteral("/f7"), 1));
@@ -316,9 +351,10 @@ private Q_SLOTS:
         const test::ScopedProductLook look;
         const auto shot = [&language](RecoveryRig& rig, const QString& name) {
             QCoreApplication::processEvents();
-            QVERIFY(!test::saveProductScreenshot(rig.window, QStringLiteral("migration/legacy-cloud-recovery-") + name +
-                                                                 u'-' + language)
-                         .isEmpty());
+            QVERIFY(
+                !test::saveProductScreenshot(
+                     rig.window, QStringLiteral("migration/legacy-cloud-recovery-") + name + u'-' + language)
+                     .isEmpty());
             const QStringList illegible = test::illegibleButtons(rig.window);
             QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
         };
@@ -337,7 +373,9 @@ private Q_SLOTS:
         }
         {
             RecoveryRig rig;
-            rig.server.enqueue(kRecoveryGet, kSources, FakeQuilloryServer::answerJson(200, json::Json{{"sources", json::Json::array()}}));
+            rig.server.enqueue(
+                kRecoveryGet, kSources,
+                FakeQuilloryServer::answerJson(200, json::Json{{"sources", json::Json::array()}}));
             QVERIFY(rig.load());
             shot(rig, QStringLiteral("unavailable"));
         }

@@ -38,7 +38,8 @@ struct BatchRig : Workspace {
         run(materializer.materialize(quillory::test::legacy_plans::threeWorkPlan()));
     }
     LegacyFileMigrationFactories factories = legacyFileMigrationFactories(db, files, clock);
-    LegacyQdocCloudBatchMigrationCoordinator batch{std::make_shared<LegacyQdocCloudFileMigrationCoordinator>(factories)};
+    LegacyQdocCloudBatchMigrationCoordinator batch{
+        std::make_shared<LegacyQdocCloudFileMigrationCoordinator>(factories)};
 
     template <class T>
     QString failureOf(QCoro::Task<T> task) {
@@ -52,21 +53,33 @@ struct BatchRig : Workspace {
     qint64 count(const QString& sql) { return std::get<qint64>(run(db->select(sql)).rows.front().front()); }
     // The id of one of the author's rows, given an id an import will ask for.
     void occupy(const char* table, const char* kind, const QString& id) {
-        const QString where = QString::fromLatin1(kind).isEmpty() ? QString()
-                                                                   : QStringLiteral(" WHERE kind = '%1'").arg(QLatin1String(kind));
-        const QString own = std::get<QString>(
-            run(db->select(QStringLiteral("SELECT id FROM %1%2 ORDER BY id LIMIT 1").arg(QLatin1String(table), where)))
-                .rows.front()
-                .front());
-        run(db->execute(QStringLiteral("UPDATE %1 SET id = ? WHERE id = ?").arg(QLatin1String(table)), database::sqlArgs(id, own)));
+        const QString where = QString::fromLatin1(kind).isEmpty()
+                                  ? QString()
+                                  : QStringLiteral(" WHERE kind = '%1'").arg(QLatin1String(kind));
+        const QString own =
+            std::get<QString>(run(db->select(QStringLiteral("SELECT id FROM %1%2 ORDER BY id LIMIT 1")
+                                                 .arg(QLatin1String(table), where)))
+                                  .rows.front()
+                                  .front());
+        run(db->execute(QStringLiteral("UPDATE %1 SET id = ? WHERE id = ?").arg(QLatin1String(table)),
+                        database::sqlArgs(id, own)));
     }
     static QString workIdOf(const QString& content) {
         const LegacySnapshotExtraction decoded = LegacyQdocCloudFileDecoder().decode(content.toUtf8());
-        return LegacyImportPreflightPlanner().build(decoded.payload(), decoded.source()).works().front().targetWorkId;
+        return LegacyImportPreflightPlanner()
+            .build(decoded.payload(), decoded.source())
+            .works()
+            .front()
+            .targetWorkId;
     }
     static QString characterIdOf(const QString& content) {
         const LegacySnapshotExtraction decoded = LegacyQdocCloudFileDecoder().decode(content.toUtf8());
-        return LegacyPeoplePreflightPlanner().build(decoded.payload(), decoded.source()).works().front().characters.front().targetCharacterId;
+        return LegacyPeoplePreflightPlanner()
+            .build(decoded.payload(), decoded.source())
+            .works()
+            .front()
+            .characters.front()
+            .targetCharacterId;
     }
 };
 
@@ -74,7 +87,8 @@ QString resultLine(const LegacyQdocCloudBatchMigrationResult& result) {
     QStringList lines;
     for (const LegacyQdocCloudBatchFileResult& file : result.files) {
         static const char* kStatus[] = {"imported", "importedWithPeopleWarning", "skipped", "failed"};
-        lines << file.id + u' ' + QLatin1String(kStatus[int(file.status)]) + (file.code ? u' ' + *file.code : QString());
+        lines << file.id + u' ' + QLatin1String(kStatus[int(file.status)]) +
+                     (file.code ? u' ' + *file.code : QString());
     }
     return lines.join(u';');
 }
@@ -100,7 +114,8 @@ private Q_SLOTS:
         BatchRig rig;
         // Undecodable texts keep the big batch quick; each is still one previewed file.
         QList<LegacyQdocCloudBatchCandidate> candidates;
-        for (int i = 0; i < size; ++i) candidates.append(candidate(QStringLiteral("f%1").arg(i), QStringLiteral("{}")));
+        for (int i = 0; i < size; ++i)
+            candidates.append(candidate(QStringLiteral("f%1").arg(i), QStringLiteral("{}")));
         if (!accepted) {
             QCOMPARE(rig.failureOf(rig.batch.prepare(candidates)),
                      QStringLiteral("LegacyQdocCloudBatchMigrationException(cloud_batch_size_invalid)"));
@@ -122,7 +137,8 @@ private Q_SLOTS:
     void invalidIdsRefuseTheBatchAndKeepTheEarlierOne() {
         QFETCH(QStringList, ids);
         BatchRig rig;
-        const LegacyQdocCloudBatchPreview earlier = run(rig.batch.prepare({candidate(QString(512, u'.'), qdocOf("b1"))}));
+        const LegacyQdocCloudBatchPreview earlier =
+            run(rig.batch.prepare({candidate(QString(512, u'.'), qdocOf("b1"))}));
         QList<LegacyQdocCloudBatchCandidate> candidates;
         for (const QString& id : ids) candidates.append(candidate(id, qdocOf("b2")));
         QCOMPARE(rig.failureOf(rig.batch.prepare(candidates)),
@@ -135,12 +151,14 @@ private Q_SLOTS:
     void aMixedBatch() {
         BatchRig rig;
         const QString before = rig.rows() + rig.worksFiles().join(u'\n');
-        const LegacyQdocCloudBatchPreview preview = run(rig.batch.prepare(
-            {candidate(QStringLiteral("good"), qdocOf("b1", 2)), candidate(QStringLiteral("broken"), QStringLiteral("not json")),
-             candidate(QStringLiteral("blocked"), QString::fromUtf8(blockedQdoc()))}));
+        const LegacyQdocCloudBatchPreview preview =
+            run(rig.batch.prepare({candidate(QStringLiteral("good"), qdocOf("b1", 2)),
+                                   candidate(QStringLiteral("broken"), QStringLiteral("not json")),
+                                   candidate(QStringLiteral("blocked"), QString::fromUtf8(blockedQdoc()))}));
         QCOMPARE(preview.files.size(), 3);
         QVERIFY(preview.files[0].canImport());
-        QCOMPARE(preview.files[1].errorCode, std::optional<QString>(QStringLiteral("cloud_file_decode_failed")));
+        QCOMPARE(preview.files[1].errorCode,
+                 std::optional<QString>(QStringLiteral("cloud_file_decode_failed")));
         QVERIFY(preview.files[2].preview && preview.files[2].preview->blockedWorkCount == 1);
         QCOMPARE(preview.importableFileCount(), 1);
         QCOMPARE(preview.blockedFileCount(), 2);
@@ -151,15 +169,17 @@ private Q_SLOTS:
         const QString fingerprint = QString::fromLatin1(
             QCryptographicHash::hash(lines.join(u'\n').toUtf8(), QCryptographicHash::Sha256).toHex());
         QCOMPARE(preview.fingerprint, fingerprint);
-        QCOMPARE(preview.batchId, QString::fromLatin1(QCryptographicHash::hash(("cloud-batch|" + fingerprint).toUtf8(),
-                                                                               QCryptographicHash::Sha256)
-                                                          .toHex()
-                                                          .left(24)));
+        QCOMPARE(preview.batchId,
+                 QString::fromLatin1(QCryptographicHash::hash(("cloud-batch|" + fingerprint).toUtf8(),
+                                                              QCryptographicHash::Sha256)
+                                         .toHex()
+                                         .left(24)));
 
         const LegacyQdocCloudBatchMigrationResult result =
             run(rig.batch.importAfterExplicitConfirmation(preview.fingerprint, preview.batchId));
-        QCOMPARE(resultLine(result), QStringLiteral("good imported;broken skipped cloud_file_decode_failed;"
-                                                    "blocked skipped cloud_file_plan_contains_blocked_works"));
+        QCOMPARE(resultLine(result),
+                 QStringLiteral("good imported;broken skipped cloud_file_decode_failed;"
+                                "blocked skipped cloud_file_plan_contains_blocked_works"));
         QCOMPARE(result.importedCount(), 1);
         // The author's rows and chapter files are all still there, unchanged.
         const QString after = rig.rows() + rig.worksFiles().join(u'\n');
@@ -167,8 +187,10 @@ private Q_SLOTS:
             QVERIFY2(after.contains(line), qPrintable(line));
         }
         // The same batch confirmed again is refused: the first dropped it.
-        QCOMPARE(rig.failureOf(rig.batch.importAfterExplicitConfirmation(preview.fingerprint, preview.batchId)),
-                 QStringLiteral("LegacyQdocCloudBatchMigrationException(cloud_batch_confirmation_does_not_match_preflight)"));
+        QCOMPARE(
+            rig.failureOf(rig.batch.importAfterExplicitConfirmation(preview.fingerprint, preview.batchId)),
+            QStringLiteral(
+                "LegacyQdocCloudBatchMigrationException(cloud_batch_confirmation_does_not_match_preflight)"));
     }
 
     void failuresOfOneFileLeaveTheOthers() {
@@ -176,9 +198,9 @@ private Q_SLOTS:
         const QString first = qdocOf("b1");
         const QString middle = qdocOf("b2");
         const QString last = qdocOf("b4");
-        const LegacyQdocCloudBatchPreview preview =
-            run(rig.batch.prepare({candidate(QStringLiteral("first"), first), candidate(QStringLiteral("middle"), middle),
-                                   candidate(QStringLiteral("last"), last)}));
+        const LegacyQdocCloudBatchPreview preview = run(rig.batch.prepare(
+            {candidate(QStringLiteral("first"), first), candidate(QStringLiteral("middle"), middle),
+             candidate(QStringLiteral("last"), last)}));
         // Between preview and import: one of the author's works takes the middle file's work id,
         // and one of the author's ideas the first file's first character id.
         rig.occupy("story_works", "", BatchRig::workIdOf(middle));
@@ -203,17 +225,21 @@ private Q_SLOTS:
         const QList<LegacyQdocCloudBatchCandidate> candidates{candidate(QStringLiteral("a"), qdocOf("b1", 2)),
                                                               candidate(QStringLiteral("b"), qdocOf("b2"))};
         LegacyQdocCloudBatchPreview preview = run(rig.batch.prepare(candidates));
-        QCOMPARE(run(rig.batch.importAfterExplicitConfirmation(preview.fingerprint, preview.batchId)).importedCount(), 2);
+        QCOMPARE(run(rig.batch.importAfterExplicitConfirmation(preview.fingerprint, preview.batchId))
+                     .importedCount(),
+                 2);
         const QString state = rig.state();
         preview = run(rig.batch.prepare(candidates));
-        QCOMPARE(resultLine(run(rig.batch.importAfterExplicitConfirmation(preview.fingerprint, preview.batchId))),
-                 QStringLiteral("a imported;b imported"));
+        QCOMPARE(
+            resultLine(run(rig.batch.importAfterExplicitConfirmation(preview.fingerprint, preview.batchId))),
+            QStringLiteral("a imported;b imported"));
         QCOMPARE(rig.state(), state);
     }
 
     void aSecondCallWhileOneRunsIsRefused() {
         BatchRig rig;
-        const LegacyQdocCloudBatchPreview preview = run(rig.batch.prepare({candidate(QStringLiteral("a"), qdocOf("b1"))}));
+        const LegacyQdocCloudBatchPreview preview =
+            run(rig.batch.prepare({candidate(QStringLiteral("a"), qdocOf("b1"))}));
         test::HeldDatabase held(*rig.db);
         QCoro::Task<LegacyQdocCloudBatchMigrationResult> running =
             rig.batch.importAfterExplicitConfirmation(preview.fingerprint, preview.batchId);
@@ -225,11 +251,14 @@ private Q_SLOTS:
 
     void aDiscardedBatchCannotBeImported() {
         BatchRig rig;
-        const LegacyQdocCloudBatchPreview preview = run(rig.batch.prepare({candidate(QStringLiteral("a"), qdocOf("b1"))}));
+        const LegacyQdocCloudBatchPreview preview =
+            run(rig.batch.prepare({candidate(QStringLiteral("a"), qdocOf("b1"))}));
         rig.batch.discardPreparedBatch();
         QVERIFY(!rig.batch.holdsPreparedBatch());
-        QCOMPARE(rig.failureOf(rig.batch.importAfterExplicitConfirmation(preview.fingerprint, preview.batchId)),
-                 QStringLiteral("LegacyQdocCloudBatchMigrationException(cloud_batch_confirmation_does_not_match_preflight)"));
+        QCOMPARE(
+            rig.failureOf(rig.batch.importAfterExplicitConfirmation(preview.fingerprint, preview.batchId)),
+            QStringLiteral(
+                "LegacyQdocCloudBatchMigrationException(cloud_batch_confirmation_does_not_match_preflight)"));
     }
 };
 

@@ -85,7 +85,8 @@ private Q_SLOTS:
         QFETCH(bool, linked);
         QFETCH(bool, local);
         QFETCH(QString, shown);
-        const LegacyMigrationEligibility outcome = resolveLegacyMigrationEligibility({signedIn, linked, local});
+        const LegacyMigrationEligibility outcome =
+            resolveLegacyMigrationEligibility({signedIn, linked, local});
         QStringList parts;
         if (outcome.showsLocalMigration) parts << QStringLiteral("local");
         if (outcome.requiresSignIn) parts << QStringLiteral("sign-in");
@@ -103,24 +104,27 @@ private Q_SLOTS:
         const int windowsHost = int(HostSystem::windows);
         const int macHost = int(HostSystem::macOS);
         const int linuxHost = int(HostSystem::linuxSystem);
-        QTest::newRow("windows, APPDATA unset") << windowsHost << false << true
-                                                << QStringList{"LOCALAPPDATA=C:/Local"} << QStringList{"C:/Local"};
-        QTest::newRow("windows, both") << windowsHost << false << true
-                                       << QStringList{"APPDATA=C:/Roaming", "LOCALAPPDATA=C:/Local"}
-                                       << QStringList{"C:/Roaming", "C:/Local"};
-        QTest::newRow("windows, APPDATA empty") << windowsHost << false << true
-                                                << QStringList{"APPDATA=", "LOCALAPPDATA=C:/Local"}
-                                                << QStringList{"C:/Local"};
-        QTest::newRow("macOS") << macHost << true << false << QStringList{} << QStringList{"~/Library/Application Support"};
-        QTest::newRow("linux host, XDG_CONFIG_HOME") << linuxHost << false << true
-                                                     << QStringList{"XDG_CONFIG_HOME=/cfg"} << QStringList{"/cfg"};
+        QTest::newRow("windows, APPDATA unset")
+            << windowsHost << false << true << QStringList{"LOCALAPPDATA=C:/Local"}
+            << QStringList{"C:/Local"};
+        QTest::newRow("windows, both")
+            << windowsHost << false << true << QStringList{"APPDATA=C:/Roaming", "LOCALAPPDATA=C:/Local"}
+            << QStringList{"C:/Roaming", "C:/Local"};
+        QTest::newRow("windows, APPDATA empty")
+            << windowsHost << false << true << QStringList{"APPDATA=", "LOCALAPPDATA=C:/Local"}
+            << QStringList{"C:/Local"};
+        QTest::newRow("macOS") << macHost << true << false << QStringList{}
+                               << QStringList{"~/Library/Application Support"};
+        QTest::newRow("linux host, XDG_CONFIG_HOME")
+            << linuxHost << false << true << QStringList{"XDG_CONFIG_HOME=/cfg"} << QStringList{"/cfg"};
         QTest::newRow("linux host, relative XDG_CONFIG_HOME")
             << linuxHost << false << true << QStringList{"XDG_CONFIG_HOME=cfg"} << QStringList{"~/.config"};
-        QTest::newRow("linux host, no XDG_CONFIG_HOME") << linuxHost << false << true << QStringList{}
-                                                        << QStringList{"~/.config"};
+        QTest::newRow("linux host, no XDG_CONFIG_HOME")
+            << linuxHost << false << true << QStringList{} << QStringList{"~/.config"};
         QTest::newRow("linux host, macOS flags") << linuxHost << true << false << QStringList{}
                                                  << QStringList{"~/Library/Application Support", "~/.config"};
-        QTest::newRow("linux host, linux flags") << linuxHost << false << false << QStringList{} << QStringList{};
+        QTest::newRow("linux host, linux flags")
+            << linuxHost << false << false << QStringList{} << QStringList{};
     }
     void rootsFollowThePlatformAndHost() {
         QFETCH(int, host);
@@ -187,9 +191,10 @@ private Q_SLOTS:
         const QString locked = rig.make(QStringLiteral("locked"));
         rig.make(QStringLiteral("locked/Quillory"));
         QFile::setPermissions(locked, QFileDevice::Permissions{});
-        const QList<LegacyDesktopSourceCandidate> found =
-            rig.scan({rig.dir.path() + QStringLiteral("/missing"), locked + QStringLiteral("/Quillory/deeper")});
-        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QList<LegacyDesktopSourceCandidate> found = rig.scan(
+            {rig.dir.path() + QStringLiteral("/missing"), locked + QStringLiteral("/Quillory/deeper")});
+        QFile::setPermissions(locked,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QVERIFY(found.isEmpty());
     }
 
@@ -198,9 +203,11 @@ private Q_SLOTS:
         rig.environment->host = HostSystem::linuxSystem;
         rig.make(QStringLiteral("home/.config/Quillory/IndexedDB"));
         rig.make(QStringLiteral("home/.config/Quillory/File System"));
-        const QList<LegacyDesktopDiscoveryResult> found = run(discoverLegacyDesktopCandidates(false, true, rig.environment));
-        QCOMPARE(found, (QList<LegacyDesktopDiscoveryResult>{
-                            {rig.home() + QStringLiteral("/.config/Quillory"), {"IndexedDB", "File System"}}}));
+        const QList<LegacyDesktopDiscoveryResult> found =
+            run(discoverLegacyDesktopCandidates(false, true, rig.environment));
+        QCOMPARE(found,
+                 (QList<LegacyDesktopDiscoveryResult>{
+                     {rig.home() + QStringLiteral("/.config/Quillory"), {"IndexedDB", "File System"}}}));
     }
 };
 

@@ -54,8 +54,8 @@ struct CenterRig {
         user::UserDeploymentSettings settings = user::UserDeploymentSettings::shipped();
         settings.developmentApiBaseUrl = server.apiBaseUrl();
         settings.productionApiBaseUrl = server.apiBaseUrl();
-        config = std::make_shared<user::UserAuthFeatureConfig>(user::UserBackendEnvironment::remoteProd, settings,
-                                                               QStringLiteral("en"));
+        config = std::make_shared<user::UserAuthFeatureConfig>(user::UserBackendEnvironment::remoteProd,
+                                                               settings, QStringLiteral("en"));
         user::UserSessionControllerServices services;
         services.repository = std::make_shared<user::QuilloryUserAuthRepository>(
             config, std::make_shared<user::SecureUserTokenStore>(secure), &network);
@@ -101,7 +101,9 @@ struct CenterRig {
         LegacyMigrationCenterNavigation navigation;
         navigation.pop = [this] { moves << QStringLiteral("pop"); };
         navigation.pushNamed = [this](const QString& name) { moves << QStringLiteral("push ") + name; };
-        navigation.pushLocation = [this](const QString& location) { moves << QStringLiteral("go ") + location; };
+        navigation.pushLocation = [this](const QString& location) {
+            moves << QStringLiteral("go ") + location;
+        };
         page = new LegacyMigrationCenterPage(std::move(given), std::move(navigation), &window);
         page->resize(window.size());
         page->show();
@@ -138,7 +140,8 @@ struct CenterRig {
 
     FakeQuilloryServer server;
     std::shared_ptr<app::MemoryAppSecureStore> secure = std::make_shared<app::MemoryAppSecureStore>();
-    std::shared_ptr<platform::MemoryPreferenceStore> preferences = std::make_shared<platform::MemoryPreferenceStore>();
+    std::shared_ptr<platform::MemoryPreferenceStore> preferences =
+        std::make_shared<platform::MemoryPreferenceStore>();
     std::shared_ptr<user::UserAuthFeatureConfig> config;
     QNetworkAccessManager network;
     std::shared_ptr<user::UserSessionController> session;
@@ -152,7 +155,8 @@ struct CenterRig {
 };
 
 QList<LegacyDesktopDiscoveryResult> twoFolders() {
-    return {{QStringLiteral("/home/mira/.config/Quillory"), {QStringLiteral("Local Storage"), QStringLiteral("IndexedDB")}},
+    return {{QStringLiteral("/home/mira/.config/Quillory"),
+             {QStringLiteral("Local Storage"), QStringLiteral("IndexedDB")}},
             {QStringLiteral("/home/mira/.config/scrivo"), {}}};
 }
 
@@ -169,7 +173,8 @@ private Q_SLOTS:
         rig.open();
         QCOMPARE(rig.account(), QStringLiteral("sign-in"));
         rig.button(QStringLiteral("sign-in"))->click();
-        QCOMPARE(rig.moves, QStringList{QStringLiteral("go /login?from=%2Fsettings%2Fmigration%2Flegacy-center")});
+        QCOMPARE(rig.moves,
+                 QStringList{QStringLiteral("go /login?from=%2Fsettings%2Fmigration%2Flegacy-center")});
         QCOMPARE(rig.statusRequests(), 0);
     }
 
@@ -198,13 +203,16 @@ private Q_SLOTS:
         rig.open();
         QTRY_VERIFY(rig.settled());
         QCOMPARE(rig.account(), QStringLiteral("linked"));
-        const auto* linked = rig.find<panels::SharedPanelSectionCard>(QStringLiteral("legacy-migration-center-linked-card"));
+        const auto* linked =
+            rig.find<panels::SharedPanelSectionCard>(QStringLiteral("legacy-migration-center-linked-card"));
         QVERIFY(linked->titleLabel()->text().contains(u"L-7"));
         QAbstractButton* cloud = rig.button(QStringLiteral("cloud"));
         QCOMPARE(cloud->isEnabled(), recovery);
         cloud->click();
-        QCOMPARE(rig.moves, recovery ? QStringList{QStringLiteral("push legacy-cloud-backup-recovery")} : QStringList{});
-        QCOMPARE(rig.server.requests().value(0).headers.value(QStringLiteral("authorization")), QStringLiteral("Bearer t1"));
+        QCOMPARE(rig.moves,
+                 recovery ? QStringList{QStringLiteral("push legacy-cloud-backup-recovery")} : QStringList{});
+        QCOMPARE(rig.server.requests().value(0).headers.value(QStringLiteral("authorization")),
+                 QStringLiteral("Bearer t1"));
     }
 
     void failuresOfTheStatus_data() {
@@ -225,7 +233,8 @@ private Q_SLOTS:
         });
         CenterRig rig;
         rig.server.enqueue(kCenterGet, kStatusPath,
-                           kind == 0 ? FakeQuilloryServer::answerJson(403, json::Json{{"error", "legacy_account_not_linked"}})
+                           kind == 0 ? FakeQuilloryServer::answerJson(
+                                           403, json::Json{{"error", "legacy_account_not_linked"}})
                                      : FakeQuilloryServer::dropped());
         rig.signIn("u1", "t1");
         rig.open();
@@ -303,8 +312,10 @@ private Q_SLOTS:
     void theCardsFollowTheProfile_data() {
         QTest::addColumn<bool>("android");
         QTest::addColumn<QStringList>("cards");
-        QTest::newRow("product") << false << QStringList{"protection", "desktop", "archive", "cloud-file", "sign-in"};
-        QTest::newRow("android") << true << QStringList{"protection", "local", "archive", "cloud-file", "sign-in"};
+        QTest::newRow("product") << false
+                                 << QStringList{"protection", "desktop", "archive", "cloud-file", "sign-in"};
+        QTest::newRow("android") << true
+                                 << QStringList{"protection", "local", "archive", "cloud-file", "sign-in"};
     }
     void theCardsFollowTheProfile() {
         QFETCH(bool, android);
@@ -329,10 +340,14 @@ private Q_SLOTS:
     void eachEntryOpensItsPage_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("move");
-        QTest::newRow("local") << "local" << "push legacy-migration";
-        QTest::newRow("archive") << "archive" << "push legacy-archive-file-migration";
-        QTest::newRow("cloud file") << "cloud-file" << "push legacy-cloud-file-migration";
-        QTest::newRow("back") << "back" << "pop";
+        QTest::newRow("local") << "local"
+                               << "push legacy-migration";
+        QTest::newRow("archive") << "archive"
+                                 << "push legacy-archive-file-migration";
+        QTest::newRow("cloud file") << "cloud-file"
+                                    << "push legacy-cloud-file-migration";
+        QTest::newRow("back") << "back"
+                              << "pop";
     }
     void eachEntryOpensItsPage() {
         QFETCH(QString, button);
@@ -347,11 +362,13 @@ private Q_SLOTS:
     void scansReplaceTheirListAndKeepItOnFailure() {
         const test::ScopedLanguage english(QStringLiteral("en"));
         CenterRig rig;
-        rig.scanAnswers = {ScanAnswer{QList<LegacyDesktopDiscoveryResult>{}}, ScanAnswer{twoFolders()}, ScanAnswer{}};
+        rig.scanAnswers = {ScanAnswer{QList<LegacyDesktopDiscoveryResult>{}}, ScanAnswer{twoFolders()},
+                           ScanAnswer{}};
         rig.open();
         QVERIFY(rig.pressScan());
-        QCOMPARE(rig.text(QStringLiteral("legacy-desktop-scan-none")),
-                 QStringLiteral("No candidate folder found. You can still use a manual archive import below."));
+        QCOMPARE(
+            rig.text(QStringLiteral("legacy-desktop-scan-none")),
+            QStringLiteral("No candidate folder found. You can still use a manual archive import below."));
         QVERIFY(rig.pressScan());
         QVERIFY(rig.find(QStringLiteral("legacy-desktop-scan-none")) == nullptr);
         QCOMPARE(rig.text(QStringLiteral("legacy-desktop-scan-result-0")),
@@ -359,7 +376,8 @@ private Q_SLOTS:
         QCOMPARE(rig.text(QStringLiteral("legacy-desktop-scan-result-1")),
                  QStringLiteral("/home/mira/.config/scrivo\nUnverified profile"));
         QVERIFY(rig.pressScan());
-        QCOMPARE(rig.text(QStringLiteral("legacy-desktop-scan-error")), QStringLiteral("Unable to inspect candidate folders."));
+        QCOMPARE(rig.text(QStringLiteral("legacy-desktop-scan-error")),
+                 QStringLiteral("Unable to inspect candidate folders."));
         QVERIFY(rig.find(QStringLiteral("legacy-desktop-scan-result-1")) != nullptr);
         QCOMPARE(rig.scans, 3);
     }
@@ -368,7 +386,8 @@ private Q_SLOTS:
         const test::ScopedLanguage chinese(QStringLiteral("zh"));
         CenterRig rig;
         rig.open();
-        QCOMPARE(rig.find<QAbstractButton>(QStringLiteral("legacy-desktop-scan"))->text(), QStringLiteral("查找旧版数据"));
+        QCOMPARE(rig.find<QAbstractButton>(QStringLiteral("legacy-desktop-scan"))->text(),
+                 QStringLiteral("查找旧版数据"));
     }
 
     void aClosedPageDropsItsAnswer() {
@@ -398,8 +417,9 @@ private Q_SLOTS:
         const auto shot = [&language](CenterRig& rig, const QString& name) {
             // The layouts settle on the posted requests of the last render.
             QCoreApplication::processEvents();
-            QVERIFY(!test::saveProductScreenshot(rig.window, QStringLiteral("migration/legacy-migration-center-") + name +
-                                                                 u'-' + language)
+            QVERIFY(!test::saveProductScreenshot(
+                         rig.window,
+                         QStringLiteral("migration/legacy-migration-center-") + name + u'-' + language)
                          .isEmpty());
             const QStringList illegible = test::illegibleButtons(rig.window);
             QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
@@ -416,7 +436,8 @@ private Q_SLOTS:
         const std::pair<const char*, FakeQuilloryServer::Reply> states[] = {
             {"linked", linkedAnswer("L-20240518")},
             {"binding", unlinkedAnswer()},
-            {"status-unavailable", FakeQuilloryServer::answerJson(503, json::Json{{"error", "legacy_bridge_offline"}})},
+            {"status-unavailable",
+             FakeQuilloryServer::answerJson(503, json::Json{{"error", "legacy_bridge_offline"}})},
             {"loading", FakeQuilloryServer::held(unlinkedAnswer())}};
         for (const auto& [name, reply] : states) {
             CenterRig rig;

@@ -12,7 +12,8 @@ namespace quillory::migration {
 namespace {
 
 // Set and not empty.
-std::optional<QString> presentHostVariable(const platform::HostEnvironment& environment, const QString& name) {
+std::optional<QString> presentHostVariable(const platform::HostEnvironment& environment,
+                                           const QString& name) {
     std::optional<QString> value = environment.variable(name);
     if (!value || value->isEmpty()) return std::nullopt;
     return value;
@@ -22,14 +23,18 @@ std::optional<QString> presentHostVariable(const platform::HostEnvironment& envi
 
 QString legacyDesktopStorageSignalText(LegacyDesktopStorageSignal kind) {
     switch (kind) {
-    case LegacyDesktopStorageSignal::localStorage: return QStringLiteral("Local Storage");
-    case LegacyDesktopStorageSignal::indexedDb: return QStringLiteral("IndexedDB");
-    case LegacyDesktopStorageSignal::applicationFiles: return QStringLiteral("File System");
+        case LegacyDesktopStorageSignal::localStorage:
+            return QStringLiteral("Local Storage");
+        case LegacyDesktopStorageSignal::indexedDb:
+            return QStringLiteral("IndexedDB");
+        case LegacyDesktopStorageSignal::applicationFiles:
+            return QStringLiteral("File System");
     }
     return {};
 }
 
-LegacyDesktopSourceLocator::LegacyDesktopSourceLocator(std::shared_ptr<const platform::HostEnvironment> environment)
+LegacyDesktopSourceLocator::LegacyDesktopSourceLocator(
+    std::shared_ptr<const platform::HostEnvironment> environment)
     : environment_(std::move(environment)) {}
 
 QStringList LegacyDesktopSourceLocator::defaultRoots(bool isMacOS, bool isWindows) const {
@@ -37,7 +42,8 @@ QStringList LegacyDesktopSourceLocator::defaultRoots(bool isMacOS, bool isWindow
     const platform::HostEnvironment& environment = *environment_;
     if (isWindows) {
         for (const QString name : {QStringLiteral("APPDATA"), QStringLiteral("LOCALAPPDATA")}) {
-            if (const std::optional<QString> value = presentHostVariable(environment, name)) roots.append(*value);
+            if (const std::optional<QString> value = presentHostVariable(environment, name))
+                roots.append(*value);
         }
     } else if (isMacOS) {
         if (const std::optional<QString> home = presentHostVariable(environment, QStringLiteral("HOME"))) {
@@ -45,10 +51,12 @@ QStringList LegacyDesktopSourceLocator::defaultRoots(bool isMacOS, bool isWindow
         }
     }
     if ((isWindows || isMacOS) && environment.system() == platform::HostSystem::linuxSystem) {
-        const std::optional<QString> config = presentHostVariable(environment, QStringLiteral("XDG_CONFIG_HOME"));
+        const std::optional<QString> config =
+            presentHostVariable(environment, QStringLiteral("XDG_CONFIG_HOME"));
         if (config && QDir::isAbsolutePath(*config)) {
             roots.append(*config);
-        } else if (const std::optional<QString> home = presentHostVariable(environment, QStringLiteral("HOME"))) {
+        } else if (const std::optional<QString> home =
+                       presentHostVariable(environment, QStringLiteral("HOME"))) {
             roots.append(QDir(*home).filePath(QStringLiteral(".config")));
         }
     }
@@ -63,7 +71,8 @@ QList<LegacyDesktopSourceCandidate> LegacyDesktopSourceLocator::scanNow(const QS
     QSet<QString> seen;
     for (const QString& root : roots) {
         if (text::isBlank(root)) continue;
-        for (const QString name : {QStringLiteral("Quillory"), QStringLiteral("quillory"), QStringLiteral("scrivo")}) {
+        for (const QString name :
+             {QStringLiteral("Quillory"), QStringLiteral("quillory"), QStringLiteral("scrivo")}) {
             const QString path = QDir::cleanPath(root + u'/' + name);
             const QString key = caseSensitive ? path : path.toLower();
             if (seen.contains(key)) continue;
@@ -87,8 +96,9 @@ QList<LegacyDesktopSourceCandidate> LegacyDesktopSourceLocator::scanNow(const QS
 
 QCoro::Task<QList<LegacyDesktopSourceCandidate>> LegacyDesktopSourceLocator::scan(QStringList roots) const {
     // The environment is shared; the locator may be gone when the scan ends.
-    QFuture<QList<LegacyDesktopSourceCandidate>> scanning = runOnThreadPool<QList<LegacyDesktopSourceCandidate>>(
-        [locator = *this, roots = std::move(roots)] { return locator.scanNow(roots); });
+    QFuture<QList<LegacyDesktopSourceCandidate>> scanning =
+        runOnThreadPool<QList<LegacyDesktopSourceCandidate>>(
+            [locator = *this, roots = std::move(roots)] { return locator.scanNow(roots); });
     QList<LegacyDesktopSourceCandidate> found = co_await scanning;
     co_return found;
 }
@@ -98,7 +108,8 @@ QCoro::Task<QList<LegacyDesktopDiscoveryResult>> discoverLegacyDesktopCandidates
     QList<LegacyDesktopDiscoveryResult> results;
     if (!isMacOS && !isWindows) co_return results;
     const LegacyDesktopSourceLocator locator(std::move(environment));
-    QCoro::Task<QList<LegacyDesktopSourceCandidate>> scanning = locator.scan(locator.defaultRoots(isMacOS, isWindows));
+    QCoro::Task<QList<LegacyDesktopSourceCandidate>> scanning =
+        locator.scan(locator.defaultRoots(isMacOS, isWindows));
     const QList<LegacyDesktopSourceCandidate> candidates = co_await std::move(scanning);
     for (const LegacyDesktopSourceCandidate& candidate : candidates) {
         QStringList texts;

@@ -29,7 +29,8 @@ struct LegacyDesktopSourceCandidate {
     QString path;  // normalised
     // In the order localStorage, indexedDb, applicationFiles, as found.
     QList<LegacyDesktopStorageSignal> storageSignals;
-    friend bool operator==(const LegacyDesktopSourceCandidate&, const LegacyDesktopSourceCandidate&) = default;
+    friend bool operator==(const LegacyDesktopSourceCandidate&,
+                           const LegacyDesktopSourceCandidate&) = default;
 };
 
 class LegacyDesktopSourceLocator {

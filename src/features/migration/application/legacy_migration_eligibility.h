@@ -17,7 +17,8 @@ struct LegacyMigrationEligibility {
     friend bool operator==(const LegacyMigrationEligibility&, const LegacyMigrationEligibility&) = default;
 };
 
-constexpr LegacyMigrationEligibility resolveLegacyMigrationEligibility(const LegacyMigrationEligibilityInput& input) {
+constexpr LegacyMigrationEligibility resolveLegacyMigrationEligibility(
+    const LegacyMigrationEligibilityInput& input) {
     return {input.supportsLocalMigration, !input.isAuthenticated, input.isAuthenticated && input.isLinked,
             input.isAuthenticated && !input.isLinked};
 }

@@ -28,7 +28,8 @@ struct BatchRunFlag {
 }  // namespace
 
 qint64 LegacyQdocCloudBatchPreview::importableFileCount() const {
-    return std::count_if(files.begin(), files.end(), [](const LegacyQdocCloudBatchFilePreview& file) { return file.canImport(); });
+    return std::count_if(files.begin(), files.end(),
+                         [](const LegacyQdocCloudBatchFilePreview& file) { return file.canImport(); });
 }
 
 qint64 LegacyQdocCloudBatchPreview::workCount() const {
@@ -93,7 +94,8 @@ QCoro::Task<LegacyQdocCloudBatchPreview> LegacyQdocCloudBatchMigrationCoordinato
         } catch (...) {
             file.errorCode = kBatchUnexpected;
         }
-        lines.append(candidate.id + u'|' + (file.preview ? file.preview->fingerprint : file.errorCode.value_or(QString())));
+        lines.append(candidate.id + u'|' +
+                     (file.preview ? file.preview->fingerprint : file.errorCode.value_or(QString())));
         batch.preview.files.append({candidate.id, candidate.name, file.preview, file.errorCode});
         file.candidate = std::move(candidate);
         batch.files.append(std::move(file));
@@ -105,19 +107,23 @@ QCoro::Task<LegacyQdocCloudBatchPreview> LegacyQdocCloudBatchMigrationCoordinato
     co_return preview;
 }
 
-QCoro::Task<LegacyQdocCloudBatchMigrationResult> LegacyQdocCloudBatchMigrationCoordinator::importAfterExplicitConfirmation(
-    QString fingerprint, QString batchId) {
+QCoro::Task<LegacyQdocCloudBatchMigrationResult>
+LegacyQdocCloudBatchMigrationCoordinator::importAfterExplicitConfirmation(QString fingerprint,
+                                                                          QString batchId) {
     if (busy_) throw LegacyQdocCloudBatchMigrationException(QStringLiteral("cloud_batch_operation_pending"));
     const BatchRunFlag running(busy_);
-    QCoro::Task<LegacyQdocCloudBatchMigrationResult> importing = importExclusive(std::move(fingerprint), std::move(batchId));
+    QCoro::Task<LegacyQdocCloudBatchMigrationResult> importing =
+        importExclusive(std::move(fingerprint), std::move(batchId));
     LegacyQdocCloudBatchMigrationResult result = co_await std::move(importing);
     co_return result;
 }
 
 QCoro::Task<LegacyQdocCloudBatchMigrationResult> LegacyQdocCloudBatchMigrationCoordinator::importExclusive(
     QString fingerprint, QString batchId) {
-    if (!prepared_ || prepared_->preview.batchId != batchId || prepared_->preview.fingerprint != fingerprint) {
-        throw LegacyQdocCloudBatchMigrationException(QStringLiteral("cloud_batch_confirmation_does_not_match_preflight"));
+    if (!prepared_ || prepared_->preview.batchId != batchId ||
+        prepared_->preview.fingerprint != fingerprint) {
+        throw LegacyQdocCloudBatchMigrationException(
+            QStringLiteral("cloud_batch_confirmation_does_not_match_preflight"));
     }
     // Dropped now: a confirmed batch is never imported twice, and its texts go as it ends.
     const QList<PreparedFile> files = std::move(prepared_->files);
@@ -133,7 +139,8 @@ QCoro::Task<LegacyQdocCloudBatchMigrationResult> LegacyQdocCloudBatchMigrationCo
         }
         try {
             QCoro::Task<LegacyQdocCloudFileMigrationResult> importing =
-                file.coordinator->importAfterExplicitConfirmation(file.preview->fingerprint, file.preview->previewId);
+                file.coordinator->importAfterExplicitConfirmation(file.preview->fingerprint,
+                                                                  file.preview->previewId);
             const LegacyQdocCloudFileMigrationResult imported = co_await std::move(importing);
             if (imported.peopleWarningCode) {
                 line.status = LegacyQdocCloudBatchFileResultStatus::importedWithPeopleWarning;

@@ -67,7 +67,8 @@ public:
     static constexpr qsizetype kMaxFiles = 500;
 
     // Only the registered coordinator's two materializer factories are used.
-    explicit LegacyQdocCloudBatchMigrationCoordinator(std::shared_ptr<LegacyQdocCloudFileMigrationCoordinator> files);
+    explicit LegacyQdocCloudBatchMigrationCoordinator(
+        std::shared_ptr<LegacyQdocCloudFileMigrationCoordinator> files);
 
     // Throws LegacyQdocCloudBatchMigrationException; per-file problems are in the preview.
     QCoro::Task<LegacyQdocCloudBatchPreview> prepare(QList<LegacyQdocCloudBatchCandidate> candidates);
@@ -89,7 +90,8 @@ private:
         QList<PreparedFile> files;
     };
 
-    QCoro::Task<LegacyQdocCloudBatchPreview> prepareExclusive(QList<LegacyQdocCloudBatchCandidate> candidates);
+    QCoro::Task<LegacyQdocCloudBatchPreview> prepareExclusive(
+        QList<LegacyQdocCloudBatchCandidate> candidates);
     QCoro::Task<LegacyQdocCloudBatchMigrationResult> importExclusive(QString fingerprint, QString batchId);
 
     std::shared_ptr<LegacyQdocCloudFileMigrationCoordinator> files_;

@@ -28,7 +28,9 @@ LegacyBridgeCodes LegacyBridgeCodes::of(const QString& prefix) {
 }
 
 LegacyBridgeClient::LegacyBridgeClient(LegacyBridgeServices services, LegacyBridgeCodes codes)
-    : services_(std::move(services)), codes_(std::move(codes)), network_(std::make_unique<QNetworkAccessManager>()) {}
+    : services_(std::move(services)),
+      codes_(std::move(codes)),
+      network_(std::make_unique<QNetworkAccessManager>()) {}
 
 LegacyBridgeClient::~LegacyBridgeClient() = default;
 

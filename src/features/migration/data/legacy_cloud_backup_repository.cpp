@@ -57,25 +57,29 @@ QCoro::Task<QList<LegacyCloudBackupSource>> LegacyCloudBackupRepository::listSou
 }
 
 QCoro::Task<LegacyCloudBackupPage> LegacyCloudBackupRepository::listBackups(std::optional<QString> cursor) {
-    QCoro::Task<json::Json> asking = asRepositoryFailure(client_.getJson(kLegacyBackupsPath, std::move(cursor)));
+    QCoro::Task<json::Json> asking =
+        asRepositoryFailure(client_.getJson(kLegacyBackupsPath, std::move(cursor)));
     const json::Json body = co_await std::move(asking);
     LegacyCloudBackupPage page;
     for (const json::Json& element : backupListOf(body, "items")) {
         if (!element.is_object()) failBackupInvalid();
-        LegacyCloudBackupRemoteFile file{requiredBackupText(element, "id"), requiredBackupText(element, "name")};
+        LegacyCloudBackupRemoteFile file{requiredBackupText(element, "id"),
+                                         requiredBackupText(element, "name")};
         requiredBackupText(element, "source");
         page.items.append(std::move(file));
     }
-    if (const json::Json* next = json::presentMember(body, "nextCursor"); next != nullptr && next->is_string()) {
+    if (const json::Json* next = json::presentMember(body, "nextCursor");
+        next != nullptr && next->is_string()) {
         QString text = json::toQString(next->get<std::string>());
         if (!text::isBlank(text)) page.nextCursor = std::move(text);
     }
     co_return page;
 }
 
-QCoro::Task<LegacyCloudBackupDownloadedFile> LegacyCloudBackupRepository::download(LegacyCloudBackupRemoteFile file) {
-    QCoro::Task<QByteArray> asking = asRepositoryFailure(
-        client_.getBytes(kLegacyBackupsPath + u'/' + LegacyBridgeClient::segment(file.id), kMaxDownloadBytes));
+QCoro::Task<LegacyCloudBackupDownloadedFile> LegacyCloudBackupRepository::download(
+    LegacyCloudBackupRemoteFile file) {
+    QCoro::Task<QByteArray> asking = asRepositoryFailure(client_.getBytes(
+        kLegacyBackupsPath + u'/' + LegacyBridgeClient::segment(file.id), kMaxDownloadBytes));
     QByteArray bytes = co_await std::move(asking);
     co_return LegacyCloudBackupDownloadedFile{std::move(bytes)};
 }

@@ -7,7 +7,8 @@ namespace quillory::migration {
 namespace {
 
 [[noreturn]] void failStatusInvalid() {
-    throw LegacyMigrationStatusRepositoryException(QStringLiteral("legacy_migration_status_response_invalid"));
+    throw LegacyMigrationStatusRepositoryException(
+        QStringLiteral("legacy_migration_status_response_invalid"));
 }
 
 // Trimmed text that is not blank; nothing for anything else.

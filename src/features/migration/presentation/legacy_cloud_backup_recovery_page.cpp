@@ -37,8 +37,8 @@ QLabel* recoveryLabel(const QString& text, const char* style, const QString& nam
 
 QLabel* recoverySmallLabel(const QString& text, const QString& name = {}) {
     QLabel* label = recoveryLabel(text, "bodySmall", name);
-    label->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; }").arg(cards::cardTheme().scheme().onSurfaceVariant.name(QColor::HexArgb)));
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; }")
+                             .arg(cards::cardTheme().scheme().onSurfaceVariant.name(QColor::HexArgb)));
     return label;
 }
 
@@ -80,7 +80,8 @@ QString recoveryCodeOf(const std::exception_ptr& error) {
 }  // namespace
 
 LegacyCloudBackupRecoveryPage::LegacyCloudBackupRecoveryPage(
-    std::shared_ptr<LegacyCloudBackupRepository> repository, std::shared_ptr<LegacyQdocCloudBatchMigrationCoordinator> batch,
+    std::shared_ptr<LegacyCloudBackupRepository> repository,
+    std::shared_ptr<LegacyQdocCloudBatchMigrationCoordinator> batch,
     LegacyCloudBackupRecoveryNavigation navigation, QWidget* parent)
     : QWidget(parent),
       repository_(std::move(repository)),
@@ -107,8 +108,8 @@ LegacyCloudBackupRecoveryPage::LegacyCloudBackupRecoveryPage(
         std::nullopt, 0, bar);
     back->setObjectName(kRecoveryPrefix + QStringLiteral("-back"));
     barRow->addWidget(back, 0, Qt::AlignVCenter);
-    barRow->addWidget(recoveryLabel(l10n::textOf(QStringLiteral("migrationCloudRecoveryTitle")), "titleMedium",
-                                    kRecoveryPrefix + QStringLiteral("-title")),
+    barRow->addWidget(recoveryLabel(l10n::textOf(QStringLiteral("migrationCloudRecoveryTitle")),
+                                    "titleMedium", kRecoveryPrefix + QStringLiteral("-title")),
                       1, Qt::AlignVCenter);
     root->addWidget(bar);
 
@@ -209,7 +210,8 @@ QCoro::Task<void> LegacyCloudBackupRecoveryPage::loadAndPrepare() {
             if (!self) co_return;
         }
         if (candidates.isEmpty()) {
-            throw LegacyCloudBackupRepositoryException(QStringLiteral("legacy_cloud_backup_all_files_failed"));
+            throw LegacyCloudBackupRepositoryException(
+                QStringLiteral("legacy_cloud_backup_all_files_failed"));
         }
         QCoro::Task<LegacyQdocCloudBatchPreview> preparing = batch->prepare(std::move(candidates));
         LegacyQdocCloudBatchPreview preview = co_await std::move(preparing);
@@ -262,23 +264,34 @@ void LegacyCloudBackupRecoveryPage::render() {
     }
     QWidget* content = nullptr;
     switch (stage_) {
-    case Stage::idle: content = idleContent(); break;
-    case Stage::loading:
-    case Stage::importing: {
-        auto* busy = new controls::AppBusyIndicator(32);
-        busy->setObjectName(kRecoveryPrefix + QStringLiteral("-progress"));
-        content = recoveryColumn({busy});
-        static_cast<QVBoxLayout*>(content->layout())->setAlignment(busy, Qt::AlignCenter);
-        break;
+        case Stage::idle:
+            content = idleContent();
+            break;
+        case Stage::loading:
+        case Stage::importing: {
+            auto* busy = new controls::AppBusyIndicator(32);
+            busy->setObjectName(kRecoveryPrefix + QStringLiteral("-progress"));
+            content = recoveryColumn({busy});
+            static_cast<QVBoxLayout*>(content->layout())->setAlignment(busy, Qt::AlignCenter);
+            break;
+        }
+        case Stage::preview:
+            content = previewContent();
+            break;
+        case Stage::completed:
+            content = completedContent();
+            break;
+        case Stage::unavailable:
+            content = unavailableContent();
+            break;
+        case Stage::failed:
+            content = failedContent();
+            break;
     }
-    case Stage::preview: content = previewContent(); break;
-    case Stage::completed: content = completedContent(); break;
-    case Stage::unavailable: content = unavailableContent(); break;
-    case Stage::failed: content = failedContent(); break;
-    }
-    auto* card = new panels::SharedPanelSectionCard({.colors = controls::SharedPanelColors::fromTheme(cards::cardTheme()),
-                                                     .title = l10n::textOf(QStringLiteral("migrationCloudRecoveryTitle")),
-                                                     .body = content});
+    auto* card = new panels::SharedPanelSectionCard(
+        {.colors = controls::SharedPanelColors::fromTheme(cards::cardTheme()),
+         .title = l10n::textOf(QStringLiteral("migrationCloudRecoveryTitle")),
+         .body = content});
     card->setObjectName(kRecoveryPrefix + QStringLiteral("-card"));
     cardSlot_->addWidget(card);
     // Shown now, not on the next turn of the loop as a layout would.
@@ -289,7 +302,8 @@ void LegacyCloudBackupRecoveryPage::render() {
 
 QWidget* LegacyCloudBackupRecoveryPage::manualFallbackAction() {
     QPushButton* manual = recoveryButton(l10n::textOf(QStringLiteral("migrationCloudRecoveryManual")),
-                                         kRecoveryPrefix + QStringLiteral("-manual"), true, appearance::AppIconRole::openFolder);
+                                         kRecoveryPrefix + QStringLiteral("-manual"), true,
+                                         appearance::AppIconRole::openFolder);
     connect(manual, &QPushButton::clicked, this, [this] {
         if (navigation_.pushNamed) navigation_.pushNamed(QStringLiteral("legacy-cloud-file-migration"));
     });
@@ -298,12 +312,14 @@ QWidget* LegacyCloudBackupRecoveryPage::manualFallbackAction() {
 
 QWidget* LegacyCloudBackupRecoveryPage::idleContent() {
     QPushButton* start = recoveryButton(l10n::textOf(QStringLiteral("migrationCloudRecoveryStart")),
-                                        kRecoveryPrefix + QStringLiteral("-start"), false, appearance::AppIconRole::cloudDownload);
+                                        kRecoveryPrefix + QStringLiteral("-start"), false,
+                                        appearance::AppIconRole::cloudDownload);
     connect(start, &QPushButton::clicked, this, [this] { startLoad(); });
-    return recoveryColumn({recoveryLabel(l10n::textOf(QStringLiteral("migrationCloudRecoveryDescription")), "bodyMedium",
-                                         kRecoveryPrefix + QStringLiteral("-message")),
-                           recoverySmallLabel(l10n::textOf(QStringLiteral("migrationCloudRecoveryProtection"))), start,
-                           manualFallbackAction()});
+    return recoveryColumn(
+        {recoveryLabel(l10n::textOf(QStringLiteral("migrationCloudRecoveryDescription")), "bodyMedium",
+                       kRecoveryPrefix + QStringLiteral("-message")),
+         recoverySmallLabel(l10n::textOf(QStringLiteral("migrationCloudRecoveryProtection"))), start,
+         manualFallbackAction()});
 }
 
 QWidget* LegacyCloudBackupRecoveryPage::previewContent() {
@@ -319,8 +335,9 @@ QWidget* LegacyCloudBackupRecoveryPage::previewContent() {
     QStringList lines;
     for (const LegacyQdocCloudBatchFilePreview& file : preview.files) {
         lines.append(file.canImport() ? QStringLiteral("• ") + file.name
-                                      : QStringLiteral("• %1 (%2)").arg(file.name, file.errorCode.value_or(
-                                                                                       QStringLiteral("cloud_file_plan_contains_blocked_works"))));
+                                      : QStringLiteral("• %1 (%2)")
+                                            .arg(file.name, file.errorCode.value_or(QStringLiteral(
+                                                                "cloud_file_plan_contains_blocked_works"))));
     }
     for (const DownloadFailure& failure : downloadFailures_) {
         lines.append(QStringLiteral("• %1 (%2)").arg(failure.name, failure.code));
@@ -338,8 +355,8 @@ QWidget* LegacyCloudBackupRecoveryPage::previewContent() {
         parts.append(tree);
     }
     if (preview.importableFileCount() == 0) {
-        parts.append(recoveryLabel(l10n::textOf(QStringLiteral("migrationCloudRecoveryNoImportable")), "bodyMedium",
-                                   kRecoveryPrefix + QStringLiteral("-none")));
+        parts.append(recoveryLabel(l10n::textOf(QStringLiteral("migrationCloudRecoveryNoImportable")),
+                                   "bodyMedium", kRecoveryPrefix + QStringLiteral("-none")));
     } else {
         auto* acknowledge = new QCheckBox(l10n::textOf(QStringLiteral("migrationCloudRecoveryAcknowledge")));
         acknowledge->setObjectName(kRecoveryPrefix + QStringLiteral("-acknowledge"));
@@ -368,26 +385,31 @@ QWidget* LegacyCloudBackupRecoveryPage::previewContent() {
 QWidget* LegacyCloudBackupRecoveryPage::completedContent() {
     const LegacyQdocCloudBatchMigrationResult& result = *result_;
     QList<QWidget*> parts{recoveryLabel(
-        l10n::textOf(QStringLiteral("migrationCloudRecoveryCompleted"),
-                     {{QStringLiteral("imported"), QString::number(result.importedCount())},
-                      {QStringLiteral("other"), QString::number(result.files.size() - result.importedCount())}}),
+        l10n::textOf(
+            QStringLiteral("migrationCloudRecoveryCompleted"),
+            {{QStringLiteral("imported"), QString::number(result.importedCount())},
+             {QStringLiteral("other"), QString::number(result.files.size() - result.importedCount())}}),
         "bodyMedium", kRecoveryPrefix + QStringLiteral("-message"))};
     if (result.peopleWarningCount() > 0) {
-        auto* warning = recoveryLabel(l10n::textOf(QStringLiteral("migrationCloudRecoveryPeopleWarning"),
-                                                   {{QStringLiteral("count"), QString::number(result.peopleWarningCount())}}),
-                                      "bodyMedium", kRecoveryPrefix + QStringLiteral("-people-warning"));
-        warning->setStyleSheet(
-            QStringLiteral("QLabel { color: %1; }").arg(cards::cardTheme().scheme().error.name(QColor::HexArgb)));
+        auto* warning = recoveryLabel(
+            l10n::textOf(QStringLiteral("migrationCloudRecoveryPeopleWarning"),
+                         {{QStringLiteral("count"), QString::number(result.peopleWarningCount())}}),
+            "bodyMedium", kRecoveryPrefix + QStringLiteral("-people-warning"));
+        warning->setStyleSheet(QStringLiteral("QLabel { color: %1; }")
+                                   .arg(cards::cardTheme().scheme().error.name(QColor::HexArgb)));
         parts.append(warning);
     }
     QStringList lines;
     for (const LegacyQdocCloudBatchFileResult& file : result.files) {
         if (!file.code) continue;
-        lines.append(QStringLiteral("• %1: %2 (%3)")
-                         .arg(file.name, l10n::textOf(legacyQdocCloudFileFailureMessageKey(*file.code)), *file.code));
+        lines.append(
+            QStringLiteral("• %1: %2 (%3)")
+                .arg(file.name, l10n::textOf(legacyQdocCloudFileFailureMessageKey(*file.code)), *file.code));
     }
-    if (!lines.isEmpty()) parts.append(recoverySmallLabel(lines.join(u'\n'), kRecoveryPrefix + QStringLiteral("-results")));
-    QPushButton* done = recoveryButton(l10n::textOf(QStringLiteral("done")), kRecoveryPrefix + QStringLiteral("-done"), false);
+    if (!lines.isEmpty())
+        parts.append(recoverySmallLabel(lines.join(u'\n'), kRecoveryPrefix + QStringLiteral("-results")));
+    QPushButton* done = recoveryButton(l10n::textOf(QStringLiteral("done")),
+                                       kRecoveryPrefix + QStringLiteral("-done"), false);
     connect(done, &QPushButton::clicked, this, [this] {
         if (navigation_.pop) navigation_.pop();
     });
@@ -396,8 +418,8 @@ QWidget* LegacyCloudBackupRecoveryPage::completedContent() {
 }
 
 QWidget* LegacyCloudBackupRecoveryPage::unavailableContent() {
-    return recoveryColumn({recoveryLabel(l10n::textOf(QStringLiteral("migrationCloudRecoveryUnavailable")), "bodyMedium",
-                                         kRecoveryPrefix + QStringLiteral("-message")),
+    return recoveryColumn({recoveryLabel(l10n::textOf(QStringLiteral("migrationCloudRecoveryUnavailable")),
+                                         "bodyMedium", kRecoveryPrefix + QStringLiteral("-message")),
                            manualFallbackAction()});
 }
 
@@ -405,12 +427,14 @@ QWidget* LegacyCloudBackupRecoveryPage::failedContent() {
     QPushButton* retry = recoveryButton(l10n::textOf(QStringLiteral("migrationCloudRecoveryRetry")),
                                         kRecoveryPrefix + QStringLiteral("-retry"), false);
     connect(retry, &QPushButton::clicked, this, [this] { startLoad(); });
-    return recoveryColumn({recoveryLabel(l10n::textOf(QStringLiteral("migrationCloudRecoveryFailed")), "bodyMedium",
-                                         kRecoveryPrefix + QStringLiteral("-message")),
-                           recoverySmallLabel(l10n::textOf(QStringLiteral("migrationCloudFileSupportCode"),
-                                                           {{QStringLiteral("code"), errorCode_.value_or(QStringLiteral("unknown"))}}),
-                                              kRecoveryPrefix + QStringLiteral("-support-code")),
-                           retry, manualFallbackAction()});
+    return recoveryColumn(
+        {recoveryLabel(l10n::textOf(QStringLiteral("migrationCloudRecoveryFailed")), "bodyMedium",
+                       kRecoveryPrefix + QStringLiteral("-message")),
+         recoverySmallLabel(
+             l10n::textOf(QStringLiteral("migrationCloudFileSupportCode"),
+                          {{QStringLiteral("code"), errorCode_.value_or(QStringLiteral("unknown"))}}),
+             kRecoveryPrefix + QStringLiteral("-support-code")),
+         retry, manualFallbackAction()});
 }
 
 }  // namespace quillory::migration

@@ -25,25 +25,29 @@ void LegacyCloudRecoveryAuditModel::setPreview(const LegacyQdocCloudBatchPreview
             const QString characters = auditRatio(audit.importedCharacterCount, audit.legacyActorCount);
             const QString relationships = auditRatio(audit.importedRelationshipCount, audit.legacyLineCount);
             if (audit.ready) {
-                work.line.subtitle = l10n::textOf(QStringLiteral("migrationCloudRecoveryAuditWork"),
-                                                  {{QStringLiteral("chapters"), QString::number(audit.chapters.size())},
-                                                   {QStringLiteral("sourceWords"), QString::number(audit.sourceWords)},
-                                                   {QStringLiteral("targetWords"), QString::number(audit.targetWords)},
-                                                   {QStringLiteral("characters"), characters},
-                                                   {QStringLiteral("relationships"), relationships}});
+                work.line.subtitle =
+                    l10n::textOf(QStringLiteral("migrationCloudRecoveryAuditWork"),
+                                 {{QStringLiteral("chapters"), QString::number(audit.chapters.size())},
+                                  {QStringLiteral("sourceWords"), QString::number(audit.sourceWords)},
+                                  {QStringLiteral("targetWords"), QString::number(audit.targetWords)},
+                                  {QStringLiteral("characters"), characters},
+                                  {QStringLiteral("relationships"), relationships}});
             } else {
-                work.line.subtitle = l10n::textOf(QStringLiteral("migrationCloudRecoveryAuditBlocked"),
-                                                  {{QStringLiteral("code"), audit.blockingIssueCodes.join(QStringLiteral(", "))},
-                                                   {QStringLiteral("characters"), characters},
-                                                   {QStringLiteral("relationships"), relationships}});
-                work.children.append({l10n::textOf(QStringLiteral("migrationCloudRecoveryAuditBlockedHint")), {}});
+                work.line.subtitle = l10n::textOf(
+                    QStringLiteral("migrationCloudRecoveryAuditBlocked"),
+                    {{QStringLiteral("code"), audit.blockingIssueCodes.join(QStringLiteral(", "))},
+                     {QStringLiteral("characters"), characters},
+                     {QStringLiteral("relationships"), relationships}});
+                work.children.append(
+                    {l10n::textOf(QStringLiteral("migrationCloudRecoveryAuditBlockedHint")), {}});
             }
             for (const LegacyQdocMigrationChapterAudit& chapter : audit.chapters) {
                 work.children.append(
-                    {chapter.title, l10n::textOf(QStringLiteral("migrationCloudRecoveryAuditChapter"),
-                                                 {{QStringLiteral("topics"), QString::number(chapter.topicCount)},
-                                                  {QStringLiteral("sourceWords"), QString::number(chapter.sourceWords)},
-                                                  {QStringLiteral("targetWords"), QString::number(chapter.targetWords)}})});
+                    {chapter.title,
+                     l10n::textOf(QStringLiteral("migrationCloudRecoveryAuditChapter"),
+                                  {{QStringLiteral("topics"), QString::number(chapter.topicCount)},
+                                   {QStringLiteral("sourceWords"), QString::number(chapter.sourceWords)},
+                                   {QStringLiteral("targetWords"), QString::number(chapter.targetWords)}})});
             }
             works_.append(std::move(work));
         }
@@ -68,23 +72,22 @@ int LegacyCloudRecoveryAuditModel::rowCount(const QModelIndex& parent) const {
     return int(works_.at(parent.row()).children.size());
 }
 
-int LegacyCloudRecoveryAuditModel::columnCount(const QModelIndex&) const {
-    return 1;
-}
+int LegacyCloudRecoveryAuditModel::columnCount(const QModelIndex&) const { return 1; }
 
 QVariant LegacyCloudRecoveryAuditModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
-    const Line& line = index.internalId() == kWorkRow ? works_.at(index.row()).line
-                                                      : works_.at(int(index.internalId() - 1)).children.at(index.row());
+    const Line& line = index.internalId() == kWorkRow
+                           ? works_.at(index.row()).line
+                           : works_.at(int(index.internalId() - 1)).children.at(index.row());
     switch (role) {
-    case Qt::DisplayRole:
-        return line.subtitle.isEmpty() ? line.title : line.title + u'\n' + line.subtitle;
-    case kTitleRole:
-        return line.title;
-    case kSubtitleRole:
-        return line.subtitle;
-    default:
-        return {};
+        case Qt::DisplayRole:
+            return line.subtitle.isEmpty() ? line.title : line.title + u'\n' + line.subtitle;
+        case kTitleRole:
+            return line.title;
+        case kSubtitleRole:
+            return line.subtitle;
+        default:
+            return {};
     }
 }
 

@@ -51,7 +51,8 @@ QString LegacyMigrationCenterPage::signInLocation() {
 }
 
 LegacyMigrationCenterPage::LegacyMigrationCenterPage(LegacyMigrationCenterInputs inputs,
-                                                     LegacyMigrationCenterNavigation navigation, QWidget* parent)
+                                                     LegacyMigrationCenterNavigation navigation,
+                                                     QWidget* parent)
     : QWidget(parent), inputs_(std::move(inputs)), navigation_(std::move(navigation)) {
     setObjectName(kPrefix + QStringLiteral("-page"));
     setProperty("appRole", QStringLiteral("page"));
@@ -74,7 +75,7 @@ LegacyMigrationCenterPage::LegacyMigrationCenterPage(LegacyMigrationCenterInputs
     back->setObjectName(kPrefix + QStringLiteral("-back"));
     barRow->addWidget(back, 0, Qt::AlignVCenter);
     barRow->addWidget(centerPageLabel(l10n::textOf(QStringLiteral("migrationCenterTitle")), "titleMedium",
-                                  kPrefix + QStringLiteral("-title")),
+                                      kPrefix + QStringLiteral("-title")),
                       1, Qt::AlignVCenter);
     root->addWidget(bar);
 
@@ -103,9 +104,7 @@ LegacyMigrationCenterPage::LegacyMigrationCenterPage(LegacyMigrationCenterInputs
     startLoadStatus();
 }
 
-LegacyMigrationCenterPage::~LegacyMigrationCenterPage() {
-    disconnect(sessionListener_);
-}
+LegacyMigrationCenterPage::~LegacyMigrationCenterPage() { disconnect(sessionListener_); }
 
 std::optional<QString> LegacyMigrationCenterPage::sessionUser() const {
     if (!inputs_.session || !inputs_.session->isAuthenticated()) return std::nullopt;
@@ -193,21 +192,26 @@ QCoro::Task<void> LegacyMigrationCenterPage::scanDesktopCandidates() {
 }
 
 QString LegacyMigrationCenterPage::desktopText(const char* english, const char* chinese) const {
-    const QString language = l10n::LocaleTag::parse(l10n::AppLocalizations::of().languageCode()).canonicalLanguage();
+    const QString language =
+        l10n::LocaleTag::parse(l10n::AppLocalizations::of().languageCode()).canonicalLanguage();
     return language == u"en" ? QString::fromUtf8(english) : QString::fromUtf8(chinese);
 }
 
 QWidget* LegacyMigrationCenterPage::card(const QString& name, const QString& title, QWidget* content) const {
     auto* section = new panels::SharedPanelSectionCard(
-        {.colors = controls::SharedPanelColors::fromTheme(cards::cardTheme()), .title = title, .body = content});
+        {.colors = controls::SharedPanelColors::fromTheme(cards::cardTheme()),
+         .title = title,
+         .body = content});
     section->setObjectName(kPrefix + u'-' + name + QStringLiteral("-card"));
     return section;
 }
 
-QWidget* LegacyMigrationCenterPage::actionCard(const QString& name, const QString& title, const QString& description,
-                                               appearance::AppIconRole icon, const QString& actionLabel,
+QWidget* LegacyMigrationCenterPage::actionCard(const QString& name, const QString& title,
+                                               const QString& description, appearance::AppIconRole icon,
+                                               const QString& actionLabel,
                                                std::function<void()> action) const {
-    auto* button = new QPushButton(appearance::AppIcon::icon(icon, cards::cardTheme().scheme().onPrimary, 18), actionLabel);
+    auto* button = new QPushButton(appearance::AppIcon::icon(icon, cards::cardTheme().scheme().onPrimary, 18),
+                                   actionLabel);
     button->setObjectName(kPrefix + u'-' + name);
     button->setMinimumHeight(44);
     button->setEnabled(static_cast<bool>(action));
@@ -222,49 +226,54 @@ QWidget* LegacyMigrationCenterPage::actionCard(const QString& name, const QStrin
 
 QWidget* LegacyMigrationCenterPage::bindingCard() const {
     return actionCard(QStringLiteral("bind"), l10n::textOf(QStringLiteral("migrationCenterBindTitle")),
-                      l10n::textOf(QStringLiteral("migrationCenterBindDescription")), appearance::AppIconRole::link,
+                      l10n::textOf(QStringLiteral("migrationCenterBindDescription")),
+                      appearance::AppIconRole::link,
                       l10n::textOf(QStringLiteral("migrationCenterBindAction")), [this] {
                           if (navigation_.pushNamed) navigation_.pushNamed(QStringLiteral("user-security"));
                       });
 }
 
 QWidget* LegacyMigrationCenterPage::unauthedCard() const {
-    return actionCard(QStringLiteral("sign-in"), l10n::textOf(QStringLiteral("migrationCenterLegacySignInTitle")),
+    return actionCard(QStringLiteral("sign-in"),
+                      l10n::textOf(QStringLiteral("migrationCenterLegacySignInTitle")),
                       l10n::textOf(QStringLiteral("migrationCenterLegacySignInDescription")),
-                      appearance::AppIconRole::login, l10n::textOf(QStringLiteral("migrationCenterLegacySignInAction")),
-                      [this] {
+                      appearance::AppIconRole::login,
+                      l10n::textOf(QStringLiteral("migrationCenterLegacySignInAction")), [this] {
                           if (navigation_.pushLocation) navigation_.pushLocation(signInLocation());
                       });
 }
 
 QWidget* LegacyMigrationCenterPage::linkedRecoveryCard() const {
     const QString id = linkStatus_ ? linkStatus_->legacyUserId.value_or(QString()) : QString();
-    auto* linked = card(QStringLiteral("linked"),
-                        l10n::textOf(QStringLiteral("migrationCenterLinkedTitle"), {{QStringLiteral("id"), id}}),
-                        centerPageLabel(l10n::textOf(QStringLiteral("migrationCenterLinkedDescription")), "bodyMedium"));
+    auto* linked =
+        card(QStringLiteral("linked"),
+             l10n::textOf(QStringLiteral("migrationCenterLinkedTitle"), {{QStringLiteral("id"), id}}),
+             centerPageLabel(l10n::textOf(QStringLiteral("migrationCenterLinkedDescription")), "bodyMedium"));
     std::function<void()> recover;
     if (inputs_.cloudBackupRecoveryAvailable) {
         recover = [this] {
             if (navigation_.pushNamed) navigation_.pushNamed(QStringLiteral("legacy-cloud-backup-recovery"));
         };
     }
-    auto* cloud = actionCard(QStringLiteral("cloud"), l10n::textOf(QStringLiteral("migrationCenterCloudTitle")),
-                             l10n::textOf(QStringLiteral("migrationCenterCloudDescription")),
-                             appearance::AppIconRole::cloudDownload,
-                             l10n::textOf(QStringLiteral("migrationCenterCloudAction")), std::move(recover));
+    auto* cloud =
+        actionCard(QStringLiteral("cloud"), l10n::textOf(QStringLiteral("migrationCenterCloudTitle")),
+                   l10n::textOf(QStringLiteral("migrationCenterCloudDescription")),
+                   appearance::AppIconRole::cloudDownload,
+                   l10n::textOf(QStringLiteral("migrationCenterCloudAction")), std::move(recover));
     return centerPageColumn({linked, cloud}, 16);
 }
 
 QWidget* LegacyMigrationCenterPage::desktopDiscoveryCard() {
-    QList<QWidget*> parts{centerPageLabel(desktopText("Scan standard application-data folders. A matching folder is not "
-                                                  "proof of recoverable works; this scan does not open or modify "
-                                                  "content.",
-                                                  "扫描系统常规应用数据目录。找到候选目录不代表已识别作品；检测不会打开或修改正文。"),
-                                      "bodyMedium")};
-    auto* scan = new QPushButton(appearance::AppIcon::icon(appearance::AppIconRole::openFolder,
-                                                           cards::cardTheme().scheme().primary, 18),
-                                 scanning_ ? desktopText("Scanning…", "正在检测…")
-                                           : desktopText("Find old data", "查找旧版数据"));
+    QList<QWidget*> parts{centerPageLabel(
+        desktopText("Scan standard application-data folders. A matching folder is not "
+                    "proof of recoverable works; this scan does not open or modify "
+                    "content.",
+                    "扫描系统常规应用数据目录。找到候选目录不代表已识别作品；检测不会打开或修改正文。"),
+        "bodyMedium")};
+    auto* scan = new QPushButton(
+        appearance::AppIcon::icon(appearance::AppIconRole::openFolder, cards::cardTheme().scheme().primary,
+                                  18),
+        scanning_ ? desktopText("Scanning…", "正在检测…") : desktopText("Find old data", "查找旧版数据"));
     scan->setObjectName(QStringLiteral("legacy-desktop-scan"));
     scan->setProperty("appButton", QStringLiteral("outlined"));
     scan->setMinimumHeight(44);
@@ -278,29 +287,32 @@ QWidget* LegacyMigrationCenterPage::desktopDiscoveryCard() {
     parts.append(row);
     if (scanError_) {
         auto* error = centerPageLabel(*scanError_, "bodyMedium", QStringLiteral("legacy-desktop-scan-error"));
-        error->setStyleSheet(
-            QStringLiteral("QLabel { color: %1; }").arg(cards::cardTheme().scheme().error.name(QColor::HexArgb)));
+        error->setStyleSheet(QStringLiteral("QLabel { color: %1; }")
+                                 .arg(cards::cardTheme().scheme().error.name(QColor::HexArgb)));
         parts.append(error);
     }
     if (desktopResults_) {
         if (desktopResults_->isEmpty()) {
-            parts.append(centerPageLabel(desktopText("No candidate folder found. You can still use a manual archive "
-                                                 "import below.",
-                                                 "未发现候选目录。仍可使用下方手动归档导入。"),
-                                     "bodyMedium", QStringLiteral("legacy-desktop-scan-none")));
+            parts.append(
+                centerPageLabel(desktopText("No candidate folder found. You can still use a manual archive "
+                                            "import below.",
+                                            "未发现候选目录。仍可使用下方手动归档导入。"),
+                                "bodyMedium", QStringLiteral("legacy-desktop-scan-none")));
         }
         int index = 0;
         for (const LegacyDesktopDiscoveryResult& result : *desktopResults_) {
             // The label is English in both languages.
-            const QString found = result.storageSignals().isEmpty() ? QStringLiteral("Unverified profile")
-                                                                    : result.storageSignals().join(QStringLiteral(", "));
+            const QString found = result.storageSignals().isEmpty()
+                                      ? QStringLiteral("Unverified profile")
+                                      : result.storageSignals().join(QStringLiteral(", "));
             auto* line = centerPageLabel(result.path() + u'\n' + found, "bodyMedium",
-                                     QStringLiteral("legacy-desktop-scan-result-%1").arg(index++));
+                                         QStringLiteral("legacy-desktop-scan-result-%1").arg(index++));
             line->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
             parts.append(line);
         }
     }
-    return card(QStringLiteral("desktop"), desktopText("Old desktop data (detection only)", "旧版桌面数据（仅检测）"),
+    return card(QStringLiteral("desktop"),
+                desktopText("Old desktop data (detection only)", "旧版桌面数据（仅检测）"),
                 centerPageColumn(parts));
 }
 
@@ -311,34 +323,38 @@ void LegacyMigrationCenterPage::render() {
         content_->setParent(nullptr);
         content_->deleteLater();
     }
-    const LegacyMigrationEligibility eligibility = resolveLegacyMigrationEligibility(
-        {.isAuthenticated = sessionUser().has_value(),
-         .isLinked = isLinked(),
-         .supportsLocalMigration = inputs_.localMigrationAvailable});
-    QList<QWidget*> cards{card(QStringLiteral("protection"), l10n::textOf(QStringLiteral("migrationCenterProtectionTitle")),
-                               centerPageLabel(l10n::textOf(QStringLiteral("migrationCenterProtectionDescription")),
-                                           "bodyMedium"))};
+    const LegacyMigrationEligibility eligibility =
+        resolveLegacyMigrationEligibility({.isAuthenticated = sessionUser().has_value(),
+                                           .isLinked = isLinked(),
+                                           .supportsLocalMigration = inputs_.localMigrationAvailable});
+    QList<QWidget*> cards{card(
+        QStringLiteral("protection"), l10n::textOf(QStringLiteral("migrationCenterProtectionTitle")),
+        centerPageLabel(l10n::textOf(QStringLiteral("migrationCenterProtectionDescription")), "bodyMedium"))};
     if (eligibility.showsLocalMigration) {
-        cards.append(actionCard(QStringLiteral("local"), l10n::textOf(QStringLiteral("migrationCenterLocalTitle")),
+        cards.append(actionCard(QStringLiteral("local"),
+                                l10n::textOf(QStringLiteral("migrationCenterLocalTitle")),
                                 l10n::textOf(QStringLiteral("migrationCenterLocalDescription")),
                                 appearance::AppIconRole::smartphone,
                                 l10n::textOf(QStringLiteral("migrationCenterLocalAction")), [this] {
-                                    if (navigation_.pushNamed) navigation_.pushNamed(QStringLiteral("legacy-migration"));
+                                    if (navigation_.pushNamed)
+                                        navigation_.pushNamed(QStringLiteral("legacy-migration"));
                                 }));
     }
     if (inputs_.desktopDiscovery) cards.append(desktopDiscoveryCard());
     if (inputs_.archiveImportAvailable) {
-        cards.append(actionCard(QStringLiteral("archive"), l10n::textOf(QStringLiteral("migrationCenterArchiveTitle")),
-                                l10n::textOf(QStringLiteral("migrationCenterArchiveDescription")),
-                                appearance::AppIconRole::archive,
-                                l10n::textOf(QStringLiteral("migrationCenterArchiveAction")), [this] {
-                                    if (navigation_.pushNamed) {
-                                        navigation_.pushNamed(QStringLiteral("legacy-archive-file-migration"));
-                                    }
-                                }));
+        cards.append(
+            actionCard(QStringLiteral("archive"), l10n::textOf(QStringLiteral("migrationCenterArchiveTitle")),
+                       l10n::textOf(QStringLiteral("migrationCenterArchiveDescription")),
+                       appearance::AppIconRole::archive,
+                       l10n::textOf(QStringLiteral("migrationCenterArchiveAction")), [this] {
+                           if (navigation_.pushNamed) {
+                               navigation_.pushNamed(QStringLiteral("legacy-archive-file-migration"));
+                           }
+                       }));
     }
     if (inputs_.cloudFileImportAvailable) {
-        cards.append(actionCard(QStringLiteral("cloud-file"), l10n::textOf(QStringLiteral("migrationCloudFileTitle")),
+        cards.append(actionCard(QStringLiteral("cloud-file"),
+                                l10n::textOf(QStringLiteral("migrationCloudFileTitle")),
                                 l10n::textOf(QStringLiteral("migrationCloudFileDescription")),
                                 appearance::AppIconRole::openFolder,
                                 l10n::textOf(QStringLiteral("migrationCloudFileSelect")), [this] {
@@ -357,8 +373,8 @@ void LegacyMigrationCenterPage::render() {
     } else if (statusErrorCode_) {
         cards.append(card(QStringLiteral("account-unavailable"), accountTitle,
                           centerPageLabel(l10n::textOf(QStringLiteral("migrationCenterStatusUnavailable"),
-                                                   {{QStringLiteral("code"), *statusErrorCode_}}),
-                                      "bodyMedium", kPrefix + QStringLiteral("-status-unavailable"))));
+                                                       {{QStringLiteral("code"), *statusErrorCode_}}),
+                                          "bodyMedium", kPrefix + QStringLiteral("-status-unavailable"))));
     } else if (eligibility.showsLinkedRecovery) {
         cards.append(linkedRecoveryCard());
     } else if (eligibility.requiresSignIn) {

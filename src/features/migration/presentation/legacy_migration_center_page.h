@@ -75,8 +75,9 @@ private:
 
     void render();
     QWidget* card(const QString& name, const QString& title, QWidget* content) const;
-    QWidget* actionCard(const QString& name, const QString& title, const QString& description, appearance::AppIconRole icon,
-                        const QString& actionLabel, std::function<void()> action) const;
+    QWidget* actionCard(const QString& name, const QString& title, const QString& description,
+                        appearance::AppIconRole icon, const QString& actionLabel,
+                        std::function<void()> action) const;
     QWidget* bindingCard() const;
     QWidget* unauthedCard() const;
     QWidget* linkedRecoveryCard() const;
