@@ -328,6 +328,7 @@ private Q_SLOTS:
     }
 
     void theAuditIsATree() {
+        const test::ScopedLanguage texts(QStringLiteral("en"));
         RecoveryRig rig;
         rig.serve({qdocBytes("b1", 3), blockedQdoc()});
         QVERIFY(rig.load());
@@ -336,6 +337,13 @@ private Q_SLOTS:
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(model->rowCount(), 2);
         QCOMPARE(model->rowCount(model->index(0, 0)), 3);
+        // The fixture's sections keep their text under "content", which the backup's count leaves out.
+        QCOMPARE(model->index(0, 0).data(LegacyCloudRecoveryAuditModel::kSubtitleRole).toString(),
+                 QStringLiteral("3 chapters · 0 → 120 words · characters 2/2 · relationships 1/1"));
+        QCOMPARE(model->index(0, 0, model->index(0, 0))
+                     .data(LegacyCloudRecoveryAuditModel::kSubtitleRole)
+                     .toString(),
+                 QStringLiteral("1 topic · 0 words in the backup, 40 after import"));
         // The blocked work: its hint, then its chapters.
         QVERIFY(model->rowCount(model->index(1, 0)) >= 1);
     }
