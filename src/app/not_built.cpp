@@ -25,13 +25,12 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Capability, "url_launcher"},
     NotBuiltEntry{Capability, "window_control"},
     NotBuiltEntry{ModuleServices, "legacy-migration",
-                  "LegacyMigrationServices: desktop rows 1, 3 and 4 (the status client, the cloud-backup client and "
-                  "the batch) and phone row 10 (LegacyDirectUpgradeCoordinator over the auto-upgrade coordinator, "
-                  "the batch coordinator, the cloud-backup and status clients, the local coordinator, the probe, the "
-                  "progress store and the session controller), and which of those are registered. Phone rows 6-9 "
-                  "(the local migration, its gateway and probe, the account auto-upgrade and the progress store) are "
-                  "built and tested under phone profiles but never register here: the product's profile is the "
-                  "desktop's, and on Android this build has no native channel"},
+                  "LegacyMigrationServices: phone row 10 (LegacyDirectUpgradeCoordinator over the auto-upgrade "
+                  "coordinator, the batch coordinator, the cloud-backup and status clients, the local coordinator, "
+                  "the probe, the progress store and the session controller), and which of those are registered. "
+                  "Phone rows 6-9 (the local migration, its gateway and probe, the account auto-upgrade and the "
+                  "progress store) are built and tested under phone profiles but never register here: the product's "
+                  "profile is the desktop's, and on Android this build has no native channel"},
     NotBuiltEntry{ModuleServices, "community",
                   "after the submission repository the moderation repository, over the registered social client"},
     NotBuiltEntry{ModuleServices, "call_for_works", "CallAdminRepository"},
@@ -48,14 +47,7 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "legacy-direct-upgrade",
                   "declared only while a LegacyDirectUpgradeCoordinator is registered (phones); with it "
                   "LegacyDirectUpgradeState and its stages, LegacyDirectUpgradePage, LegacyMigrationStartupRedirector "
-                  "around the shell and the launch controller handing its shouldStart to AppRouter::forShell. Its "
-                  "cloud step needs the batch coordinator of the legacy cloud-backup recovery"},
-    NotBuiltEntry{Page, "legacy-migration-center",
-                  "LegacyMigrationCenterPage over the session controller, the status repository when registered, "
-                  "the migration flags and the desktop discovery"},
-    NotBuiltEntry{Page, "legacy-cloud-backup-recovery",
-                  "declared only with the cloud-file coordinator, the legacy cloud-backup client and the "
-                  "batch coordinator"},
+                  "around the shell and the launch controller handing its shouldStart to AppRouter::forShell"},
     NotBuiltEntry{Page, "community-home"},
     NotBuiltEntry{Page, "community-mine"},
     NotBuiltEntry{Page, "community-people"},

@@ -28,6 +28,7 @@
 #include "platform/preferences/preference_store.h"
 #include "shell/app_secure_store.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "shell/app_route_session.h"
 #include "module_fixtures.h"
 #include "core/app_error.h"
 #include "scripted_legacy_gateway.h"
@@ -342,43 +343,75 @@ private Q_SLOTS:
             platformLegacyMigrationGateway(quillory::test::profileWith(&PlatformProfile::isIOS)).get()));
     }
 
-    // The product's rows: the cloud-file coordinator, then the archive one,
-    // both over the database; with them both routes and the cloud entry.
-    void legacyProductRowsNeedTheDatabase_data() {
+    // The product's rows: the status client with the account services, then
+    // over the database the cloud-file coordinator, the cloud-backup client
+    // and the batch (with the account services) and the archive coordinator;
+    // with them their routes and the cloud entry.
+    void legacyProductRowsNeedTheirServices_data() {
         QTest::addColumn<bool>("database");
-        QTest::newRow("with the database") << true;
-        QTest::newRow("without") << false;
+        QTest::addColumn<bool>("account");
+        QTest::addColumn<QStringList>("registered");
+        QTest::addColumn<QStringList>("routes");
+        QTest::newRow("database and account")
+            << true << true
+            << QStringList{"LegacyMigrationStatusRepository", "LegacyQdocCloudFileMigrationCoordinator",
+                           "LegacyCloudBackupRepository", "LegacyQdocCloudBatchMigrationCoordinator",
+                           "LegacyArchiveFileMigrationCoordinator"}
+            << QStringList{"legacy-migration-center", "legacy-cloud-backup-recovery", "legacy-cloud-file-migration",
+                           "legacy-archive-file-migration"};
+        QTest::newRow("database only")
+            << true << false
+            << QStringList{"LegacyQdocCloudFileMigrationCoordinator", "LegacyArchiveFileMigrationCoordinator"}
+            << QStringList{"legacy-cloud-file-migration", "legacy-archive-file-migration"};
+        QTest::newRow("account only") << false << true << QStringList{"LegacyMigrationStatusRepository"}
+                                      << QStringList{"legacy-migration-center"};
+        QTest::newRow("neither") << false << false << QStringList{} << QStringList{};
     }
-    void legacyProductRowsNeedTheDatabase() {
+    void legacyProductRowsNeedTheirServices() {
         QFETCH(bool, database);
+        QFETCH(bool, account);
+        QFETCH(QStringList, registered);
+        QFETCH(QStringList, routes);
         QTemporaryDir folder;
         auto db = std::make_shared<quillory::database::AppDatabase>(folder.filePath(QStringLiteral("app.sqlite")));
         AppBootstrapOptions options;
-        options.shellServices = [database, db](std::shared_ptr<AppServiceRegistry> registry) -> QCoro::Task<void> {
+        options.shellServices = [database, account, db](std::shared_ptr<AppServiceRegistry> registry) -> QCoro::Task<void> {
             registry->registerSingleton(std::make_shared<PlatformProfile>(PlatformProfile::current()));
             registry->registerSingleton(std::make_shared<AppFilePicker>(std::shared_ptr<FileDialogs>()));
             if (database) registry->registerSingleton(db);
+            if (account) {
+                registry->registerSingleton(std::make_shared<quillory::user::UserAuthFeatureConfig>(
+                    quillory::user::UserBackendEnvironment::remoteProd));
+                auto session = std::make_shared<quillory::user::UserSessionController>(
+                    std::nullopt, quillory::user::UserSessionControllerServices{});
+                registry->registerSingleton(session);
+                registry->registerSingleton<AppRouteSession>(session);
+            }
             co_return;
         };
         auto module = std::make_shared<LegacyMigrationAppModule>(legacyMigrationModuleServices());
         const AppRegistry modules({module}, QStringLiteral("legacy-migration"));
         const AppRuntime runtime = quillory::test::run(modules.bootstrap(std::move(options)));
-        QStringList registered = runtime.registry->singletonTypeNames();
-        registered.removeIf([](const QString& name) { return !name.startsWith(u"Legacy"); });
-        QCOMPARE(registered, database ? QStringList({"LegacyQdocCloudFileMigrationCoordinator",
-                                                     "LegacyArchiveFileMigrationCoordinator"})
-                                      : QStringList());
+        QStringList seen = runtime.registry->singletonTypeNames();
+        seen.removeIf([](const QString& name) { return !name.startsWith(u"Legacy"); });
+        QCOMPARE(seen, registered);
         QStringList available;
         for (const AppRouteSpec& route : module->buildRoutes(*runtime.registry)) {
             if (route.available) available << route.name;
         }
-        QCOMPARE(available, database ? QStringList({"legacy-cloud-file-migration", "legacy-archive-file-migration"})
-                                     : QStringList());
+        QCOMPARE(available, routes);
         const std::vector<AppSettingsContribution> sections = module->buildSettingsContributions(*runtime.registry);
-        QCOMPARE(sections.size(), std::size_t(database ? 1 : 0));
+        QCOMPARE(sections.size(), std::size_t(database || account ? 1 : 0));
+        if (!sections.empty()) {
+            QCOMPARE(sections[0].items.front().routeName,
+                     std::optional<QString>(account ? QStringLiteral("legacy-migration-center")
+                                                    : QStringLiteral("legacy-archive-file-migration")));
+        }
         if (database) {
             QCOMPARE(sections[0].items.back().id, QStringLiteral("legacy-migration.cloud-backup-entry"));
-            QCOMPARE(sections[0].items.back().routeName, std::optional<QString>(QStringLiteral("legacy-cloud-file-migration")));
+            QCOMPARE(sections[0].items.back().routeName,
+                     std::optional<QString>(account ? QStringLiteral("legacy-cloud-backup-recovery")
+                                                    : QStringLiteral("legacy-cloud-file-migration")));
         }
         QVERIFY(module->servicesPending());
         quillory::test::run(AppRuntime(runtime).dispose());
