@@ -95,24 +95,25 @@
 #include "shell/controls/app_appearance_sheet_host.h"
 
 #include <QAbstractButton>
-#include <QCheckBox>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QImage>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -862,6 +863,42 @@ private Q_SLOTS:
             }
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-%2").arg(number++).arg(QString::fromLatin1(name)));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        }
+
+        // The migration centre from the settings' entry: the scan finds an old desktop
+        // profile under the tour's config folder, and the archive card opens the archive page.
+        {
+            const QString config = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
+            QVERIFY(QDir().mkpath(config + QStringLiteral("/Quillory/Local Storage/leveldb")));
+            product.root().router()->go(QStringLiteral("/settings/group/workspace"));
+            QWidget* entry = nullptr;
+            QTRY_VERIFY((entry = product.find<QWidget>(
+                             QStringLiteral("settings-item-legacy-migration.entry"))) != nullptr &&
+                        entry->isVisible());
+            QTRY_VERIFY(product.pagesAtRest());
+            QTest::mouseClick(entry, Qt::LeftButton);
+            QAbstractButton* scan = nullptr;
+            QTRY_VERIFY((scan = product.find<QAbstractButton>(QStringLiteral("legacy-desktop-scan"))) !=
+                            nullptr &&
+                        scan->isVisible());
+            scan->click();
+            QLabel* found = nullptr;
+            QTRY_VERIFY((found = product.find<QLabel>(QStringLiteral("legacy-desktop-scan-result-0"))) !=
+                            nullptr &&
+                        found->isVisible());
+            QVERIFY2(found->text().contains(config + QStringLiteral("/Quillory")), qPrintable(found->text()));
+            QVERIFY2(found->text().contains(u"Local Storage"), qPrintable(found->text()));
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-legacy-migration-center-scanned").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            auto* archive = product.find<QAbstractButton>(QStringLiteral("legacy-migration-center-archive"));
+            QVERIFY(archive != nullptr);
+            QTest::mouseClick(archive, Qt::LeftButton);
+            QTRY_VERIFY(product.find<QWidget>(QStringLiteral("legacy-archive-file-page")) != nullptr &&
+                        product.find<QWidget>(QStringLiteral("legacy-archive-file-page"))->isVisible());
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-legacy-archive-file-from-center").arg(number++));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
         }
 
