@@ -24,13 +24,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Capability, "tray"},
     NotBuiltEntry{Capability, "url_launcher"},
     NotBuiltEntry{Capability, "window_control"},
-    NotBuiltEntry{ModuleServices, "legacy-migration",
-                  "LegacyMigrationServices: phone row 10 (LegacyDirectUpgradeCoordinator over the auto-upgrade "
-                  "coordinator, the batch coordinator, the cloud-backup and status clients, the local coordinator, "
-                  "the probe, the progress store and the session controller), and which of those are registered. "
-                  "Phone rows 6-9 (the local migration, its gateway and probe, the account auto-upgrade and the "
-                  "progress store) are built and tested under phone profiles but never register here: the product's "
-                  "profile is the desktop's, and on Android this build has no native channel"},
     NotBuiltEntry{ModuleServices, "community",
                   "after the submission repository the moderation repository, over the registered social client"},
     NotBuiltEntry{ModuleServices, "call_for_works", "CallAdminRepository"},
@@ -45,9 +38,9 @@ constexpr std::array kNotBuilt = {
                   "the reader page is not yet handed the store repository"},
     NotBuiltEntry{Page, "mine-reading"},
     NotBuiltEntry{Page, "legacy-direct-upgrade",
-                  "declared only while a LegacyDirectUpgradeCoordinator is registered (phones); with it "
-                  "LegacyDirectUpgradeState and its stages, LegacyDirectUpgradePage, LegacyMigrationStartupRedirector "
-                  "around the shell and the launch controller handing its shouldStart to AppRouter::forShell"},
+                  "its LegacyDirectUpgradeCoordinator is built and registered on phones; left are "
+                  "LegacyDirectUpgradePage, LegacyMigrationStartupRedirector around the shell and the launch "
+                  "controller handing the coordinator's shouldStart to AppRouter::forShell"},
     NotBuiltEntry{Page, "community-home"},
     NotBuiltEntry{Page, "community-mine"},
     NotBuiltEntry{Page, "community-people"},

@@ -256,7 +256,7 @@ private Q_SLOTS:
 
     // With the session: the auto-upgrade, started at once only where the
     // local migration already completed (a damaged receipt counts), and the
-    // direct upgrade's progress store.
+    // direct upgrade's progress store and its coordinator.
     void legacyPhoneRowsWithTheSession_data() {
         QTest::addColumn<bool>("completedEarlier");
         QTest::newRow("migrated before") << true;
@@ -304,7 +304,7 @@ private Q_SLOTS:
         QCOMPARE(registered, QStringList({"LegacyQdocCloudFileMigrationCoordinator", "LegacyArchiveFileMigrationCoordinator",
                                           "LegacyMigrationCoordinator", "LegacyIdentityEvidenceGateway",
                                           "LegacyAndroidMigrationProbe", "LegacyAmbrelAutoUpgradeCoordinator",
-                                          "LegacyDirectUpgradeProgressStore"}));
+                                          "LegacyDirectUpgradeProgressStore", "LegacyDirectUpgradeCoordinator"}));
         // A started coordinator reads the guest's evidence at once.
         QTRY_COMPARE(gateway->evidenceReads, completedEarlier ? 1 : 0);
         const auto probe = runtime.registry->get<quillory::migration::LegacyAndroidMigrationProbe>();
@@ -413,7 +413,7 @@ private Q_SLOTS:
                      std::optional<QString>(account ? QStringLiteral("legacy-cloud-backup-recovery")
                                                     : QStringLiteral("legacy-cloud-file-migration")));
         }
-        QVERIFY(module->servicesPending());
+        QVERIFY(!module->servicesPending());
         quillory::test::run(AppRuntime(runtime).dispose());
         db->close();
     }

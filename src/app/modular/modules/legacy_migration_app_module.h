@@ -36,8 +36,6 @@ struct LegacyMigrationServices {
     Rows phoneRows;    // the local migration, probe and direct upgrade (Android and iOS)
     // Which of those rows the registry holds; the session is read from the registry.
     std::function<LegacyMigrationPresence(AppServiceRegistry&)> registeredRows;
-    // Some of the rows above are not built yet (see the not-built list).
-    bool rowsPending = false;
 };
 
 class LegacyMigrationAppModule final : public DeclaredAppModule {
@@ -50,9 +48,7 @@ public:
     // built yet stay not-available.
     std::vector<AppRouteSpec> buildRoutes(AppServiceRegistry& registry) override;
     std::vector<AppSettingsContribution> buildSettingsContributions(AppServiceRegistry& registry) override;
-    bool servicesPending() const override {
-        return !services_.desktopRows || !services_.phoneRows || services_.rowsPending;
-    }
+    bool servicesPending() const override { return !services_.desktopRows || !services_.phoneRows; }
 
 private:
     LegacyMigrationPresence presenceIn(AppServiceRegistry& registry) const;

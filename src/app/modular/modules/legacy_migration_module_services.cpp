@@ -59,7 +59,6 @@ LegacyMigrationServices legacyMigrationModuleServices(LegacyPhoneGatewaySource p
     LegacyMigrationServices services;
     services.desktopRows = registerLegacyDesktopRows;
     services.phoneRows = legacyPhoneRows(std::move(phoneGateway));
-    services.rowsPending = true;
     services.registeredRows = [](AppServiceRegistry& registry) {
         LegacyMigrationPresence presence;
         presence.cloudFileCoordinator = registry.contains<migration::LegacyQdocCloudFileMigrationCoordinator>();

@@ -4,8 +4,8 @@
 // database the cloud-file coordinator, the cloud-backup client and the batch
 // (both with the account services) and the archive coordinator; on a phone
 // also the local migration and its probe, over the gateway the source gives,
-// the account auto-upgrade and the direct upgrade's progress store. The
-// direct upgrade itself is not built yet.
+// the account auto-upgrade, the direct upgrade's progress store and its
+// coordinator.
 
 #include "app/modular/modules/legacy_migration_phone_rows.h"
 

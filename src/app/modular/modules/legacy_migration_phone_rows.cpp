@@ -5,10 +5,14 @@
 #include "data/database/app_database.h"
 #include "features/migration/application/legacy_ambrel_auto_upgrade_coordinator.h"
 #include "features/migration/application/legacy_android_migration_probe.h"
+#include "features/migration/application/legacy_direct_upgrade_coordinator.h"
 #include "features/migration/application/legacy_local_migration_factory.h"
+#include "features/migration/application/legacy_qdoc_cloud_batch_migration_coordinator.h"
+#include "features/migration/data/legacy_cloud_backup_repository.h"
 #include "features/migration/data/legacy_direct_upgrade_progress_store.h"
 #include "features/migration/data/legacy_ios_migration_gateway.h"
 #include "features/migration/data/legacy_migration_android_gateway.h"
+#include "features/migration/data/legacy_migration_status_repository.h"
 #include "features/user/application/user_session_controller.h"
 #include "platform/preferences/preference_store.h"
 #include "shell/platform_profile.h"
@@ -58,7 +62,24 @@ LegacyMigrationServices::Rows legacyPhoneRows(LegacyPhoneGatewaySource gatewaySo
             const bool completed = co_await asking;
             if (completed) upgrade->start();
             if (const auto preferences = registry.find<platform::PreferenceStore>()) {
-                registry.registerSingleton(migration::LegacyDirectUpgradeProgressStore::create(preferences));
+                auto progress = migration::LegacyDirectUpgradeProgressStore::create(preferences);
+                registry.registerSingleton(progress);
+                // The cloud step uses the desktop rows' clients and batch where they were registered.
+                auto direct = std::make_shared<migration::LegacyDirectUpgradeCoordinator>(
+                    migration::LegacyDirectUpgradeServices{
+                        .probe = probe,
+                        .progress = progress,
+                        .local = coordinator,
+                        .upgrade = upgrade,
+                        .session = session,
+                        .cloudBackups = registry.find<migration::LegacyCloudBackupRepository>(),
+                        .linkStatus = registry.find<migration::LegacyMigrationStatusRepository>(),
+                        .batch = registry.find<migration::LegacyQdocCloudBatchMigrationCoordinator>()});
+                registry.registerSingleton(
+                    direct, [](migration::LegacyDirectUpgradeCoordinator& started) -> QCoro::Task<void> {
+                        started.dispose();
+                        co_return;
+                    });
             }
         }
         spawnLogged(probe->start(), QStringLiteral("[legacy-migration] probe failed: "));

@@ -3,8 +3,8 @@
 // over the database and the platform's gateway, then the gateway and the
 // launch probe; with the session controller the account auto-upgrade
 // (started at once where the local migration already completed) and the
-// direct upgrade's progress store; last the probe, started without waiting.
-// The direct upgrade coordinator is not built yet.
+// direct upgrade's progress store and its coordinator; last the probe,
+// started without waiting.
 
 #include "app/modular/modules/legacy_migration_app_module.h"
 
