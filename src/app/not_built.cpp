@@ -33,14 +33,15 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Implementation, "CommunityPublicApplicationPage",
                   "the academy console pushes it and is not built; the repository's public application calls and "
                   "their development answers exist"},
+    NotBuiltEntry{Implementation, "LegacyMigrationStartupRedirector",
+                  "the direct upgrade's coordinator and page are built and routed on phones; left are the "
+                  "redirector around the app shell (moving to \"legacy-direct-upgrade\" once, after the next "
+                  "frame) and the launch controller handing the registered coordinator's shouldStart to "
+                  "AppRouter::forShell, so \"/home\" is not redirected yet"},
     NotBuiltEntry{Implementation, "ReaderOnlineStoreActions",
                   "an online-store book's top bar links its author and academy but offers no favourite or follow: "
                   "the reader page is not yet handed the store repository"},
     NotBuiltEntry{Page, "mine-reading"},
-    NotBuiltEntry{Page, "legacy-direct-upgrade",
-                  "its LegacyDirectUpgradeCoordinator is built and registered on phones; left are "
-                  "LegacyDirectUpgradePage, LegacyMigrationStartupRedirector around the shell and the launch "
-                  "controller handing the coordinator's shouldStart to AppRouter::forShell"},
     NotBuiltEntry{Page, "community-home"},
     NotBuiltEntry{Page, "community-mine"},
     NotBuiltEntry{Page, "community-people"},

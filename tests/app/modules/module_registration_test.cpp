@@ -295,10 +295,13 @@ private Q_SLOTS:
         };
         auto gateway = std::make_shared<quillory::test::legacy_gateway::ScriptedGateway>();
         gateway->snapshot = R"({"schemaVersion":1,"sourceUrl":"file:///android_asset/www/index.html","entries":{}})";
-        const AppRegistry modules({std::make_shared<LegacyMigrationAppModule>(
-                                      legacyMigrationModuleServices([gateway](const PlatformProfile&) { return gateway; }))},
-                                  QStringLiteral("legacy-migration"));
+        auto module = std::make_shared<LegacyMigrationAppModule>(
+            legacyMigrationModuleServices([gateway](const PlatformProfile&) { return gateway; }));
+        const AppRegistry modules({module}, QStringLiteral("legacy-migration"));
         const AppRuntime runtime = quillory::test::run(modules.bootstrap(std::move(options)));
+        QStringList routes;
+        for (const AppRouteSpec& route : module->buildRoutes(*runtime.registry)) routes << route.name;
+        QVERIFY(routes.contains(QStringLiteral("legacy-direct-upgrade")));
         QStringList registered = runtime.registry->singletonTypeNames();
         registered.removeIf([](const QString& name) { return !name.startsWith(u"Legacy"); });
         QCOMPARE(registered, QStringList({"LegacyQdocCloudFileMigrationCoordinator", "LegacyArchiveFileMigrationCoordinator",

@@ -10,6 +10,7 @@
 #include "features/migration/application/legacy_desktop_discovery.h"
 #include "features/migration/application/legacy_qdoc_cloud_file_migration_coordinator.h"
 #include "features/migration/presentation/legacy_cloud_backup_recovery_page.h"
+#include "features/migration/presentation/legacy_direct_upgrade_page.h"
 #include "features/migration/presentation/legacy_file_migration_pages.h"
 #include "features/migration/presentation/legacy_migration_page.h"
 #include "features/migration/presentation/legacy_migration_center_page.h"
@@ -17,6 +18,7 @@
 #include "platform/system/host_environment.h"
 #include "shell/app_file_picker.h"
 #include "shell/app_navigator.h"
+#include "shell/app_toast_service.h"
 #include "shell/platform_profile.h"
 
 #include <QPointer>
@@ -166,6 +168,41 @@ QWidget* buildLegacyCloudRecoveryPage(const AppRouteBuildContext& context) {
     return built;
 }
 
+AppRouteBuilder legacyDirectUpgradeBuilder(bool cloudRecoveryAvailable) {
+    return [cloudRecoveryAvailable](const AppRouteBuildContext& context) -> QWidget* {
+        auto page = std::make_shared<QPointer<QWidget>>();
+        const auto route = [page](const std::function<void(AppRouter&)>& change) {
+            AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+            if (router == nullptr) return;
+            try {
+                change(*router);
+            } catch (...) {
+                reportUncaughtFailure(std::current_exception(), QStringLiteral("legacy-direct-upgrade"));
+            }
+        };
+        migration::LegacyDirectUpgradeNavigation navigation;
+        navigation.goHome = [route] { route([](AppRouter& router) { router.go(QStringLiteral("/home")); }); };
+        navigation.pushLocation = [route](const QString& location) {
+            route([&](AppRouter& router) { router.push(location); });
+        };
+        navigation.pushNamed = [route](const QString& name, std::function<void()> closed) {
+            route([&](AppRouter& router) {
+                router.pushNamed(name, {}, {}, [closed](const QVariant&) {
+                    if (closed) closed();
+                });
+            });
+        };
+        if (const auto toasts = context.registry.find<AppToastService>()) {
+            navigation.toast = [toasts](const QString& text) { toasts->showInfo(text); };
+        }
+        navigation.cloudRecoveryAvailable = cloudRecoveryAvailable;
+        auto* built = new migration::LegacyDirectUpgradePage(
+            context.registry.get<migration::LegacyDirectUpgradeCoordinator>(), std::move(navigation), context.parent);
+        *page = built;
+        return built;
+    };
+}
+
 AppRouteBuilder legacyCenterBuilder(const LegacyMigrationPresence& presence) {
     return [presence](const AppRouteBuildContext& context) -> QWidget* {
         AppServiceRegistry& registry = context.registry;
@@ -224,6 +261,12 @@ std::vector<AppRouteSpec> LegacyMigrationAppModule::buildRoutes(AppServiceRegist
         } else if (route.name == u"legacy-archive-file-migration") {
             if (presence.archiveCoordinator && picker) {
                 routes.push_back(AppRouteSpec{route.name, route.path, buildLegacyArchiveFilePage});
+            }
+        } else if (route.name == u"legacy-direct-upgrade") {
+            if (presence.directUpgrade) {
+                const bool recovery =
+                    presence.cloudFileCoordinator && presence.cloudBackupRepository && presence.batchCoordinator;
+                routes.push_back(AppRouteSpec{route.name, route.path, legacyDirectUpgradeBuilder(recovery)});
             }
         } else if (route.name == u"legacy-migration") {
             if (presence.localCoordinator) {

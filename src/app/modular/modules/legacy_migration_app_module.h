@@ -20,6 +20,7 @@ struct LegacyMigrationPresence {
     bool cloudBackupRepository = false;  // the legacy cloud-backup client
     bool batchCoordinator = false;       // recovery of legacy cloud backups
     bool archiveCoordinator = false;     // legacy backup archives
+    bool directUpgrade = false;          // phones with the session: the direct upgrade
 };
 
 // The settings section "legacy-migration.data", or none when no entry would lead anywhere.

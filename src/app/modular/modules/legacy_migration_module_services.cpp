@@ -2,6 +2,7 @@
 
 #include "app/modular/app_service_registry.h"
 #include "data/database/app_database.h"
+#include "features/migration/application/legacy_direct_upgrade_coordinator.h"
 #include "features/migration/application/legacy_file_migration_factories.h"
 #include "features/migration/application/legacy_migration_coordinator.h"
 #include "features/migration/application/legacy_qdoc_cloud_batch_migration_coordinator.h"
@@ -66,6 +67,7 @@ LegacyMigrationServices legacyMigrationModuleServices(LegacyPhoneGatewaySource p
         presence.batchCoordinator = registry.contains<migration::LegacyQdocCloudBatchMigrationCoordinator>();
         presence.archiveCoordinator = registry.contains<migration::LegacyArchiveFileMigrationCoordinator>();
         presence.localCoordinator = registry.contains<migration::LegacyMigrationCoordinator>();
+        presence.directUpgrade = registry.contains<migration::LegacyDirectUpgradeCoordinator>();
         return presence;
     };
     return services;
