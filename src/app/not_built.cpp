@@ -24,9 +24,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Capability, "tray"},
     NotBuiltEntry{Capability, "url_launcher"},
     NotBuiltEntry{Capability, "window_control"},
-    NotBuiltEntry{ModuleServices, "legacy-migration",
-                  "LegacyMigrationServices: desktop rows 1, 3 and 4 (the status client, the cloud-backup client and "
-                  "the batch), phone rows 6-10, and which of those are registered"},
     NotBuiltEntry{Implementation, "StoreOperationPage",
                   "the academy console's store operation tile opens the not-available page: pinning, featuring, "
                   "delisting and relisting an academy's works over the store repository"},
@@ -37,21 +34,15 @@ constexpr std::array kNotBuilt = {
                   "the academy page's works and featured tabs show their empty panels and request no store "
                   "works, its members tab is empty, and it has no membership button or automatic join; the "
                   "forum tab's cards draw the author's initial, not the avatar picture (CommunityAvatar)"},
+    NotBuiltEntry{Implementation, "LegacyMigrationStartupRedirector",
+                  "the direct upgrade's coordinator and page are built and routed on phones; left are the "
+                  "redirector around the app shell (moving to \"legacy-direct-upgrade\" once, after the next "
+                  "frame) and the launch controller handing the registered coordinator's shouldStart to "
+                  "AppRouter::forShell, so \"/home\" is not redirected yet"},
     NotBuiltEntry{Implementation, "ReaderOnlineStoreActions",
                   "an online-store book's top bar links its author and academy but offers no favourite or follow: "
                   "the reader page is not yet handed the store repository"},
     NotBuiltEntry{Page, "mine-reading"},
-    NotBuiltEntry{Page, "legacy-direct-upgrade",
-                  "declared only while a LegacyDirectUpgradeCoordinator is registered (phones)"},
-    NotBuiltEntry{
-        Page, "legacy-migration-center",
-        "LegacyMigrationCenterPage over the session controller, the status repository when registered, "
-        "the migration flags and the desktop discovery"},
-    NotBuiltEntry{Page, "legacy-migration",
-                  "declared only while a LegacyMigrationCoordinator is registered (phones)"},
-    NotBuiltEntry{Page, "legacy-cloud-backup-recovery",
-                  "declared only with the cloud-file coordinator, the legacy cloud-backup client and the "
-                  "batch coordinator"},
     NotBuiltEntry{Page, "community-home",
                   "its search button is to open \"community-search\" with \"tab\" = \"recommend\" on the works "
                   "tab; until then the search is reached from the command palette"},

@@ -9,9 +9,29 @@
 #include "data/database/app_database.h"
 #include "features/cloud_backup/application/cloud_backup_editor_quiescence.h"
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
+#include "features/migration/application/legacy_android_migration_probe.h"
+#include "features/migration/application/legacy_archive_file_migration_coordinator.h"
+#include "features/migration/application/legacy_migration_coordinator.h"
+#include "features/migration/application/legacy_ambrel_auto_upgrade_coordinator.h"
+#include "features/migration/data/legacy_direct_upgrade_progress_store.h"
+#include "features/migration/data/legacy_import_materializer.h"
+#include "features/migration/data/legacy_ios_migration_gateway.h"
+#include "features/migration/presentation/legacy_migration_page.h"
+#include "data/database/tables.h"
+#include "features/user/application/quillory_user_auth_repository.h"
+#include "features/user/application/user_session_controller.h"
+#include "features/user/data/explicit_sign_out_marker.h"
+#include "features/user/data/secure_user_token_store.h"
+#include "features/user/data/shared_preferences_user_identity_snapshot_store.h"
+#include "features/user/domain/user_auth_feature_config.h"
+#include "fake_single_shot_timer.h"
+#include "platform/preferences/preference_store.h"
+#include "shell/app_secure_store.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "shell/app_route_session.h"
 #include "module_fixtures.h"
 #include "core/app_error.h"
+#include "scripted_legacy_gateway.h"
 #include "task_runner.h"
 
 #include <QSignalSpy>
@@ -175,45 +195,228 @@ private Q_SLOTS:
         QCOMPARE(calls->desktop, 0);
     }
 
-    // The product's rows: the cloud-file coordinator, then the archive one,
-    // both over the database; with them both routes and the cloud entry.
-    void legacyProductRowsNeedTheDatabase_data() {
-        QTest::addColumn<bool>("database");
-        QTest::newRow("with the database") << true;
-        QTest::newRow("without") << false;
+    // The phone rows over a scripted gateway: the local migration and the
+    // gateway, then the probe, started; the local page is routed. The
+    // product's profile registers none of it.
+    void legacyPhoneRows_data() {
+        QTest::addColumn<PlatformProfile>("profile");
+        QTest::addColumn<bool>("phone");
+        QTest::newRow("android") << quillory::test::profileWith(&PlatformProfile::isAndroid) << true;
+        QTest::newRow("ios") << quillory::test::profileWith(&PlatformProfile::isIOS) << true;
+        QTest::newRow("product") << PlatformProfile::current() << false;
     }
-    void legacyProductRowsNeedTheDatabase() {
-        QFETCH(bool, database);
+    void legacyPhoneRows() {
+        QFETCH(PlatformProfile, profile);
+        QFETCH(bool, phone);
         QTemporaryDir folder;
         auto db = std::make_shared<quillory::database::AppDatabase>(folder.filePath(QStringLiteral("app.sqlite")));
         AppBootstrapOptions options;
-        options.shellServices = [database, db](std::shared_ptr<AppServiceRegistry> registry) -> QCoro::Task<void> {
+        options.shellServices = [profile, db](std::shared_ptr<AppServiceRegistry> registry) -> QCoro::Task<void> {
+            registry->registerSingleton(std::make_shared<PlatformProfile>(profile));
+            registry->registerSingleton(std::make_shared<AppFilePicker>(std::shared_ptr<FileDialogs>()));
+            registry->registerSingleton(db);
+            co_return;
+        };
+        auto gateway = std::make_shared<quillory::test::legacy_gateway::ScriptedGateway>();
+        gateway->platform = profile.isIOS ? quillory::migration::LegacyBackupSourcePlatform::ios
+                                          : quillory::migration::LegacyBackupSourcePlatform::android;
+        gateway->snapshot = R"({"schemaVersion":1,"sourceUrl":"file:///android_asset/www/index.html","entries":{}})";
+        auto module = std::make_shared<LegacyMigrationAppModule>(
+            legacyMigrationModuleServices([gateway](const PlatformProfile&) { return gateway; }));
+        const AppRegistry modules({module}, QStringLiteral("legacy-migration"));
+        const AppRuntime runtime = quillory::test::run(modules.bootstrap(std::move(options)));
+        QStringList registered = runtime.registry->singletonTypeNames();
+        registered.removeIf([](const QString& name) { return !name.startsWith(u"Legacy"); });
+        QStringList expected{"LegacyQdocCloudFileMigrationCoordinator", "LegacyArchiveFileMigrationCoordinator"};
+        if (phone) {
+            expected << "LegacyMigrationCoordinator" << "LegacyIdentityEvidenceGateway" << "LegacyAndroidMigrationProbe";
+        }
+        QCOMPARE(registered, expected);
+        std::optional<AppRouteSpec> local;
+        for (const AppRouteSpec& route : module->buildRoutes(*runtime.registry)) {
+            if (route.name == u"legacy-migration") local = route;
+        }
+        QCOMPARE(local.has_value(), phone);
+        const std::vector<AppSettingsContribution> sections = module->buildSettingsContributions(*runtime.registry);
+        QCOMPARE(sections.front().items.front().routeName,
+                 std::optional<QString>(phone ? QStringLiteral("legacy-migration") : QStringLiteral("legacy-archive-file-migration")));
+        if (phone) {
+            const auto probe = runtime.registry->get<quillory::migration::LegacyAndroidMigrationProbe>();
+            QTRY_COMPARE(probe->state(), quillory::migration::LegacyAndroidMigrationProbeState::noLegacyData);
+            QCOMPARE(gateway->captures, 1);
+            QCOMPARE(local->path, QStringLiteral("/settings/migration/legacy-local"));
+            QWidget parent;
+            const AppRouteState state{local->path, local->path, local->name, {}, {}};
+            QVERIFY(qobject_cast<quillory::migration::LegacyMigrationPage*>(
+                local->builder(AppRouteBuildContext{&parent, *runtime.registry, state})));
+        }
+        quillory::test::run(AppRuntime(runtime).dispose());
+        db->close();
+    }
+
+    // With the session: the auto-upgrade, started at once only where the
+    // local migration already completed (a damaged receipt counts), and the
+    // direct upgrade's progress store and its coordinator.
+    void legacyPhoneRowsWithTheSession_data() {
+        QTest::addColumn<bool>("completedEarlier");
+        QTest::newRow("migrated before") << true;
+        QTest::newRow("not migrated") << false;
+    }
+    void legacyPhoneRowsWithTheSession() {
+        QFETCH(bool, completedEarlier);
+        QTemporaryDir folder;
+        auto db = std::make_shared<quillory::database::AppDatabase>(folder.filePath(QStringLiteral("app.sqlite")));
+        if (completedEarlier) {
+            quillory::test::run(db->insertOrReplace(quillory::database::AppSettingsEntriesCompanion{
+                .key = quillory::migration::LegacyImportMaterializer::kLocalReceiptKey,
+                .valueJson = QStringLiteral("[]"),
+                .updatedAt = qint64(1)}));
+        }
+        auto preferences = std::make_shared<quillory::platform::MemoryPreferenceStore>();
+        quillory::user::UserSessionControllerServices sessionServices;
+        sessionServices.repository = std::make_shared<quillory::user::QuilloryUserAuthRepository>(
+            std::make_shared<quillory::user::UserAuthFeatureConfig>(quillory::user::UserBackendEnvironment::remoteProd,
+                                                                    quillory::user::UserDeploymentSettings::shipped(),
+                                                                    QStringLiteral("en")),
+            std::make_shared<quillory::user::SecureUserTokenStore>(std::make_shared<MemoryAppSecureStore>()));
+        sessionServices.snapshots = std::make_shared<quillory::user::SharedPreferencesUserIdentitySnapshotStore>(preferences);
+        sessionServices.signOutMarker = std::make_shared<quillory::user::ExplicitSignOutMarker>(preferences);
+        sessionServices.timer = std::make_shared<quillory::test::FakeSingleShotTimer>();
+        auto session = std::make_shared<quillory::user::UserSessionController>(std::nullopt, std::move(sessionServices));
+        quillory::test::run(session->bootstrap());
+        AppBootstrapOptions options;
+        options.shellServices = [db, preferences, session](std::shared_ptr<AppServiceRegistry> registry) -> QCoro::Task<void> {
+            registry->registerSingleton(
+                std::make_shared<PlatformProfile>(quillory::test::profileWith(&PlatformProfile::isAndroid)));
+            registry->registerSingleton(db);
+            registry->registerSingleton<quillory::platform::PreferenceStore>(preferences);
+            registry->registerSingleton(session);
+            co_return;
+        };
+        auto gateway = std::make_shared<quillory::test::legacy_gateway::ScriptedGateway>();
+        gateway->snapshot = R"({"schemaVersion":1,"sourceUrl":"file:///android_asset/www/index.html","entries":{}})";
+        auto module = std::make_shared<LegacyMigrationAppModule>(
+            legacyMigrationModuleServices([gateway](const PlatformProfile&) { return gateway; }));
+        const AppRegistry modules({module}, QStringLiteral("legacy-migration"));
+        const AppRuntime runtime = quillory::test::run(modules.bootstrap(std::move(options)));
+        QStringList routes;
+        for (const AppRouteSpec& route : module->buildRoutes(*runtime.registry)) routes << route.name;
+        QVERIFY(routes.contains(QStringLiteral("legacy-direct-upgrade")));
+        QStringList registered = runtime.registry->singletonTypeNames();
+        registered.removeIf([](const QString& name) { return !name.startsWith(u"Legacy"); });
+        QCOMPARE(registered, QStringList({"LegacyQdocCloudFileMigrationCoordinator", "LegacyArchiveFileMigrationCoordinator",
+                                          "LegacyMigrationCoordinator", "LegacyIdentityEvidenceGateway",
+                                          "LegacyAndroidMigrationProbe", "LegacyAmbrelAutoUpgradeCoordinator",
+                                          "LegacyDirectUpgradeProgressStore", "LegacyDirectUpgradeCoordinator"}));
+        // A started coordinator reads the guest's evidence at once.
+        QTRY_COMPARE(gateway->evidenceReads, completedEarlier ? 1 : 0);
+        const auto probe = runtime.registry->get<quillory::migration::LegacyAndroidMigrationProbe>();
+        QTRY_COMPARE(probe->state(), completedEarlier ? quillory::migration::LegacyAndroidMigrationProbeState::alreadyCompleted
+                                                      : quillory::migration::LegacyAndroidMigrationProbeState::noLegacyData);
+        QCOMPARE(gateway->evidenceReads, completedEarlier ? 1 : 0);
+        quillory::test::run(AppRuntime(runtime).dispose());
+        db->close();
+    }
+
+    // Android without the native channel: the phone rows degrade, the desktop rows stay.
+    void legacyAndroidWithoutTheChannelDegrades() {
+        QTemporaryDir folder;
+        auto db = std::make_shared<quillory::database::AppDatabase>(folder.filePath(QStringLiteral("app.sqlite")));
+        AppBootstrapOptions options;
+        options.shellServices = [db](std::shared_ptr<AppServiceRegistry> registry) -> QCoro::Task<void> {
+            registry->registerSingleton(
+                std::make_shared<PlatformProfile>(quillory::test::profileWith(&PlatformProfile::isAndroid)));
+            registry->registerSingleton(db);
+            co_return;
+        };
+        const AppRegistry modules({std::make_shared<LegacyMigrationAppModule>(legacyMigrationModuleServices())},
+                                  QStringLiteral("legacy-migration"));
+        QTest::ignoreMessage(QtDebugMsg, "legacy-migration bootstrap degraded: the platform channel "
+                                         "quillory/legacy_migration is not available on this build");
+        const AppRuntime runtime = quillory::test::run(modules.bootstrap(std::move(options)));
+        QVERIFY(runtime.registry->contains<quillory::migration::LegacyArchiveFileMigrationCoordinator>());
+        QVERIFY(!runtime.registry->contains<quillory::migration::LegacyMigrationCoordinator>());
+        quillory::test::run(AppRuntime(runtime).dispose());
+        db->close();
+    }
+
+    // iOS needs no channel: its gateway reads the shared container itself.
+    void legacyIosGatewayReadsTheContainer() {
+        QVERIFY(dynamic_cast<quillory::migration::LegacyIosMigrationGateway*>(
+            platformLegacyMigrationGateway(quillory::test::profileWith(&PlatformProfile::isIOS)).get()));
+    }
+
+    // The product's rows: the status client with the account services, then
+    // over the database the cloud-file coordinator, the cloud-backup client
+    // and the batch (with the account services) and the archive coordinator;
+    // with them their routes and the cloud entry.
+    void legacyProductRowsNeedTheirServices_data() {
+        QTest::addColumn<bool>("database");
+        QTest::addColumn<bool>("account");
+        QTest::addColumn<QStringList>("registered");
+        QTest::addColumn<QStringList>("routes");
+        QTest::newRow("database and account")
+            << true << true
+            << QStringList{"LegacyMigrationStatusRepository", "LegacyQdocCloudFileMigrationCoordinator",
+                           "LegacyCloudBackupRepository", "LegacyQdocCloudBatchMigrationCoordinator",
+                           "LegacyArchiveFileMigrationCoordinator"}
+            << QStringList{"legacy-migration-center", "legacy-cloud-backup-recovery", "legacy-cloud-file-migration",
+                           "legacy-archive-file-migration"};
+        QTest::newRow("database only")
+            << true << false
+            << QStringList{"LegacyQdocCloudFileMigrationCoordinator", "LegacyArchiveFileMigrationCoordinator"}
+            << QStringList{"legacy-cloud-file-migration", "legacy-archive-file-migration"};
+        QTest::newRow("account only") << false << true << QStringList{"LegacyMigrationStatusRepository"}
+                                      << QStringList{"legacy-migration-center"};
+        QTest::newRow("neither") << false << false << QStringList{} << QStringList{};
+    }
+    void legacyProductRowsNeedTheirServices() {
+        QFETCH(bool, database);
+        QFETCH(bool, account);
+        QFETCH(QStringList, registered);
+        QFETCH(QStringList, routes);
+        QTemporaryDir folder;
+        auto db = std::make_shared<quillory::database::AppDatabase>(folder.filePath(QStringLiteral("app.sqlite")));
+        AppBootstrapOptions options;
+        options.shellServices = [database, account, db](std::shared_ptr<AppServiceRegistry> registry) -> QCoro::Task<void> {
             registry->registerSingleton(std::make_shared<PlatformProfile>(PlatformProfile::current()));
             registry->registerSingleton(std::make_shared<AppFilePicker>(std::shared_ptr<FileDialogs>()));
             if (database) registry->registerSingleton(db);
+            if (account) {
+                registry->registerSingleton(std::make_shared<quillory::user::UserAuthFeatureConfig>(
+                    quillory::user::UserBackendEnvironment::remoteProd));
+                auto session = std::make_shared<quillory::user::UserSessionController>(
+                    std::nullopt, quillory::user::UserSessionControllerServices{});
+                registry->registerSingleton(session);
+                registry->registerSingleton<AppRouteSession>(session);
+            }
             co_return;
         };
         auto module = std::make_shared<LegacyMigrationAppModule>(legacyMigrationModuleServices());
         const AppRegistry modules({module}, QStringLiteral("legacy-migration"));
         const AppRuntime runtime = quillory::test::run(modules.bootstrap(std::move(options)));
-        QStringList registered = runtime.registry->singletonTypeNames();
-        registered.removeIf([](const QString& name) { return !name.startsWith(u"Legacy"); });
-        QCOMPARE(registered, database ? QStringList({"LegacyQdocCloudFileMigrationCoordinator",
-                                                     "LegacyArchiveFileMigrationCoordinator"})
-                                      : QStringList());
+        QStringList seen = runtime.registry->singletonTypeNames();
+        seen.removeIf([](const QString& name) { return !name.startsWith(u"Legacy"); });
+        QCOMPARE(seen, registered);
         QStringList available;
         for (const AppRouteSpec& route : module->buildRoutes(*runtime.registry)) {
             if (route.available) available << route.name;
         }
-        QCOMPARE(available, database ? QStringList({"legacy-cloud-file-migration", "legacy-archive-file-migration"})
-                                     : QStringList());
+        QCOMPARE(available, routes);
         const std::vector<AppSettingsContribution> sections = module->buildSettingsContributions(*runtime.registry);
-        QCOMPARE(sections.size(), std::size_t(database ? 1 : 0));
+        QCOMPARE(sections.size(), std::size_t(database || account ? 1 : 0));
+        if (!sections.empty()) {
+            QCOMPARE(sections[0].items.front().routeName,
+                     std::optional<QString>(account ? QStringLiteral("legacy-migration-center")
+                                                    : QStringLiteral("legacy-archive-file-migration")));
+        }
         if (database) {
             QCOMPARE(sections[0].items.back().id, QStringLiteral("legacy-migration.cloud-backup-entry"));
-            QCOMPARE(sections[0].items.back().routeName, std::optional<QString>(QStringLiteral("legacy-cloud-file-migration")));
+            QCOMPARE(sections[0].items.back().routeName,
+                     std::optional<QString>(account ? QStringLiteral("legacy-cloud-backup-recovery")
+                                                    : QStringLiteral("legacy-cloud-file-migration")));
         }
-        QVERIFY(module->servicesPending());
+        QVERIFY(!module->servicesPending());
         quillory::test::run(AppRuntime(runtime).dispose());
         db->close();
     }

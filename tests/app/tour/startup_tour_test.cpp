@@ -19,7 +19,11 @@
 #include "tour_reader_marks.h"
 #include "tour_story_seed.h"
 #include "wallet_replies.h"
+#include "legacy_fixtures.h"
 
+#include "features/desktop/presentation/desktop_bookshelf_home.h"
+#include "features/migration/domain/legacy_snapshot_extractor.h"
+#include "shell/app_file_picker.h"
 #include "app/router/app_auth_modal_layer.h"
 #include "app/shell/app_utility_navigator.h"
 #include "features/ai/presentation/ai_panel_sheet.h"
@@ -112,20 +116,24 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QImage>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -146,6 +154,33 @@ QString visibleChapterWidgets(QWidget& window) {
         }
     }
     return QStringLiteral("visible: ") + names.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+namespace {
+
+// The file dialog of the archive import, answering the one old backup picked.
+class TourLegacyArchiveDialog final : public app::FileDialogs {
+public:
+    explicit TourLegacyArchiveDialog(QString path) : path_(std::move(path)) {}
+    QCoro::Task<std::optional<QStringList>> openFiles(app::FileDialogRequest) override {
+        std::optional<QStringList> answer = QStringList{path_};
+        co_return answer;
+    }
+    QCoro::Task<std::optional<QString>> openFolder(QString) override { co_return std::nullopt; }
+
+private:
+    QString path_;
+};
+
+// An old backup archive of one work, "长夜行": three chapters, two characters and their relationship.
+QByteArray tourLegacyArchive() {
+    namespace legacy = quillory::test::legacy;
+    const legacy::LegacyBookRecords book = legacy::legacyBook(
+        {.volumes = 1, .sectionsPerVolume = 3, .charactersPerSection = 300, .actors = 2, .lines = 1});
+    return legacy::archive(migration::LegacySnapshotExtractor().extract(
+        migration::LegacyBackupSourcePlatform::android, legacy::envelope(legacy::legacyBookEntries(book))));
 }
 
 }  // namespace
@@ -259,7 +294,10 @@ private:
                 return item.id == QString::fromLatin1(id);
             });
             QVERIFY2(entry != entries.end(), id);
-            for (const char* other : {"calls:/mine/calls", "wallet:/wallet", "wallet:/wallet/ledger"}) {
+            for (const char* other : {"calls:/mine/calls", "wallet:/wallet", "wallet:/wallet/ledger",
+                                      "migration:/settings/migration/legacy-center",
+                                      "migration:/settings/migration/legacy-archive-file",
+                                      "migration:/settings/migration/legacy-cloud-file"}) {
                 QVERIFY2(std::any_of(entries.begin(), entries.end(),
                                      [other](const desktop::DesktopPaletteEntry& item) {
                                          return item.id == QString::fromLatin1(other);
@@ -957,6 +995,8 @@ private Q_SLOTS:
             // The legacy file imports, waiting for a file.
             {"/settings/migration/legacy-cloud-file", "legacy-cloud-file-page"},
             {"/settings/migration/legacy-archive-file", "legacy-archive-file-page"},
+            // The migration centre as a guest: the ways in, the desktop scan and the sign-in card.
+            {"/settings/migration/legacy-center", "legacy-migration-center-page"},
             // A guest meets the sign-in prompt.
             {"/cloud-space", "cloud-space-page"},
             // Reached by its path only: the permission and, signed out, why there is no push status.
@@ -978,6 +1018,76 @@ private Q_SLOTS:
             }
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-%2").arg(number++).arg(QString::fromLatin1(name)));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        }
+
+        // The migration centre from the settings' entry: the scan finds an old desktop
+        // profile under the tour's config folder, and the archive card opens the archive page.
+        {
+            const QString config = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
+            QVERIFY(QDir().mkpath(config + QStringLiteral("/Quillory/Local Storage/leveldb")));
+            product.root().router()->go(QStringLiteral("/settings/group/workspace"));
+            QWidget* entry = nullptr;
+            QTRY_VERIFY((entry = product.find<QWidget>(
+                             QStringLiteral("settings-item-legacy-migration.entry"))) != nullptr &&
+                        entry->isVisible());
+            QTRY_VERIFY(product.pagesAtRest());
+            QTest::mouseClick(entry, Qt::LeftButton);
+            QAbstractButton* scan = nullptr;
+            QTRY_VERIFY((scan = product.find<QAbstractButton>(QStringLiteral("legacy-desktop-scan"))) !=
+                            nullptr &&
+                        scan->isVisible());
+            scan->click();
+            QLabel* found = nullptr;
+            QTRY_VERIFY((found = product.find<QLabel>(QStringLiteral("legacy-desktop-scan-result-0"))) !=
+                            nullptr &&
+                        found->isVisible());
+            QVERIFY2(found->text().contains(config + QStringLiteral("/Quillory")), qPrintable(found->text()));
+            QVERIFY2(found->text().contains(u"Local Storage"), qPrintable(found->text()));
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-legacy-migration-center-scanned").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            auto* archive = product.find<QAbstractButton>(QStringLiteral("legacy-migration-center-archive"));
+            QVERIFY(archive != nullptr);
+            QTest::mouseClick(archive, Qt::LeftButton);
+            QTRY_VERIFY(product.find<QWidget>(QStringLiteral("legacy-archive-file-page")) != nullptr &&
+                        product.find<QWidget>(QStringLiteral("legacy-archive-file-page"))->isVisible());
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-legacy-archive-file-from-center").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        }
+
+        // The old cloud backups from the settings' cloud entry: a guest's start fails with
+        // "auth_required", and the manual import leads to the cloud-file page.
+        {
+            product.root().router()->go(QStringLiteral("/settings/group/workspace"));
+            QWidget* entry = nullptr;
+            QTRY_VERIFY((entry = product.find<QWidget>(QStringLiteral("settings-item-legacy-migration.cloud-backup-entry"))) !=
+                            nullptr &&
+                        entry->isVisible());
+            QTRY_VERIFY(product.pagesAtRest());
+            QTest::mouseClick(entry, Qt::LeftButton);
+            QAbstractButton* start = nullptr;
+            QTRY_VERIFY((start = product.find<QAbstractButton>(QStringLiteral("legacy-cloud-recovery-start"))) != nullptr &&
+                        start->isVisible());
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-legacy-cloud-recovery").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            QTest::mouseClick(start, Qt::LeftButton);
+            QLabel* code = nullptr;
+            QTRY_VERIFY((code = product.find<QLabel>(QStringLiteral("legacy-cloud-recovery-support-code"))) != nullptr &&
+                        code->isVisible());
+            QVERIFY2(code->text().contains(u"auth_required"), qPrintable(code->text()));
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-legacy-cloud-recovery-signed-out").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            auto* manual = product.find<QAbstractButton>(QStringLiteral("legacy-cloud-recovery-manual"));
+            QVERIFY(manual != nullptr);
+            QTest::mouseClick(manual, Qt::LeftButton);
+            QTRY_VERIFY(product.find<QWidget>(QStringLiteral("legacy-cloud-file-page")) != nullptr &&
+                        product.find<QWidget>(QStringLiteral("legacy-cloud-file-page"))->isVisible());
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-legacy-cloud-file-from-recovery").arg(number++));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
         }
 
@@ -1987,6 +2097,60 @@ private Q_SLOTS:
         QVERIFY(close != nullptr);
         QTest::mouseClick(close, Qt::LeftButton);
         QTRY_VERIFY(test::TourProduct::panelGone(panel));
+    }
+
+    // An old backup archive by its route: picked, previewed, ticked and imported, then its work on the bookshelf.
+    void walksALegacyArchiveIntoTheLibrary() {
+        QTemporaryDir picked;
+        const QString archivePath = picked.filePath(QStringLiteral("old-book.qnlegacy"));
+        {
+            QFile file(archivePath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(tourLegacyArchive());
+        }
+        product_ = std::make_unique<test::TourProduct>(QStringLiteral("tour/legacy-archive/"));
+        test::TourProduct& product = *product_;
+        product.start();
+        if (QTest::currentTestFailed()) return;
+        product.passOnboarding();
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY(product.find<QWidget>(QStringLiteral("desktop-bookshelf-home")) != nullptr);
+        product.root().registry()->registerSingleton(
+            std::make_shared<app::AppFilePicker>(std::make_shared<TourLegacyArchiveDialog>(archivePath)));
+        product.root().router()->go(QStringLiteral("/settings/migration/legacy-archive-file"));
+        QAbstractButton* select = nullptr;
+        QTRY_VERIFY((select = product.find<QAbstractButton>(QStringLiteral("legacy-archive-file-select"))) != nullptr &&
+                    select->isVisible());
+        QTRY_VERIFY(product.pagesAtRest());
+        QTest::mouseClick(select, Qt::LeftButton);
+        QCheckBox* tick = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((tick = product.find<QCheckBox>(QStringLiteral("legacy-archive-file-acknowledge"))) != nullptr &&
+                                     tick->isVisible(),
+                                 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        QString seen = product.step(product.window(), QStringLiteral("01-legacy-archive-preview"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        tick->click();
+        auto* importButton = product.find<QAbstractButton>(QStringLiteral("legacy-archive-file-import"));
+        QVERIFY(importButton != nullptr && importButton->isEnabled());
+        QTest::mouseClick(importButton, Qt::LeftButton);
+        QAbstractButton* done = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((done = product.find<QAbstractButton>(QStringLiteral("legacy-archive-file-done"))) != nullptr &&
+                                     done->isVisible(),
+                                 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(product.window(), QStringLiteral("02-legacy-archive-imported"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        product.root().router()->go(QStringLiteral("/home"));
+        desktop::DesktopBookshelfHome* shelf = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (shelf = product.find<desktop::DesktopBookshelfHome>(QStringLiteral("desktop-bookshelf-home"))) != nullptr &&
+                std::any_of(shelf->works().begin(), shelf->works().end(),
+                            [](const library::NouvraWork& work) { return work.title == u"长夜行"; }),
+            15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(product.window(), QStringLiteral("03-legacy-work-on-the-bookshelf"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
     }
 
     void cleanup() {

@@ -40,7 +40,8 @@ inline fixtures::LegacyBookRecords book(const std::string& id, int sections, boo
     return records;
 }
 
-inline migration::LegacySnapshotExtraction extractionOf(const QList<fixtures::LegacyBookRecords>& books) {
+// The local-storage entries of the books.
+inline QMap<QString, QString> entriesOf(const QList<fixtures::LegacyBookRecords>& books) {
     QMap<QString, QString> entries;
     QList<QPair<QString, Json>> bookList, topics, actors, lines;
     const auto add = [](QList<QPair<QString, Json>>& list, const Json& records) {
@@ -56,8 +57,20 @@ inline migration::LegacySnapshotExtraction extractionOf(const QList<fixtures::Le
     fixtures::addStore(entries, QStringLiteral("KV_Topics"), topics);
     fixtures::addStore(entries, QStringLiteral("KV_Actors"), actors);
     fixtures::addStore(entries, QStringLiteral("KV_ActorLines"), lines);
-    return fixtures::extraction(entries);
+    return entries;
 }
+
+inline migration::LegacySnapshotExtraction extractionOf(const QList<fixtures::LegacyBookRecords>& books) {
+    return fixtures::extraction(entriesOf(books));
+}
+
+// The snapshot envelope a phone's gateway captures for the books.
+inline QByteArray envelopeOf(const QList<fixtures::LegacyBookRecords>& books) { return fixtures::envelope(entriesOf(books)); }
+
+// Two works, three chapters, an idea, two characters and a relationship.
+inline QList<fixtures::LegacyBookRecords> twoWorkBooks() { return {book("b1", 2, true, 2, 1), book("b2", 1, false, 0, 0)}; }
+// One work that cannot be imported: its book type is not one the import knows.
+inline QList<fixtures::LegacyBookRecords> blockedOnlyBooks() { return {book("b3", 1, false, 0, 0, "Novel")}; }
 
 // Two works, three chapters, an idea, two characters and a relationship.
 inline QByteArray twoWorkArchive() {

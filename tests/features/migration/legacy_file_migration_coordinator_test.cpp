@@ -7,6 +7,8 @@
 #include "features/migration/application/legacy_qdoc_cloud_file_migration_coordinator.h"
 #include "features/migration/data/legacy_people_materializer.h"
 #include "features/migration/domain/legacy_qdoc_cloud_file_decoder.h"
+#include "features/story/data/story_workspace_repository.h"
+#include "features/story/data/writing_stat_recorder.h"
 #include "held_database.h"
 #include "legacy_file_fixtures.h"
 #include "legacy_import_workspace.h"
@@ -41,11 +43,34 @@ struct Road : Workspace {
     explicit Road(bool archive) : archive(archive) {}
 
     bool archive;
-    LegacyFileMigrationFactories factories = legacyFileMigrationFactories(db, files, clock);
+    // While set, the works factory throws an error no code names.
+    bool worksFactoryFails = false;
+    LegacyFileMigrationFactories factories =
+        withFailingWorksFactory(legacyFileMigrationFactories(db, files, clock));
     LegacyQdocCloudFileMigrationCoordinator qdoc{factories};
     LegacyArchiveFileMigrationCoordinator archives{factories};
 
+    LegacyFileMigrationFactories withFailingWorksFactory(LegacyFileMigrationFactories real) {
+        real.works = [this, works = std::move(real.works)](const QString& key) {
+            if (worksFactoryFails) throw std::runtime_error("no materializer");
+            return works(key);
+        };
+        return real;
+    }
+
     QByteArray fixture() const { return archive ? twoWorkArchive() : firstWorkQdoc(); }
+    // The first work again with other text in its first chapter.
+    QByteArray changedFixture() const {
+        fixtures::LegacyBookRecords changed = book("b1", 2, true, 2, 1);
+        changed.topics[1]["content"] = "作者不知道的另一份正文";
+        return archive ? fixtures::archive(extractionOf({changed, book("b2", 1, false, 0, 0)}))
+                       : fixtures::legacyBookQdoc(changed);
+    }
+    // A legacy work the library has never seen.
+    QByteArray otherFixture() const {
+        const fixtures::LegacyBookRecords other = book("b9", 1, false, 0, 0);
+        return archive ? fixtures::archive(extractionOf({other})) : fixtures::legacyBookQdoc(other);
+    }
     QByteArray blockedFixture() const { return archive ? blockedArchive() : blockedQdoc(); }
 
     QCoro::Task<Preview> prepare(QString name, QByteArray bytes) {
@@ -87,6 +112,31 @@ struct Road : Workspace {
     }
 };
 
+// The library's statistics are not what these tests look at.
+struct UnbookedStats final : story::WritingStatRecorder {
+    void recordWordCount(qint64, qint64, const QString&) override {}
+    void recordChapterCreated(const QString&) override {}
+    void recordChaptersAdded(qint64, qint64, const QString&) override {}
+};
+
+// The bookshelf's view of the same database and chapter files.
+struct Bookshelf {
+    explicit Bookshelf(Road& road)
+        : story(std::make_shared<story::StoryRepository>(road.db, road.chapterFiles)),
+          workspace(road.db, nullptr, story, road.chapterFiles, std::make_shared<UnbookedStats>(),
+                    story::StoryWorkspaceOptions{.devSeed = {}}) {}
+
+    std::shared_ptr<story::StoryRepository> story;
+    story::StoryWorkspaceRepository workspace;
+};
+
+QStringList workIds(const std::vector<library::NouvraWork>& works) {
+    QStringList ids;
+    for (const library::NouvraWork& work : works) ids << work.id;
+    ids.sort();
+    return ids;
+}
+
 }  // namespace legacy_file_migration_test
 
 using namespace legacy_file_migration_test;
@@ -100,6 +150,8 @@ private Q_SLOTS:
     void refusals();
     void failedPeopleStepKeepsTheWorksAndWarns_data();
     void failedPeopleStepKeepsTheWorksAndWarns();
+    void theAuthorsWorksAreSafe_data();
+    void theAuthorsWorksAreSafe();
 };
 
 void LegacyFileMigrationCoordinatorTest::mainRoadAndTheSameFileTwice_data() {
@@ -130,6 +182,11 @@ void LegacyFileMigrationCoordinatorTest::mainRoadAndTheSameFileTwice() {
                                      .toHex()
                                      .left(24)));
 
+    Bookshelf shelf(road);
+    const auto watched = shelf.workspace.watchActiveWorks();
+    QTRY_VERIFY(watched->value().has_value());
+    QVERIFY(watched->value()->empty());
+
     QCOMPARE(run(road.import(preview)), std::nullopt);
     QCOMPARE(road.count(QStringLiteral("SELECT COUNT(*) FROM story_works")), works);
     QCOMPARE(road.count(QStringLiteral("SELECT COUNT(*) FROM story_chapters")), chapters);
@@ -141,7 +198,15 @@ void LegacyFileMigrationCoordinatorTest::mainRoadAndTheSameFileTwice() {
         QVERIFY(!text.isEmpty());
         QCOMPARE(chapter.contentHash, std::optional<QString>(fnv::contentHash(text)));
         QCOMPARE(chapter.wordCount, story::countMixedLanguageWords(text));
+        // The editor loads it as it was written.
+        QCOMPARE(run(shelf.story->readChapterMarkdown(chapter.id)), std::optional<QString>(text));
     }
+    // The bookshelf lists the new works without a restart.
+    QStringList imported;
+    for (const database::StoryWork& work : run(road.db->selectRows<database::StoryWork>()))
+        imported << work.id;
+    imported.sort();
+    QTRY_COMPARE(workIds(*watched->value()), imported);
     // The same confirmation again is refused: the import dropped its plan.
     QCOMPARE(road.textFormOf(road.import(preview)),
              road.textForm(road.codeName(QStringLiteral("cloud_file_confirmation_does_not_match_preflight"),
@@ -170,6 +235,9 @@ void LegacyFileMigrationCoordinatorTest::refusals_data() {
                              << false;
         row("while one runs") << "pending" << "cloud_file_operation_pending" << "archive_file_operation_pending" << true;
         row("not readable") << "garbage" << "cloud_file_decode_failed" << "archive_file_validation_failed" << false;
+        row("an unexpected error") << "unexpected"
+                                   << "unexpected_cloud_file_migration_failure"
+                                   << "unexpected_archive_file_migration_failure" << true;
     }
 }
 
@@ -201,6 +269,10 @@ void LegacyFileMigrationCoordinatorTest::refusals() {
         QCOMPARE(run(std::move(running)), std::nullopt);
         QCOMPARE(textForm, road.textForm(road.codeName(qdocCode, archiveCode)));
         return;
+    } else if (refusal == u"unexpected") {
+        road.worksFactoryFails = true;
+        textForm = road.textFormOf(road.import(prepared));
+        road.worksFactoryFails = false;
     } else {
         textForm = road.textFormOf(road.prepare(QStringLiteral("book"), QByteArray("PK\x03\x04 not a legacy file")));
     }
@@ -247,6 +319,60 @@ void LegacyFileMigrationCoordinatorTest::failedPeopleStepKeepsTheWorksAndWarns()
     QCOMPARE(road.count(QStringLiteral("SELECT COUNT(*) FROM story_chapters")), chaptersBefore);
     QCOMPARE(road.worksFiles().join(u'\n'), worksFiles);
     QCOMPARE(road.count(QStringLiteral("SELECT COUNT(*) FROM app_settings_entries WHERE key LIKE 'migration.legacy.ambrel.cloud-file.people.%'")), 1);
+}
+
+void LegacyFileMigrationCoordinatorTest::theAuthorsWorksAreSafe_data() {
+    QTest::addColumn<bool>("archive");
+    QTest::newRow("archive") << true;
+    QTest::newRow("qdoc") << false;
+}
+
+// The library holds the author's own work and an earlier import whose chapter
+// the author rewrote; neither a changed copy of that legacy work nor a works
+// transaction that fails touches a row or a file of them.
+void LegacyFileMigrationCoordinatorTest::theAuthorsWorksAreSafe() {
+    QFETCH(bool, archive);
+    Road road(archive);
+    const database::StoryWork own =
+        run(road.repository.createWork(story::StoryWorkDraft{.title = QStringLiteral("我的书")}));
+    const database::StoryChapter ownChapter =
+        run(road.repository.addChapter(story::StoryChapterDraft{.title = QStringLiteral("一")}, own.id));
+    run(road.repository.saveChapterMarkdown(ownChapter.id, QStringLiteral("自己写的正文")));
+    QCOMPARE(run(road.import(run(road.prepare(QStringLiteral("book"), road.fixture())))), std::nullopt);
+    const QString importedChapter = std::get<QString>(
+        run(road.db->select(
+                QStringLiteral("SELECT id FROM story_chapters WHERE work_id <> ? ORDER BY id LIMIT 1"),
+                database::sqlArgs(own.id)))
+            .rows.front()
+            .front());
+    run(road.repository.saveChapterMarkdown(importedChapter, QStringLiteral("作者改过的一章")));
+    const QString before = road.state();
+
+    // The same legacy work with other text: its ids are taken, so nothing of it is written.
+    const Preview changed = run(road.prepare(QStringLiteral("book"), road.changedFixture()));
+    QCOMPARE(road.textFormOf(road.import(changed)),
+             road.textForm(QStringLiteral("target_work_id_collision")));
+    QCOMPARE(road.state(), before);
+
+    // A new legacy work whose transaction fails leaves no row, file, receipt or stage.
+    run(
+        road.db->execute(QStringLiteral("CREATE TRIGGER refuse_chapters BEFORE INSERT ON story_chapters "
+                                        "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END")));
+    const Preview other = run(road.prepare(QStringLiteral("other"), road.otherFixture()));
+    road.operations->failAt(QStringLiteral("linkFile"), 0);
+    QCOMPARE(road.textFormOf(road.import(other)),
+             road.textForm(road.codeName(QStringLiteral("unexpected_cloud_file_migration_failure"),
+                                         QStringLiteral("unexpected_archive_file_migration_failure"))));
+    // Its chapter files were published before the transaction failed, and went again.
+    QVERIFY(road.operations->seen() > 0);
+    QCOMPARE(road.state(), before);
+    // Only the plan's own folder may stay, empty: its stage is gone.
+    const QDir plans(road.root + QStringLiteral("/.migration/legacy-import"));
+    for (const QString& plan : plans.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QStringList left =
+            QDir(plans.filePath(plan)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QVERIFY2(left.isEmpty(), qPrintable(plan + u' ' + left.join(u' ')));
+    }
 }
 
 QUILLORY_TEST_CLASS(LegacyFileMigrationCoordinatorTest)

@@ -48,6 +48,13 @@ private Q_SLOTS:
         QTest::newRow("text only in the root's body")
             << QByteArray(R"~({"book":{"id":"b1","booktype":"novel","name":"书"},"topics":[{"id":"r","type":"root","body":"春风 hello"}],"actors":[],"actorLines":[]})~")
             << "书 0/3 0/0 0/0 ready  [正文 1 0/3]";
+        QTest::newRow("only a body counts in the backup, not content, text or a summary")
+            << QByteArray(
+                   R"~({"book":{"id":"b1","booktype":"novel"},"topics":[{"id":"r","type":"root"},)~"
+                   R"~({"id":"s1","type":"section","parentid":"r","title":"一","content":"春风 hello","sort":1},)~"
+                   R"~({"id":"s2","type":"section","parentid":"r","title":"二","summary":"夏雨","sort":2},)~"
+                   R"~({"id":"c","type":"screen","parentid":"s2","title":"Scene","text":"Hello world"}],"actors":[],"actorLines":[]})~")
+            << "未命名作品 1/8 0/0 0/0 ready  [一 1 0/3, 二 2 1/5]";
         QTest::newRow("a volume's body counts for each of its chapters")
             << QByteArray(R"~({"book":{"id":"b1","booktype":"novel"},"topics":[{"id":"r","type":"root"},{"id":"v","type":"manage","parentid":"r","body":"卷文"},)~"
                           R"~({"id":"s1","type":"section","parentid":"v","title":"一","body":"正文","sort":1},{"id":"s2","type":"section","parentid":"v","title":"二","sort":2}],)~"

@@ -6,10 +6,19 @@
 #include "app/router/app_router_view.h"
 #include "core/uncaught_failure.h"
 #include "features/migration/application/legacy_archive_file_migration_coordinator.h"
+#include "features/migration/application/legacy_migration_coordinator.h"
+#include "features/migration/application/legacy_desktop_discovery.h"
 #include "features/migration/application/legacy_qdoc_cloud_file_migration_coordinator.h"
+#include "features/migration/presentation/legacy_cloud_backup_recovery_page.h"
+#include "features/migration/presentation/legacy_direct_upgrade_page.h"
 #include "features/migration/presentation/legacy_file_migration_pages.h"
+#include "features/migration/presentation/legacy_migration_page.h"
+#include "features/migration/presentation/legacy_migration_center_page.h"
+#include "features/user/application/user_session_controller.h"
+#include "platform/system/host_environment.h"
 #include "shell/app_file_picker.h"
 #include "shell/app_navigator.h"
+#include "shell/app_toast_service.h"
 #include "shell/platform_profile.h"
 
 #include <QPointer>
@@ -120,6 +129,105 @@ QWidget* buildLegacyArchiveFilePage(const AppRouteBuildContext& context) {
     return built;
 }
 
+QWidget* buildLegacyLocalMigrationPage(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    auto* built = new migration::LegacyMigrationPage(context.registry.get<migration::LegacyMigrationCoordinator>(),
+                                                     legacyPagePop(page), context.parent);
+    *page = built;
+    return built;
+}
+
+// A migration page's moves through the router above it once it is built.
+migration::LegacyMigrationCenterNavigation legacyPageMoves(const std::shared_ptr<QPointer<QWidget>>& page) {
+    const auto route = [page](const std::function<void(AppRouter&)>& change) {
+        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        if (router == nullptr) return;
+        try {
+            change(*router);
+        } catch (...) {
+            reportUncaughtFailure(std::current_exception(), QStringLiteral("legacy-migration-center"));
+        }
+    };
+    migration::LegacyMigrationCenterNavigation navigation;
+    navigation.pop = legacyPagePop(page);
+    navigation.pushNamed = [route](const QString& name) { route([&](AppRouter& router) { router.pushNamed(name); }); };
+    navigation.pushLocation = [route](const QString& location) {
+        route([&](AppRouter& router) { router.push(location); });
+    };
+    return navigation;
+}
+
+QWidget* buildLegacyCloudRecoveryPage(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    const migration::LegacyMigrationCenterNavigation moves = legacyPageMoves(page);
+    auto* built = new migration::LegacyCloudBackupRecoveryPage(
+        context.registry.get<migration::LegacyCloudBackupRepository>(),
+        context.registry.get<migration::LegacyQdocCloudBatchMigrationCoordinator>(), {moves.pop, moves.pushNamed},
+        context.parent);
+    *page = built;
+    return built;
+}
+
+AppRouteBuilder legacyDirectUpgradeBuilder(bool cloudRecoveryAvailable) {
+    return [cloudRecoveryAvailable](const AppRouteBuildContext& context) -> QWidget* {
+        auto page = std::make_shared<QPointer<QWidget>>();
+        const auto route = [page](const std::function<void(AppRouter&)>& change) {
+            AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+            if (router == nullptr) return;
+            try {
+                change(*router);
+            } catch (...) {
+                reportUncaughtFailure(std::current_exception(), QStringLiteral("legacy-direct-upgrade"));
+            }
+        };
+        migration::LegacyDirectUpgradeNavigation navigation;
+        navigation.goHome = [route] { route([](AppRouter& router) { router.go(QStringLiteral("/home")); }); };
+        navigation.pushLocation = [route](const QString& location) {
+            route([&](AppRouter& router) { router.push(location); });
+        };
+        navigation.pushNamed = [route](const QString& name, std::function<void()> closed) {
+            route([&](AppRouter& router) {
+                router.pushNamed(name, {}, {}, [closed](const QVariant&) {
+                    if (closed) closed();
+                });
+            });
+        };
+        if (const auto toasts = context.registry.find<AppToastService>()) {
+            navigation.toast = [toasts](const QString& text) { toasts->showInfo(text); };
+        }
+        navigation.cloudRecoveryAvailable = cloudRecoveryAvailable;
+        auto* built = new migration::LegacyDirectUpgradePage(
+            context.registry.get<migration::LegacyDirectUpgradeCoordinator>(), std::move(navigation), context.parent);
+        *page = built;
+        return built;
+    };
+}
+
+AppRouteBuilder legacyCenterBuilder(const LegacyMigrationPresence& presence) {
+    return [presence](const AppRouteBuildContext& context) -> QWidget* {
+        AppServiceRegistry& registry = context.registry;
+        migration::LegacyMigrationCenterInputs inputs;
+        inputs.session = registry.get<user::UserSessionController>();
+        inputs.statusRepository = registry.find<migration::LegacyMigrationStatusRepository>();
+        inputs.localMigrationAvailable = presence.localCoordinator;
+        inputs.cloudBackupRecoveryAvailable = presence.cloudBackupRepository && presence.batchCoordinator;
+        inputs.archiveImportAvailable = presence.archiveCoordinator;
+        inputs.cloudFileImportAvailable = presence.cloudFileCoordinator;
+        const PlatformProfile profile = *registry.get<PlatformProfile>();
+        if (profile.isWindows || profile.isMacOS) {
+            inputs.desktopDiscovery = [macOS = profile.isMacOS, windows = profile.isWindows] {
+                return migration::discoverLegacyDesktopCandidates(
+                    macOS, windows, std::make_shared<platform::SystemHostEnvironment>());
+            };
+        }
+        auto page = std::make_shared<QPointer<QWidget>>();
+        auto* built = new migration::LegacyMigrationCenterPage(std::move(inputs), legacyPageMoves(page),
+                                                               context.parent);
+        *page = built;
+        return built;
+    };
+}
+
 }  // namespace
 
 LegacyMigrationPresence LegacyMigrationAppModule::presenceIn(AppServiceRegistry& registry) const {
@@ -142,9 +250,27 @@ std::vector<AppRouteSpec> LegacyMigrationAppModule::buildRoutes(AppServiceRegist
             if (presence.cloudFileCoordinator && picker) {
                 routes.push_back(AppRouteSpec{route.name, route.path, buildLegacyCloudFilePage});
             }
+        } else if (route.name == u"legacy-migration-center") {
+            if (presence.session && registry.contains<user::UserSessionController>()) {
+                routes.push_back(AppRouteSpec{route.name, route.path, legacyCenterBuilder(presence)});
+            }
+        } else if (route.name == u"legacy-cloud-backup-recovery") {
+            if (presence.cloudFileCoordinator && presence.cloudBackupRepository && presence.batchCoordinator) {
+                routes.push_back(AppRouteSpec{route.name, route.path, buildLegacyCloudRecoveryPage});
+            }
         } else if (route.name == u"legacy-archive-file-migration") {
             if (presence.archiveCoordinator && picker) {
                 routes.push_back(AppRouteSpec{route.name, route.path, buildLegacyArchiveFilePage});
+            }
+        } else if (route.name == u"legacy-direct-upgrade") {
+            if (presence.directUpgrade) {
+                const bool recovery =
+                    presence.cloudFileCoordinator && presence.cloudBackupRepository && presence.batchCoordinator;
+                routes.push_back(AppRouteSpec{route.name, route.path, legacyDirectUpgradeBuilder(recovery)});
+            }
+        } else if (route.name == u"legacy-migration") {
+            if (presence.localCoordinator) {
+                routes.push_back(AppRouteSpec{route.name, route.path, buildLegacyLocalMigrationPage});
             }
         } else {
             routes.push_back(std::move(route));

@@ -20,6 +20,7 @@ struct LegacyMigrationPresence {
     bool cloudBackupRepository = false;  // the legacy cloud-backup client
     bool batchCoordinator = false;       // recovery of legacy cloud backups
     bool archiveCoordinator = false;     // legacy backup archives
+    bool directUpgrade = false;          // phones with the session: the direct upgrade
 };
 
 // The settings section "legacy-migration.data", or none when no entry would lead anywhere.
@@ -43,11 +44,11 @@ public:
     explicit LegacyMigrationAppModule(LegacyMigrationServices services = {});
 
     QCoro::Task<void> registerServices(AppServiceRegistry& registry) override;
-    // None while nothing of the migration is registered; the file pages only
-    // with their coordinators; the pages not built yet stay not-available.
+    // None while nothing of the migration is registered; the file pages and
+    // the local migration page only with their coordinators; the pages not
+    // built yet stay not-available.
     std::vector<AppRouteSpec> buildRoutes(AppServiceRegistry& registry) override;
     std::vector<AppSettingsContribution> buildSettingsContributions(AppServiceRegistry& registry) override;
-    // Until the phone rows exist (the desktop rows lack the status, cloud-backup and batch clients too).
     bool servicesPending() const override { return !services_.desktopRows || !services_.phoneRows; }
 
 private:

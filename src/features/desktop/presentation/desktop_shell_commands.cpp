@@ -242,6 +242,16 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
             desktopText("Trends, notices and private messages", "动态、通知与私信"),
             railIcon(appearance::AppIconRole::notifications),
             [this] { return openUtilityAt(DesktopUtilityPanel::user, QStringLiteral("/messages")); });
+        // The old version's migration pages open in the settings panel, as from its workspace section.
+        const std::pair<QString, QString> migrations[] = {
+            {QStringLiteral("migrationCenterTitle"), QStringLiteral("/settings/migration/legacy-center")},
+            {QStringLiteral("migrationArchiveFileTitle"), QStringLiteral("/settings/migration/legacy-archive-file")},
+            {QStringLiteral("migrationCloudFileTitle"), QStringLiteral("/settings/migration/legacy-cloud-file")}};
+        for (const auto& [title, path] : migrations) {
+            add(QStringLiteral("migration:") + path, l10n::textOf(title), l10n::textOf(QStringLiteral("migrationLegacyTitle")),
+                railIcon(appearance::AppIconRole::systemUpdate),
+                [this, path] { return openUtilityAt(DesktopUtilityPanel::settings, path); });
+        }
         if (builders_.composeForumArticle) {
             add(QStringLiteral("forum-compose"), texts.communityForumEditorCreateTitle(),
                 desktopText("Academy forum", "社区论坛"), railIcon(appearance::AppIconRole::forum),

@@ -5,6 +5,7 @@
 
 #include "features/migration/data/legacy_identity_evidence.h"
 #include "features/migration/domain/legacy_backup_source.h"
+#include "features/migration/domain/legacy_iso_time.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -16,21 +17,27 @@ namespace quillory::migration {
 
 // Where the platform saved a backup archive. Throws
 // LegacyMigrationExportException "Durable legacy backup receipt is
-// incomplete." when a text is blank or the time is not UTC.
+// incomplete." when a text is blank or the time is not UTC. A platform
+// may report the time to the microsecond: extraMicros (0-999) keeps what
+// QDateTime cannot.
 class LegacyBackupDownloadsReceipt {
 public:
-    LegacyBackupDownloadsReceipt(QString uri, QString displayName, QString relativePath, QDateTime savedAtUtc);
+    LegacyBackupDownloadsReceipt(QString uri, QString displayName, QString relativePath, QDateTime savedAtUtc,
+                                 int extraMicros = 0);
 
     const QString& uri() const { return uri_; }
     const QString& displayName() const { return displayName_; }
     const QString& relativePath() const { return relativePath_; }
     const QDateTime& savedAtUtc() const { return savedAtUtc_; }
+    // The saved time with its microseconds.
+    LegacyIsoTime savedAt() const;
 
 private:
     QString uri_;
     QString displayName_;
     QString relativePath_;
     QDateTime savedAtUtc_;
+    int extraMicros_;
 };
 
 class LegacyIdentityEvidenceGateway {

@@ -47,7 +47,8 @@ QCoro::Task<LegacyBackupDownloadsReceipt> LegacyMigrationAndroidGateway::saveBac
     }
     co_return LegacyBackupDownloadsReceipt(replyText(receipt, QStringLiteral("uri")),
                                            replyText(receipt, QStringLiteral("displayName")),
-                                           replyText(receipt, QStringLiteral("relativePath")), savedAt->toUtc());
+                                           replyText(receipt, QStringLiteral("relativePath")), savedAt->toUtc(),
+                                           int(((savedAt->microsSinceEpoch() % 1000) + 1000) % 1000));
 }
 
 QCoro::Task<std::shared_ptr<const LegacyAmbrelIdentityEvidence>> LegacyMigrationAndroidGateway::captureAmbrelIdentityEvidence() {

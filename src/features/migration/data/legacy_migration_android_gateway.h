@@ -5,6 +5,8 @@
 
 #include "features/migration/data/legacy_identity_evidence_gateway.h"
 
+#include "core/app_error.h"
+
 #include <QVariant>
 #include <QVariantMap>
 
@@ -21,6 +23,12 @@ public:
 
     virtual ~LegacyMigrationChannel() = default;
     virtual QCoro::Task<std::optional<QVariant>> invoke(QString method, QVariantMap arguments) = 0;
+};
+
+// A method the native side answered with its own error code.
+class LegacyMigrationChannelError : public AppError {
+public:
+    LegacyMigrationChannelError(QString code, QString message) : AppError(std::move(code), std::move(message)) {}
 };
 
 class LegacyMigrationAndroidGateway final : public LegacyIdentityEvidenceGateway {

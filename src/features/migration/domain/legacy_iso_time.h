@@ -16,6 +16,7 @@ public:
     // zone designator (local time). Nothing when the text is not such a time.
     static std::optional<LegacyIsoTime> parse(const QString& text);
     static LegacyIsoTime fromUtc(const QDateTime& utc);
+    static LegacyIsoTime fromUtcMicros(qint64 microsSinceEpoch) { return LegacyIsoTime(microsSinceEpoch, true); }
 
     // Whether the text named its zone; a time without one is local.
     bool hadZone() const { return hadZone_; }
