@@ -1,6 +1,7 @@
 #include "shared/controls/switch.h"
 
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 
 #include <QAccessible>

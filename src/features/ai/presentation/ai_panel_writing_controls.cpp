@@ -5,6 +5,7 @@
 #include "l10n/app_language.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_icon.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_chips.h"
 

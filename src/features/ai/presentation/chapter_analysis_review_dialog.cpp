@@ -5,6 +5,7 @@
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_suggestion_store.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/panels/panel_box.h"

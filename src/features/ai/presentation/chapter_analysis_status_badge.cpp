@@ -3,6 +3,7 @@
 #include "l10n/app_language.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_icon.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/panels/panel_box.h"
 

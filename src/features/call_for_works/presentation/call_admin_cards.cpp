@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 
 #include <QPainter>

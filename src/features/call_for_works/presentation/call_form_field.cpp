@@ -1,5 +1,6 @@
 #include "features/call_for_works/presentation/call_form_field.h"
 
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 
 #include <QLabel>

@@ -3,6 +3,7 @@
 #include "features/call_for_works/presentation/call_cards.h"
 
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 
 #include <QFontMetrics>

@@ -2,6 +2,7 @@
 
 #include "features/desktop/presentation/desktop_texts.h"
 #include "shared/appearance/app_icon.h"
+#include "shared/appearance/app_theme.h"
 
 #include <QApplication>
 #include <QHelpEvent>

@@ -3,6 +3,7 @@
 #include "core/uncaught_failure.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shell/app_confirm_dialog.h"
 #include "shell/app_sheet.h"

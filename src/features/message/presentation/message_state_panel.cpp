@@ -1,6 +1,7 @@
 #include "features/message/presentation/message_state_panel.h"
 
 #include "features/message/presentation/message_tile.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
 

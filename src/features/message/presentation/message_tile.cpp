@@ -1,6 +1,7 @@
 #include "features/message/presentation/message_tile.h"
 
 #include "shared/appearance/app_icon.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/pull_to_refresh_watcher.h"
 #include "l10n/app_localizations.h"

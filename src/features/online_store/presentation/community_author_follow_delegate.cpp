@@ -2,6 +2,7 @@
 
 #include "features/online_store/presentation/community_author_follow_model.h"
 #include "l10n/app_localizations.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 
 #include <QMouseEvent>

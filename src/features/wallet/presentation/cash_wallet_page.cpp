@@ -7,6 +7,7 @@
 #include "features/wallet/presentation/wallet_widgets.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/pull_to_refresh_watcher.h"
