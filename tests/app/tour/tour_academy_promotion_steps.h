@@ -37,11 +37,11 @@ inline QPointer<app::AppPanelLayer> openAcademyPaletteEntry(TourProduct& product
     QWidget* focused = product.focusedWidget();
     if (focused == nullptr) {
         bar->setFocus();
-        QTest::qWaitFor([&] { return (focused = product.focusedWidget()) != nullptr; });
+        if (!QTest::qWaitFor([&] { return (focused = product.focusedWidget()) != nullptr; })) return {};
     }
     QTest::keyClick(focused, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     desktop::DesktopPaletteBody* body = nullptr;
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         body = product.find<desktop::DesktopPaletteBody>(QStringLiteral("desktop-command-palette"));
         if (body == nullptr) return false;
         const std::vector<desktop::DesktopPaletteEntry> entries = body->filteredEntries();
@@ -54,7 +54,7 @@ inline QPointer<app::AppPanelLayer> openAcademyPaletteEntry(TourProduct& product
     if (entry == entries.end()) return {};
     Q_EMIT body->chosen(*entry);
     QPointer<app::AppPanelLayer> panel;
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         panel = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-academy"));
         return panel != nullptr && !panel->isFinished();
     });

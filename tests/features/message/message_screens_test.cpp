@@ -388,8 +388,9 @@ private Q_SLOTS:
             const std::pair<const char*, const char*> pairs[] = {{"a", "me"}, {"me", "a"}, {"b", "me"}};
             qint64 created = 3000;
             for (const auto& [from, to] : pairs) {
-                MessageItem item = makeMessage(QStringLiteral("pm-%1").arg(created), MessageType::Private, MessageEvent::Message,
-                                           false, {}, created--);
+                const qint64 at = created--;
+                MessageItem item = makeMessage(QStringLiteral("pm-%1").arg(at), MessageType::Private, MessageEvent::Message,
+                                               false, {}, at);
                 item.fromId = QString::fromLatin1(from);
                 item.toId = QString::fromLatin1(to);
                 page.items << item;
