@@ -639,3 +639,5 @@ QCoro::Task<void> CommunityDetailPage::changeHeaderBackground() {
 }
 
 }  // namespace quillory::community
+
+#include "moc_community_detail_page.cpp"

@@ -89,3 +89,5 @@ bool ForumModerationSection::filterAcceptsRow(int sourceRow, const QModelIndex& 
 }
 
 }  // namespace quillory::community
+
+#include "moc_forum_moderation_model.cpp"

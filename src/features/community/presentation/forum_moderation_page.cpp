@@ -218,3 +218,5 @@ QCoro::Task<void> ForumModerationPage::runDecision(QString articleId, QString de
 }
 
 }  // namespace quillory::community
+
+#include "moc_forum_moderation_page.cpp"

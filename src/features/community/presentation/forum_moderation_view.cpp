@@ -184,3 +184,5 @@ void ForumModerationView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace quillory::community
+
+#include "moc_forum_moderation_view.cpp"

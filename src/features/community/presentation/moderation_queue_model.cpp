@@ -58,3 +58,5 @@ void ModerationQueueModel::setBusy(const QString& id, bool busy) {
 }
 
 }  // namespace quillory::community
+
+#include "moc_moderation_queue_model.cpp"

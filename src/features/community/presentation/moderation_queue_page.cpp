@@ -128,3 +128,5 @@ QCoro::Task<void> ModerationQueuePage::runAction(QString itemId, QString action)
 }
 
 }  // namespace quillory::community
+
+#include "moc_moderation_queue_page.cpp"

@@ -173,3 +173,5 @@ void ModerationQueueView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace quillory::community
+
+#include "moc_moderation_queue_view.cpp"

@@ -272,3 +272,5 @@ QString LegacyDirectUpgradeCoordinator::_directUpgradeErrorCode(std::exception_p
 }
 
 }  // namespace quillory::migration
+
+#include "moc_legacy_direct_upgrade_coordinator.cpp"

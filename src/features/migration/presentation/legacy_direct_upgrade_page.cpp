@@ -314,3 +314,5 @@ QWidget* LegacyDirectUpgradePage::controls() {
 }
 
 }  // namespace quillory::migration
+
+#include "moc_legacy_direct_upgrade_page.cpp"
