@@ -1,7 +1,6 @@
 #include "features/cloud_backup/presentation/cloud_space_work_list.h"
 
 #include "features/cloud_backup/presentation/cloud_space_texts.h"
-#include "features/cloud_backup/presentation/cloud_space_work_list_accessible.h"
 #include "features/cloud_backup/presentation/cloud_space_work_model.h"
 
 #include <QAccessible>
@@ -9,6 +8,15 @@
 #include <QMouseEvent>
 
 namespace quillory::cloud_backup {
+namespace {
+
+QAccessibleInterface* cloudSpaceWorkListAccessible(const QString& className, QObject* object) {
+    if (className != QLatin1String(CloudSpaceWorkList::staticMetaObject.className())) return nullptr;
+    auto* list = qobject_cast<CloudSpaceWorkList*>(object);
+    return list != nullptr ? controls::paintedButtonsAccessible(list, list->viewport(), list) : nullptr;
+}
+
+}  // namespace
 
 CloudSpaceWorkList::CloudSpaceWorkList(CloudSpaceWorkModel* model, QWidget* parent)
     : QListView(parent), model_(model) {
@@ -94,7 +102,8 @@ QString CloudSpaceWorkList::buttonLabel(const QString& name) const {
 }
 
 QString CloudSpaceWorkList::focusedButtonName() const {
-    if (!hasFocus() || state_.focusedRow < 0 || state_.focusedButton >= buttonCount(state_.focusedRow)) return {};
+    if (!hasFocus() || state_.focusedRow < 0 || state_.focusedButton >= buttonCount(state_.focusedRow))
+        return {};
     const CloudSpaceWorkRow& row = model_->rowAt(state_.focusedRow);
     return buttonName(row.actions()[std::size_t(state_.focusedButton)], row.workId);
 }
@@ -212,14 +221,14 @@ void CloudSpaceWorkList::announceFocus() {
 
 void CloudSpaceWorkList::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        trigger(state_.focusedRow, state_.focusedButton);
-        event->accept();
-        return;
-    default:
-        break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            trigger(state_.focusedRow, state_.focusedButton);
+            event->accept();
+            return;
+        default:
+            break;
     }
     QListView::keyPressEvent(event);
 }

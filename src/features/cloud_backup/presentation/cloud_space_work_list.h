@@ -8,6 +8,7 @@
 
 #include "features/cloud_backup/domain/cloud_space_work_row.h"
 #include "features/cloud_backup/presentation/cloud_space_work_delegate.h"
+#include "shared/controls/painted_buttons_accessible.h"
 
 #include <QListView>
 #include <QStringList>
@@ -16,7 +17,8 @@ namespace quillory::cloud_backup {
 
 class CloudSpaceWorkModel;
 
-class CloudSpaceWorkList final : public QListView {
+// Its tile buttons reach screen readers as buttons of the list.
+class CloudSpaceWorkList final : public QListView, public controls::PaintedButtons {
     Q_OBJECT
 
 public:
@@ -26,15 +28,16 @@ public:
     bool isBusy() const { return state_.busy; }
 
     // Every button's accessible name, in row and button order.
-    QStringList buttonNames() const;
+    QStringList buttonNames() const override;
     // The button's box in viewport coordinates; empty when there is none.
-    QRect buttonRect(const QString& name) const;
+    QRect buttonRect(const QString& name) const override;
     // The button's shown label; empty when there is none.
-    QString buttonLabel(const QString& name) const;
+    QString buttonLabel(const QString& name) const override;
     // The button under keyboard focus; empty when none.
-    QString focusedButtonName() const;
+    QString focusedButtonName() const override;
     // Presses the named button as a click would; false when there is none or busy.
-    bool pressButton(const QString& name);
+    bool pressButton(const QString& name) override;
+    bool buttonsEnabled() const override { return !isBusy(); }
 
     static QString buttonName(CloudSpaceAction action, const QString& workId);
 

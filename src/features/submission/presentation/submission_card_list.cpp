@@ -1,94 +1,16 @@
 #include "features/submission/presentation/submission_card_list.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
-#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPointer>
 
 namespace quillory::submission {
 namespace {
 
-class SubmissionCardButtonAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
-public:
-    SubmissionCardButtonAccessible(SubmissionCardList* list, QString name) : list_(list), name_(std::move(name)) {}
-
-    bool isValid() const override { return list_ && list_->buttonNames().contains(name_); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return list_ ? list_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(list_.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QString text(QAccessible::Text kind) const override {
-        if (!list_) return {};
-        if (kind == QAccessible::Name) return name_;
-        if (kind == QAccessible::Description) return list_->buttonLabel(name_);
-        return {};
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override {
-        if (!list_) return {};
-        const QRect box = list_->buttonRect(name_);
-        return QRect(list_->viewport()->mapToGlobal(box.topLeft()), box.size());
-    }
-    QAccessible::Role role() const override { return QAccessible::Button; }
-    QAccessible::State state() const override {
-        QAccessible::State state;
-        state.focusable = true;
-        state.focused = list_ && list_->focusedButtonName() == name_;
-        return state;
-    }
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& action) override {
-        if (list_ && action == pressAction()) list_->pressButton(name_);
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
-private:
-    QPointer<SubmissionCardList> list_;
-    QString name_;
-};
-
-class SubmissionCardListAccessible final : public QAccessibleWidget {
-public:
-    explicit SubmissionCardListAccessible(SubmissionCardList* list) : QAccessibleWidget(list, QAccessible::List) {}
-    ~SubmissionCardListAccessible() override {
-        for (const QAccessible::Id id : std::as_const(ids_)) QAccessible::deleteAccessibleInterface(id);
-    }
-    int childCount() const override { return int(list()->buttonNames().size()); }
-    QAccessibleInterface* child(int index) const override {
-        const QStringList names = list()->buttonNames();
-        if (index < 0 || index >= names.size()) return nullptr;
-        auto found = ids_.constFind(names[index]);
-        if (found == ids_.cend()) {
-            found = ids_.insert(names[index], QAccessible::registerAccessibleInterface(
-                                                  new SubmissionCardButtonAccessible(list(), names[index])));
-        }
-        return QAccessible::accessibleInterface(*found);
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        return child != nullptr ? int(list()->buttonNames().indexOf(child->text(QAccessible::Name))) : -1;
-    }
-    QAccessibleInterface* focusChild() const override {
-        const int index = int(list()->buttonNames().indexOf(list()->focusedButtonName()));
-        return index >= 0 ? child(index) : nullptr;
-    }
-
-private:
-    SubmissionCardList* list() const { return static_cast<SubmissionCardList*>(widget()); }
-    mutable QHash<QString, QAccessible::Id> ids_;
-};
-
 QAccessibleInterface* submissionCardListAccessible(const QString& className, QObject* object) {
     if (className != QLatin1String(SubmissionCardList::staticMetaObject.className())) return nullptr;
     auto* list = qobject_cast<SubmissionCardList*>(object);
-    return list != nullptr ? new SubmissionCardListAccessible(list) : nullptr;
+    return list != nullptr ? controls::paintedButtonsAccessible(list, list->viewport(), list) : nullptr;
 }
 
 }  // namespace
@@ -260,7 +182,8 @@ void SubmissionCardList::keyPressEvent(QKeyEvent* event) {
             trigger(state_.focusedRow, state_.focusedButton);
             event->accept();
             return;
-        default: break;
+        default:
+            break;
     }
     QListView::keyPressEvent(event);
 }

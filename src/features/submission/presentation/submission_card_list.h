@@ -5,6 +5,8 @@
 // them, Enter or Space press. Screen readers and tests meet each hit area
 // under its name.
 
+#include "shared/controls/painted_buttons_accessible.h"
+
 #include <QFont>
 #include <QListView>
 #include <QStringList>
@@ -34,19 +36,19 @@ struct SubmissionCardFocus {
     int pressedButton = -1;
 };
 
-class SubmissionCardList : public QListView {
+class SubmissionCardList : public QListView, public controls::PaintedButtons {
     Q_OBJECT
 
 public:
     explicit SubmissionCardList(QAbstractItemModel* model, QWidget* parent = nullptr);
 
-    QStringList buttonNames() const;
+    QStringList buttonNames() const override;
     // In viewport coordinates; empty when there is none.
-    QRect buttonRect(const QString& name) const;
-    QString buttonLabel(const QString& name) const;
-    QString focusedButtonName() const;
+    QRect buttonRect(const QString& name) const override;
+    QString buttonLabel(const QString& name) const override;
+    QString focusedButtonName() const override;
     // As a click would; false when there is none.
-    bool pressButton(const QString& name);
+    bool pressButton(const QString& name) override;
 
 Q_SIGNALS:
     void hitTriggered(int row, int hit);
