@@ -1848,13 +1848,13 @@ private Q_SLOTS:
             QWidget* failed = nullptr;
             QTRY_VERIFY((failed = product.find<QWidget>(QStringLiteral("invite-reward-sheet-retry"))) != nullptr &&
                         failed->isVisible());
-            const QPointer<app::AppPanelLayer> sheet = test::openPanel(window);
-            QVERIFY(sheet != nullptr);
+            const QPointer<app::AppPanelLayer> rewardSheet = test::openPanel(window);
+            QVERIFY(rewardSheet != nullptr);
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-invite-reward-sheet").arg(number++));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
             QTest::keyClick(failed, Qt::Key_Escape);
-            QTRY_VERIFY(test::TourProduct::panelGone(sheet));
+            QTRY_VERIFY(test::TourProduct::panelGone(rewardSheet));
             QVERIFY(product.root().router()->pop());
             QTRY_VERIFY(product.pagesAtRest());
         }

@@ -4,20 +4,18 @@
 #include "core/text.h"
 #include "features/migration/presentation/legacy_cloud_recovery_audit_model.h"
 #include "features/migration/presentation/legacy_file_failure_presentation.h"
+#include "features/migration/presentation/legacy_migration_page_frame.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
-#include "shared/controls/shared_app_bar_back_button.h"
 #include "shared/panels/shared_panel_section_card.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -27,16 +25,8 @@ namespace {
 const QString kRecoveryPrefix = QStringLiteral("legacy-cloud-recovery");
 const QString kRecoveryUnexpected = QStringLiteral("unexpected_cloud_backup_recovery_failure");
 
-QLabel* recoveryLabel(const QString& text, const char* style, const QString& name = {}) {
-    auto* label = new QLabel(text);
-    if (!name.isEmpty()) label->setObjectName(name);
-    label->setProperty("appText", QLatin1String(style));
-    label->setWordWrap(true);
-    return label;
-}
-
 QLabel* recoverySmallLabel(const QString& text, const QString& name = {}) {
-    QLabel* label = recoveryLabel(text, "bodySmall", name);
+    QLabel* label = legacyMigrationLabel(text, "bodySmall", name);
     label->setStyleSheet(QStringLiteral("QLabel { color: %1; }")
                              .arg(cards::cardTheme().scheme().onSurfaceVariant.name(QColor::HexArgb)));
     return label;
@@ -88,47 +78,11 @@ LegacyCloudBackupRecoveryPage::LegacyCloudBackupRecoveryPage(
       batch_(std::move(batch)),
       navigation_(std::move(navigation)),
       audits_(new LegacyCloudRecoveryAuditModel(this)) {
-    setObjectName(kRecoveryPrefix + QStringLiteral("-page"));
-    setProperty("appRole", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-
-    auto* bar = new QWidget(this);
-    bar->setProperty("appRole", QStringLiteral("topBar"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setFixedHeight(56);
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(4, 0, 16, 0);
-    auto* back = new controls::SharedAppBarBackButton(
-        [this] {
-            if (navigation_.pop) navigation_.pop();
-        },
-        std::nullopt, 0, bar);
-    back->setObjectName(kRecoveryPrefix + QStringLiteral("-back"));
-    barRow->addWidget(back, 0, Qt::AlignVCenter);
-    barRow->addWidget(recoveryLabel(l10n::textOf(QStringLiteral("migrationCloudRecoveryTitle")),
-                                    "titleMedium", kRecoveryPrefix + QStringLiteral("-title")),
-                      1, Qt::AlignVCenter);
-    root->addWidget(bar);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* body = new QWidget;
-    body->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 16, 16, 24);
-    column->setSpacing(0);
-    cardSlot_ = new QVBoxLayout;
-    cardSlot_->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(cardSlot_);
-    column->addStretch(1);
-    scroll->setWidget(body);
-    root->addWidget(scroll, 1);
+    cardSlot_ = buildLegacyPageFrame(*this, kRecoveryPrefix, l10n::textOf(QStringLiteral("migrationCloudRecoveryTitle")),
+                                     [this] {
+                                         if (navigation_.pop) navigation_.pop();
+                                     })
+                    .cardSlot;
     render();
 }
 
@@ -316,7 +270,7 @@ QWidget* LegacyCloudBackupRecoveryPage::idleContent() {
                                         appearance::AppIconRole::cloudDownload);
     connect(start, &QPushButton::clicked, this, [this] { startLoad(); });
     return recoveryColumn(
-        {recoveryLabel(l10n::textOf(QStringLiteral("migrationCloudRecoveryDescription")), "bodyMedium",
+        {legacyMigrationLabel(l10n::textOf(QStringLiteral("migrationCloudRecoveryDescription")), "bodyMedium",
                        kRecoveryPrefix + QStringLiteral("-message")),
          recoverySmallLabel(l10n::textOf(QStringLiteral("migrationCloudRecoveryProtection"))), start,
          manualFallbackAction()});
@@ -324,7 +278,7 @@ QWidget* LegacyCloudBackupRecoveryPage::idleContent() {
 
 QWidget* LegacyCloudBackupRecoveryPage::previewContent() {
     const LegacyQdocCloudBatchPreview& preview = *preview_;
-    QList<QWidget*> parts{recoveryLabel(
+    QList<QWidget*> parts{legacyMigrationLabel(
         l10n::textOf(QStringLiteral("migrationCloudRecoveryPlan"),
                      {{QStringLiteral("files"), QString::number(preview.files.size())},
                       {QStringLiteral("works"), QString::number(preview.workCount())},
@@ -355,7 +309,7 @@ QWidget* LegacyCloudBackupRecoveryPage::previewContent() {
         parts.append(tree);
     }
     if (preview.importableFileCount() == 0) {
-        parts.append(recoveryLabel(l10n::textOf(QStringLiteral("migrationCloudRecoveryNoImportable")),
+        parts.append(legacyMigrationLabel(l10n::textOf(QStringLiteral("migrationCloudRecoveryNoImportable")),
                                    "bodyMedium", kRecoveryPrefix + QStringLiteral("-none")));
     } else {
         auto* acknowledge = new QCheckBox(l10n::textOf(QStringLiteral("migrationCloudRecoveryAcknowledge")));
@@ -384,14 +338,14 @@ QWidget* LegacyCloudBackupRecoveryPage::previewContent() {
 
 QWidget* LegacyCloudBackupRecoveryPage::completedContent() {
     const LegacyQdocCloudBatchMigrationResult& result = *result_;
-    QList<QWidget*> parts{recoveryLabel(
+    QList<QWidget*> parts{legacyMigrationLabel(
         l10n::textOf(
             QStringLiteral("migrationCloudRecoveryCompleted"),
             {{QStringLiteral("imported"), QString::number(result.importedCount())},
              {QStringLiteral("other"), QString::number(result.files.size() - result.importedCount())}}),
         "bodyMedium", kRecoveryPrefix + QStringLiteral("-message"))};
     if (result.peopleWarningCount() > 0) {
-        auto* warning = recoveryLabel(
+        auto* warning = legacyMigrationLabel(
             l10n::textOf(QStringLiteral("migrationCloudRecoveryPeopleWarning"),
                          {{QStringLiteral("count"), QString::number(result.peopleWarningCount())}}),
             "bodyMedium", kRecoveryPrefix + QStringLiteral("-people-warning"));
@@ -418,7 +372,7 @@ QWidget* LegacyCloudBackupRecoveryPage::completedContent() {
 }
 
 QWidget* LegacyCloudBackupRecoveryPage::unavailableContent() {
-    return recoveryColumn({recoveryLabel(l10n::textOf(QStringLiteral("migrationCloudRecoveryUnavailable")),
+    return recoveryColumn({legacyMigrationLabel(l10n::textOf(QStringLiteral("migrationCloudRecoveryUnavailable")),
                                          "bodyMedium", kRecoveryPrefix + QStringLiteral("-message")),
                            manualFallbackAction()});
 }
@@ -428,7 +382,7 @@ QWidget* LegacyCloudBackupRecoveryPage::failedContent() {
                                         kRecoveryPrefix + QStringLiteral("-retry"), false);
     connect(retry, &QPushButton::clicked, this, [this] { startLoad(); });
     return recoveryColumn(
-        {recoveryLabel(l10n::textOf(QStringLiteral("migrationCloudRecoveryFailed")), "bodyMedium",
+        {legacyMigrationLabel(l10n::textOf(QStringLiteral("migrationCloudRecoveryFailed")), "bodyMedium",
                        kRecoveryPrefix + QStringLiteral("-message")),
          recoverySmallLabel(
              l10n::textOf(QStringLiteral("migrationCloudFileSupportCode"),

@@ -3,34 +3,24 @@
 #include "core/spawn_logged.h"
 #include "core/thread_pool_future.h"
 #include "features/migration/application/legacy_file_migration_run.h"
+#include "features/migration/presentation/legacy_migration_page_frame.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
-#include "shared/controls/shared_app_bar_back_button.h"
 #include "shared/panels/shared_panel_section_card.h"
 #include "shell/app_file_picker.h"
 
 #include <QCheckBox>
 #include <QCoroFuture>
 #include <QFile>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace quillory::migration {
 namespace {
-
-QLabel* legacyFilePageLabel(const QString& text, const char* style, const QString& name) {
-    auto* label = new QLabel(text);
-    label->setObjectName(name);
-    label->setProperty("appText", QLatin1String(style));
-    label->setWordWrap(true);
-    return label;
-}
 
 // The label's own colour over its text style's.
 QString legacyFilePageColour(const QColor& colour) {
@@ -58,42 +48,9 @@ std::optional<QByteArray> readLegacyFile(const QString& path) {
 LegacyFileMigrationPage::LegacyFileMigrationPage(LegacyFilePageRoad road, std::shared_ptr<app::AppFilePicker> picker,
                                                  std::function<void()> pop, QWidget* parent)
     : QWidget(parent), road_(std::move(road)), picker_(std::move(picker)), pop_(std::move(pop)) {
-    setObjectName(road_.objectPrefix + QStringLiteral("-page"));
-    setProperty("appRole", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-
-    auto* bar = new QWidget(this);
-    bar->setProperty("appRole", QStringLiteral("topBar"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setFixedHeight(56);
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(4, 0, 16, 0);
-    auto* back = new controls::SharedAppBarBackButton([this] { if (pop_) pop_(); }, std::nullopt, 0, bar);
-    back->setObjectName(objectName(QStringLiteral("-back")));
-    barRow->addWidget(back, 0, Qt::AlignVCenter);
-    barRow->addWidget(legacyFilePageLabel(text(QStringLiteral("Title")), "titleMedium", objectName(QStringLiteral("-title"))),
-                      1, Qt::AlignVCenter);
-    root->addWidget(bar);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* body = new QWidget;
-    body->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 16, 16, 24);
-    column->setSpacing(0);
-    cardSlot_ = new QVBoxLayout;
-    cardSlot_->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(cardSlot_);
-    column->addStretch(1);
-    scroll->setWidget(body);
-    root->addWidget(scroll, 1);
+    cardSlot_ = buildLegacyPageFrame(*this, road_.objectPrefix, text(QStringLiteral("Title")), [this] {
+                    if (pop_) pop_();
+                }).cardSlot;
     render();
 }
 
@@ -220,22 +177,22 @@ QWidget* LegacyFileMigrationPage::idleContent() {
     select->setMinimumHeight(44);
     connect(select, &QPushButton::clicked, this, [this] { startSelect(); });
     return legacyFilePageColumn(
-        {legacyFilePageLabel(text(QStringLiteral("Description")), "bodyMedium", objectName(QStringLiteral("-message"))), select});
+        {legacyMigrationLabel(text(QStringLiteral("Description")), "bodyMedium", objectName(QStringLiteral("-message"))), select});
 }
 
 QWidget* LegacyFileMigrationPage::previewContent() {
     const LegacyFilePagePreview& preview = *preview_;
     QList<QWidget*> parts{
-        legacyFilePageLabel(text(QStringLiteral("Selected"), {{QStringLiteral("name"), preview.displayName}}), "titleSmall",
+        legacyMigrationLabel(text(QStringLiteral("Selected"), {{QStringLiteral("name"), preview.displayName}}), "titleSmall",
                             objectName(QStringLiteral("-selected"))),
-        legacyFilePageLabel(text(QStringLiteral("Plan"), {{QStringLiteral("works"), QString::number(preview.readyWorkCount)},
+        legacyMigrationLabel(text(QStringLiteral("Plan"), {{QStringLiteral("works"), QString::number(preview.readyWorkCount)},
                                                           {QStringLiteral("chapters"), QString::number(preview.chapterCount)},
                                                           {QStringLiteral("characters"), QString::number(preview.mappedActorCount)},
                                                           {QStringLiteral("relationships"),
                                                            QString::number(preview.mappedRelationshipCount)}}),
                             "bodyMedium", objectName(QStringLiteral("-plan")))};
     if (preview.blockedWorkCount > 0) {
-        parts.append(legacyFilePageLabel(text(QStringLiteral("Blocked"), {{QStringLiteral("count"), QString::number(preview.blockedWorkCount)}}),
+        parts.append(legacyMigrationLabel(text(QStringLiteral("Blocked"), {{QStringLiteral("count"), QString::number(preview.blockedWorkCount)}}),
                                          "bodyMedium", objectName(QStringLiteral("-blocked"))));
     } else {
         auto* acknowledge = new QCheckBox(text(QStringLiteral("Acknowledge")));
@@ -264,10 +221,10 @@ QWidget* LegacyFileMigrationPage::previewContent() {
 
 QWidget* LegacyFileMigrationPage::completedContent() {
     QList<QWidget*> parts{
-        legacyFilePageLabel(text(QStringLiteral("Completed")), "bodyMedium", objectName(QStringLiteral("-message")))};
+        legacyMigrationLabel(text(QStringLiteral("Completed")), "bodyMedium", objectName(QStringLiteral("-message")))};
     if (peopleWarningCode_) {
         // The works are in; the characters and relationships are not, and the same file again retries them.
-        auto* warning = legacyFilePageLabel(text(QStringLiteral("PeopleWarning"), {{QStringLiteral("code"), *peopleWarningCode_}}),
+        auto* warning = legacyMigrationLabel(text(QStringLiteral("PeopleWarning"), {{QStringLiteral("code"), *peopleWarningCode_}}),
                                             "bodyMedium", objectName(QStringLiteral("-people-warning")));
         warning->setStyleSheet(legacyFilePageColour(cards::cardTheme().scheme().error));
         parts.append(warning);
@@ -282,7 +239,7 @@ QWidget* LegacyFileMigrationPage::completedContent() {
 
 QWidget* LegacyFileMigrationPage::failedContent() {
     const QString code = errorCode_.value_or(QStringLiteral("unknown"));
-    auto* supportCode = legacyFilePageLabel(text(QStringLiteral("SupportCode"), {{QStringLiteral("code"), code}}), "bodySmall",
+    auto* supportCode = legacyMigrationLabel(text(QStringLiteral("SupportCode"), {{QStringLiteral("code"), code}}), "bodySmall",
                                             objectName(QStringLiteral("-support-code")));
     supportCode->setStyleSheet(legacyFilePageColour(cards::cardTheme().scheme().onSurfaceVariant));
     auto* retry = new QPushButton(text(QStringLiteral("Retry")));
@@ -291,7 +248,7 @@ QWidget* LegacyFileMigrationPage::failedContent() {
     retry->setMinimumHeight(44);
     connect(retry, &QPushButton::clicked, this, [this] { startSelect(); });
     return legacyFilePageColumn(
-        {legacyFilePageLabel(l10n::textOf(road_.failureMessageKey(code)), "bodyMedium", objectName(QStringLiteral("-message"))),
+        {legacyMigrationLabel(l10n::textOf(road_.failureMessageKey(code)), "bodyMedium", objectName(QStringLiteral("-message"))),
          supportCode, retry});
 }
 

@@ -3,6 +3,7 @@
 #include "core/spawn_logged.h"
 #include "core/uncaught_failure.h"
 #include "features/migration/application/legacy_migration_eligibility.h"
+#include "features/migration/presentation/legacy_migration_page_frame.h"
 #include "features/user/application/user_session_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/locale_tag.h"
@@ -11,13 +12,11 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
-#include "shared/controls/shared_app_bar_back_button.h"
 #include "shared/panels/shared_panel_section_card.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -25,14 +24,6 @@ namespace quillory::migration {
 namespace {
 
 const QString kPrefix = QStringLiteral("legacy-migration-center");
-
-QLabel* centerPageLabel(const QString& text, const char* style, const QString& name = {}) {
-    auto* label = new QLabel(text);
-    if (!name.isEmpty()) label->setObjectName(name);
-    label->setProperty("appText", QLatin1String(style));
-    label->setWordWrap(true);
-    return label;
-}
 
 QWidget* centerPageColumn(const QList<QWidget*>& parts, int spacing = 12) {
     auto* body = new QWidget;
@@ -54,47 +45,11 @@ LegacyMigrationCenterPage::LegacyMigrationCenterPage(LegacyMigrationCenterInputs
                                                      LegacyMigrationCenterNavigation navigation,
                                                      QWidget* parent)
     : QWidget(parent), inputs_(std::move(inputs)), navigation_(std::move(navigation)) {
-    setObjectName(kPrefix + QStringLiteral("-page"));
-    setProperty("appRole", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-
-    auto* bar = new QWidget(this);
-    bar->setProperty("appRole", QStringLiteral("topBar"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setFixedHeight(56);
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(4, 0, 16, 0);
-    auto* back = new controls::SharedAppBarBackButton(
-        [this] {
-            if (navigation_.pop) navigation_.pop();
-        },
-        std::nullopt, 0, bar);
-    back->setObjectName(kPrefix + QStringLiteral("-back"));
-    barRow->addWidget(back, 0, Qt::AlignVCenter);
-    barRow->addWidget(centerPageLabel(l10n::textOf(QStringLiteral("migrationCenterTitle")), "titleMedium",
-                                      kPrefix + QStringLiteral("-title")),
-                      1, Qt::AlignVCenter);
-    root->addWidget(bar);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* body = new QWidget;
-    body->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 16, 16, 24);
-    column->setSpacing(0);
-    cardSlot_ = new QVBoxLayout;
-    cardSlot_->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(cardSlot_);
-    column->addStretch(1);
-    scroll->setWidget(body);
-    root->addWidget(scroll, 1);
+    cardSlot_ = buildLegacyPageFrame(*this, kPrefix, l10n::textOf(QStringLiteral("migrationCenterTitle")),
+                                     [this] {
+                                         if (navigation_.pop) navigation_.pop();
+                                     })
+                    .cardSlot;
 
     if (inputs_.session) {
         sessionListener_ = connect(inputs_.session.get(), &user::UserSessionController::changed, this,
@@ -221,7 +176,7 @@ QWidget* LegacyMigrationCenterPage::actionCard(const QString& name, const QStrin
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->addWidget(button);
     rowLayout->addStretch(1);
-    return card(name, title, centerPageColumn({centerPageLabel(description, "bodyMedium"), row}));
+    return card(name, title, centerPageColumn({legacyMigrationLabel(description, "bodyMedium"), row}));
 }
 
 QWidget* LegacyMigrationCenterPage::bindingCard() const {
@@ -248,7 +203,7 @@ QWidget* LegacyMigrationCenterPage::linkedRecoveryCard() const {
     auto* linked =
         card(QStringLiteral("linked"),
              l10n::textOf(QStringLiteral("migrationCenterLinkedTitle"), {{QStringLiteral("id"), id}}),
-             centerPageLabel(l10n::textOf(QStringLiteral("migrationCenterLinkedDescription")), "bodyMedium"));
+             legacyMigrationLabel(l10n::textOf(QStringLiteral("migrationCenterLinkedDescription")), "bodyMedium"));
     std::function<void()> recover;
     if (inputs_.cloudBackupRecoveryAvailable) {
         recover = [this] {
@@ -264,7 +219,7 @@ QWidget* LegacyMigrationCenterPage::linkedRecoveryCard() const {
 }
 
 QWidget* LegacyMigrationCenterPage::desktopDiscoveryCard() {
-    QList<QWidget*> parts{centerPageLabel(
+    QList<QWidget*> parts{legacyMigrationLabel(
         desktopText("Scan standard application-data folders. A matching folder is not "
                     "proof of recoverable works; this scan does not open or modify "
                     "content.",
@@ -286,7 +241,7 @@ QWidget* LegacyMigrationCenterPage::desktopDiscoveryCard() {
     rowLayout->addStretch(1);
     parts.append(row);
     if (scanError_) {
-        auto* error = centerPageLabel(*scanError_, "bodyMedium", QStringLiteral("legacy-desktop-scan-error"));
+        auto* error = legacyMigrationLabel(*scanError_, "bodyMedium", QStringLiteral("legacy-desktop-scan-error"));
         error->setStyleSheet(QStringLiteral("QLabel { color: %1; }")
                                  .arg(cards::cardTheme().scheme().error.name(QColor::HexArgb)));
         parts.append(error);
@@ -294,7 +249,7 @@ QWidget* LegacyMigrationCenterPage::desktopDiscoveryCard() {
     if (desktopResults_) {
         if (desktopResults_->isEmpty()) {
             parts.append(
-                centerPageLabel(desktopText("No candidate folder found. You can still use a manual archive "
+                legacyMigrationLabel(desktopText("No candidate folder found. You can still use a manual archive "
                                             "import below.",
                                             "未发现候选目录。仍可使用下方手动归档导入。"),
                                 "bodyMedium", QStringLiteral("legacy-desktop-scan-none")));
@@ -305,7 +260,7 @@ QWidget* LegacyMigrationCenterPage::desktopDiscoveryCard() {
             const QString found = result.storageSignals().isEmpty()
                                       ? QStringLiteral("Unverified profile")
                                       : result.storageSignals().join(QStringLiteral(", "));
-            auto* line = centerPageLabel(result.path() + u'\n' + found, "bodyMedium",
+            auto* line = legacyMigrationLabel(result.path() + u'\n' + found, "bodyMedium",
                                          QStringLiteral("legacy-desktop-scan-result-%1").arg(index++));
             line->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
             parts.append(line);
@@ -329,7 +284,7 @@ void LegacyMigrationCenterPage::render() {
                                            .supportsLocalMigration = inputs_.localMigrationAvailable});
     QList<QWidget*> cards{card(
         QStringLiteral("protection"), l10n::textOf(QStringLiteral("migrationCenterProtectionTitle")),
-        centerPageLabel(l10n::textOf(QStringLiteral("migrationCenterProtectionDescription")), "bodyMedium"))};
+        legacyMigrationLabel(l10n::textOf(QStringLiteral("migrationCenterProtectionDescription")), "bodyMedium"))};
     if (eligibility.showsLocalMigration) {
         cards.append(actionCard(QStringLiteral("local"),
                                 l10n::textOf(QStringLiteral("migrationCenterLocalTitle")),
@@ -372,7 +327,7 @@ void LegacyMigrationCenterPage::render() {
         cards.append(card(QStringLiteral("account-loading"), accountTitle, column));
     } else if (statusErrorCode_) {
         cards.append(card(QStringLiteral("account-unavailable"), accountTitle,
-                          centerPageLabel(l10n::textOf(QStringLiteral("migrationCenterStatusUnavailable"),
+                          legacyMigrationLabel(l10n::textOf(QStringLiteral("migrationCenterStatusUnavailable"),
                                                        {{QStringLiteral("code"), *statusErrorCode_}}),
                                           "bodyMedium", kPrefix + QStringLiteral("-status-unavailable"))));
     } else if (eligibility.showsLinkedRecovery) {

@@ -1,13 +1,13 @@
 #include "features/migration/presentation/legacy_migration_page.h"
 
 #include "core/spawn_logged.h"
+#include "features/migration/presentation/legacy_migration_page_frame.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
-#include "shared/controls/shared_app_bar_back_button.h"
 #include "shared/panels/shared_panel_section_card.h"
 
 #include <QCheckBox>
@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace quillory::migration {
@@ -35,11 +34,7 @@ QString legacyPageText(const QString& key, const l10n::TextArgs& args = {}) {
 QString legacyPageCount(qint64 count) { return QString::number(count); }
 
 QLabel* legacyPageLabel(const QString& text, const char* style, const char* name) {
-    auto* label = new QLabel(text);
-    label->setObjectName(legacyPageName(name));
-    label->setProperty("appText", QLatin1String(style));
-    label->setWordWrap(true);
-    return label;
+    return legacyMigrationLabel(text, style, legacyPageName(name));
 }
 
 // The label's own colour over its text style's.
@@ -123,48 +118,14 @@ void legacyPageRunSwallowed(std::function<QCoro::Task<LegacyMigrationFlowState>(
 LegacyMigrationPage::LegacyMigrationPage(std::shared_ptr<LegacyMigrationCoordinator> coordinator,
                                          std::function<void()> pop, QWidget* parent)
     : QWidget(parent), coordinator_(std::move(coordinator)), pop_(std::move(pop)) {
-    setObjectName(legacyPageName("-page"));
-    setProperty("appRole", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-
-    auto* bar = new QWidget(this);
-    bar->setProperty("appRole", QStringLiteral("topBar"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setFixedHeight(56);
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(4, 0, 16, 0);
-    auto* back = new controls::SharedAppBarBackButton(
-        [this] {
-            if (pop_) pop_();
-        },
-        std::nullopt, 0, bar);
-    back->setObjectName(legacyPageName("-back"));
-    barRow->addWidget(back, 0, Qt::AlignVCenter);
-    barRow->addWidget(
-        legacyPageLabel(legacyPageText(QStringLiteral("migrationLegacyTitle")), "titleMedium", "-title"), 1,
-        Qt::AlignVCenter);
-    root->addWidget(bar);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* body = new QWidget;
-    body->setAutoFillBackground(false);
-    auto* list = new QVBoxLayout(body);
-    list->setContentsMargins(16, 16, 16, 24);
-    list->setSpacing(16);
-    list->addWidget(protectionCard());
-    cardSlot_ = new QVBoxLayout;
-    cardSlot_->setContentsMargins(0, 0, 0, 0);
-    list->addLayout(cardSlot_);
-    list->addStretch(1);
-    scroll->setWidget(body);
-    root->addWidget(scroll, 1);
+    const LegacyPageFrame frame = buildLegacyPageFrame(*this, legacyPageName(""),
+                                                       legacyPageText(QStringLiteral("migrationLegacyTitle")),
+                                                       [this] {
+                                                           if (pop_) pop_();
+                                                       },
+                                                       16);
+    frame.column->insertWidget(0, protectionCard());
+    cardSlot_ = frame.cardSlot;
 
     flow_ = coordinator_->state();
     subscribe();
