@@ -23,6 +23,7 @@
 #include "shared/panels/panel_segmented_control.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -268,6 +269,16 @@ private Q_SLOTS:
         QTRY_COMPARE(page.list()->focusedButtonName(), QStringLiteral("review-card-b"));
         QTest::keyClick(page.list(), Qt::Key_Tab);
         QCOMPARE(page.list()->focusedButtonName(), QStringLiteral("review-read-submission-b"));
+        // Screen readers meet the same buttons, the focused one marked.
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(page.list());
+        QVERIFY(view != nullptr);
+        QCOMPARE(view->role(), QAccessible::List);
+        QCOMPARE(view->childCount(), int(page.list()->buttonNames().size()));
+        QAccessibleInterface* focused = view->focusChild();
+        QVERIFY(focused != nullptr);
+        QCOMPARE(focused->text(QAccessible::Name), QStringLiteral("review-read-submission-b"));
+        QCOMPARE(focused->role(), QAccessible::Button);
+        QVERIFY(focused->state().focused);
         QTest::keyClick(page.list(), Qt::Key_Space);
         QTRY_VERIFY(page.preview() != nullptr);
         QCOMPARE(page.preview()->title(), QStringLiteral("Work b"));
