@@ -1,9 +1,12 @@
 #include "app/app_root_view.h"
 
+#include "app/modular/app_service_registry.h"
 #include "app/router/app_router_texts.h"
 #include "app/router/app_router_view.h"
 #include "app/shell/app_shell_host.h"
 #include "app/startup/app_root_pages.h"
+#include "features/migration/application/legacy_direct_upgrade_coordinator.h"
+#include "features/migration/presentation/legacy_migration_startup_redirector.h"
 #include "features/settings/domain/app_settings_state.h"
 #include "shared/appearance/app_background_images.h"
 #include "shared/appearance/app_icon.h"
@@ -51,8 +54,21 @@ void AppRootView::showRouterView() {
     shellOptions.modules = launch_->modules();
     AppRouterView* routerView = createAppRouterView(*launch_->router(), std::move(shellOptions));
     routerView->setObjectName(QStringLiteral("appRouterView"));
+    wrapWithStartupRedirector(*routerView);
     // Not seeded yet: these are the loaded settings.
     showPage(routerView, launch_->settingsInForce().appearance);
+}
+
+void AppRootView::wrapWithStartupRedirector(QWidget& shell) {
+    const std::shared_ptr<migration::LegacyDirectUpgradeCoordinator> coordinator =
+        launch_->registry()->find<migration::LegacyDirectUpgradeCoordinator>();
+    if (!coordinator) return;
+    AppRouter* router = launch_->router();
+    migration::LegacyStartupRedirectNavigation navigation;
+    navigation.currentPath = [router] { return router->currentPath(); };
+    navigation.replace = [router](const QString& location) { router->replace(location); };
+    // The shell owns the redirector and goes before the router.
+    new migration::LegacyMigrationStartupRedirector(coordinator, std::move(navigation), &shell);
 }
 
 void AppRootView::showOutcome(Phase phase) {

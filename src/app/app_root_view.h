@@ -58,6 +58,8 @@ Q_SIGNALS:
 
 private:
     void showRouterView();
+    // Phones with the direct upgrade: the shell moves to it once the upgrade should start.
+    void wrapWithStartupRedirector(QWidget& shell);
     void showOutcome(Phase phase);
     void showPage(QWidget* page, const appearance::AppAppearanceState& appearance);
     void applyTheme(const settings::AppSettingsState& state);

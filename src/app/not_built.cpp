@@ -34,11 +34,6 @@ constexpr std::array kNotBuilt = {
                   "the academy page's works and featured tabs show their empty panels and request no store "
                   "works, its members tab is empty, and it has no membership button or automatic join; the "
                   "forum tab's cards draw the author's initial, not the avatar picture (CommunityAvatar)"},
-    NotBuiltEntry{Implementation, "LegacyMigrationStartupRedirector",
-                  "the direct upgrade's coordinator and page are built and routed on phones; left are the "
-                  "redirector around the app shell (moving to \"legacy-direct-upgrade\" once, after the next "
-                  "frame) and the launch controller handing the registered coordinator's shouldStart to "
-                  "AppRouter::forShell, so \"/home\" is not redirected yet"},
     NotBuiltEntry{Implementation, "ReaderOnlineStoreActions",
                   "an online-store book's top bar links its author and academy but offers no favourite or follow: "
                   "the reader page is not yet handed the store repository"},

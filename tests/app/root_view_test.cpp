@@ -21,6 +21,9 @@
 #include "features/invite/application/invite_first_launch_controller.h"
 #include "features/message/application/message_unread_controller.h"
 #include "features/message/application/message_unread_notifier.h"
+#include "features/migration/application/legacy_android_migration_probe.h"
+#include "features/migration/application/legacy_direct_upgrade_coordinator.h"
+#include "features/migration/data/legacy_direct_upgrade_progress_store.h"
 #include "features/settings/application/app_update_notifier.h"
 #include "features/user/application/user_session_controller.h"
 #include "features/user/application/user_session_notifier.h"
@@ -86,6 +89,7 @@ struct FakeShell {
     std::shared_ptr<FakeSettingsRepository> settings = std::make_shared<FakeSettingsRepository>();
     std::shared_ptr<FakeLinkSource> links = std::make_shared<FakeLinkSource>();
     std::shared_ptr<platform::MemoryPreferenceStore> preferences = std::make_shared<platform::MemoryPreferenceStore>();
+    PlatformProfile profile = test::desktopProfile();
     bool registerSettings = true;
     bool registerLinks = true;
     bool fail = false;
@@ -96,7 +100,7 @@ struct FakeShell {
 };
 
 QCoro::Task<void> fakeShellStep(std::shared_ptr<AppServiceRegistry> registry, FakeShell* shell) {
-    registry->registerSingleton(std::make_shared<PlatformProfile>(test::desktopProfile()));
+    registry->registerSingleton(std::make_shared<PlatformProfile>(shell->profile));
     registry->registerSingleton<platform::PreferenceStore>(shell->preferences);
     registry->registerSingleton(std::make_shared<int>(0), [shell](int&) -> QCoro::Task<void> {
         shell->disposed = true;
@@ -131,7 +135,7 @@ std::unique_ptr<AppRootView> rootViewOver(FakeShell& shell,
                                           const std::function<void(AppRootViewOptions&)>& configure = {}) {
     AppRootViewOptions options;
     if (configure) configure(options);
-    options.modules = testModules();
+    if (!options.modules) options.modules = testModules();
     options.bootstrap.shellServices = [&shell](std::shared_ptr<AppServiceRegistry> registry) {
         return fakeShellStep(std::move(registry), &shell);
     };
@@ -543,4 +547,120 @@ private Q_SLOTS:
 };
 
 QUILLORY_TEST_CLASS(AppRootInitialisersTest)
+
+namespace {
+
+// A phone's direct upgrade as the launch sees it: the probe over a capture
+// held until the test answers, and the stored progress. The page's route is
+// a placeholder; the upgrade itself is the migration suite's.
+struct PhoneUpgrade {
+    PhoneUpgrade() {
+        probe = std::make_shared<migration::LegacyAndroidMigrationProbe>(
+            [this]() -> QCoro::Task<QString> {
+                co_await qCoro(&captured, &Gate::opened);
+                co_return QString::fromUtf8(snapshot);
+            },
+            []() -> QCoro::Task<bool> { co_return false; }, migration::LegacyBackupSourcePlatform::android);
+        direct = std::make_shared<migration::LegacyDirectUpgradeCoordinator>(
+            migration::LegacyDirectUpgradeServices{.probe = probe, .progress = progress});
+    }
+    ~PhoneUpgrade() {
+        direct->dispose();
+        probe->dispose();
+    }
+    std::unique_ptr<AppRootView> start(FakeShell& shell, const PlatformProfile& profile) {
+        shell.profile = profile;
+        shell.extra = [this, profile](AppServiceRegistry& registry) {
+            if (!profile.isAndroid) return;
+            registry.registerSingleton(direct);
+            probe->start();
+        };
+        auto view = rootViewOver(shell, [](AppRootViewOptions& options) {
+            std::vector<std::shared_ptr<AppModule>> modules = testModules()->modules();
+            modules.push_back(std::make_shared<test::RouterTestModule>(
+                QStringLiteral("legacy-migration"), 2,
+                std::vector<std::pair<QString, QString>>{
+                    {QStringLiteral("legacy-direct-upgrade"),
+                     QStringLiteral("/migration/legacy/direct-upgrade")}}));
+            options.modules =
+                std::make_shared<const AppRegistry>(std::move(modules), QStringLiteral("library"));
+        });
+        return view;
+    }
+
+    Gate captured;
+    // One value of the legacy app is data worth moving.
+    QByteArray snapshot =
+        R"({"schemaVersion":1,"sourceUrl":"file:///android_asset/www/index.html","entries":{"QN_Lan":"en"}})";
+    std::shared_ptr<platform::MemoryPreferenceStore> progressPreferences =
+        std::make_shared<platform::MemoryPreferenceStore>();
+    std::shared_ptr<migration::LegacyDirectUpgradeProgressStore> progress =
+        migration::LegacyDirectUpgradeProgressStore::create(progressPreferences);
+    std::shared_ptr<migration::LegacyAndroidMigrationProbe> probe;
+    std::shared_ptr<migration::LegacyDirectUpgradeCoordinator> direct;
+};
+
+const QString kUpgradePath = QStringLiteral("/migration/legacy/direct-upgrade");
+
+}  // namespace
+
+class AppRootDirectUpgradeTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // "/home" goes to the upgrade at once while it should start; data found
+    // after the shell is shown moves it there after a frame. The product's
+    // desktop registers no upgrade and stays.
+    void theStartGoesToTheUpgradeOnPhones_data() {
+        QTest::addColumn<bool>("onPhone");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("beforeTheProbe");
+        QTest::addColumn<QString>("afterTheProbe");
+        const bool android = true;
+        const QString home = QStringLiteral("/home");
+        QTest::newRow("first start") << android << QVariant() << home << kUpgradePath;
+        QTest::newRow("interrupted") << android << QVariant(QStringLiteral("cloudPending")) << kUpgradePath
+                                     << kUpgradePath;
+        QTest::newRow("completed") << android << QVariant(QStringLiteral("completed")) << home << home;
+        QTest::newRow("closed before")
+            << android << QVariant(QStringLiteral("accountSkipped")) << home << home;
+        QTest::newRow("product desktop") << false << QVariant() << home << home;
+    }
+    void theStartGoesToTheUpgradeOnPhones() {
+        QFETCH(bool, onPhone);
+        QFETCH(QVariant, stored);
+        const PlatformProfile profile = onPhone ? test::phoneProfile() : PlatformProfile::current();
+        QFETCH(QString, beforeTheProbe);
+        QFETCH(QString, afterTheProbe);
+        FakeShell shell;
+        PhoneUpgrade upgrade;
+        if (stored.isValid()) {
+            upgrade.progressPreferences->write(migration::LegacyDirectUpgradeProgressStore::kKey, stored);
+        }
+        const std::unique_ptr<AppRootView> view = upgrade.start(shell, profile);
+        QTRY_COMPARE(view->phase(), AppRootView::Phase::Running);
+        QCOMPARE(view->router()->currentPath(), beforeTheProbe);
+        QCoreApplication::processEvents();
+        QCOMPARE(view->router()->currentPath(), beforeTheProbe);
+        Q_EMIT upgrade.captured.opened();
+        if (onPhone)
+            QTRY_COMPARE(upgrade.probe->state(),
+                         migration::LegacyAndroidMigrationProbeState::legacyDataFound);
+        QTRY_COMPARE(view->router()->currentPath(), afterTheProbe);
+        QCOMPARE(view->router()->currentPage()->entry->route.name,
+                 afterTheProbe == kUpgradePath ? QStringLiteral("legacy-direct-upgrade")
+                                               : QStringLiteral("library"));
+        // What the close stores leaves the upgrade; a later notice does not bring it back.
+        if (afterTheProbe == kUpgradePath) {
+            test::run(upgrade.progress->save(migration::LegacyDirectUpgradeProgress::accountSkipped));
+            view->router()->go(QStringLiteral("/home"));
+            Q_EMIT upgrade.direct->changed();
+            QCoreApplication::processEvents();
+            QCOMPARE(view->router()->currentPath(), QStringLiteral("/home"));
+        }
+    }
+};
+
+QUILLORY_TEST_CLASS(AppRootDirectUpgradeTest)
 #include "root_view_test.moc"
+

@@ -15,6 +15,7 @@
 #include "features/invite/data/shared_preferences_invite_attribution_store.h"
 #include "features/invite/presentation/invite_attribution_sheet.h"
 #include "features/message/application/message_unread_controller.h"
+#include "features/migration/application/legacy_direct_upgrade_coordinator.h"
 #include "features/message/application/message_unread_notifier.h"
 #include "features/message/data/message_repository.h"
 #include "features/settings/application/app_settings_notifier.h"
@@ -76,6 +77,17 @@ std::optional<QString> desiredLocaleOf(settings::AppLocaleSetting setting) {
             break;
     }
     return std::nullopt;
+}
+
+// Empty where no direct upgrade is registered (the product's desktop), so "/home" stays put.
+std::function<bool()> directUpgradeShouldStart(AppServiceRegistry& registry) {
+    const std::shared_ptr<migration::LegacyDirectUpgradeCoordinator> coordinator =
+        registry.find<migration::LegacyDirectUpgradeCoordinator>();
+    if (!coordinator) return {};
+    return [upgrade = std::weak_ptr(coordinator)] {
+        const std::shared_ptr<migration::LegacyDirectUpgradeCoordinator> alive = upgrade.lock();
+        return alive && alive->shouldStart();
+    };
 }
 
 QCoro::Task<void> runFirstLaunchInvitation(std::shared_ptr<invite::InviteFirstLaunchController> controller,
@@ -160,7 +172,8 @@ QCoro::Task<void> AppLaunchController::initialise(QPointer<AppLaunchController> 
 void AppLaunchController::settle(std::shared_ptr<Payload> payload, std::exception_ptr error) {
     if (!error) {
         try {
-            router_ = AppRouter::forShell(*options_.modules, payload->runtime.registry, options_.routeObserver);
+            router_ = AppRouter::forShell(*options_.modules, payload->runtime.registry, options_.routeObserver,
+                                          directUpgradeShouldStart(*payload->runtime.registry));
         } catch (...) {
             error = std::current_exception();
             disposeLaunchRegistry(registry_);
