@@ -36,6 +36,15 @@ struct LegacyImportMaterializer::ChapterMeasure {
     qint64 wordCount = 0;
 };
 
+struct LegacyImportMaterializer::ImportRows {
+    std::vector<database::StoryWorksCompanion> works;
+    std::vector<database::StoryChaptersCompanion> chapters;
+    std::vector<database::StoryBlocksCompanion> blocks;
+    std::vector<database::StoryGraphsCompanion> graphs;
+    std::vector<database::StoryGraphNodesCompanion> nodes;
+    std::vector<database::StoryGraphEdgesCompanion> edges;
+};
+
 struct LegacyImportMaterializer::Receipt {
     LegacyImportReceipt value;
     // The stored text, to tell whether the row changed in between.
@@ -131,7 +140,11 @@ QCoro::Task<std::optional<LegacyImportMaterializer::Receipt>> LegacyImportMateri
     const std::optional<database::AppSettingsEntry> row =
         co_await db_->selectFirst<database::AppSettingsEntry>(QStringLiteral("WHERE key = ?"), sqlArgs(receiptKey_), tx);
     if (!row) co_return std::nullopt;
-    Receipt receipt{LegacyImportReceipt::fromJson(row->valueJson.toUtf8()), row->valueJson};
+    // A whole book's receipt names thousands of files: it is read on the pool.
+    QFuture<LegacyImportReceipt> parsing = runOnThreadPool<LegacyImportReceipt>(
+        [text = row->valueJson] { return LegacyImportReceipt::fromJson(text.toUtf8()); });
+    LegacyImportReceipt value = co_await parsing;
+    Receipt receipt{std::move(value), row->valueJson};
     co_return receipt;
 }
 
@@ -343,7 +356,9 @@ QCoro::Task<LegacyImportMaterializationResult> LegacyImportMaterializer::importP
         entry.createdByPublish = false;
         receipt.files.append(entry);
     }
-    const QString receiptText = QString::fromUtf8(receipt.toJson());
+    QFuture<QString> encoding =
+        runOnThreadPool<QString>([receipt] { return QString::fromUtf8(receipt.toJson()); });
+    const QString receiptText = co_await encoding;
     const std::optional<Receipt>& expected = replaced ? replaced : stale;
 
     auto write = [&](Transaction& tx) -> QCoro::Task<void> {
@@ -399,32 +414,18 @@ QCoro::Task<LegacyImportMaterializationResult> LegacyImportMaterializer::importP
     co_return LegacyImportMaterializationResult{LegacyImportMaterializationStatus::materialized};
 }
 
-QCoro::Task<void> LegacyImportMaterializer::insertPlan(const LegacyImportPlan& plan,
-                                                       const LegacyPublishedImportFiles& published,
-                                                       const QHash<QString, ChapterMeasure>& measures, qint64 completedAt,
-                                                       Transaction& tx) {
+LegacyImportMaterializer::ImportRows LegacyImportMaterializer::importRows(
+    const LegacyImportPlan& plan, const LegacyPublishedImportFiles& published,
+    const QHash<QString, ChapterMeasure>& measures, qint64 completedAt, const QStringList& haveRhythm) {
     const QList<const LegacyWorkImportPlan*> ready = readyWorksOf(plan);
     qsizetype chapterTotal = 0;
-    QStringList workIds;
-    for (const LegacyWorkImportPlan* work : ready) {
-        chapterTotal += work->chapters.size();
-        workIds.append(work->targetWorkId);
-    }
+    for (const LegacyWorkImportPlan* work : ready) chapterTotal += work->chapters.size();
     QHash<QString, const LegacyPublishedChapterFile*> byChapter;
     for (const LegacyPublishedChapterFile& file : published.files) byChapter.insert(file.chapterId, &file);
     if (byChapter.size() != chapterTotal || published.files.size() != chapterTotal) failImport(Code::kPublishedFileSetInvalid);
 
-    const database::SqlResult rhythmOwners = co_await db_->select(
-        QStringLiteral("SELECT work_id FROM story_graphs WHERE kind = ? AND work_id IN (SELECT value FROM json_each(?))"),
-        sqlArgs(story::kRhythmGraphKind, idList(workIds)), &tx);
-    const QStringList haveRhythm = firstColumn(rhythmOwners);
-
-    std::vector<database::StoryWorksCompanion> works;
-    std::vector<database::StoryChaptersCompanion> chapters;
-    std::vector<database::StoryBlocksCompanion> blocks;
-    std::vector<database::StoryGraphsCompanion> graphs;
-    std::vector<database::StoryGraphNodesCompanion> nodes;
-    std::vector<database::StoryGraphEdgesCompanion> edges;
+    ImportRows rows;
+    auto& [works, chapters, blocks, graphs, nodes, edges] = rows;
     for (const LegacyWorkImportPlan* work : ready) {
         qint64 words = 0;
         for (const LegacyChapterImportPlan& chapter : work->chapters) words += measures.value(chapter.targetChapterId).wordCount;
@@ -501,12 +502,32 @@ QCoro::Task<void> LegacyImportMaterializer::insertPlan(const LegacyImportPlan& p
         for (auto& node : rhythm->nodes) nodes.push_back(std::move(node));
         for (auto& edge : rhythm->edges) edges.push_back(std::move(edge));
     }
-    co_await db_->insertAll(std::move(works), &tx);
-    co_await db_->insertAll(std::move(chapters), &tx);
-    if (!blocks.empty()) co_await db_->insertAll(std::move(blocks), &tx);
-    if (!graphs.empty()) co_await db_->insertAll(std::move(graphs), &tx);
-    if (!nodes.empty()) co_await db_->insertAll(std::move(nodes), &tx);
-    if (!edges.empty()) co_await db_->insertAll(std::move(edges), &tx);
+    return rows;
+}
+
+QCoro::Task<void> LegacyImportMaterializer::insertPlan(const LegacyImportPlan& plan,
+                                                       const LegacyPublishedImportFiles& published,
+                                                       const QHash<QString, ChapterMeasure>& measures,
+                                                       qint64 completedAt, Transaction& tx) {
+    QStringList workIds;
+    for (const LegacyWorkImportPlan* work : readyWorksOf(plan)) workIds.append(work->targetWorkId);
+    const database::SqlResult rhythmOwners =
+        co_await db_->select(QStringLiteral("SELECT work_id FROM story_graphs WHERE kind = ? AND work_id IN "
+                                            "(SELECT value FROM json_each(?))"),
+                             sqlArgs(story::kRhythmGraphKind, idList(workIds)), &tx);
+    // The rows of a whole book are made on the pool, from copies.
+    QFuture<ImportRows> building =
+        runOnThreadPool<ImportRows>([plan = std::make_shared<const LegacyImportPlan>(plan), published,
+                                     measures, completedAt, haveRhythm = firstColumn(rhythmOwners)] {
+            return importRows(*plan, published, measures, completedAt, haveRhythm);
+        });
+    ImportRows rows = co_await building;
+    co_await db_->insertAll(std::move(rows.works), &tx);
+    co_await db_->insertAll(std::move(rows.chapters), &tx);
+    if (!rows.blocks.empty()) co_await db_->insertAll(std::move(rows.blocks), &tx);
+    if (!rows.graphs.empty()) co_await db_->insertAll(std::move(rows.graphs), &tx);
+    if (!rows.nodes.empty()) co_await db_->insertAll(std::move(rows.nodes), &tx);
+    if (!rows.edges.empty()) co_await db_->insertAll(std::move(rows.edges), &tx);
 }
 
 QCoro::Task<void> LegacyImportMaterializer::deleteImportRows(const QStringList& workIds, Transaction& tx) {

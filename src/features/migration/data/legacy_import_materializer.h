@@ -79,6 +79,8 @@ private:
     struct Receipt;
     // The content hash and word count of a chapter text, made off the event loop.
     struct ChapterMeasure;
+    // The rows an import inserts, table by table.
+    struct ImportRows;
 
     QCoro::Task<void> settleJournals();
     QCoro::Task<std::optional<Receipt>> readReceipt(database::Transaction* tx);
@@ -90,6 +92,11 @@ private:
     // Stages, publishes and commits; the old receipt's files when it replaces one.
     QCoro::Task<LegacyImportMaterializationResult> importPlan(LegacyImportPlan plan, std::optional<Receipt> replaced,
                                                               std::optional<Receipt> stale);
+    // Pure: runs on the pool. kPublishedFileSetInvalid or kPublishedFileMissing when the files do not fit the
+    // plan.
+    static ImportRows importRows(const LegacyImportPlan& plan, const LegacyPublishedImportFiles& published,
+                                 const QHash<QString, ChapterMeasure>& measures, qint64 completedAt,
+                                 const QStringList& haveRhythm);
     QCoro::Task<void> insertPlan(const LegacyImportPlan& plan, const LegacyPublishedImportFiles& published,
                                  const QHash<QString, ChapterMeasure>& measures, qint64 completedAt,
                                  database::Transaction& tx);

@@ -1,11 +1,20 @@
 #include "features/story/data/story_publication_store.h"
 
+#include "core/clock.h"
+#include "core/json.h"
+#include "core/thread_pool_future.h"
 #include "data/database/app_database.h"
 #include "features/story/data/story_record_mapping.h"
 #include "features/story/data/story_repository_errors.h"
-#include "core/clock.h"
-#include "core/json.h"
 #include "features/story/data/story_sql.h"
+
+#include <QCoroFuture>
+#include <QCoroTimer>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QStringList>
+
+#include <chrono>
 
 namespace quillory::story {
 namespace {
@@ -23,6 +32,24 @@ using database::StoryWork;
 using database::Transaction;
 
 const QString kChaptersInOrder = QStringLiteral("WHERE work_id = ? ORDER BY sort_order ASC");
+
+// The chapter files are read through the store, which lives on the event
+// loop; reading a book of thousands of them gives the loop a turn every few
+// milliseconds.
+class EventLoopTurns {
+public:
+    EventLoopTurns() { sinceTurn_.start(); }
+    QCoro::Task<void> takeTurnWhenDue() {
+        if (sinceTurn_.elapsed() < kHoldMs) co_return;
+        QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_await turn;
+        sinceTurn_.restart();
+    }
+
+private:
+    static constexpr qint64 kHoldMs = 16;
+    QElapsedTimer sinceTurn_;
+};
 
 }  // namespace
 
@@ -86,20 +113,37 @@ QCoro::Task<StoryPublishedRevisionBundle> StoryPublicationStore::createPublished
                                                         .snapshotJson = json::dumpCompactText(snapshot),
                                                         .createdAt = now};
         co_await db.insert(revision, &tx);
-        std::vector<StoryPublishedUnitsCompanion> units;
-        units.reserve(chapters.size());
+        QStringList texts;
+        texts.reserve(qsizetype(chapters.size()));
+        EventLoopTurns turns;
         for (const StoryChapter& chapter : chapters) {
-            const QString markdown = readMarkdown_(chapter).value_or(QString());
-            units.push_back({.id = newId_(),
-                             .revisionId = revisionId,
-                             .chapterId = chapter.id,
-                             .kind = chapter.kind,
-                             .title = chapter.title,
-                             .sortOrder = chapter.sortOrder,
-                             .contentMarkdown = markdown,
-                             .wordCount = publishedUnitWordCount(markdown),
-                             .createdAt = now});
+            co_await turns.takeTurnWhenDue();
+            texts.append(readMarkdown_(chapter).value_or(QString()));
         }
+        QStringList unitIds;
+        unitIds.reserve(texts.size());
+        for (qsizetype i = 0; i < texts.size(); ++i) unitIds.append(newId_());
+        // A whole book's units, with their counts, are made on the pool.
+        QFuture<std::vector<StoryPublishedUnitsCompanion>> building =
+            runOnThreadPool<std::vector<StoryPublishedUnitsCompanion>>([chapters, texts, unitIds, revisionId, now] {
+                std::vector<StoryPublishedUnitsCompanion> units;
+                units.reserve(chapters.size());
+                for (std::size_t i = 0; i < chapters.size(); ++i) {
+                    const StoryChapter& chapter = chapters[i];
+                    const QString& markdown = texts[qsizetype(i)];
+                    units.push_back({.id = unitIds[qsizetype(i)],
+                                     .revisionId = revisionId,
+                                     .chapterId = chapter.id,
+                                     .kind = chapter.kind,
+                                     .title = chapter.title,
+                                     .sortOrder = chapter.sortOrder,
+                                     .contentMarkdown = markdown,
+                                     .wordCount = publishedUnitWordCount(markdown),
+                                     .createdAt = now});
+                }
+                return units;
+            });
+        std::vector<StoryPublishedUnitsCompanion> units = co_await building;
         co_await db.insertAll(std::move(units), &tx);
         const StoryPublishedWorksCompanion pointed{.currentRevisionId = revisionId, .updatedAt = now};
         co_await db.update(pointed, sql::kById, sqlArgs(publishedId), &tx);
@@ -118,10 +162,25 @@ QCoro::Task<bool> StoryPublicationStore::hasReadingContentChanged(StoryPublished
     const StoryWork work = co_await db_->selectSingle<StoryWork>(sql::kWhereId, sqlArgs(workId), tx);
     const std::vector<StoryChapter> chapters =
         co_await db_->selectRows<StoryChapter>(kChaptersInOrder, sqlArgs(workId), tx);
-    const ChapterMarkdownReader read = [this](const StoryChapterRecord& chapter) {
-        return readMarkdown_(toRow(chapter));
+    // Reading the rows counts towards the first turn.
+    EventLoopTurns turns;
+    // The rows first, against the published texts themselves: the files are read only when every row matches.
+    QHash<QString, QString> published;
+    for (const StoryPublishedUnitRecord& unit : bundle.units)
+        published.insert(unit.chapterId.value_or(QString()), unit.contentMarkdown);
+    const ChapterMarkdownReader asPublished = [&published](const StoryChapterRecord& chapter) {
+        return std::optional<QString>(published.value(chapter.id));
     };
-    co_return story::hasReadingContentChanged(bundle, toRecord(work), toRecords(chapters), read);
+    if (story::hasReadingContentChanged(bundle, toRecord(work), toRecords(chapters), asPublished)) {
+        co_return true;
+    }
+    for (std::size_t i = 0; i < chapters.size(); ++i) {
+        co_await turns.takeTurnWhenDue();
+        if (readMarkdown_(chapters[i]).value_or(QString()) != bundle.units[i].contentMarkdown) {
+            co_return true;
+        }
+    }
+    co_return false;
 }
 
 QCoro::Task<StoryPublishedRevisionBundle> StoryPublicationStore::getPublishedRevisionBundle(
