@@ -41,7 +41,7 @@ QStringList LegacyDesktopSourceLocator::defaultRoots(bool isMacOS, bool isWindow
     QStringList roots;
     const platform::HostEnvironment& environment = *environment_;
     if (isWindows) {
-        for (const QString name : {QStringLiteral("APPDATA"), QStringLiteral("LOCALAPPDATA")}) {
+        for (const QString& name : {QStringLiteral("APPDATA"), QStringLiteral("LOCALAPPDATA")}) {
             if (const std::optional<QString> value = presentHostVariable(environment, name))
                 roots.append(*value);
         }
@@ -71,7 +71,7 @@ QList<LegacyDesktopSourceCandidate> LegacyDesktopSourceLocator::scanNow(const QS
     QSet<QString> seen;
     for (const QString& root : roots) {
         if (text::isBlank(root)) continue;
-        for (const QString name :
+        for (const QString& name :
              {QStringLiteral("Quillory"), QStringLiteral("quillory"), QStringLiteral("scrivo")}) {
             const QString path = QDir::cleanPath(root + u'/' + name);
             const QString key = caseSensitive ? path : path.toLower();
