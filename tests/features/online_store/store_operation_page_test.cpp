@@ -12,9 +12,12 @@
 #include "features/online_store/presentation/store_operation_view.h"
 #include "features/social_core/data/quillory_social_client.h"
 #include "l10n/app_localizations.h"
+#include "shared/images/image_loader.h"
 
 #include <QAbstractItemModelTester>
+#include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quillory;
@@ -69,9 +72,10 @@ struct StoreOperationRig {
         server.clearRequests();
     }
 
-    std::unique_ptr<StoreOperationPage> open() {
+    std::unique_ptr<StoreOperationPage> open(std::shared_ptr<images::ImageLoader> images = {}) {
         StoreOperationServices services;
         services.store = store;
+        services.imageLoader = std::move(images);
         services.snack = [this](const QString& text) { snacks.append(text); };
         services.openRoute = [this](const QString& name, const QHash<QString, QString>& path) {
             opened.append(name + QLatin1Char(':') + path.value(QStringLiteral("storeItemId")));
@@ -372,6 +376,25 @@ private Q_SLOTS:
         QCOMPARE(rig.operations().size(), 1);
         QVERIFY(!page->isBusy());
         QVERIFY(page->model()->find(QStringLiteral("s2"))->isPinned);
+    }
+
+    void aCoverPictureReplacesTheTextCover() {
+        QTemporaryDir folder;
+        QImage picture(60, 80, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const QString path = folder.filePath(QStringLiteral("cover.png"));
+        QVERIFY(picture.save(path));
+        StoreOperationRig rig;
+        rig.listedWorks[1]["coverUrl"] = json::toUtf8(path);
+        QNetworkAccessManager network;
+        auto loader = std::make_shared<images::ImageLoader>(network, QStringList{folder.path()}, QString());
+        auto page = rig.open(loader);
+        QTRY_VERIFY(!page->isLoading());
+        const QAbstractItemModel* listed = page->listedView()->model();
+        // Asked for when painted, then shown; a work without an address keeps its text cover.
+        QTRY_VERIFY(!listed->index(1, 0).data(StoreOperationModel::CoverRole).value<QImage>().isNull());
+        QVERIFY(listed->index(0, 0).data(StoreOperationModel::CoverRole).value<QImage>().isNull());
+        test::saveProductScreenshot(*page, QStringLiteral("community/store-operation-cover"));
     }
 
     void theDevelopmentStoreRunsItsWorks() {

@@ -22,6 +22,7 @@
 #include "features/online_store/presentation/store_operation_page.h"
 #include "features/user/application/user_session_controller.h"
 #include "platform/preferences/preference_store.h"
+#include "shared/images/image_loader.h"
 #include "shell/app_clipboard_service.h"
 #include "shell/app_toast_service.h"
 #include "shell/storage_quota_exceeded_dialog.h"
@@ -137,11 +138,13 @@ QWidget* buildCommunityConsoleRoute(const AppRouteBuildContext& context) {
     services.repository = context.registry.get<community::CommunityRepository>();
     services.moderation = context.registry.get<community::ModerationRepository>();
     services.forum = context.registry.get<community::ForumRepository>();
-    services.storeOperationPage = [store = context.registry.get<online_store::OnlineStoreRepository>()](
+    services.storeOperationPage = [store = context.registry.get<online_store::OnlineStoreRepository>(),
+                                   images = context.registry.find<images::ImageLoader>()](
                                       const QString& communityId,
                                       const community::CommunityPageServices& pushed) -> QWidget* {
         online_store::StoreOperationServices operation;
         operation.store = store;
+        operation.imageLoader = images;
         operation.navigator = pushed.navigator;
         operation.snack = pushed.snack;
         const auto openRoute = pushed.openRoute;

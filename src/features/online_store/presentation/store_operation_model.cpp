@@ -1,5 +1,6 @@
 #include "features/online_store/presentation/store_operation_model.h"
 
+#include "core/text.h"
 #include "features/online_store/domain/online_store_genre.h"
 #include "l10n/app_localizations.h"
 
@@ -36,6 +37,17 @@ QVariant StoreOperationModel::data(const QModelIndex& index, int role) const {
             return work.summary;
         case CoverUrlRole:
             return work.coverUrl.value_or(QString());
+        case CoverRole: {
+            const QString address = text::trimmed(work.coverUrl.value_or(QString()));
+            if (address.isEmpty()) return QImage();
+            const auto found = covers_.constFind(address);
+            if (found != covers_.cend()) return *found;
+            if (request_ && !requested_.contains(address)) {
+                requested_.insert(address);
+                request_(address);
+            }
+            return QImage();
+        }
         case GenreRole:
             return persistedName(work.genre);
         case ListedRole:
@@ -74,6 +86,15 @@ void StoreOperationModel::replace(const OnlineStoreWorkItem& work) {
         if (works_[row].id != id) continue;
         works_[row] = work;
         Q_EMIT dataChanged(index(row), index(row));
+    }
+}
+
+void StoreOperationModel::setCover(const QString& address, const QImage& picture) {
+    covers_.insert(address, picture);
+    for (int row = 0; row < works_.size(); ++row) {
+        if (text::trimmed(works_[row].coverUrl.value_or(QString())) == address) {
+            Q_EMIT dataChanged(index(row), index(row), {CoverRole});
+        }
     }
 }
 

@@ -6,7 +6,12 @@
 #include "features/online_store/domain/online_store_work_item.h"
 
 #include <QAbstractListModel>
+#include <QHash>
+#include <QImage>
+#include <QSet>
 #include <QSortFilterProxyModel>
+
+#include <functional>
 
 namespace quillory::online_store {
 
@@ -19,6 +24,7 @@ public:
         AuthorRole,
         SummaryRole,
         CoverUrlRole,
+        CoverRole,   // QImage, null until the picture at the cover address arrives
         GenreRole,   // the genre's persisted name: the library genre of that name
         ListedRole,  // the status is exactly "listed"
         BadgesRole,  // QStringList in display order
@@ -40,10 +46,18 @@ public:
     void replace(const OnlineStoreWorkItem& work);
     void setBusy(bool busy);
     bool isBusy() const { return busy_; }
+    // Asked once per cover address, when a tile first paints it.
+    void setCoverRequest(std::function<void(const QString& address)> request) {
+        request_ = std::move(request);
+    }
+    void setCover(const QString& address, const QImage& picture);
 
 private:
     QList<OnlineStoreWorkItem> works_;
     bool busy_ = false;
+    QHash<QString, QImage> covers_;
+    mutable QSet<QString> requested_;
+    std::function<void(const QString& address)> request_;
 };
 
 // One section: the listed works, or all the others.

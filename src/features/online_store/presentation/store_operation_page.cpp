@@ -11,6 +11,7 @@
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/pull_to_refresh_watcher.h"
 #include "shared/controls/shared_page_app_bar.h"
+#include "shared/images/image_loader.h"
 #include "shell/app_navigator.h"
 
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quillory::online_store {
@@ -94,6 +96,13 @@ StoreOperationPage::StoreOperationPage(StoreOperationServices services, QString 
     setProperty("appRole", QStringLiteral("page"));
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     model_ = new StoreOperationModel(this);
+    model_->setCoverRequest([this](const QString& address) {
+        if (!services_.imageLoader) return;
+        // After the paint that asked.
+        QTimer::singleShot(0, this, [this, address] {
+            spawnReported(loadCover(address), QStringLiteral("store-operation-cover"));
+        });
+    });
     listed_ = new StoreOperationSection(true, this);
     listed_->setSourceModel(model_);
     delisted_ = new StoreOperationSection(false, this);
@@ -284,6 +293,20 @@ QCoro::Task<void> StoreOperationPage::runOperation(QString workId, QString actio
     }
     model_->setBusy(false);
     Q_EMIT settled();
+}
+
+QCoro::Task<void> StoreOperationPage::loadCover(QString address) {
+    QPointer<StoreOperationPage> self(this);
+    const std::shared_ptr<images::ImageLoader> loader = services_.imageLoader;
+    QImage picture;
+    try {
+        QCoro::Task<QImage> loading = loader->load(address);
+        picture = co_await loading;
+    } catch (...) {
+        // The text cover stays.
+        co_return;
+    }
+    if (self && !picture.isNull()) self->model_->setCover(address, picture);
 }
 
 void StoreOperationPage::openWork(const QString& workId) {

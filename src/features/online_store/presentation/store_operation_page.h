@@ -19,6 +19,9 @@ class QStackedWidget;
 namespace quillory::app {
 class AppNavigator;
 }
+namespace quillory::images {
+class ImageLoader;
+}
 
 namespace quillory::online_store {
 
@@ -29,6 +32,8 @@ class StoreOperationView;
 
 struct StoreOperationServices {
     std::shared_ptr<OnlineStoreRepository> store;
+    // Cover pictures; none keeps the text covers.
+    std::shared_ptr<images::ImageLoader> imageLoader;
     // Going back; none goes nowhere.
     std::function<app::AppNavigator*()> navigator;
     // One short notice at the bottom of the window.
@@ -69,6 +74,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> load();
     QCoro::Task<void> runOperation(QString workId, QString action);
+    QCoro::Task<void> loadCover(QString address);
     void openWork(const QString& workId);
     void showState();
 

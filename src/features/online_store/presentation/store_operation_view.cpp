@@ -5,6 +5,7 @@
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
 
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -126,17 +127,31 @@ void StoreOperationDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->setPen(QPen(scheme.outlineVariant, 1));
     painter->drawPath(card);
 
-    // The text cover: the title's first letter on the genre's tone.
+    // The picture at the cover address, else the title's first letter on the genre's tone.
     const QString title = index.data(StoreOperationModel::TitleRole).toString();
     const QColor tone = storeCoverTone(scheme, index.data(StoreOperationModel::GenreRole).toString());
     QPainterPath cover;
     cover.addRoundedRect(QRectF(layout.cover), 8, 8);
-    painter->fillPath(cover, appearance::withAlpha(tone, 0.16));
-    QFont initial = storeBold(option.font);
-    initial.setPointSizeF(initial.pointSizeF() * 2);
-    painter->setFont(initial);
-    painter->setPen(tone);
-    painter->drawText(layout.cover, Qt::AlignCenter, title.left(1));
+    const QImage picture = index.data(StoreOperationModel::CoverRole).value<QImage>();
+    if (!picture.isNull()) {
+        // The picture fills the cover, cropped to its proportions.
+        const QSize scaled = picture.size().scaled(layout.cover.size(), Qt::KeepAspectRatioByExpanding);
+        const QRect source((scaled.width() - layout.cover.width()) / 2 * picture.width() / scaled.width(),
+                           (scaled.height() - layout.cover.height()) / 2 * picture.height() / scaled.height(),
+                           layout.cover.width() * picture.width() / scaled.width(),
+                           layout.cover.height() * picture.height() / scaled.height());
+        painter->save();
+        painter->setClipPath(cover);
+        painter->drawImage(layout.cover, picture, source);
+        painter->restore();
+    } else {
+        painter->fillPath(cover, appearance::withAlpha(tone, 0.16));
+        QFont initial = storeBold(option.font);
+        initial.setPointSizeF(initial.pointSizeF() * 2);
+        painter->setFont(initial);
+        painter->setPen(tone);
+        painter->drawText(layout.cover, Qt::AlignCenter, title.left(1));
+    }
 
     painter->setFont(storeBold(option.font));
     painter->setPen(scheme.onSurface);
