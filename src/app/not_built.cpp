@@ -24,9 +24,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Capability, "tray"},
     NotBuiltEntry{Capability, "url_launcher"},
     NotBuiltEntry{Capability, "window_control"},
-    NotBuiltEntry{Implementation, "StoreOperationPage",
-                  "the academy console's store operation tile opens the not-available page: pinning, featuring, "
-                  "delisting and relisting an academy's works over the store repository"},
     NotBuiltEntry{Implementation, "CommunityConsoleEdgeBack",
                   "the pages the academy console makes itself open over its body and go back by their app bar or "
                   "Escape, not by the edge swipe: the router pushes only routes"},

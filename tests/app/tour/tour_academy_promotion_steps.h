@@ -12,6 +12,7 @@
 #include "features/community/data/community_repository.h"
 #include "features/desktop/presentation/desktop_bookmark_bar.h"
 #include "features/desktop/presentation/desktop_command_palette.h"
+#include "features/online_store/presentation/store_operation_page.h"
 #include "features/community/presentation/academy_master_page.h"
 #include "features/community/presentation/community_console_page.h"
 #include "features/community/presentation/community_cooperation_console_page.h"
@@ -144,6 +145,7 @@ inline void walkAcademyPromotion(TourProduct& product, int& number) {
     QVERIFY2(seen.isEmpty(), qPrintable(seen));
     const std::pair<const char*, const char*> ownPages[] = {{"join-requests", "academy-console-join-requests"},
                                                             {"public", "academy-console-public-application"},
+                                                            {"store-ops", "academy-console-store-operation"},
                                                             {"forum", "academy-console-forum-moderation"},
                                                             {"moderation-queue", "academy-console-moderation-queue"}};
     for (const auto& [tile, name] : ownPages) {
@@ -157,6 +159,9 @@ inline void walkAcademyPromotion(TourProduct& product, int& number) {
         }
         if (auto* forum = qobject_cast<community::ForumModerationPage*>(hub->pushedPage())) {
             QTRY_VERIFY(!forum->isLoading() && forum->shownState() != u"failed");
+        }
+        if (auto* store = qobject_cast<online_store::StoreOperationPage*>(hub->pushedPage())) {
+            QTRY_VERIFY(store->shownState() == u"list");
         }
         if (auto* queue = qobject_cast<community::ModerationQueuePage*>(hub->pushedPage())) {
             QTRY_VERIFY(queue->shownState() == u"list");

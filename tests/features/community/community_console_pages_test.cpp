@@ -115,9 +115,9 @@ struct AcademyConsoleRig {
         services.repository = repository;
         services.moderation = std::make_shared<QuilloryModerationRepository>(client);
         services.forum = std::make_shared<QuilloryForumRepository>(client);
-        services.notBuiltPage = [](const QString& name) {
+        services.storeOperationPage = [](const QString& communityId, const CommunityPageServices&) {
             auto* page = new QWidget;
-            page->setObjectName(QStringLiteral("not-built-") + name);
+            page->setObjectName(QStringLiteral("store-operation-") + communityId);
             return page;
         };
         services.goHome = [this] { ++wentHome; };
@@ -292,9 +292,9 @@ private Q_SLOTS:
         QCOMPARE(rig.routes[0].path.value(QStringLiteral("communityId")), QStringLiteral("c1"));
         QCOMPARE(rig.routes[1].query, (QList<std::pair<QString, QString>>{{QStringLiteral("tab"), QStringLiteral("members")}}));
         QCOMPARE(rig.routes[2].query, (QList<std::pair<QString, QString>>{{QStringLiteral("id"), QStringLiteral("c1")}}));
-        // The pages not built yet open the not-available page over the console.
+        // Store operation, made above the community, opens over the console.
         rig.console->openTile(QStringLiteral("store-ops"));
-        QCOMPARE(rig.console->pushedPage()->objectName(), QStringLiteral("not-built-StoreOperationPage"));
+        QCOMPARE(rig.console->pushedPage()->objectName(), QStringLiteral("store-operation-c1"));
     }
 
     void theModerationTilesPushTheirPages() {
@@ -605,7 +605,6 @@ private Q_SLOTS:
         const CommunityListItem created = test::run(rig.repository->createCommunity(draft));
         CommunityConsoleServices services;
         services.repository = rig.repository;
-        services.notBuiltPage = [](const QString&) { return new QWidget; };
         CommunityConsolePage console(std::move(services), created.id);
         console.resize(400, 1300);
         QTRY_VERIFY(!console.isLoading());

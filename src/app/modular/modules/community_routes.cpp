@@ -2,7 +2,6 @@
 
 #include "app/modular/app_service_registry.h"
 #include "app/modular/modules/community_route_arguments.h"
-#include "app/modular/not_available_page.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
 #include "features/community/data/community_category_repository.h"
@@ -19,8 +18,11 @@
 #include "features/community/presentation/community_public_cooperation_page.h"
 #include "features/community/presentation/community_verification_page.h"
 #include "features/community/presentation/community_verification_review_page.h"
+#include "features/online_store/data/online_store_repository.h"
+#include "features/online_store/presentation/store_operation_page.h"
 #include "features/user/application/user_session_controller.h"
 #include "platform/preferences/preference_store.h"
+#include "shared/images/image_loader.h"
 #include "shell/app_clipboard_service.h"
 #include "shell/app_toast_service.h"
 #include "shell/storage_quota_exceeded_dialog.h"
@@ -136,7 +138,21 @@ QWidget* buildCommunityConsoleRoute(const AppRouteBuildContext& context) {
     services.repository = context.registry.get<community::CommunityRepository>();
     services.moderation = context.registry.get<community::ModerationRepository>();
     services.forum = context.registry.get<community::ForumRepository>();
-    services.notBuiltPage = [](const QString& name) -> QWidget* { return new NotAvailablePage(name); };
+    services.storeOperationPage = [store = context.registry.get<online_store::OnlineStoreRepository>(),
+                                   images = context.registry.find<images::ImageLoader>()](
+                                      const QString& communityId,
+                                      const community::CommunityPageServices& pushed) -> QWidget* {
+        online_store::StoreOperationServices operation;
+        operation.store = store;
+        operation.imageLoader = images;
+        operation.navigator = pushed.navigator;
+        operation.snack = pushed.snack;
+        const auto openRoute = pushed.openRoute;
+        operation.openRoute = [openRoute](const QString& name, const QHash<QString, QString>& path) {
+            if (openRoute) openRoute(name, path, {});
+        };
+        return new online_store::StoreOperationPage(std::move(operation), communityId);
+    };
     services.goHome = [page] {
         if (*page == nullptr) return;
         if (AppRouter* router = AppRouterView::routerAbove(*page)) router->replaceNamed(QStringLiteral("community-home"));

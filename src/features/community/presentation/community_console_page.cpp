@@ -326,9 +326,6 @@ void CommunityConsolePage::openTile(const QString& key) {
                               const QList<std::pair<QString, QString>>& query = {}) {
         if (services_.page.openRoute) services_.page.openRoute(name, path, query);
     };
-    const auto notBuilt = [this](const QString& name) {
-        if (services_.notBuiltPage) pushPage(services_.notBuiltPage(name));
-    };
     CommunityPageServices pushed;
     pushed.snack = services_.page.snack;
     pushed.openRoute = services_.page.openRoute;
@@ -337,7 +334,7 @@ void CommunityConsolePage::openTile(const QString& key) {
     if (key == u"review") {
         route(QStringLiteral("social-review-community"), {{QStringLiteral("communityId"), academy.id}});
     } else if (key == u"store-ops") {
-        notBuilt(QStringLiteral("StoreOperationPage"));
+        if (services_.storeOperationPage) pushPage(services_.storeOperationPage(academy.id, pushed));
     } else if (key == u"members") {
         route(QStringLiteral("community-detail"), {{QStringLiteral("id"), communityId_}},
               {{QStringLiteral("tab"), QStringLiteral("members")}});

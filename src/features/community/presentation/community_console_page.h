@@ -49,8 +49,8 @@ struct CommunityConsoleServices {
     std::shared_ptr<CommunityRepository> repository;
     std::shared_ptr<ModerationRepository> moderation;
     std::shared_ptr<ForumRepository> forum;
-    // A page not built yet, for its tile; none leaves the tile inert.
-    std::function<QWidget*(const QString& routeName)> notBuiltPage;
+    // The store operation page of an academy, made above this feature; none leaves its tile inert.
+    std::function<QWidget*(const QString& communityId, const CommunityPageServices& pushed)> storeOperationPage;
     // Goes to the community home in place of the console.
     std::function<void()> goHome;
     // The dissolution's confirmation; none asks with the app's dialog.

@@ -462,6 +462,13 @@ QCoro::Task<OnlineStoreWorkItem> QuilloryOnlineStoreRepository::updateCommunityW
     client->requireAuthenticatedWrite(QStringLiteral("管理书院作品"));
     const QString id = text::trimmed(item.storeItemId.value_or(item.id));
     if (id.isEmpty()) throw StateError(QStringLiteral("Missing store item id."));
+    if (parts_->mock) {
+        // The development store keeps no state: the work comes back as changed.
+        if (isPinned) item.isPinned = *isPinned;
+        if (isRecommended) item.isDailyPick = *isRecommended;
+        if (status) item.status = *status;
+        co_return item;
+    }
     Json body = Json::object();
     if (isRecommended) body["isRecommended"] = *isRecommended;
     if (isPinned) body["isPinned"] = *isPinned;

@@ -1,0 +1,321 @@
+#include "features/online_store/presentation/store_operation_page.h"
+
+#include "core/uncaught_failure.h"
+#include "features/online_store/data/online_store_repository.h"
+#include "features/online_store/presentation/store_operation_model.h"
+#include "features/online_store/presentation/store_operation_view.h"
+#include "features/social_core/domain/social_api_exception.h"
+#include "l10n/app_localizations.h"
+#include "shared/appearance/app_color_scheme.h"
+#include "shared/appearance/app_theme.h"
+#include "shared/controls/app_busy_indicator.h"
+#include "shared/controls/pull_to_refresh_watcher.h"
+#include "shared/controls/shared_page_app_bar.h"
+#include "shared/images/image_loader.h"
+#include "shell/app_navigator.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace quillory::online_store {
+namespace {
+
+constexpr int kStorePageSize = 50;
+
+QLabel* storeTextLabel(const QString& text, const QString& objectName) {
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setObjectName(objectName);
+    return label;
+}
+
+QLabel* storeSectionHeader(const QString& objectName) {
+    QLabel* header = storeTextLabel(QString(), objectName);
+    header->setProperty("appText", QStringLiteral("titleSmall"));
+    return header;
+}
+
+// The body size in the theme's muted colour.
+QLabel* storeMutedLabel(const QString& text, const QString& objectName) {
+    QLabel* label = storeTextLabel(text, objectName);
+    if (const appearance::AppTheme* theme = appearance::AppTheme::current()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, theme->scheme().onSurfaceVariant);
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+QWidget* storeCentred(QWidget* content) {
+    auto* holder = new QWidget;
+    holder->setProperty("appRole", QStringLiteral("page"));
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->addStretch(1);
+    column->addWidget(content, 0, Qt::AlignCenter);
+    column->addStretch(1);
+    return holder;
+}
+
+}  // namespace
+
+QString storeOperationFailureText(const std::exception_ptr& failure, const QString& languageCode) {
+    QString code;
+    try {
+        if (failure) std::rethrow_exception(failure);
+    } catch (const social::SocialApiException& error) {
+        code = error.code().value_or(QString());
+    } catch (...) {
+    }
+    const bool chinese = languageCode == u"zh";
+    if (code == u"forbidden") {
+        return chinese ? QStringLiteral("没有作品运营权限，请检查书院角色")
+                       : QStringLiteral("No permission to manage this work");
+    }
+    if (code == u"store_item_not_found") {
+        return chinese ? QStringLiteral("作品不存在或已被移除，请刷新列表")
+                       : QStringLiteral("Work is missing; refresh the list");
+    }
+    if (code == u"reason_required") {
+        return chinese ? QStringLiteral("本次操作必须填写原因")
+                       : QStringLiteral("An operation reason is required");
+    }
+    const QString failed = l10n::AppLocalizations::of().communityOperationFailed();
+    return code.isEmpty() ? failed : failed + QStringLiteral(" (") + code + QStringLiteral(")");
+}
+
+StoreOperationPage::StoreOperationPage(StoreOperationServices services, QString communityId, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)), communityId_(std::move(communityId)) {
+    setObjectName(QStringLiteral("store-operation-page"));
+    setProperty("appRole", QStringLiteral("page"));
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    model_ = new StoreOperationModel(this);
+    model_->setCoverRequest([this](const QString& address) {
+        if (!services_.imageLoader) return;
+        // After the paint that asked.
+        QTimer::singleShot(0, this, [this, address] {
+            spawnReported(loadCover(address), QStringLiteral("store-operation-cover"));
+        });
+    });
+    listed_ = new StoreOperationSection(true, this);
+    listed_->setSourceModel(model_);
+    delisted_ = new StoreOperationSection(false, this);
+    delisted_->setSourceModel(model_);
+
+    auto* outerColumn = new QVBoxLayout(this);
+    outerColumn->setContentsMargins(0, 0, 0, 0);
+    outer_ = new QStackedWidget;
+    outerColumn->addWidget(outer_);
+    // While loading only the indicator shows, without the title bar.
+    busyView_ = new QWidget;
+    (new QVBoxLayout(busyView_))->addWidget(new controls::AppBusyIndicator(36), 0, Qt::AlignCenter);
+    outer_->addWidget(busyView_);
+    content_ = new QWidget;
+    auto* column = new QVBoxLayout(content_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new controls::SharedPageAppBar(
+        QStringLiteral("store-operation"), texts.communityConsoleStoreOps(),
+        [navigator = services_.navigator] { return app::popActionOf(navigator); }));
+    body_ = new QStackedWidget;
+    auto* failedColumn = new QWidget;
+    auto* failedLayout = new QVBoxLayout(failedColumn);
+    failedLayout->addWidget(
+        storeMutedLabel(texts.communityRetryTitle(), QStringLiteral("store-operation-failed")), 0,
+        Qt::AlignHCenter);
+    auto* retry = new QPushButton(texts.communityRetryAction());
+    retry->setObjectName(QStringLiteral("store-operation-retry"));
+    retry->setFlat(true);
+    connect(retry, &QPushButton::clicked, this, &StoreOperationPage::reload);
+    failedLayout->addWidget(retry, 0, Qt::AlignHCenter);
+    failedView_ = storeCentred(failedColumn);
+    body_->addWidget(failedView_);
+    emptyView_ = storeCentred(
+        storeMutedLabel(texts.communityStoreOpsEmpty(), QStringLiteral("store-operation-empty")));
+    body_->addWidget(emptyView_);
+    list_ = new QScrollArea;
+    list_->setObjectName(QStringLiteral("store-operation-list"));
+    list_->setWidgetResizable(true);
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* sections = new QWidget;
+    sections->setProperty("appRole", QStringLiteral("page"));
+    auto* sectionColumn = new QVBoxLayout(sections);
+    sectionColumn->setContentsMargins(16, 8, 16, 24);
+    sectionColumn->setSpacing(4);
+    listedHeader_ = storeSectionHeader(QStringLiteral("store-operation-listed-header"));
+    listedView_ = new StoreOperationView;
+    listedView_->setObjectName(QStringLiteral("store-operation-listed"));
+    listedView_->setModel(listed_);
+    delistedHeader_ = storeSectionHeader(QStringLiteral("store-operation-delisted-header"));
+    delistedView_ = new StoreOperationView;
+    delistedView_->setObjectName(QStringLiteral("store-operation-delisted"));
+    delistedView_->setModel(delisted_);
+    sectionColumn->addWidget(listedHeader_);
+    sectionColumn->addWidget(listedView_);
+    sectionColumn->addSpacing(16);
+    sectionColumn->addWidget(delistedHeader_);
+    sectionColumn->addWidget(delistedView_);
+    sectionColumn->addStretch(1);
+    list_->setWidget(sections);
+    body_->addWidget(list_);
+    column->addWidget(body_, 1);
+    outer_->addWidget(content_);
+    for (StoreOperationView* view : {listedView_, delistedView_}) {
+        connect(view, &StoreOperationView::operated, this, &StoreOperationPage::operate);
+        connect(view, &StoreOperationView::opened, this, &StoreOperationPage::openWork);
+    }
+    auto* pull = new controls::PullToRefreshWatcher(list_);
+    connect(pull, &controls::PullToRefreshWatcher::pulled, this, &StoreOperationPage::reload);
+    // The sections are recomputed from the works: a work changing status moves over.
+    for (StoreOperationSection* section : {listed_, delisted_}) {
+        connect(section, &QAbstractItemModel::rowsInserted, this, &StoreOperationPage::showState);
+        connect(section, &QAbstractItemModel::rowsRemoved, this, &StoreOperationPage::showState);
+        connect(section, &QAbstractItemModel::modelReset, this, &StoreOperationPage::showState);
+        connect(section, &QAbstractItemModel::dataChanged, this, &StoreOperationPage::showState);
+    }
+    showState();
+    reload();
+}
+
+StoreOperationPage::~StoreOperationPage() = default;
+
+bool StoreOperationPage::isBusy() const { return model_->isBusy(); }
+
+QString StoreOperationPage::shownState() const {
+    if (loading_) return QStringLiteral("loading");
+    if (model_->rowCount() == 0) return failed_ ? QStringLiteral("failed") : QStringLiteral("empty");
+    return QStringLiteral("list");
+}
+
+void StoreOperationPage::reload() { spawnReported(load(), QStringLiteral("store-operation-load")); }
+
+QCoro::Task<void> StoreOperationPage::load() {
+    QPointer<StoreOperationPage> self(this);
+    const int load = ++loads_;
+    loading_ = true;
+    failed_ = false;
+    showState();
+    const std::shared_ptr<OnlineStoreRepository> store = services_.store;
+    const QString communityId = communityId_;
+    QList<OnlineStoreWorkItem> works;
+    bool failed = false;
+    try {
+        QCoro::Task<OnlineStoreWorkPage> listing = store->listCommunityWorks(communityId, kStorePageSize);
+        const OnlineStoreWorkPage listed = co_await listing;
+        QCoro::Task<OnlineStoreWorkPage> delisting =
+            store->listCommunityWorks(communityId, kStorePageSize, false, QStringLiteral("delisted"));
+        const OnlineStoreWorkPage delisted = co_await delisting;
+        // A server that ignores the size still shows a page of it.
+        works = listed.items.mid(0, kStorePageSize) + delisted.items.mid(0, kStorePageSize);
+    } catch (...) {
+        // Either request failing drops what the first fetched.
+        failed = true;
+        works.clear();
+    }
+    if (!self || load != loads_) co_return;
+    model_->setWorks(std::move(works));
+    failed_ = failed;
+    loading_ = false;
+    showState();
+    Q_EMIT settled();
+}
+
+void StoreOperationPage::showState() {
+    if (loading_) {
+        outer_->setCurrentWidget(busyView_);
+        return;
+    }
+    outer_->setCurrentWidget(content_);
+    if (model_->rowCount() == 0) {
+        body_->setCurrentWidget(failed_ ? failedView_ : emptyView_);
+        return;
+    }
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    const int listedCount = listed_->rowCount();
+    const int delistedCount = delisted_->rowCount();
+    listedHeader_->setText(texts.communityStoreOpsListedSection() + QStringLiteral(" (") +
+                           QString::number(listedCount) + QStringLiteral(")"));
+    delistedHeader_->setText(texts.communityStoreOpsDelistedSection() + QStringLiteral(" (") +
+                             QString::number(delistedCount) + QStringLiteral(")"));
+    listedHeader_->setVisible(listedCount > 0);
+    listedView_->setVisible(listedCount > 0);
+    delistedHeader_->setVisible(delistedCount > 0);
+    delistedView_->setVisible(delistedCount > 0);
+    listedView_->fitRows();
+    delistedView_->fitRows();
+    body_->setCurrentWidget(list_);
+}
+
+void StoreOperationPage::operate(const QString& workId, const QString& action) {
+    if (model_->isBusy() || model_->find(workId) == nullptr) return;
+    // Busy before the task starts: a second tap in the same turn returns at once.
+    model_->setBusy(true);
+    spawnReported(runOperation(workId, action), QStringLiteral("store-operation-update"));
+}
+
+QCoro::Task<void> StoreOperationPage::runOperation(QString workId, QString action) {
+    QPointer<StoreOperationPage> self(this);
+    const OnlineStoreWorkItem work = *model_->find(workId);
+    const std::shared_ptr<OnlineStoreRepository> store = services_.store;
+    std::optional<bool> pinned;
+    std::optional<bool> recommended;
+    std::optional<QString> status;
+    QString reason = kOperationReason;
+    if (action == u"daily-pick") {
+        recommended = !work.isDailyPick;
+    } else if (action == u"pin") {
+        pinned = !work.isPinned;
+    } else {
+        status = action == u"relist" ? QStringLiteral("listed") : QStringLiteral("delisted");
+        reason = action == u"relist" ? kRelistReason : kDelistReason;
+    }
+    std::optional<OnlineStoreWorkItem> updated;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<OnlineStoreWorkItem> sending =
+            store->updateCommunityWorkOperation(work, reason, pinned, recommended, status);
+        updated = co_await sending;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (updated) {
+        model_->replace(*updated);
+    } else if (services_.snack) {
+        services_.snack(storeOperationFailureText(failure, l10n::AppLocalizations::of().languageCode()));
+    }
+    model_->setBusy(false);
+    Q_EMIT settled();
+}
+
+QCoro::Task<void> StoreOperationPage::loadCover(QString address) {
+    QPointer<StoreOperationPage> self(this);
+    const std::shared_ptr<images::ImageLoader> loader = services_.imageLoader;
+    QImage picture;
+    try {
+        QCoro::Task<QImage> loading = loader->load(address);
+        picture = co_await loading;
+    } catch (...) {
+        // The text cover stays.
+        co_return;
+    }
+    if (self && !picture.isNull()) self->model_->setCover(address, picture);
+}
+
+void StoreOperationPage::openWork(const QString& workId) {
+    const OnlineStoreWorkItem* work = model_->find(workId);
+    if (work == nullptr || work->status != u"listed" || !services_.openRoute) return;
+    services_.openRoute(QStringLiteral("online-work-detail"),
+                        {{QStringLiteral("storeItemId"), storeIdentity(*work)}});
+}
+
+}  // namespace quillory::online_store
+
+#include "moc_store_operation_page.cpp"

@@ -1,0 +1,103 @@
+#pragma once
+// An academy's works in the online store, listed ones then delisted ones:
+// pin, daily pick, delist and relist, each sent at once with a fixed
+// reason. One operation at a time; it replaces only the work it returned.
+
+#include <QCoroTask>
+#include <QHash>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+
+namespace quillory::app {
+class AppNavigator;
+}
+namespace quillory::images {
+class ImageLoader;
+}
+
+namespace quillory::online_store {
+
+class OnlineStoreRepository;
+class StoreOperationModel;
+class StoreOperationSection;
+class StoreOperationView;
+
+struct StoreOperationServices {
+    std::shared_ptr<OnlineStoreRepository> store;
+    // Cover pictures; none keeps the text covers.
+    std::shared_ptr<images::ImageLoader> imageLoader;
+    // Going back; none goes nowhere.
+    std::function<app::AppNavigator*()> navigator;
+    // One short notice at the bottom of the window.
+    std::function<void(const QString& text)> snack;
+    // Pushes a named route with its path parameters; none opens nothing.
+    std::function<void(const QString& name, const QHash<QString, QString>& path)> openRoute;
+};
+
+// The notice for a failed operation, in Chinese for "zh" and English otherwise.
+QString storeOperationFailureText(const std::exception_ptr& failure, const QString& languageCode);
+
+class StoreOperationPage final : public QWidget {
+    Q_OBJECT
+
+public:
+    static inline const QString kOperationReason = QStringLiteral("管理台运营操作");
+    static inline const QString kDelistReason = QStringLiteral("管理台下架");
+    static inline const QString kRelistReason = QStringLiteral("管理台重新上架");
+
+    StoreOperationPage(StoreOperationServices services, QString communityId, QWidget* parent = nullptr);
+    ~StoreOperationPage() override;
+
+    bool isLoading() const { return loading_; }
+    bool isBusy() const;
+    // "loading", "failed", "empty" or "list".
+    QString shownState() const;
+    StoreOperationModel* model() const { return model_; }
+    StoreOperationView* listedView() const { return listedView_; }
+    StoreOperationView* delistedView() const { return delistedView_; }
+
+    void reload();
+    // "daily-pick", "pin", "delist" or "relist" on the work; nothing while another runs.
+    void operate(const QString& workId, const QString& action);
+
+Q_SIGNALS:
+    void settled();
+
+private:
+    QCoro::Task<void> load();
+    QCoro::Task<void> runOperation(QString workId, QString action);
+    QCoro::Task<void> loadCover(QString address);
+    void openWork(const QString& workId);
+    void showState();
+
+    StoreOperationServices services_;
+    QString communityId_;
+    bool loading_ = true;
+    bool failed_ = false;
+    int loads_ = 0;
+
+    StoreOperationModel* model_;
+    StoreOperationSection* listed_;
+    StoreOperationSection* delisted_;
+    QStackedWidget* outer_;
+    QWidget* busyView_;
+    QWidget* content_;
+    QStackedWidget* body_;
+    QWidget* failedView_;
+    QWidget* emptyView_;
+    QScrollArea* list_;
+    QLabel* listedHeader_;
+    QLabel* delistedHeader_;
+    StoreOperationView* listedView_;
+    StoreOperationView* delistedView_;
+};
+
+}  // namespace quillory::online_store
