@@ -126,6 +126,14 @@ void drawForumBadge(QPainter& painter, const QRect& box, const QString& text, bo
 }  // namespace
 
 void ForumArticleListModel::setArticles(QList<ForumArticleItem> articles) {
+    if (articles_.isEmpty()) {
+        // The first load, or a feed that was empty: the cards arrive as inserted rows.
+        if (articles.isEmpty()) return;
+        beginInsertRows({}, 0, int(articles.size()) - 1);
+        articles_ = std::move(articles);
+        endInsertRows();
+        return;
+    }
     beginResetModel();
     articles_ = std::move(articles);
     endResetModel();
@@ -191,10 +199,19 @@ static const ForumArticleItem& forumArticleAt(const QModelIndex& index) {
 
 QSize ForumArticleCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const ForumArticleItem& article = forumArticleAt(index);
-    const ForumCardLayout layout =
-        forumCardLayout(article, QRect(0, 0, option.rect.width(), 10000), inputs_.hasMenu && inputs_.hasMenu(article));
-    return {option.rect.width(), layout.height};
+    const int width = option.rect.width();
+    CachedHeight& cached = heights_[article.id];
+    if (cached.width != width) {
+        // The menu narrows only the author line, so the height does not depend on it.
+        cached.height = forumCardLayout(article, QRect(0, 0, width, 10000), false).height;
+        cached.width = width;
+    }
+    return {width, cached.height};
 }
+
+void ForumArticleCardDelegate::forgetHeight(const QString& articleId) { heights_.remove(articleId); }
+
+void ForumArticleCardDelegate::forgetHeights() { heights_.clear(); }
 
 ForumCardPart ForumArticleCardDelegate::hitTest(const ForumArticleItem& article, const QRect& rect,
                                                 const QPoint& point) const {
