@@ -58,9 +58,10 @@ public:
         return height_;
     }
 
-    // The cards were set or one of them changed.
+    // The cards were set or one of them changed: the rows move to their new heights.
     void cardsChanged() {
         heightStale_ = true;
+        scheduleDelayedItemsLayout();
         updateGeometry();
     }
 
