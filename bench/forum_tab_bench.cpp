@@ -6,6 +6,9 @@
 #include "features/community/data/forum_repository.h"
 #include "features/community/presentation/community_forum_activity_tab.h"
 #include "features/social_core/domain/social_api_exception.h"
+#include "l10n/localization_scope.h"
+#include "l10n/quillory_asset_loader.h"
+#include "platform/preferences/preference_store.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -83,6 +86,20 @@ bool forumBenchWaitFor(Condition condition) {
     return true;
 }
 
+// The shipped texts, so the chips and state panels have the product's widths.
+void forumBenchTexts() {
+    static platform::MemoryPreferenceStore preferences;
+    static l10n::LocalizationScope scope(
+        preferences, l10n::QuilloryAssetLoader(QStringLiteral(QUILLORY_SOURCE_DIR "/assets")),
+        l10n::LocaleTag::parse(QStringLiteral("zh_CN")));
+    static const bool installed = [] {
+        scope.install();
+        scope.initialize();
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 CommunityForumActivityTab* makeTab(const std::shared_ptr<ForumBenchRepository>& repository) {
     CommunityForumTabServices services;
     services.repository = repository;
@@ -107,6 +124,7 @@ struct ForumBenchPage {
 
 void BM_LoadToPainted(benchmark::State& state) {
     bench::widgetApplication();
+    forumBenchTexts();
     const auto repository = std::make_shared<ForumBenchRepository>(int(state.range(0)));
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -131,6 +149,7 @@ BENCHMARK(BM_LoadToPainted)
 
 void BM_LatestFilter(benchmark::State& state) {
     bench::widgetApplication();
+    forumBenchTexts();
     const auto repository = std::make_shared<ForumBenchRepository>(int(state.range(0)));
     ForumBenchPage page(repository);
     CommunityForumActivityTab* tab = page.tab;
