@@ -72,6 +72,13 @@ protected:
         QListView::mouseReleaseEvent(event);
         if (event->button() == Qt::LeftButton && onClick) onClick(event->position().toPoint());
     }
+    void changeEvent(QEvent* event) override {
+        QListView::changeEvent(event);
+        // The cards are drawn in the application's font: a new one changes every height.
+        if (event->type() != QEvent::FontChange) return;
+        static_cast<ForumArticleCardDelegate*>(itemDelegate())->forgetHeights();
+        cardsChanged();
+    }
     void resizeEvent(QResizeEvent* event) override {
         QListView::resizeEvent(event);
         // Heights follow the width (the wrapped titles and contents), not the list's own height.

@@ -206,9 +206,11 @@ static const ForumArticleItem& forumArticleAt(const QModelIndex& index) {
 QSize ForumArticleCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const ForumArticleItem& article = forumArticleAt(index);
     const int width = option.rect.width();
+    // The menu narrows only the author line, so the height does not depend on it.
+    if (article.id.isEmpty())
+        return {width, forumCardLayout(article, QRect(0, 0, width, 10000), false, true).height};
     CachedHeight& cached = heights_[article.id];
     if (cached.width != width) {
-        // The menu narrows only the author line, so the height does not depend on it.
         cached.height = forumCardLayout(article, QRect(0, 0, width, 10000), false, true).height;
         cached.width = width;
     }
