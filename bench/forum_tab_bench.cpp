@@ -6,11 +6,15 @@
 #include "features/community/data/forum_repository.h"
 #include "features/community/presentation/community_forum_activity_tab.h"
 #include "features/social_core/domain/social_api_exception.h"
+#include "l10n/localization_scope.h"
+#include "l10n/quillory_asset_loader.h"
+#include "platform/preferences/preference_store.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QListView>
+#include <QScrollArea>
 
 #include <benchmark/benchmark.h>
 
@@ -82,27 +86,54 @@ bool forumBenchWaitFor(Condition condition) {
     return true;
 }
 
-std::unique_ptr<CommunityForumActivityTab> openTab(const std::shared_ptr<ForumBenchRepository>& repository) {
+// The shipped texts, so the chips and state panels have the product's widths.
+void forumBenchTexts() {
+    static platform::MemoryPreferenceStore preferences;
+    static l10n::LocalizationScope scope(
+        preferences, l10n::QuilloryAssetLoader(QStringLiteral(QUILLORY_SOURCE_DIR "/assets")),
+        l10n::LocaleTag::parse(QStringLiteral("zh_CN")));
+    static const bool installed = [] {
+        scope.install();
+        scope.initialize();
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+CommunityForumActivityTab* makeTab(const std::shared_ptr<ForumBenchRepository>& repository) {
     CommunityForumTabServices services;
     services.repository = repository;
     services.userId = [] { return std::optional<QString>(QStringLiteral("u1")); };
-    auto tab = std::make_unique<CommunityForumActivityTab>(std::move(services), QStringLiteral("c1"),
-                                                           QStringLiteral("星河书院"),
-                                                           social::CommunityPermissionSet{});
-    tab->resize(420, 900);
-    return tab;
+    return new CommunityForumActivityTab(std::move(services), QStringLiteral("c1"),
+                                         QStringLiteral("星河书院"), social::CommunityPermissionSet{});
 }
+
+// The tab as the academy page holds it: inside the page's scroll, in the panel's viewport.
+struct ForumBenchPage {
+    explicit ForumBenchPage(const std::shared_ptr<ForumBenchRepository>& repository)
+        : tab(makeTab(repository)) {
+        scroll.setWidgetResizable(true);
+        scroll.setFrameShape(QFrame::NoFrame);
+        scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll.setWidget(tab);
+        scroll.resize(420, 900);
+    }
+    QScrollArea scroll;
+    CommunityForumActivityTab* tab;
+};
 
 void BM_LoadToPainted(benchmark::State& state) {
     bench::widgetApplication();
+    forumBenchTexts();
     const auto repository = std::make_shared<ForumBenchRepository>(int(state.range(0)));
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        std::unique_ptr<CommunityForumActivityTab> tab = openTab(repository);
+        ForumBenchPage page(repository);
+        CommunityForumActivityTab* tab = page.tab;
         if (!forumBenchWaitFor([&] { return !tab->isLoading(); }))
             state.SkipWithError("the forum did not load");
-        const QPixmap frame = tab->grab();
+        const QPixmap frame = page.scroll.grab();
         benchmark::DoNotOptimize(frame);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         state.counters["load_to_paint_ms"] = double(timer.nsecsElapsed()) / 1e6;
@@ -118,8 +149,10 @@ BENCHMARK(BM_LoadToPainted)
 
 void BM_LatestFilter(benchmark::State& state) {
     bench::widgetApplication();
+    forumBenchTexts();
     const auto repository = std::make_shared<ForumBenchRepository>(int(state.range(0)));
-    std::unique_ptr<CommunityForumActivityTab> tab = openTab(repository);
+    ForumBenchPage page(repository);
+    CommunityForumActivityTab* tab = page.tab;
     if (!forumBenchWaitFor([&] { return !tab->isLoading(); })) state.SkipWithError("the forum did not load");
     for (auto _ : state) {
         QElapsedTimer timer;

@@ -271,6 +271,29 @@ private Q_SLOTS:
         QCOMPARE(rig.tab->shownState(), QStringLiteral("list"));
     }
 
+    void anEditedCardTakesItsNewHeight() {
+        ForumTabRig rig;
+        rig.server.signIn(*rig.session.controller, QStringLiteral("u2"));
+        rig.open();
+        QVERIFY(rig.settle());
+        rig.tab->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.tab.get()));
+        QListView* cards = rig.tab->cards();
+        const QModelIndex second = cards->model()->index(1, 0);
+        const int cardBefore = cards->visualRect(second).height();
+        const int listBefore = cards->height();
+        // Card heights are kept per article: the saved one must be measured again.
+        json::Json saved = articleJson("a2", "u2");
+        saved["content"] = QString(150, u'长').toStdString();
+        rig.server.enqueue(QStringLiteral("PUT"), QStringLiteral("/social/forum/articles/:id"),
+                           FakeSocialServer::item(saved), FakeSocialServer::Access::signedIn);
+        rig.title = QStringLiteral("改过");
+        test::run(rig.tab->runMenuAction(rig.tab->visibleArticles().at(1), QStringLiteral("edit")));
+        QTRY_VERIFY(cards->visualRect(second).height() > cardBefore);
+        QTRY_COMPARE(cards->height(), listBefore + cards->visualRect(second).height() - cardBefore);
+        QCOMPARE(cards->visualRect(cards->model()->index(0, 0)).height(), cards->visualRect(second).top());
+    }
+
     void theDevelopmentForumAsAManagerAndAReader_data() {
         QTest::addColumn<bool>("manager");
         QTest::newRow("manager") << true;

@@ -70,6 +70,56 @@ public:
     QList<qint64> seenAtReload;
 };
 
+// The server's forum, except that a like fails with an error of no social kind.
+class LikeBreaksForum final : public ForumRepository {
+public:
+    explicit LikeBreaksForum(std::shared_ptr<ForumRepository> forum) : inner(std::move(forum)) {}
+
+    QCoro::Task<QList<ForumSummary>> listForums(QString communityId) override {
+        return inner->listForums(std::move(communityId));
+    }
+    QCoro::Task<QList<ForumArticleItem>> listArticles(QString forumId, bool excludePinned,
+                                                      bool includeHidden) override {
+        return inner->listArticles(std::move(forumId), excludePinned, includeHidden);
+    }
+    QCoro::Task<QList<ForumPinnedArticle>> listPinnedArticles(QString communityId) override {
+        return inner->listPinnedArticles(std::move(communityId));
+    }
+    QCoro::Task<ForumArticleItem> getArticle(QString articleId) override {
+        return inner->getArticle(std::move(articleId));
+    }
+    QCoro::Task<ForumArticleItem> createArticle(ForumArticleDraft draft) override {
+        return inner->createArticle(std::move(draft));
+    }
+    QCoro::Task<ForumArticleItem> updateArticle(ForumArticleDraft draft) override {
+        return inner->updateArticle(std::move(draft));
+    }
+    QCoro::Task<void> deleteArticle(QString articleId) override {
+        return inner->deleteArticle(std::move(articleId));
+    }
+    QCoro::Task<ForumArticleItem> updateStatus(QString articleId, ForumArticleStatus status) override {
+        return inner->updateStatus(std::move(articleId), status);
+    }
+    QCoro::Task<ForumArticleItem> togglePin(QString articleId, bool pinned) override {
+        return inner->togglePin(std::move(articleId), pinned);
+    }
+    QCoro::Task<ForumArticleItem> toggleLike(QString, bool) override {
+        throw std::runtime_error("the like broke");
+    }
+    QCoro::Task<PlatformAnnouncementChannel> fetchPlatformAnnouncementChannel() override {
+        return inner->fetchPlatformAnnouncementChannel();
+    }
+    QCoro::Task<ForumArticleItem> createPlatformAnnouncement(QString title, QString content,
+                                                             QStringList tags) override {
+        return inner->createPlatformAnnouncement(std::move(title), std::move(content), std::move(tags));
+    }
+    social::SocialApiException normalizeError(std::exception_ptr error) const override {
+        return inner->normalizeError(std::move(error));
+    }
+
+    std::shared_ptr<ForumRepository> inner;
+};
+
 struct ArticleRig {
     explicit ArticleRig(bool mock = false)
         : session(server),
@@ -88,7 +138,7 @@ struct ArticleRig {
     ForumArticleDetailPage* open(const QString& articleId = QStringLiteral("a1"),
                                  const QString& communityId = QStringLiteral("c9")) {
         ForumArticleDetailServices services;
-        services.forum = forum;
+        services.forum = shownForum ? shownForum : forum;
         services.communities = communities;
         services.comments = comments;
         services.userId = [this]() -> std::optional<QString> {
@@ -129,6 +179,8 @@ struct ArticleRig {
     std::shared_ptr<social::QuillorySocialClient> client;
     std::shared_ptr<QuilloryForumRepository> forum;
     std::shared_ptr<QuilloryCommunityRepository> communities;
+    // The forum the page is given, when not the server's.
+    std::shared_ptr<ForumRepository> shownForum;
     std::shared_ptr<comments::CommentRepository> comments =
         std::make_shared<comments::MockSocialCommentRepository>();
     QStringList snacks;
@@ -213,6 +265,8 @@ private Q_SLOTS:
         QTest::newRow("no likedByViewer in the reply") << "ok" << true << qint64(5) << "";
         QTest::newRow("already liked") << "already_liked" << true << qint64(4) << "";
         QTest::newRow("another refusal") << "muted" << false << qint64(4) << "禁言中";
+        // The snack is the retry title.
+        QTest::newRow("another error") << "broken" << false << qint64(4) << "";
     }
     void theLikeToggle() {
         QFETCH(QString, reply);
@@ -225,6 +279,9 @@ private Q_SLOTS:
             rig.server.enqueue(QStringLiteral("POST"), QStringLiteral("/social/forum/articles/:id/like"),
                                FakeSocialServer::item({{"id", "a1"}, {"likeCount", 5}, {"title", "另一个"}}),
                                FakeSocialServer::Access::signedIn);
+        } else if (reply == u"broken") {
+            rig.shownForum = std::make_shared<LikeBreaksForum>(rig.forum);
+            snack = l10n::AppLocalizations::of().communityRetryTitle();
         } else {
             const QString code = reply == u"already_liked" ? reply : QStringLiteral("refused");
             const QString message = reply == u"muted" ? QStringLiteral("禁言中") : QStringLiteral("已赞");
@@ -244,8 +301,9 @@ private Q_SLOTS:
         QCOMPARE(rig.snacks, snack.isEmpty() ? QStringList{} : QStringList{snack});
         const auto sent =
             rig.server.requestsTo(QStringLiteral("POST"), QStringLiteral("/social/forum/articles/a1/like"));
-        QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent[0].body["liked"].get<bool>(), true);
+        QCOMPARE(sent.size(), reply == u"broken" ? 0 : 1);
+        if (!sent.isEmpty()) QCOMPARE(sent[0].body["liked"].get<bool>(), true);
+        QVERIFY(rig.page->postHeader()->likeButton()->isEnabled());
     }
 
     void anArticleWithoutItsUser() {

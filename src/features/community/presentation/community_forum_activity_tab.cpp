@@ -32,6 +32,8 @@ namespace quillory::community {
 namespace {
 
 // A list view as tall as its cards: the academy page's outer scroll moves it.
+// Its height is summed once per change of the cards or the width, from the
+// delegate's cached card heights: the page's layout asks for it many times.
 class ForumCardList final : public QListView {
 public:
     using QListView::QListView;
@@ -41,13 +43,26 @@ public:
 
     int contentHeight() const {
         if (model() == nullptr) return 0;
+        const int width = viewport()->width() > 0 ? viewport()->width() : this->width();
+        if (heightWidth_ == width && heightRows_ == model()->rowCount() && !heightStale_) return height_;
         int height = 0;
         QStyleOptionViewItem option;
-        option.rect = QRect(0, 0, viewport()->width() > 0 ? viewport()->width() : width(), 0);
+        option.rect = QRect(0, 0, width, 0);
         for (int row = 0; row < model()->rowCount(); ++row) {
             height += itemDelegate()->sizeHint(option, model()->index(row, 0)).height();
         }
-        return height;
+        height_ = height;
+        heightWidth_ = width;
+        heightRows_ = model()->rowCount();
+        heightStale_ = false;
+        return height_;
+    }
+
+    // The cards were set or one of them changed: the rows move to their new heights.
+    void cardsChanged() {
+        heightStale_ = true;
+        scheduleDelayedItemsLayout();
+        updateGeometry();
     }
 
     std::function<void(const QPoint&)> onClick;
@@ -57,12 +72,26 @@ protected:
         QListView::mouseReleaseEvent(event);
         if (event->button() == Qt::LeftButton && onClick) onClick(event->position().toPoint());
     }
+    void changeEvent(QEvent* event) override {
+        QListView::changeEvent(event);
+        // The cards are drawn in the application's font: a new one changes every height.
+        if (event->type() != QEvent::FontChange) return;
+        static_cast<ForumArticleCardDelegate*>(itemDelegate())->forgetHeights();
+        cardsChanged();
+    }
     void resizeEvent(QResizeEvent* event) override {
         QListView::resizeEvent(event);
-        // Heights follow the width: the wrapped titles and contents.
+        // Heights follow the width (the wrapped titles and contents), not the list's own height.
+        if (event->size().width() == event->oldSize().width()) return;
         scheduleDelayedItemsLayout();
         updateGeometry();
     }
+
+private:
+    mutable int height_ = 0;
+    mutable int heightWidth_ = -1;
+    mutable int heightRows_ = -1;
+    mutable bool heightStale_ = true;
 };
 
 }  // namespace
@@ -271,6 +300,8 @@ QCoro::Task<void> CommunityForumActivityTab::loadData() {
         forum_ = forum;
         articles_ = articles;
         pinned_ = pinned;
+        // A reload may bring changed articles under the same ids.
+        delegate_->forgetHeights();
         rebuildPinned();
         updateCards();
     }
@@ -343,7 +374,7 @@ void CommunityForumActivityTab::rebuildPinned() {
 
 void CommunityForumActivityTab::updateCards() {
     model_->setArticles(visibleArticles());
-    cards_->updateGeometry();
+    static_cast<ForumCardList*>(cards_)->cardsChanged();
 }
 
 void CommunityForumActivityTab::openArticle(const QString& articleId, const std::optional<QString>& communityId,
@@ -456,7 +487,9 @@ QCoro::Task<void> CommunityForumActivityTab::runMenuAction(ForumArticleItem arti
             for (ForumArticleItem& loaded : articles_) {
                 if (loaded.id == saved.id) loaded = saved;
             }
+            delegate_->forgetHeight(saved.id);
             model_->replaceArticle(saved);
+            static_cast<ForumCardList*>(cards_)->cardsChanged();
             if (services_.snack) services_.snack(texts.communityForumSaveSuccess());
         } else if (value == u"delete") {
             app::AppConfirmation question;

@@ -31,8 +31,9 @@ QFont forumFont(int pixelSize, bool bold = false) {
     return font;
 }
 
-// The text cut into at most maxLines lines of width, the last one elided.
-QStringList forumLines(const QString& text, const QFont& font, int width, int maxLines) {
+// The text cut into at most maxLines lines of width, the last one elided; when
+// only measuring, the lines are counted and left empty.
+QStringList forumLines(const QString& text, const QFont& font, int width, int maxLines, bool measuring) {
     QStringList lines;
     if (text.isEmpty() || width <= 0) return lines;
     QTextLayout layout(text, font);
@@ -42,6 +43,10 @@ QStringList forumLines(const QString& text, const QFont& font, int width, int ma
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
         line.setLineWidth(width);
+        if (measuring) {
+            lines.append(QString());
+            continue;
+        }
         const QString part = text.mid(line.textStart(), line.textLength());
         if (lines.size() == maxLines - 1 && line.textStart() + line.textLength() < text.size()) {
             lines.append(metrics.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width));
@@ -69,7 +74,8 @@ struct ForumCardLayout {
     int height = 0;
 };
 
-ForumCardLayout forumCardLayout(const ForumArticleItem& article, const QRect& rect, bool menu) {
+ForumCardLayout forumCardLayout(const ForumArticleItem& article, const QRect& rect, bool menu,
+                                bool measuring = false) {
     ForumCardLayout layout;
     layout.card = QRect(rect.left() + kForumCardMargin, rect.top(), rect.width() - 2 * kForumCardMargin,
                         rect.height() - kForumCardGap);
@@ -83,7 +89,7 @@ ForumCardLayout forumCardLayout(const ForumArticleItem& article, const QRect& re
     layout.meta = QRect(textLeft, y + 15, layout.name.width(), 15);
     if (menu) layout.menu = QRect(left + width - kForumMenuSide, y - 1, kForumMenuSide, kForumMenuSide);
     y += kForumAvatarSide + 10;
-    layout.title = forumLines(article.title, forumFont(15, true), width, 2);
+    layout.title = forumLines(article.title, forumFont(15, true), width, 2, measuring);
     layout.titleTop = y;
     y += int(layout.title.size()) * QFontMetrics(forumFont(15, true)).lineSpacing();
     layout.badges = ForumArticleCardDelegate::badgesOf(article);
@@ -95,7 +101,7 @@ ForumCardLayout forumCardLayout(const ForumArticleItem& article, const QRect& re
     const QString content = text::trimmed(article.content);
     if (!content.isEmpty()) {
         y += 6;
-        layout.content = forumLines(content, forumFont(13), width, 3);
+        layout.content = forumLines(content, forumFont(13), width, 3, measuring);
         layout.contentTop = y;
         y += int(layout.content.size()) * QFontMetrics(forumFont(13)).lineSpacing();
     }
@@ -126,6 +132,14 @@ void drawForumBadge(QPainter& painter, const QRect& box, const QString& text, bo
 }  // namespace
 
 void ForumArticleListModel::setArticles(QList<ForumArticleItem> articles) {
+    if (articles_.isEmpty()) {
+        // The first load, or a feed that was empty: the cards arrive as inserted rows.
+        if (articles.isEmpty()) return;
+        beginInsertRows({}, 0, int(articles.size()) - 1);
+        articles_ = std::move(articles);
+        endInsertRows();
+        return;
+    }
     beginResetModel();
     articles_ = std::move(articles);
     endResetModel();
@@ -191,10 +205,21 @@ static const ForumArticleItem& forumArticleAt(const QModelIndex& index) {
 
 QSize ForumArticleCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const ForumArticleItem& article = forumArticleAt(index);
-    const ForumCardLayout layout =
-        forumCardLayout(article, QRect(0, 0, option.rect.width(), 10000), inputs_.hasMenu && inputs_.hasMenu(article));
-    return {option.rect.width(), layout.height};
+    const int width = option.rect.width();
+    // The menu narrows only the author line, so the height does not depend on it.
+    if (article.id.isEmpty())
+        return {width, forumCardLayout(article, QRect(0, 0, width, 10000), false, true).height};
+    CachedHeight& cached = heights_[article.id];
+    if (cached.width != width) {
+        cached.height = forumCardLayout(article, QRect(0, 0, width, 10000), false, true).height;
+        cached.width = width;
+    }
+    return {width, cached.height};
 }
+
+void ForumArticleCardDelegate::forgetHeight(const QString& articleId) { heights_.remove(articleId); }
+
+void ForumArticleCardDelegate::forgetHeights() { heights_.clear(); }
 
 ForumCardPart ForumArticleCardDelegate::hitTest(const ForumArticleItem& article, const QRect& rect,
                                                 const QPoint& point) const {

@@ -7,6 +7,7 @@
 #include "features/community/domain/forum_records.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -52,13 +53,22 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // What the point (in the card's own coordinates, the card being rect) hits.
     ForumCardPart hitTest(const ForumArticleItem& article, const QRect& rect, const QPoint& point) const;
+    // Heights are laid out once per article and width; a changed article must be forgotten.
+    void forgetHeight(const QString& articleId);
+    void forgetHeights();
     // The badge texts of an article, in order.
     static QStringList badgesOf(const ForumArticleItem& article);
     // The author's shown name: the snapshot's nickname, or the fallback text.
     static QString authorNameOf(const ForumArticleItem& article);
 
 private:
+    struct CachedHeight {
+        int width = -1;
+        int height = 0;
+    };
+
     Inputs inputs_;
+    mutable QHash<QString, CachedHeight> heights_;
 };
 
 }  // namespace quillory::community
