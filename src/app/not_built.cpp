@@ -32,8 +32,8 @@ constexpr std::array kNotBuilt = {
                   "Escape, not by the edge swipe: the router pushes only routes"},
     NotBuiltEntry{Implementation, "CommunityDetailTabs",
                   "the academy page's works and featured tabs show their empty panels and request no store "
-                  "works, its members tab is empty, and it has no membership button or automatic join; the "
-                  "forum tab's cards draw the author's initial, not the avatar picture (CommunityAvatar)"},
+                  "works, and its members tab is empty; the forum tab's cards draw the author's initial, not "
+                  "the avatar picture (CommunityAvatar)"},
     NotBuiltEntry{Implementation, "LegacyMigrationStartupRedirector",
                   "the direct upgrade's coordinator and page are built and routed on phones; left are the "
                   "redirector around the app shell (moving to \"legacy-direct-upgrade\" once, after the next "
