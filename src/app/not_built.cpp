@@ -32,8 +32,14 @@ constexpr std::array kNotBuilt = {
                   "Escape, not by the edge swipe: the router pushes only routes"},
     NotBuiltEntry{Implementation, "CommunityDetailTabs",
                   "the academy page's works and featured tabs show their empty panels and request no store "
-                  "works, and its members tab is empty; the forum tab's cards draw the author's initial, not "
-                  "the avatar picture (CommunityAvatar)"},
+                  "works; the forum tab's cards draw the author's initial, not the avatar picture "
+                  "(CommunityAvatar)"},
+    NotBuiltEntry{Implementation, "CommunityMembersManagement",
+                  "the academy page's members grid shows, filters and orders the members and opens their "
+                  "profiles, but its cells draw the initials circle, not the avatar picture, and have no "
+                  "follow or message button and no more-actions button: the member actions sheet and the "
+                  "mute (7 days, sent in UTC), remove, role change and primary-owner transfer handlers with "
+                  "their confirmations are not built, nor the members benchmark"},
     NotBuiltEntry{Implementation, "LegacyMigrationStartupRedirector",
                   "the direct upgrade's coordinator and page are built and routed on phones; left are the "
                   "redirector around the app shell (moving to \"legacy-direct-upgrade\" once, after the next "

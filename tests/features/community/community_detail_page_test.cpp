@@ -17,6 +17,7 @@
 #include "features/community/presentation/community_detail_frame.h"
 #include "features/community/presentation/community_detail_page.h"
 #include "features/community/presentation/community_invite_code_dialog.h"
+#include "features/community/presentation/community_members_list.h"
 #include "features/community/presentation/community_work_reason_dialog.h"
 #include "features/community/presentation/submit_work_picker_sheet.h"
 #include "features/message/application/message_unread_notifier.h"
@@ -25,6 +26,7 @@
 #include "features/story/data/story_publication_store.h"
 #include "features/user/application/user_session_controller.h"
 #include "l10n/app_localizations.h"
+#include "l10n/localized_text.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/assets/app_asset_store.h"
 #include "shared/cards/card_theme.h"
@@ -35,6 +37,7 @@
 #include <QBuffer>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QListView>
 #include <QNetworkAccessManager>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -204,6 +207,23 @@ struct DetailRig {
         QTest::mouseClick(page->membershipButton(), Qt::LeftButton);
     }
 };
+
+CommunityMemberItem memberOf(const char* userId, const char* role, const char* joined, int works, int fans) {
+    return CommunityMemberItem::fromJson(json::Json{{"userId", userId},
+                                                    {"role", role},
+                                                    {"joinedAt", joined},
+                                                    {"workCount", works},
+                                                    {"followerCount", fans},
+                                                    {"user", {{"nickname", std::string("读者 ") + userId}}}});
+}
+
+QList<CommunityMemberItem> sampleMembers() {
+    return {memberOf("m1", "member", "2026-03-01T08:00:00Z", 0, 3),
+            memberOf("e1", "editor", "2026-02-01T08:00:00Z", 4, 1),
+            memberOf("owner", "owner", "2026-01-05T08:00:00Z", 9, 80),
+            memberOf("co", "owner", "2026-01-09T08:00:00Z", 4, 20),
+            memberOf("m2", "member", "2026-01-20T08:00:00Z", 1, 0)};
+}
 
 QStringList keysOf(const std::vector<CommunityOverflowEntry>& entries) {
     QStringList keys;
@@ -1069,6 +1089,94 @@ private Q_SLOTS:
             QTRY_VERIFY(answer.has_value());
             QCOMPARE(*answer, std::optional<QString>(QStringLiteral("QQ22WW33")));
         }
+    }
+
+    void theMembersFiltersOrderAndEmptyTexts_data() {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<bool>("withMembers");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("emptyKey");
+        QTest::newRow("all") << 0 << true << QStringList{"owner", "co", "e1", "m2", "m1"} << "";
+        QTest::newRow("active") << 1 << true << QStringList{"owner", "co", "e1", "m2"} << "";
+        QTest::newRow("new members") << 2 << true << QStringList{"m1", "e1", "m2", "co", "owner"} << "";
+        QTest::newRow("all empty") << 0 << false << QStringList{} << "communityPeopleEmpty";
+        QTest::newRow("active empty") << 1 << false << QStringList{} << "communityMembersFilterEmpty";
+    }
+    void theMembersFiltersOrderAndEmptyTexts() {
+        QFETCH(int, filter);
+        QFETCH(bool, withMembers);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, emptyKey);
+        QStringList opened;
+        CommunityMembersList list([&opened](const QString& id) { opened.append(id); });
+        list.resize(660, 700);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.setInput({withMembers ? sampleMembers() : QList<CommunityMemberItem>{}, QStringLiteral("owner"),
+                       QStringLiteral("m1"), true});
+        list.setFilterIndex(filter);
+        QCOMPARE(list.shownUserIds(), shown);
+        QCOMPARE(list.emptyText(), emptyKey.isEmpty() ? QString() : l10n::textOf(emptyKey));
+        QVERIFY(list.findChild<QWidget*>(QStringLiteral("community-members-read-only"))->isHidden());
+        if (shown.isEmpty()) return;
+        const QRect cell = list.cellRect(shown.front());
+        QVERIFY(!cell.isEmpty());
+        QCOMPARE(cell.height(), 204 + 12);
+        QTest::mouseClick(list.grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(opened, QStringList{shown.front()});
+    }
+
+    void theMemberCellGrowsWithTheTextScale_data() {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("extent");
+        QTest::newRow("0.8") << 0.8 << 204.0;
+        QTest::newRow("1.0") << 1.0 << 204.0;
+        QTest::newRow("2.0") << 2.0 << 242.4;
+    }
+    void theMemberCellGrowsWithTheTextScale() {
+        QFETCH(double, scale);
+        QFETCH(double, extent);
+        QCOMPARE(communityMemberCellExtent(scale), extent);
+    }
+
+    void theMembersTabShowsTheLoadedMembersReadOnly() {
+        const test::ScopedProductLook look;
+        DetailRig rig;
+        rig.server.respond(QStringLiteral("GET"), QStringLiteral("/community/:id/members"),
+                           [](const FakeSocialServer::Request&, int) {
+                               json::Json items = json::Json::array();
+                               const char* rows[][5] = {
+                                   {"owner", "owner", "2026-01-05T08:00:00Z", "9", "80"},
+                                   {"e1", "editor", "2026-02-01T08:00:00Z", "4", "1"},
+                                   {"reader", "member", "2026-03-01T08:00:00Z", "0", "3"},
+                                   {"m2", "member", "2026-01-20T08:00:00Z", "1", "0"}};
+                               for (const auto& row : rows) {
+                                   items.push_back({{"userId", row[0]},
+                                                    {"role", row[1]},
+                                                    {"joinedAt", row[2]},
+                                                    {"workCount", std::atoi(row[3])},
+                                                    {"followerCount", std::atoi(row[4])},
+                                                    {"user", {{"nickname", std::string("读者") + row[0]}}}});
+                               }
+                               return FakeSocialServer::items(items, 4, 1, 50);
+                           });
+        rig.signIn(QStringLiteral("reader"));
+        rig.policy = {{"actor", {{"userId", "reader"}, {"communityRole", "member"}}},
+                      {"permissions", json::Json::object()}};
+        rig.open(CommunityDetailPageTab::members);
+        rig.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.page.get()));
+        QVERIFY(rig.settle());
+        CommunityMembersList* list = rig.page->membersList();
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(list->shownUserIds(), (QStringList{"owner", "e1", "m2", "reader"}));
+        QVERIFY(list->findChild<QWidget*>(QStringLiteral("community-members-read-only"))->isVisibleTo(list));
+        QTest::mouseClick(list->grid()->viewport(), Qt::LeftButton, {},
+                          list->cellRect(QStringLiteral("e1")).center());
+        QCOMPARE(rig.pushed.back().name, QStringLiteral("community-author-profile"));
+        QCOMPARE(rig.pushed.back().path.value(QStringLiteral("authorId")), QStringLiteral("e1"));
+        QVERIFY(
+            !test::saveProductScreenshot(*rig.page, QStringLiteral("community/members-read-only")).isEmpty());
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "features/community/data/community_repository.h"
 #include "features/community/domain/community_membership_policy.h"
 #include "features/community/presentation/community_detail_frame.h"
+#include "features/community/presentation/community_members_list.h"
 #include "features/message/application/message_unread_notifier.h"
 #include "features/social_core/domain/social_api_exception.h"
 #include "features/story/data/story_publication_store.h"
@@ -209,9 +210,13 @@ CommunityDetailPage::CommunityDetailPage(CommunityDetailServices services, QStri
                                        texts.communityWorksEmptyBody()));
     tabPages_->addWidget(detailEmptyTabPanel(QStringLiteral("community-featured-empty"),
                                        texts.communityFeaturedEmptyTitle(), texts.communityFeaturedEmptyBody()));
-    auto* membersPage = new QWidget;
-    membersPage->setObjectName(QStringLiteral("community-members-tab"));
-    tabPages_->addWidget(membersPage);
+    membersList_ = new CommunityMembersList([this](const QString& userId) {
+        if (services_.push) {
+            services_.push(QStringLiteral("community-author-profile"), {{QStringLiteral("authorId"), userId}},
+                           {});
+        }
+    });
+    tabPages_->addWidget(membersList_);
     contentColumn->addWidget(tabPages_, 1);
     scroll_->setWidget(content);
     body_->addWidget(scroll_);
@@ -352,6 +357,8 @@ QCoro::Task<void> CommunityDetailPage::loadData() {
             academy_ = academy;
             snapshot_ = snapshot;
             members_ = members;
+            membersList_->setInput(
+                {members, academy.ownerId, snapshot.actor.userId, snapshot.permissions.canManageMembers});
             background_ = CommunityHeaderBackground::fromCommunityCover(academy.coverId, academy.coverSource,
                                                                         academy.coverUrl);
         }

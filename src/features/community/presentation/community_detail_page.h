@@ -48,6 +48,7 @@ class CommunityImmersiveIcon;
 class CommunitySegmentTabBar;
 class CommunityDetailCoverHeader;
 class CommunityMembershipButton;
+class CommunityMembersList;
 
 enum class CommunityDetailPageTab { activity, works, featured, members };
 
@@ -133,6 +134,7 @@ public:
     QCoro::Task<void> handleMembershipAction();
     CommunityMembershipButton* membershipButton() const;
     bool isMembershipBusy() const { return membershipBusy_; }
+    CommunityMembersList* membersList() const { return membersList_; }
 
 Q_SIGNALS:
     // A load, a background change or a picker run ended.
@@ -182,6 +184,7 @@ private:
     CommunitySegmentTabBar* tabs_;
     QWidget* tabPinBorder_;
     QStackedWidget* tabPages_;
+    CommunityMembersList* membersList_;
     QPointer<CommunityForumActivityTab> forumTab_;
     CommunityImmersiveAppBar* appBar_;
     CommunityImmersiveIcon* bell_;
