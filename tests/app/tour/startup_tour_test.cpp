@@ -37,6 +37,7 @@
 #include "features/comments/presentation/comment_thread_model.h"
 #include "features/community/presentation/community_detail_frame.h"
 #include "features/community/presentation/community_detail_page.h"
+#include "features/community/presentation/community_members_list.h"
 #include "features/community/presentation/forum_article_detail_page.h"
 #include "features/cover/presentation/collection/cover_collection_page.h"
 #include "features/cover/presentation/collection/cover_collection_tiles.h"
@@ -571,6 +572,13 @@ private:
         QTRY_VERIFY(product.pagesAtRest());
         seen = product.step(product.window(), QStringLiteral("06o-academy-detail-scrolled"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        // The guest sees the members read-only.
+        page->setCurrentTab(community::CommunityDetailPageTab::members);
+        QTRY_VERIFY(page->membersList()->isVisible());
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(product.window(), QStringLiteral("06o-academy-members"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        page->setCurrentTab(community::CommunityDetailPageTab::activity);
         showForumArticle(product, *page);
         if (QTest::currentTestFailed()) return;
         auto* close = layer->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));

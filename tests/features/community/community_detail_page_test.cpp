@@ -10,20 +10,25 @@
 #include "task_runner.h"
 #include "test_locations.h"
 
+#include "features/community/application/community_membership_revision.h"
 #include "features/community/data/quillory_community_repository.h"
 #include "features/community/data/quillory_forum_repository.h"
+#include "features/community/domain/community_membership_policy.h"
 #include "features/community/presentation/community_detail_frame.h"
 #include "features/community/presentation/community_detail_page.h"
+#include "features/community/presentation/community_invite_code_dialog.h"
+#include "features/community/presentation/community_members_list.h"
 #include "features/community/presentation/community_work_reason_dialog.h"
 #include "features/community/presentation/submit_work_picker_sheet.h"
-#include "features/story/data/story_publication_store.h"
 #include "features/message/application/message_unread_notifier.h"
 #include "features/social_core/data/quillory_social_client.h"
 #include "features/social_core/domain/social_mock_mode.h"
+#include "features/story/data/story_publication_store.h"
 #include "features/user/application/user_session_controller.h"
 #include "l10n/app_localizations.h"
-#include "shared/assets/app_asset_store.h"
+#include "l10n/localized_text.h"
 #include "shared/appearance/app_theme.h"
+#include "shared/assets/app_asset_store.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/elided_label.h"
 #include "shared/images/image_loader.h"
@@ -31,6 +36,8 @@
 
 #include <QBuffer>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListView>
 #include <QNetworkAccessManager>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -73,6 +80,12 @@ struct DetailRig {
                            return FakeSocialServer::item(saved);
                        },
                        FakeSocialServer::Access::signedIn);
+        for (const char* action : {"/community/:id/join", "/community/:id/leave"}) {
+            server.respond(
+                QStringLiteral("POST"), QString::fromLatin1(action),
+                [](const FakeSocialServer::Request&, int) { return FakeSocialServer::ok(); },
+                FakeSocialServer::Access::signedIn);
+        }
     }
 
     void signIn(const QString& user = QStringLiteral("owner")) {
@@ -120,6 +133,14 @@ struct DetailRig {
                 co_return std::nullopt;
             };
         }
+        services.inviteCode = inviteCode;
+        services.inviterCode = inviterCode;
+        services.openLogin = [this] { ++logins; };
+        services.askInviteCode = [this](QWidget*, QString prefill) -> QCoro::Task<std::optional<QString>> {
+            asked.append(prefill);
+            std::optional<QString> answer = codeAnswer;
+            co_return answer;
+        };
         page = std::make_unique<CommunityDetailPage>(std::move(services), id, tab);
         page->resize(720, 900);
         return page.get();
@@ -134,9 +155,10 @@ struct DetailRig {
         return page->findChild<T*>(name);
     }
 
-    json::Json academy{{"id", "c1"}, {"name", "星河书院"}, {"ownerId", "owner"}, {"isPublic", true},
-                       {"memberCount", 128}, {"articleCount", 36}, {"description", "  每周一次共读。  "},
-                       {"inviteCode", ""}};
+    json::Json academy{
+        {"id", "c1"},       {"name", "星河书院"}, {"ownerId", "owner"}, {"isPublic", true},
+        {"isMember", true}, {"memberCount", 128}, {"articleCount", 36}, {"description", "  每周一次共读。  "},
+        {"inviteCode", ""}};
     json::Json policy{{"actor", {{"userId", "owner"}, {"communityRole", "owner"}}},
                       {"permissions", {{"canPost", true}, {"canSubmitWork", true}, {"canEditCommunity", true}}}};
     FakeSocialServer server;
@@ -158,8 +180,50 @@ struct DetailRig {
     std::optional<QString> pickAnswer;
     std::shared_ptr<ForumRepository> forum;
     std::vector<ForumArticleDraft> composed;
+    std::optional<QString> inviteCode;
+    std::optional<QString> inviterCode;
+    int logins = 0;
+    QStringList asked;
+    std::optional<QString> codeAnswer;
     std::unique_ptr<CommunityDetailPage> page;
+
+    // A signed-in viewer of an academy they have not joined.
+    void asVisitor(const char* joinType, bool isPublic, bool canJoin = true) {
+        academy["isMember"] = false;
+        academy["joinType"] = joinType;
+        academy["isPublic"] = isPublic;
+        policy = {{"actor", {{"userId", "reader"}}}, {"permissions", {{"canJoin", canJoin}}}};
+        signIn(QStringLiteral("reader"));
+    }
+    QList<FakeSocialServer::Request> joins() const {
+        return server.requestsTo(QStringLiteral("POST"), QStringLiteral("/community/c1/join"));
+    }
+    int reads() const {
+        return int(server.requestsTo(QStringLiteral("GET"), QStringLiteral("/community/c1")).size());
+    }
+    void press() {
+        QVERIFY(page->membershipButton()->isVisibleTo(page.get()));
+        QVERIFY(page->membershipButton()->isEnabled());
+        QTest::mouseClick(page->membershipButton(), Qt::LeftButton);
+    }
 };
+
+CommunityMemberItem memberOf(const char* userId, const char* role, const char* joined, int works, int fans) {
+    return CommunityMemberItem::fromJson(json::Json{{"userId", userId},
+                                                    {"role", role},
+                                                    {"joinedAt", joined},
+                                                    {"workCount", works},
+                                                    {"followerCount", fans},
+                                                    {"user", {{"nickname", std::string("读者 ") + userId}}}});
+}
+
+QList<CommunityMemberItem> sampleMembers() {
+    return {memberOf("m1", "member", "2026-03-01T08:00:00Z", 0, 3),
+            memberOf("e1", "editor", "2026-02-01T08:00:00Z", 4, 1),
+            memberOf("owner", "owner", "2026-01-05T08:00:00Z", 9, 80),
+            memberOf("co", "owner", "2026-01-09T08:00:00Z", 4, 20),
+            memberOf("m2", "member", "2026-01-20T08:00:00Z", 1, 0)};
+}
 
 QStringList keysOf(const std::vector<CommunityOverflowEntry>& entries) {
     QStringList keys;
@@ -703,6 +767,416 @@ private Q_SLOTS:
             QTRY_VERIFY(answer.has_value());
             QCOMPARE(*answer, std::optional<QString>(QStringLiteral("精品推荐")));
         }
+    }
+
+    void invitationCodesAreReadFromLinksAndText_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("code in small letters") << "https://quillory.app/join?code=ab3k7mqz"
+                                               << "AB3K7MQZ";
+        QTest::newRow("only inviteCode") << "quillory://community/c1?inviteCode= hx4n8rtw "
+                                         << "HX4N8RTW";
+        QTest::newRow("blank code skips inviteCode") << "https://q.app/j?code=%20&inviteCode=io"
+                                                     << "HTTPS://Q.APP/J?CODE=%20&INVITECODE=IO";
+        QTest::newRow("inside a sentence") << "  Join us with code ab3k7mqz today "
+                                           << "AB3K7MQZ";
+        QTest::newRow("a run of nine") << "AB3K7MQZX"
+                                       << "AB3K7MQZ";
+        QTest::newRow("only I O 0 1") << " io01ioio01 "
+                                      << "IO01IOIO01";
+        QTest::newRow("blank") << " \u3000 "
+                               << "";
+    }
+    void invitationCodesAreReadFromLinksAndText() {
+        QFETCH(QString, input);
+        QFETCH(QString, code);
+        QCOMPARE(normalizeInviteCodeInput(input), code);
+    }
+
+    void theAutomaticJoinPolicy_data() {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("isMember");
+        QTest::addColumn<bool>("isPublic");
+        QTest::addColumn<QString>("joinType");
+        QTest::addColumn<bool>("join");
+        QTest::newRow("signed out") << false << "AB3K7MQZ" << false << true << "open" << false;
+        QTest::newRow("member") << true << "AB3K7MQZ" << true << true << "invite" << false;
+        QTest::newRow("invite with code") << true << "AB3K7MQZ" << false << false << "invite" << true;
+        QTest::newRow("invite blank code") << true << "  " << false << true << "invite" << false;
+        QTest::newRow("open public") << true << "" << false << true << "open" << true;
+        QTest::newRow("open private") << true << "AB3K7MQZ" << false << false << "open" << false;
+        QTest::newRow("review") << true << "AB3K7MQZ" << false << true << "review" << false;
+    }
+    void theAutomaticJoinPolicy() {
+        QFETCH(bool, signedIn);
+        QFETCH(QString, code);
+        QFETCH(bool, isMember);
+        QFETCH(bool, isPublic);
+        QFETCH(QString, joinType);
+        QFETCH(bool, join);
+        QCOMPARE(shouldAutoJoinAcademy(signedIn, code, isMember, isPublic, joinType), join);
+    }
+
+    void theMembershipButtonStates_data() {
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("member");
+        QTest::addColumn<QString>("actor");  // "admin", "elder" or ""
+        QTest::addColumn<bool>("canJoin");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("joinType");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("busy member") << true << true << true << "" << true << ""
+                                     << "open" << true << false << "communityJoinAction";
+        QTest::newRow("member") << false << true << true << "admin" << false << ""
+                                << "open" << true << true << "communityJoinAction";
+        QTest::newRow("admin") << false << true << false << "admin" << true << ""
+                               << "open" << false << false << "communityJoinAction";
+        QTest::newRow("elder") << false << true << false << "elder" << true << ""
+                               << "open" << false << false << "communityJoinAction";
+        QTest::newRow("signed in may join") << false << true << false << "" << true << ""
+                                            << "invite" << true << true << "communityJoinAction";
+        QTest::newRow("signed in may not") << false << true << false << "" << false << ""
+                                           << "open" << true << false << "communityJoinAction";
+        QTest::newRow("signed out") << false << false << false << "" << false << ""
+                                    << "open" << true << true << "communityJoinAction";
+        QTest::newRow("pending") << false << true << false << "" << true << "pending"
+                                 << "review" << true << true << "communityJoinRequestPending";
+        QTest::newRow("rejected") << false << true << false << "" << true << "rejected"
+                                  << "review" << true << true << "communityJoinRequestReapply";
+        QTest::newRow("review") << false << true << false << "" << true << "approved"
+                                << "review" << true << true << "communityJoinRequestAction";
+    }
+    void theMembershipButtonStates() {
+        QFETCH(bool, busy);
+        QFETCH(bool, signedIn);
+        QFETCH(bool, member);
+        QFETCH(QString, actor);
+        QFETCH(bool, canJoin);
+        QFETCH(QString, status);
+        QFETCH(QString, joinType);
+        QFETCH(bool, shown);
+        QFETCH(bool, enabled);
+        QFETCH(QString, label);
+        social::CommunityPolicySnapshot snapshot;
+        snapshot.actor.isGlobalAdmin = actor == u"admin";
+        snapshot.actor.isElder = actor == u"elder";
+        snapshot.permissions.canJoin = canJoin;
+        if (!status.isEmpty()) snapshot.joinRequestStatus = status;
+        CommunityListItem academy;
+        academy.isMember = member;
+        academy.joinType = joinType;
+        QCOMPARE(membershipActionShown(snapshot, academy), shown);
+        QCOMPARE(membershipActionEnabled(busy, signedIn, snapshot, academy), enabled);
+        QCOMPARE(joinActionLabelKey(snapshot, academy), label);
+    }
+
+    void theButtonOnThePageFollowsTheRecords() {
+        DetailRig rig;
+        rig.asVisitor("review", true);
+        rig.policy["joinRequestStatus"] = "pending";
+        rig.open();
+        QVERIFY(rig.settle());
+        CommunityMembershipButton* button = rig.page->membershipButton();
+        QVERIFY(button->isVisibleTo(rig.page.get()));
+        QVERIFY(button->isEnabled());
+        QVERIFY(!button->isMember());
+        QCOMPARE(button->toolTip(), l10n::AppLocalizations::of().communityJoinRequestPending());
+        QCOMPARE(button->size(), QSize(34, 34));
+        rig.policy["actor"]["isGlobalAdmin"] = true;
+        test::run(rig.page->loadData());
+        QVERIFY(!button->isVisibleTo(rig.page.get()));
+    }
+
+    void leavingRaisesTheRevisionAndReloads() {
+        DetailRig rig;
+        rig.signIn();
+        rig.open();
+        QVERIFY(rig.settle());
+        const qint64 revision = communityMembershipRevision().value();
+        QCOMPARE(rig.page->membershipButton()->toolTip(),
+                 l10n::AppLocalizations::of().communityLeaveAction());
+        rig.academy["isMember"] = false;
+        rig.press();
+        QVERIFY(rig.page->isMembershipBusy());
+        QVERIFY(!rig.page->membershipButton()->isEnabled());
+        QTRY_VERIFY(!rig.page->isMembershipBusy());
+        QCOMPARE(rig.server.requestsTo(QStringLiteral("POST"), QStringLiteral("/community/c1/leave")).size(),
+                 1);
+        QCOMPARE(rig.snacks, QStringList{l10n::AppLocalizations::of().communityLeaveSuccess()});
+        QCOMPARE(communityMembershipRevision().value(), revision + 1);
+        QCOMPARE(rig.reads(), 2);
+        QVERIFY(!rig.page->membershipButton()->isMember());
+    }
+
+    void aRefusalIsShownWithoutRevisionOrReload_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("owner cannot leave") << "owner_cannot_leave"
+                                            << "nope"
+                                            << "";
+        QTest::newRow("other") << "forbidden"
+                               << " Not now "
+                               << "Not now";
+    }
+    void aRefusalIsShownWithoutRevisionOrReload() {
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        if (shown.isEmpty()) shown = l10n::AppLocalizations::of().communityOwnerCannotLeave();
+        DetailRig rig;
+        rig.server.failOn(QStringLiteral("POST"), QStringLiteral("/community/:id/leave"), 1,
+                          FakeSocialServer::error(409, code, message));
+        rig.signIn();
+        rig.open();
+        QVERIFY(rig.settle());
+        const qint64 revision = communityMembershipRevision().value();
+        rig.press();
+        QTRY_VERIFY(!rig.page->isMembershipBusy());
+        QCOMPARE(rig.snacks, QStringList{shown});
+        QCOMPARE(communityMembershipRevision().value(), revision);
+        QCOMPARE(rig.reads(), 1);
+        QVERIFY(rig.page->membershipButton()->isEnabled());
+    }
+
+    void aReviewedAcademyReceivesARequestWithoutCodes() {
+        DetailRig rig;
+        rig.asVisitor("review", true);
+        rig.inviterCode = QStringLiteral("inv12345");
+        rig.open();
+        QVERIFY(rig.settle());
+        QVERIFY(rig.joins().isEmpty());
+        rig.press();
+        QTRY_VERIFY(!rig.page->isMembershipBusy());
+        QCOMPARE(rig.joins().size(), 1);
+        QVERIFY(rig.joins().front().body == (json::Json{{"inviteCode", nullptr}}));
+        QCOMPARE(rig.snacks, QStringList{l10n::AppLocalizations::of().communityJoinRequestSubmitted()});
+        QCOMPARE(rig.reads(), 2);
+    }
+
+    void aSignedOutViewerIsSentToSignIn() {
+        DetailRig rig;
+        rig.academy["isMember"] = false;
+        rig.open();
+        QVERIFY(rig.settle());
+        rig.press();
+        QCOMPARE(rig.logins, 1);
+        QVERIFY(!rig.page->isMembershipBusy());
+        QVERIFY(rig.joins().isEmpty());
+    }
+
+    void theDialogAsksForAMissingCode_data() {
+        QTest::addColumn<std::optional<QString>>("answer");
+        QTest::newRow("cancelled") << std::optional<QString>();
+        QTest::newRow("blank") << std::optional<QString>(QStringLiteral("  "));
+        QTest::newRow("code") << std::optional<QString>(QStringLiteral("HX4N8RTW"));
+    }
+    void theDialogAsksForAMissingCode() {
+        QFETCH(std::optional<QString>, answer);
+        DetailRig rig;
+        rig.asVisitor("invite", false);
+        rig.codeAnswer = answer;
+        rig.open();
+        QVERIFY(rig.settle());
+        rig.press();
+        QTRY_VERIFY(!rig.page->isMembershipBusy());
+        QCOMPARE(rig.asked, QStringList{QString()});
+        const bool sent = answer && !answer->trimmed().isEmpty();
+        QCOMPARE(rig.joins().size(), sent ? 1 : 0);
+        QCOMPARE(rig.snacks.size(), sent ? 1 : 0);
+        if (sent) QVERIFY(rig.joins().front().body["inviteCode"] == "HX4N8RTW");
+    }
+
+    void theLinksCodeJoinsOnceAndARefusalIsNotRetried() {
+        DetailRig rig;
+        rig.asVisitor("invite", false);
+        rig.inviteCode = QStringLiteral("https://quillory.app/join?code=ab3k7mqz");
+        rig.inviterCode = QStringLiteral(" w2x3y4z5 ");
+        rig.server.failOn(QStringLiteral("POST"), QStringLiteral("/community/:id/join"), 1,
+                          FakeSocialServer::error(400, "invite_invalid", "This code has expired"));
+        const qint64 revision = communityMembershipRevision().value();
+        rig.open();
+        QTRY_COMPARE(rig.joins().size(), 1);
+        QTRY_VERIFY(!rig.page->isMembershipBusy());
+        QVERIFY(rig.joins().front().body ==
+                (json::Json{{"inviteCode", "AB3K7MQZ"}, {"inviterCode", "W2X3Y4Z5"}}));
+        QCOMPARE(rig.snacks, QStringList{QStringLiteral("This code has expired")});
+        test::run(rig.page->loadData());
+        QTest::qWait(50);
+        QCOMPARE(rig.joins().size(), 1);
+        // Pressed, the link's code goes again without the dialog.
+        rig.press();
+        QTRY_COMPARE(rig.joins().size(), 2);
+        QTRY_VERIFY(!rig.page->isMembershipBusy());
+        QVERIFY(rig.asked.isEmpty());
+        QVERIFY(rig.joins().back().body["inviteCode"] == "AB3K7MQZ");
+        QCOMPARE(rig.snacks.back(), l10n::AppLocalizations::of().communityJoinSuccess());
+        QCOMPARE(communityMembershipRevision().value(), revision + 1);
+    }
+
+    void anOpenPublicAcademyIsJoinedOnOpening_data() {
+        QTest::addColumn<QString>("joinType");
+        QTest::addColumn<bool>("isPublic");
+        QTest::addColumn<bool>("joined");
+        QTest::newRow("open public") << "open" << true << true;
+        QTest::newRow("open private") << "open" << false << false;
+        QTest::newRow("review public") << "review" << true << false;
+    }
+    void anOpenPublicAcademyIsJoinedOnOpening() {
+        QFETCH(QString, joinType);
+        QFETCH(bool, isPublic);
+        QFETCH(bool, joined);
+        DetailRig rig;
+        rig.asVisitor(joinType.toLatin1().constData(), isPublic);
+        const qint64 revision = communityMembershipRevision().value();
+        rig.open();
+        QVERIFY(rig.settle());
+        if (joined) {
+            QTRY_COMPARE(rig.reads(), 2);
+            QTRY_VERIFY(!rig.page->isMembershipBusy());
+            QVERIFY(rig.joins().front().body == (json::Json{{"inviteCode", nullptr}}));
+            QCOMPARE(rig.snacks, QStringList{l10n::AppLocalizations::of().communityJoinSuccess()});
+        } else {
+            QTest::qWait(50);
+            QVERIFY(rig.snacks.isEmpty());
+        }
+        QCOMPARE(rig.joins().size(), joined ? 1 : 0);
+        QCOMPARE(communityMembershipRevision().value(), revision);
+    }
+
+    void theInvitationDialogWritesCapitalsAndPastes() {
+        const test::ScopedProductLook look;
+        QWidget anchor;
+        anchor.resize(600, 500);
+        anchor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&anchor));
+        for (const bool cancel : {false, true}) {
+            std::optional<std::optional<QString>> answer;
+            auto asking = [&]() -> QCoro::Task<void> {
+                QCoro::Task<std::optional<QString>> question = askCommunityInviteCode(
+                    &anchor, QStringLiteral("use ab3k7mqz please"),
+                    []() -> QCoro::Task<std::optional<QString>> {
+                        co_return QStringLiteral("x https://q.app/j?inviteCode=qq22ww33");
+                    });
+                answer = co_await question;
+            };
+            QCoro::Task<void> running = asking();
+            CommunityInviteCodeDialog* dialog = nullptr;
+            QTRY_VERIFY((dialog = anchor.window()->findChild<CommunityInviteCodeDialog*>()) != nullptr);
+            QCOMPARE(dialog->field()->text(), QStringLiteral("AB3K7MQZ"));
+            if (cancel) {
+                QTest::mouseClick(
+                    dialog->findChild<QPushButton*>(QStringLiteral("community-invite-code-cancel")),
+                    Qt::LeftButton);
+                QTRY_VERIFY(answer.has_value());
+                QCOMPARE(*answer, std::nullopt);
+                continue;
+            }
+            dialog->field()->clear();
+            QTest::keyClicks(dialog->field(), QStringLiteral("ab3k"));
+            QCOMPARE(dialog->field()->text(), QStringLiteral("AB3K"));
+            QVERIFY(!test::saveProductScreenshot(*anchor.window(), QStringLiteral("community/invite-code"))
+                         .isEmpty());
+            test::run(dialog->importFromClipboard());
+            QCOMPARE(dialog->field()->text(), QStringLiteral("QQ22WW33"));
+            QCOMPARE(dialog->field()->cursorPosition(), 8);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("community-invite-code-join")),
+                              Qt::LeftButton);
+            QTRY_VERIFY(answer.has_value());
+            QCOMPARE(*answer, std::optional<QString>(QStringLiteral("QQ22WW33")));
+        }
+    }
+
+    void theMembersFiltersOrderAndEmptyTexts_data() {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<bool>("withMembers");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("emptyKey");
+        QTest::newRow("all") << 0 << true << QStringList{"owner", "co", "e1", "m2", "m1"} << "";
+        QTest::newRow("active") << 1 << true << QStringList{"owner", "co", "e1", "m2"} << "";
+        QTest::newRow("new members") << 2 << true << QStringList{"m1", "e1", "m2", "co", "owner"} << "";
+        QTest::newRow("all empty") << 0 << false << QStringList{} << "communityPeopleEmpty";
+        QTest::newRow("active empty") << 1 << false << QStringList{} << "communityMembersFilterEmpty";
+    }
+    void theMembersFiltersOrderAndEmptyTexts() {
+        QFETCH(int, filter);
+        QFETCH(bool, withMembers);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, emptyKey);
+        QStringList opened;
+        CommunityMembersList list([&opened](const QString& id) { opened.append(id); });
+        list.resize(660, 700);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.setInput({withMembers ? sampleMembers() : QList<CommunityMemberItem>{}, QStringLiteral("owner"),
+                       QStringLiteral("m1"), true});
+        list.setFilterIndex(filter);
+        QCOMPARE(list.shownUserIds(), shown);
+        QCOMPARE(list.emptyText(), emptyKey.isEmpty() ? QString() : l10n::textOf(emptyKey));
+        QVERIFY(list.findChild<QWidget*>(QStringLiteral("community-members-read-only"))->isHidden());
+        if (shown.isEmpty()) return;
+        const QRect cell = list.cellRect(shown.front());
+        QVERIFY(!cell.isEmpty());
+        QCOMPARE(cell.height(), 204 + 12);
+        QTest::mouseClick(list.grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(opened, QStringList{shown.front()});
+    }
+
+    void theMemberCellGrowsWithTheTextScale_data() {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("extent");
+        QTest::newRow("0.8") << 0.8 << 204.0;
+        QTest::newRow("1.0") << 1.0 << 204.0;
+        QTest::newRow("2.0") << 2.0 << 242.4;
+    }
+    void theMemberCellGrowsWithTheTextScale() {
+        QFETCH(double, scale);
+        QFETCH(double, extent);
+        QCOMPARE(communityMemberCellExtent(scale), extent);
+    }
+
+    void theMembersTabShowsTheLoadedMembersReadOnly() {
+        const test::ScopedProductLook look;
+        DetailRig rig;
+        rig.server.respond(QStringLiteral("GET"), QStringLiteral("/community/:id/members"),
+                           [](const FakeSocialServer::Request&, int) {
+                               json::Json items = json::Json::array();
+                               const char* rows[][5] = {
+                                   {"owner", "owner", "2026-01-05T08:00:00Z", "9", "80"},
+                                   {"e1", "editor", "2026-02-01T08:00:00Z", "4", "1"},
+                                   {"reader", "member", "2026-03-01T08:00:00Z", "0", "3"},
+                                   {"m2", "member", "2026-01-20T08:00:00Z", "1", "0"}};
+                               for (const auto& row : rows) {
+                                   items.push_back({{"userId", row[0]},
+                                                    {"role", row[1]},
+                                                    {"joinedAt", row[2]},
+                                                    {"workCount", std::atoi(row[3])},
+                                                    {"followerCount", std::atoi(row[4])},
+                                                    {"user", {{"nickname", std::string("读者") + row[0]}}}});
+                               }
+                               return FakeSocialServer::items(items, 4, 1, 50);
+                           });
+        rig.signIn(QStringLiteral("reader"));
+        rig.policy = {{"actor", {{"userId", "reader"}, {"communityRole", "member"}}},
+                      {"permissions", json::Json::object()}};
+        rig.open(CommunityDetailPageTab::members);
+        rig.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.page.get()));
+        QVERIFY(rig.settle());
+        CommunityMembersList* list = rig.page->membersList();
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(list->shownUserIds(), (QStringList{"owner", "e1", "m2", "reader"}));
+        QVERIFY(list->findChild<QWidget*>(QStringLiteral("community-members-read-only"))->isVisibleTo(list));
+        QTest::mouseClick(list->grid()->viewport(), Qt::LeftButton, {},
+                          list->cellRect(QStringLiteral("e1")).center());
+        QCOMPARE(rig.pushed.back().name, QStringLiteral("community-author-profile"));
+        QCOMPARE(rig.pushed.back().path.value(QStringLiteral("authorId")), QStringLiteral("e1"));
+        QVERIFY(
+            !test::saveProductScreenshot(*rig.page, QStringLiteral("community/members-read-only")).isEmpty());
     }
 
 private:

@@ -2,6 +2,7 @@
 #include "scoped_product_look.h"
 #include "test_registry.h"
 
+#include "shared/cards/community_avatar.h"
 #include "shared/cards/elided_label.h"
 #include "shared/cards/person_cards.h"
 #include "shared/cards/user_avatar.h"
@@ -26,6 +27,31 @@ private Q_SLOTS:
     void initTestCase() {
         QVERIFY(folder_.isValid());
         loader_ = std::make_unique<quillory::images::ImageLoader>(network_, QStringList{folder_.path()}, QString());
+    }
+
+    void theCommunityAvatarsFallback_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("radius");
+        QTest::addColumn<QString>("initials");
+        QTest::addColumn<int>("font");
+        QTest::newRow("radius 10") << QStringLiteral("星河书院") << 10.0 << QStringLiteral("星") << 9;
+        QTest::newRow("radius 16") << QStringLiteral("Ada Lovelace") << 16.0 << QStringLiteral("A") << 13;
+        QTest::newRow("radius 17") << QStringLiteral("Ada Lovelace") << 17.0 << QStringLiteral("Ad") << 14;
+        QTest::newRow("radius 32") << QStringLiteral("\U0001F44D\U0001F3FD林") << 32.0
+                                   << QStringLiteral("\U0001F44D\U0001F3FD林") << 16;
+        QTest::newRow("empty name") << QString() << 32.0 << QString() << 16;
+    }
+    void theCommunityAvatarsFallback() {
+        QFETCH(QString, name);
+        QFETCH(double, radius);
+        QFETCH(QString, initials);
+        QFETCH(int, font);
+        QCOMPARE(communityAvatarInitials(name, radius), initials);
+        QCOMPARE(communityAvatarFontPixelSize(radius), font);
+        CommunityAvatar avatar(name, QString(), radius, loader_.get());
+        QCOMPARE(avatar.size(), QSize(int(radius * 2), int(radius * 2)));
+        QVERIFY(avatar.showsFallback());
+        QVERIFY(!avatar.showsPicture());
     }
 
     void fallbackWithoutPicture_data() {

@@ -4,13 +4,15 @@
 #include "app/modular/modules/community_route_arguments.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
+#include "app/shell/app_link_navigation.h"
 #include "core/text.h"
 #include "features/cloud_backup/application/upload_orchestrator.h"
 #include "features/cloud_backup/data/remote_storage_repository.h"
 #include "features/community/data/community_repository.h"
 #include "features/community/data/forum_repository.h"
-#include "features/community/presentation/forum_article_editor_sheet.h"
 #include "features/community/presentation/community_detail_page.h"
+#include "features/community/presentation/community_invite_code_dialog.h"
+#include "features/community/presentation/forum_article_editor_sheet.h"
 #include "features/community/presentation/submit_work_picker_sheet.h"
 #include "features/cover/data/cover_image_preprocessor.h"
 #include "features/cover/presentation/picker/community_header_background_sheet.h"
@@ -21,6 +23,7 @@
 #include "platform/photos/online_photo_search.h"
 #include "shared/assets/app_asset_store.h"
 #include "shared/images/image_loader.h"
+#include "shell/app_clipboard_service.h"
 #include "shell/app_file_picker.h"
 #include "shell/app_toast_service.h"
 #include "shell/controls/safe_detail_pop_scope.h"
@@ -143,6 +146,17 @@ QWidget* buildCommunityDetailRoute(const AppRouteBuildContext& context) {
         });
     };
     services.forum.editArticle = community::showForumArticleEditorSheet;
+    services.inviteCode = arguments.inviteCode;
+    services.inviterCode = arguments.invite;
+    services.openLogin = [routerOf] {
+        if (AppRouter* router = routerOf()) AppAuthNavigation::pushLoginRequired(*router);
+    };
+    const std::shared_ptr<AppClipboardService> clipboard = registry.find<AppClipboardService>();
+    services.askInviteCode = [clipboard](QWidget* anchor, QString prefill) {
+        community::CommunityClipboardReader read;
+        if (clipboard) read = [clipboard] { return clipboard->readText(); };
+        return community::askCommunityInviteCode(anchor, std::move(prefill), std::move(read));
+    };
     auto* built = new community::CommunityDetailPage(
         std::move(services), arguments.communityId,
         community::CommunityDetailPageTab(int(arguments.tab)), nullptr);

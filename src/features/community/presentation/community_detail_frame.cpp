@@ -5,6 +5,7 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/elided_label.h"
+#include "shared/controls/app_busy_indicator.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -76,6 +77,51 @@ void CommunityImmersiveIcon::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(pill, 8, 8);
     painter.setPen(frameScheme().onError);
     painter.drawText(pill, Qt::AlignCenter, badge);
+}
+
+CommunityMembershipButton::CommunityMembershipButton(QWidget* parent) : QToolButton(parent) {
+    setObjectName(QStringLiteral("community-membership-button"));
+    setCursor(Qt::PointingHandCursor);
+    setAutoRaise(true);
+    setFixedSize(34, 34);
+    auto* spinner = new controls::AppBusyIndicator(16, this);
+    spinner->setColour(Qt::white);
+    spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    spinner->hide();
+    spinner_ = spinner;
+}
+
+void CommunityMembershipButton::setMember(bool member) {
+    if (member_ == member) return;
+    member_ = member;
+    update();
+}
+
+void CommunityMembershipButton::setBusy(bool busy) {
+    busy_ = busy;
+    spinner_->setVisible(busy);
+    update();
+}
+
+void CommunityMembershipButton::resizeEvent(QResizeEvent* event) {
+    QToolButton::resizeEvent(event);
+    spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
+}
+
+void CommunityMembershipButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool enabled = isEnabled();
+    const QRectF circle = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(QColor(255, 255, 255, 61), 1));
+    painter.setBrush(QColor(255, 255, 255, enabled ? 41 : 15));
+    painter.drawEllipse(circle);
+    if (busy_) return;
+    const QColor colour(255, 255, 255, enabled ? 255 : 115);
+    const appearance::AppIconRole role =
+        member_ ? appearance::AppIconRole::logout : appearance::AppIconRole::personAdd;
+    const QPixmap glyph = appearance::AppIcon::pixmap(role, 18, colour, devicePixelRatioF());
+    painter.drawPixmap(QRectF(circle.center() - QPointF(9, 9), QSizeF(18, 18)), glyph, QRectF(glyph.rect()));
 }
 
 CommunityImmersiveAppBar::CommunityImmersiveAppBar(QWidget* parent) : QWidget(parent) {

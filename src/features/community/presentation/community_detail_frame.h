@@ -54,6 +54,28 @@ private:
     qint64 badge_ = 0;
 };
 
+// The cover's round join or leave button in translucent white; a white
+// spinner stands in for the icon while a membership request runs.
+class CommunityMembershipButton final : public QToolButton {
+    Q_OBJECT
+
+public:
+    explicit CommunityMembershipButton(QWidget* parent = nullptr);
+    void setMember(bool member);
+    void setBusy(bool busy);
+    bool isMember() const { return member_; }
+    bool isBusy() const { return busy_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool member_ = false;
+    bool busy_ = false;
+    QWidget* spinner_;
+};
+
 class CommunityImmersiveAppBar final : public QWidget {
     Q_OBJECT
 

@@ -2,9 +2,13 @@
 
 #include "core/text.h"
 #include "core/uncaught_failure.h"
+#include "features/community/application/community_membership_revision.h"
 #include "features/community/data/community_repository.h"
+#include "features/community/domain/community_membership_policy.h"
 #include "features/community/presentation/community_detail_frame.h"
+#include "features/community/presentation/community_members_list.h"
 #include "features/message/application/message_unread_notifier.h"
+#include "features/social_core/domain/social_api_exception.h"
 #include "features/story/data/story_publication_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
@@ -18,6 +22,7 @@
 #include "shared/cards/elided_label.h"
 #include "shared/controls/app_busy_indicator.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -53,7 +58,13 @@ public:
         nameFont.setBold(true);
         name_->setFont(nameFont);
         name_->setColour(Qt::white);
-        column->addWidget(name_);
+        auto* nameRow = new QHBoxLayout;
+        nameRow->setSpacing(10);
+        nameRow->addWidget(name_, 1);
+        membership_ = new CommunityMembershipButton;
+        membership_->hide();
+        nameRow->addWidget(membership_, 0, Qt::AlignVCenter);
+        column->addLayout(nameRow);
         meta_ = new cards::ElidedLabel(QString(), 1);
         meta_->setObjectName(QStringLiteral("community-detail-meta"));
         QFont metaFont = meta_->font();
@@ -81,6 +92,7 @@ public:
     }
 
     cards::CommunityHeaderBackgroundRenderer* renderer() const { return renderer_; }
+    CommunityMembershipButton* membership() const { return membership_; }
 
 protected:
     void resizeEvent(QResizeEvent*) override {
@@ -108,6 +120,7 @@ private:
     cards::ElidedLabel* name_;
     cards::ElidedLabel* meta_;
     cards::ElidedLabel* description_;
+    CommunityMembershipButton* membership_;
 };
 
 namespace {
@@ -197,9 +210,13 @@ CommunityDetailPage::CommunityDetailPage(CommunityDetailServices services, QStri
                                        texts.communityWorksEmptyBody()));
     tabPages_->addWidget(detailEmptyTabPanel(QStringLiteral("community-featured-empty"),
                                        texts.communityFeaturedEmptyTitle(), texts.communityFeaturedEmptyBody()));
-    auto* membersPage = new QWidget;
-    membersPage->setObjectName(QStringLiteral("community-members-tab"));
-    tabPages_->addWidget(membersPage);
+    membersList_ = new CommunityMembersList([this](const QString& userId) {
+        if (services_.push) {
+            services_.push(QStringLiteral("community-author-profile"), {{QStringLiteral("authorId"), userId}},
+                           {});
+        }
+    });
+    tabPages_->addWidget(membersList_);
     contentColumn->addWidget(tabPages_, 1);
     scroll_->setWidget(content);
     body_->addWidget(scroll_);
@@ -263,6 +280,9 @@ CommunityDetailPage::CommunityDetailPage(CommunityDetailServices services, QStri
     connect(submitFab_, &QPushButton::clicked, this,
             [this] { spawnReported(openSubmitWorkPicker(), QStringLiteral("community-detail-submit")); });
 
+    connect(cover_->membership(), &QToolButton::clicked, this, [this] {
+        spawnReported(handleMembershipAction(), QStringLiteral("community-detail-membership"));
+    });
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &CommunityDetailPage::onScrolled);
     if (services_.unread) {
         connect(services_.unread.data(), &message::MessageUnreadNotifier::changed, this,
@@ -337,6 +357,8 @@ QCoro::Task<void> CommunityDetailPage::loadData() {
             academy_ = academy;
             snapshot_ = snapshot;
             members_ = members;
+            membersList_->setInput(
+                {members, academy.ownerId, snapshot.actor.userId, snapshot.permissions.canManageMembers});
             background_ = CommunityHeaderBackground::fromCommunityCover(academy.coverId, academy.coverSource,
                                                                         academy.coverUrl);
         }
@@ -344,7 +366,150 @@ QCoro::Task<void> CommunityDetailPage::loadData() {
         showAcademy();
         ensureForumTab();
         showState();
+        if (!failure) checkAutoJoin();
     }
+    Q_EMIT settled();
+}
+
+CommunityMembershipButton* CommunityDetailPage::membershipButton() const { return cover_->membership(); }
+
+bool CommunityDetailPage::isSignedIn() const {
+    return services_.session && services_.session->isAuthenticated();
+}
+
+void CommunityDetailPage::showMembershipAction() {
+    CommunityMembershipButton* button = cover_->membership();
+    if (!academy_ || !snapshot_ || !membershipActionShown(*snapshot_, *academy_)) {
+        button->hide();
+        return;
+    }
+    button->setMember(academy_->isMember);
+    button->setBusy(membershipBusy_);
+    button->setEnabled(membershipActionEnabled(membershipBusy_, isSignedIn(), *snapshot_, *academy_));
+    button->setToolTip(academy_->isMember ? l10n::AppLocalizations::of().communityLeaveAction()
+                                          : l10n::textOf(joinActionLabelKey(*snapshot_, *academy_)));
+    button->show();
+}
+
+void CommunityDetailPage::setMembershipBusy(bool busy) {
+    membershipBusy_ = busy;
+    showMembershipAction();
+}
+
+QCoro::Task<void> CommunityDetailPage::handleMembershipAction() {
+    QPointer<CommunityDetailPage> self(this);
+    if (!academy_ || !snapshot_) co_return;
+    if (!isSignedIn()) {
+        if (services_.openLogin) services_.openLogin();
+        co_return;
+    }
+    if (membershipBusy_) co_return;
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    const CommunityListItem academy = *academy_;
+    const social::CommunityPermissionSet can = snapshot_->permissions;
+    const QString id = academy.id.isEmpty() ? communityId_ : academy.id;
+    const std::shared_ptr<CommunityRepository> repository = services_.repository;
+    setMembershipBusy(true);
+    QString success;
+    try {
+        if (academy.isMember) {
+            QCoro::Task<void> leaving = repository->leaveCommunity(id);
+            co_await leaving;
+            success = texts.communityLeaveSuccess();
+        } else if (academy.joinType == u"review") {
+            QCoro::Task<void> requesting = repository->joinCommunity(id, std::nullopt, std::nullopt);
+            co_await requesting;
+            success = texts.communityJoinRequestSubmitted();
+        } else {
+            std::optional<QString> code;
+            if (academy.joinType == u"invite" && can.canJoin) {
+                const QString linked = services_.inviteCode.value_or(QString());
+                code = normalizeInviteCodeInput(linked);
+                if (code->isEmpty()) {
+                    code.reset();
+                    if (services_.askInviteCode) {
+                        QCoro::Task<std::optional<QString>> asking = services_.askInviteCode(this, linked);
+                        code = co_await asking;
+                    }
+                    if (!self) co_return;
+                }
+                if (!code || text::trimmed(*code).isEmpty()) {
+                    setMembershipBusy(false);
+                    Q_EMIT settled();
+                    co_return;
+                }
+            }
+            QCoro::Task<void> joining = repository->joinCommunity(id, code, services_.inviterCode);
+            co_await joining;
+            success = texts.communityJoinSuccess();
+        }
+    } catch (const social::SocialApiException& failure) {
+        if (!self) co_return;
+        QString shown = text::trimmed(failure.message());
+        if (failure.code().value_or(QString()) == u"owner_cannot_leave") {
+            shown = texts.communityOwnerCannotLeave();
+        } else if (shown.isEmpty()) {
+            shown = texts.communityRetryTitle();
+        }
+        if (services_.page.snack) services_.page.snack(shown);
+        setMembershipBusy(false);
+        Q_EMIT settled();
+        co_return;
+    } catch (...) {
+        if (self) setMembershipBusy(false);
+        throw;
+    }
+    if (!self) co_return;
+    if (services_.page.snack) services_.page.snack(success);
+    notifyCommunityMembershipChanged();
+    QCoro::Task<void> reloading = loadData();
+    co_await reloading;
+    if (!self) co_return;
+    setMembershipBusy(false);
+    Q_EMIT settled();
+}
+
+void CommunityDetailPage::checkAutoJoin() {
+    if (autoJoinAttempted_ || !academy_) return;
+    const QString code = normalizeInviteCodeInput(
+        services_.inviteCode ? *services_.inviteCode : services_.inviterCode.value_or(QString()));
+    if (!shouldAutoJoinAcademy(isSignedIn(), code, academy_->isMember, academy_->isPublic,
+                               academy_->joinType))
+        return;
+    autoJoinAttempted_ = true;
+    const QString id = academy_->id.isEmpty() ? communityId_ : academy_->id;
+    std::optional<QString> joinCode;
+    if (!code.isEmpty()) joinCode = code;
+    spawnReported(joinFromDeepLink(id, joinCode), QStringLiteral("community-detail-auto-join"));
+}
+
+QCoro::Task<void> CommunityDetailPage::joinFromDeepLink(QString id, std::optional<QString> code) {
+    QPointer<CommunityDetailPage> self(this);
+    if (membershipBusy_) co_return;
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    const std::shared_ptr<CommunityRepository> repository = services_.repository;
+    setMembershipBusy(true);
+    try {
+        QCoro::Task<void> joining = repository->joinCommunity(id, code, services_.inviterCode);
+        co_await joining;
+    } catch (const social::SocialApiException& failure) {
+        if (!self) co_return;
+        const QString message = text::trimmed(failure.message());
+        if (services_.page.snack)
+            services_.page.snack(message.isEmpty() ? texts.communityRetryTitle() : message);
+        setMembershipBusy(false);
+        Q_EMIT settled();
+        co_return;
+    } catch (...) {
+        if (self) setMembershipBusy(false);
+        throw;
+    }
+    if (!self) co_return;
+    if (services_.page.snack) services_.page.snack(texts.communityJoinSuccess());
+    QCoro::Task<void> reloading = loadData();
+    co_await reloading;
+    if (!self) co_return;
+    setMembershipBusy(false);
     Q_EMIT settled();
 }
 
@@ -465,6 +630,7 @@ void CommunityDetailPage::showState() {
     // The menu and the actions follow the stored records only.
     const bool recordsLoaded = !loading_ && academy_ && snapshot_;
     menuButton_->setVisible(recordsLoaded && !overflowEntries().empty());
+    showMembershipAction();
     const CommunityDetailPageTab tab = currentTab();
     postFab_->setVisible(recordsLoaded && tab == CommunityDetailPageTab::activity && snapshot_->permissions.canPost);
     submitFab_->setVisible(recordsLoaded && tab == CommunityDetailPageTab::works &&

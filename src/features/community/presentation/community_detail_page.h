@@ -47,6 +47,8 @@ class CommunityImmersiveAppBar;
 class CommunityImmersiveIcon;
 class CommunitySegmentTabBar;
 class CommunityDetailCoverHeader;
+class CommunityMembershipButton;
+class CommunityMembersList;
 
 enum class CommunityDetailPageTab { activity, works, featured, members };
 
@@ -81,6 +83,13 @@ struct CommunityDetailServices {
     std::function<void()> back;
     // The forum tab's services; without a repository the activity tab shows the empty panel.
     CommunityForumTabServices forum;
+    // The link's invitation code (query "inviteCode") and inviter code (query "invite").
+    std::optional<QString> inviteCode;
+    std::optional<QString> inviterCode;
+    // The sign-in page, coming back here afterwards.
+    std::function<void()> openLogin;
+    // The invitation code dialog over the page, prefilled: the code, or none when cancelled.
+    std::function<QCoro::Task<std::optional<QString>>(QWidget* anchor, QString prefill)> askInviteCode;
 };
 
 struct CommunityOverflowEntry {
@@ -121,6 +130,11 @@ public:
     QCoro::Task<void> changeHeaderBackground();
     QCoro::Task<void> openSubmitWorkPicker();
     QCoro::Task<void> openPostComposer();
+    // Joins or leaves as the cover's button does; a signed-out viewer is sent to sign in.
+    QCoro::Task<void> handleMembershipAction();
+    CommunityMembershipButton* membershipButton() const;
+    bool isMembershipBusy() const { return membershipBusy_; }
+    CommunityMembersList* membersList() const { return membersList_; }
 
 Q_SIGNALS:
     // A load, a background change or a picker run ended.
@@ -142,6 +156,11 @@ private:
     void openMenu();
     void updateBadge();
     void onSessionChanged();
+    bool isSignedIn() const;
+    void showMembershipAction();
+    void setMembershipBusy(bool busy);
+    void checkAutoJoin();
+    QCoro::Task<void> joinFromDeepLink(QString id, std::optional<QString> code);
 
     CommunityDetailServices services_;
     QString communityId_;
@@ -152,6 +171,7 @@ private:
     bool loading_ = true;
     bool fadeInitialised_ = false;
     bool autoJoinAttempted_ = false;
+    bool membershipBusy_ = false;
     bool wasSignedIn_ = false;
     std::optional<QString> error_;
     int generation_ = 0;
@@ -164,6 +184,7 @@ private:
     CommunitySegmentTabBar* tabs_;
     QWidget* tabPinBorder_;
     QStackedWidget* tabPages_;
+    CommunityMembersList* membersList_;
     QPointer<CommunityForumActivityTab> forumTab_;
     CommunityImmersiveAppBar* appBar_;
     CommunityImmersiveIcon* bell_;
