@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
