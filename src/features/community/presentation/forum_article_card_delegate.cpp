@@ -6,9 +6,9 @@
 #include "shared/appearance/app_icon_role.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
+#include "shared/cards/community_avatar.h"
 
 #include <QPainter>
-#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 namespace quillory::community {
@@ -110,12 +110,6 @@ ForumCardLayout forumCardLayout(const ForumArticleItem& article, const QRect& re
     y += 18 + kForumCardPadding;
     layout.height = y - rect.top() + kForumCardGap;
     return layout;
-}
-
-QString forumFirstGrapheme(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    const qsizetype end = finder.toNextBoundary();
-    return end > 0 ? text.left(end) : QString();
 }
 
 void drawForumBadge(QPainter& painter, const QRect& box, const QString& text, bool highlighted) {
@@ -247,14 +241,9 @@ void ForumArticleCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     painter->setBrush(scheme.surface);
     painter->drawRoundedRect(QRectF(layout.card).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 
-    // The author: a round monogram, the name and the meta line.
+    // The author: the academy pages' avatar circle, the name and the meta line.
     const QString name = authorNameOf(article);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(appearance::withAlpha(scheme.primary, 0.16));
-    painter->drawEllipse(layout.avatar);
-    painter->setPen(scheme.primary);
-    painter->setFont(forumFont(12, true));
-    painter->drawText(layout.avatar, Qt::AlignCenter, forumFirstGrapheme(name));
+    cards::paintCommunityAvatarFallback(*painter, QRectF(layout.avatar), name);
     painter->setFont(forumFont(14, true));
     painter->setPen(scheme.onSurface);
     painter->drawText(layout.name, Qt::AlignLeft | Qt::AlignVCenter,
