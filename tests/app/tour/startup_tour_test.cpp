@@ -2107,6 +2107,84 @@ private Q_SLOTS:
         QTRY_VERIFY(test::TourProduct::panelGone(panel));
     }
 
+    // Signed in over the development seed: the mock user is a member of the open first academy and
+    // joins it again from its cover, then the post button opens the forum's create sheet.
+    void joinsTheDevelopmentAcademyAndWritesInItsForum() {
+        test::FakeQuilloryServer server;
+        server.respond(QStringLiteral("POST"), QStringLiteral("/auth/login"),
+                       [](const test::FakeQuilloryServer::Request&, int) {
+                           return test::FakeQuilloryServer::authAnswer(QStringLiteral("r-tour"),
+                                                                       QStringLiteral("j-tour"));
+                       });
+        server.respond(QStringLiteral("GET"), QStringLiteral("/user/me"),
+                       [](const test::FakeQuilloryServer::Request&, int) {
+                           return test::FakeQuilloryServer::userRecord(
+                               json::Json{{"id", "u-tour"}, {"nickname", "Mira"}});
+                       });
+        const QByteArray previousBase = qgetenv(user::kApiBaseOverrideVariable);
+        qputenv(user::kApiBaseOverrideVariable, server.apiBaseUrl().toUtf8());
+        const auto restoreBase = qScopeGuard([&previousBase] {
+            if (previousBase.isNull()) {
+                qunsetenv(user::kApiBaseOverrideVariable);
+            } else {
+                qputenv(user::kApiBaseOverrideVariable, previousBase);
+            }
+        });
+        product_ = std::make_unique<test::TourProduct>(QStringLiteral("tour/academy/"));
+        test::TourProduct& product = *product_;
+        product.start();
+        if (QTest::currentTestFailed()) return;
+        product.passOnboarding();
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY(product.find<QWidget>(QStringLiteral("desktop-bookshelf-home")) != nullptr);
+        QVERIFY(test::run(user::userSessionProvider().signInWithPassword(QStringLiteral("mira@example.org"),
+                                                                         QStringLiteral("pw"))));
+        QTRY_VERIFY(user::userSessionProvider().state().isAuthenticated());
+
+        auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
+        QVERIFY(bar != nullptr);
+        QTest::mouseClick(bar->actionButton(QStringLiteral("academy")), Qt::LeftButton);
+        QPointer<app::AppPanelLayer> layer;
+        QTRY_VERIFY((layer = product.find<app::AppPanelLayer>(
+                         QStringLiteral("desktop-utility-dialog-academy"))) != nullptr);
+        auto* navigator = layer->findChild<app::AppUtilityNavigator*>();
+        QVERIFY(navigator != nullptr);
+        navigator->router().push(QStringLiteral("/community/seed-comm-1"));
+        community::CommunityDetailPage* page = nullptr;
+        QTRY_VERIFY((page = layer->findChild<community::CommunityDetailPage*>()) != nullptr &&
+                    page->isVisible());
+        QTRY_COMPARE(page->shownState(), QStringLiteral("loaded"));
+        // Signed in, an open public academy is joined on arrival; the button leaves it and joins again.
+        community::CommunityMembershipButton* join = page->membershipButton();
+        QTRY_VERIFY(join->isVisible() && join->isEnabled() && join->isMember() && !join->isBusy());
+        QTest::mouseClick(join, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!join->isMember() && !join->isBusy() && join->isEnabled(), 15000);
+        QTest::mouseClick(join, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(join->isMember() && !join->isBusy(), 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        QString seen = product.step(product.window(), QStringLiteral("06s-academy-joined"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+
+        auto* post = page->findChild<QAbstractButton*>(QStringLiteral("community-post-fab"));
+        QVERIFY(post != nullptr);
+        QTRY_VERIFY(post->isVisible());
+        QTest::mouseClick(post, Qt::LeftButton);
+        QPointer<QWidget> editor;
+        QTRY_VERIFY((editor = product.find<QWidget>(QStringLiteral("forum-article-editor"))) != nullptr &&
+                    editor->isVisible());
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(product.window(), QStringLiteral("06t-academy-forum-create"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        auto* cancel = editor->findChild<QAbstractButton*>(QStringLiteral("forum-editor-cancel"));
+        QVERIFY(cancel != nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_VERIFY(editor == nullptr || !editor->isVisible());
+        auto* close = layer->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));
+        QVERIFY(close != nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(test::TourProduct::panelGone(layer));
+    }
+
     // An old backup archive by its route: picked, previewed, ticked and imported, then its work on the bookshelf.
     void walksALegacyArchiveIntoTheLibrary() {
         QTemporaryDir picked;
