@@ -124,6 +124,8 @@ void BM_LoadToPainted(benchmark::State& state) {
         std::unique_ptr<ForumModerationPage> page = openModeration(repository);
         if (!moderationBenchWaitFor([&] { return !page->isLoading(); }))
             state.SkipWithError("the forums did not load");
+        // The list places its rows on the next turn of the event loop.
+        QCoreApplication::processEvents();
         const QPixmap frame = page->grab();
         benchmark::DoNotOptimize(frame);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
@@ -139,16 +141,22 @@ void BM_DecisionMovesOne(benchmark::State& state) {
     std::unique_ptr<ForumModerationPage> page = openModeration(repository);
     if (!moderationBenchWaitFor([&] { return !page->isLoading(); }))
         state.SkipWithError("the forums did not load");
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(page->grab());
+    const QAbstractItemModel* articles = page->model();
     int next = 0;
     for (auto _ : state) {
-        const QString id = QStringLiteral("a%1").arg(3 * next++);
-        const int handledBefore = page->handledView()->model()->rowCount();
+        while (!articles->index(next, 0).data(ForumModerationModel::PendingRole).toBool()) ++next;
+        const QModelIndex article = articles->index(next++, 0);
         QElapsedTimer timer;
         timer.start();
-        page->decide(id, QStringLiteral("approved"));
+        page->decide(article.data(ForumModerationModel::IdRole).toString(), QStringLiteral("approved"));
         if (!moderationBenchWaitFor(
-                [&] { return page->handledView()->model()->rowCount() == handledBefore + 1; }))
+                [&] { return !article.data(ForumModerationModel::PendingRole).toBool(); }))
             state.SkipWithError("the article did not move");
+        // Up to the repainted page, the list's placing of its rows included.
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(page->grab());
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         state.counters["decision_ms"] = double(timer.nsecsElapsed()) / 1e6;
     }

@@ -14,6 +14,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace quillory;
@@ -84,10 +85,15 @@ struct ModerationForumRig {
     QStringList snacks;
 };
 
-QStringList moderatedIds(const QAbstractItemModel* model) {
+// The ids of one section, in the list's order.
+QStringList moderatedIds(const ForumModerationPage& page, bool pending) {
+    const QAbstractItemModel* model = page.view()->model();
     QStringList ids;
-    for (int row = 0; row < model->rowCount(); ++row)
-        ids << model->index(row, 0).data(ForumModerationModel::IdRole).toString();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (index.data(ForumModerationModel::PendingRole).toBool() == pending)
+            ids << index.data(ForumModerationModel::IdRole).toString();
+    }
     return ids;
 }
 
@@ -111,22 +117,21 @@ private Q_SLOTS:
         QCOMPARE(page->shownState(), QStringLiteral("list"));
         QAbstractItemModelTester tester(page->model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QCOMPARE(moderatedIds(page->pendingView()->model()), (QStringList{"a1", "a3"}));
+        QCOMPARE(moderatedIds(*page, true), (QStringList{"a1", "a3"}));
         // Hidden articles are asked for and handled; an archived one is handled under its own label (mend).
-        QCOMPARE(moderatedIds(page->handledView()->model()), (QStringList{"a2", "a4"}));
+        QCOMPARE(moderatedIds(*page, false), (QStringList{"a2", "a4"}));
         QCOMPARE(rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/social/forum/f1/articles"))[0]
                      .queryValue(QStringLiteral("includeHidden")),
                  std::optional<QString>(QStringLiteral("true")));
-        const QAbstractItemModel* handled = page->handledView()->model();
-        QCOMPARE(handled->index(0, 0).data(ForumModerationModel::StatusLabelRole).toString(),
+        const QAbstractItemModel* rows = page->view()->model();
+        QCOMPARE(rows->index(2, 0).data(ForumModerationModel::StatusLabelRole).toString(),
                  forumTexts().communityForumModerationStatusHidden());
-        QCOMPARE(handled->index(1, 0).data(ForumModerationModel::StatusLabelRole).toString(),
+        QCOMPARE(rows->index(3, 0).data(ForumModerationModel::StatusLabelRole).toString(),
                  forumTexts().communityForumBadgeArchived());
-        QVERIFY(page->handledView()->buttonCentre(1, QStringLiteral("approved")).isNull());
-        const QAbstractItemModel* pending = page->pendingView()->model();
-        QCOMPARE(pending->index(0, 0).data(ForumModerationModel::AuthorRole).toString(),
+        QVERIFY(page->view()->buttonCentre(3, QStringLiteral("approved")).isNull());
+        QCOMPARE(rows->index(0, 0).data(ForumModerationModel::AuthorRole).toString(),
                  forumTexts().communityForumModerationAuthorLabel(QStringLiteral("听雨")));
-        QCOMPARE(pending->index(1, 0).data(ForumModerationModel::AuthorRole).toString(), QString());
+        QCOMPARE(rows->index(1, 0).data(ForumModerationModel::AuthorRole).toString(), QString());
         test::saveProductScreenshot(*page, QStringLiteral("community/forum-moderation"));
     }
 
@@ -148,16 +153,19 @@ private Q_SLOTS:
         rig.answerStatus = answer;
         auto page = rig.open();
         QTRY_VERIFY(!page->isLoading());
-        const QPoint at = page->pendingView()->buttonCentre(0, decision);
+        const QPoint at = page->view()->buttonCentre(0, decision);
         QVERIFY(!at.isNull());
-        QTest::mouseClick(page->pendingView()->viewport(), Qt::LeftButton, {}, at);
+        QSignalSpy resets(page->view()->model(), &QAbstractItemModel::modelReset);
+        QTest::mouseClick(page->view()->viewport(), Qt::LeftButton, {}, at);
         QTRY_COMPARE(
             rig.server.requestsTo(QStringLiteral("PUT"), QStringLiteral("/social/forum/articles/a1")).size(),
             1);
         QVERIFY(rig.server.requestsTo(QStringLiteral("PUT"), QStringLiteral("/social/forum/articles/a1"))[0]
                     .body == (json::Json{{"moderationStatus", json::toUtf8(decision)}}));
         QTRY_VERIFY(!page->model()->isBusy(QStringLiteral("a1")));
-        QCOMPARE(moderatedIds(page->pendingView()->model()), pending);
+        QCOMPARE(moderatedIds(*page, true), pending);
+        // The article moved alone: the list was not rebuilt.
+        QCOMPARE(resets.count(), 0);
         // Nothing is read again.
         QCOMPARE(rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/social/forum")).size(), 1);
         QVERIFY(rig.snacks.isEmpty());
@@ -172,14 +180,14 @@ private Q_SLOTS:
         page->decide(QStringLiteral("a1"), QStringLiteral("approved"));
         QTRY_COMPARE(rig.server.heldCount(), 1);
         page->decide(QStringLiteral("a1"), QStringLiteral("rejected"));
-        QTest::mouseClick(page->pendingView()->viewport(), Qt::LeftButton, {},
-                          page->pendingView()->buttonCentre(0, QStringLiteral("hidden")));
+        QTest::mouseClick(page->view()->viewport(), Qt::LeftButton, {},
+                          page->view()->buttonCentre(0, QStringLiteral("hidden")));
         rig.server.releaseHeld();
         QTRY_COMPARE(rig.snacks, QStringList{forumTexts().communityOperationFailed()});
         QCOMPARE(
             rig.server.requestsTo(QStringLiteral("PUT"), QStringLiteral("/social/forum/articles/a1")).size(),
             1);
-        QCOMPARE(moderatedIds(page->pendingView()->model()), (QStringList{"a1", "a3"}));
+        QCOMPARE(moderatedIds(*page, true), (QStringList{"a1", "a3"}));
     }
 
     void emptyForums_data() {

@@ -37,6 +37,8 @@ QVariant ForumModerationModel::data(const QModelIndex& index, int role) const {
             return article.user ? l10n::AppLocalizations::of().communityForumModerationAuthorLabel(
                                       article.user->nickname)
                                 : QString();
+        case HasAuthorRole:
+            return article.user.has_value();
         case StatusLabelRole:
             return statusLabel(article.status);
         case PendingRole:
@@ -76,16 +78,16 @@ void ForumModerationModel::setBusy(const QString& id, bool busy) {
     }
 }
 
-ForumModerationSection::ForumModerationSection(bool pending, QObject* parent)
-    : QSortFilterProxyModel(parent), pending_(pending) {
+ForumModerationOrder::ForumModerationOrder(QObject* parent) : QSortFilterProxyModel(parent) {
     setDynamicSortFilter(true);
+    sort(0);
 }
 
-bool ForumModerationSection::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
-    return sourceModel()
-               ->index(sourceRow, 0, sourceParent)
-               .data(ForumModerationModel::PendingRole)
-               .toBool() == pending_;
+bool ForumModerationOrder::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    const bool leftPending = left.data(ForumModerationModel::PendingRole).toBool();
+    const bool rightPending = right.data(ForumModerationModel::PendingRole).toBool();
+    if (leftPending != rightPending) return leftPending;
+    return left.row() < right.row();
 }
 
 }  // namespace quillory::community

@@ -1,7 +1,7 @@
 #pragma once
-// The articles of an academy's forums under moderation, as one list model:
-// each section of the page filters it by PendingRole. A decision replaces
-// only the article it returned, so only that row changes (and moves).
+// The articles of an academy's forums under moderation, as one list model,
+// shown pending first through ForumModerationOrder. A decision replaces only
+// the article it returned, so only that row changes (and moves).
 
 #include "features/community/domain/forum_records.h"
 
@@ -17,7 +17,8 @@ class ForumModerationModel final : public QAbstractListModel {
 public:
     enum Role {
         TitleRole = Qt::UserRole + 1,
-        AuthorRole,       // the author line, empty without an author
+        AuthorRole,  // the author line, empty without an author
+        HasAuthorRole,
         StatusLabelRole,  // the chip's text
         PendingRole,      // the status is "submitted"
         IdRole,
@@ -44,18 +45,16 @@ private:
     QSet<QString> busy_;
 };
 
-// One section: the pending articles, or the handled ones.
-class ForumModerationSection final : public QSortFilterProxyModel {
+// The pending articles, then the handled ones, each in the model's order:
+// a decided article moves alone into its place among the handled.
+class ForumModerationOrder final : public QSortFilterProxyModel {
     Q_OBJECT
 
 public:
-    ForumModerationSection(bool pending, QObject* parent = nullptr);
+    explicit ForumModerationOrder(QObject* parent = nullptr);
 
 protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
-
-private:
-    bool pending_;
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 };
 
 }  // namespace quillory::community

@@ -11,20 +11,11 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace quillory::community {
 namespace {
-
-QLabel* forumSectionHeader(const QString& text, const QString& objectName) {
-    QLabel* header = communityTextLabel(text, "bodyMedium", objectName);
-    QFont bold = header->font();
-    bold.setBold(true);
-    header->setFont(bold);
-    return header;
-}
 
 QWidget* forumCentred(QWidget* content) {
     auto* holder = new QWidget;
@@ -51,10 +42,8 @@ ForumModerationPage::ForumModerationPage(ForumModerationServices services, QStri
     setProperty("appRole", QStringLiteral("page"));
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     model_ = new ForumModerationModel(this);
-    pending_ = new ForumModerationSection(true, this);
-    pending_->setSourceModel(model_);
-    handled_ = new ForumModerationSection(false, this);
-    handled_->setSourceModel(model_);
+    order_ = new ForumModerationOrder(this);
+    order_->setSourceModel(model_);
 
     auto* outerColumn = new QVBoxLayout(this);
     outerColumn->setContentsMargins(0, 0, 0, 0);
@@ -86,45 +75,15 @@ ForumModerationPage::ForumModerationPage(ForumModerationServices services, QStri
     emptyView_ = forumCentred(communityMuted(communityTextLabel(
         texts.communityForumModerationEmpty(), "bodyMedium", QStringLiteral("forum-moderation-empty"))));
     body_->addWidget(emptyView_);
-    list_ = new QScrollArea;
-    list_->setObjectName(QStringLiteral("forum-moderation-list"));
-    list_->setWidgetResizable(true);
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* sections = new QWidget;
-    sections->setProperty("appRole", QStringLiteral("page"));
-    auto* sectionColumn = new QVBoxLayout(sections);
-    sectionColumn->setContentsMargins(16, 8, 16, 24);
-    sectionColumn->setSpacing(4);
-    pendingHeader_ = forumSectionHeader(texts.communityForumModerationPendingSection(),
-                                   QStringLiteral("forum-moderation-pending-header"));
-    pendingView_ = new ForumModerationView;
-    pendingView_->setObjectName(QStringLiteral("forum-moderation-pending"));
-    pendingView_->setModel(pending_);
-    handledHeader_ = forumSectionHeader(texts.communityForumModerationHandledSection(),
-                                   QStringLiteral("forum-moderation-handled-header"));
-    handledView_ = new ForumModerationView;
-    handledView_->setObjectName(QStringLiteral("forum-moderation-handled"));
-    handledView_->setModel(handled_);
-    sectionColumn->addWidget(pendingHeader_);
-    sectionColumn->addWidget(pendingView_);
-    sectionColumn->addSpacing(16);
-    sectionColumn->addWidget(handledHeader_);
-    sectionColumn->addWidget(handledView_);
-    sectionColumn->addStretch(1);
-    list_->setWidget(sections);
-    body_->addWidget(list_);
+    view_ = new ForumModerationView;
+    view_->setObjectName(QStringLiteral("forum-moderation-list"));
+    view_->setModel(order_);
+    body_->addWidget(view_);
     column->addWidget(body_, 1);
     outer_->addWidget(content_);
-    connect(pendingView_, &ForumModerationView::decided, this, &ForumModerationPage::decide);
-    auto* pull = new controls::PullToRefreshWatcher(list_);
+    connect(view_, &ForumModerationView::decided, this, &ForumModerationPage::decide);
+    auto* pull = new controls::PullToRefreshWatcher(view_);
     connect(pull, &controls::PullToRefreshWatcher::pulled, this, &ForumModerationPage::reload);
-    // A section follows its rows: one moving over changes both heights.
-    for (ForumModerationSection* section : {pending_, handled_}) {
-        connect(section, &QAbstractItemModel::rowsInserted, this, &ForumModerationPage::showState);
-        connect(section, &QAbstractItemModel::rowsRemoved, this, &ForumModerationPage::showState);
-        connect(section, &QAbstractItemModel::modelReset, this, &ForumModerationPage::showState);
-    }
     showState();
     reload();
 }
@@ -180,15 +139,7 @@ void ForumModerationPage::showState() {
         body_->setCurrentWidget(failed_ ? failedView_ : emptyView_);
         return;
     }
-    const bool anyPending = pending_->rowCount() > 0;
-    const bool anyHandled = handled_->rowCount() > 0;
-    pendingHeader_->setVisible(anyPending);
-    pendingView_->setVisible(anyPending);
-    handledHeader_->setVisible(anyHandled);
-    handledView_->setVisible(anyHandled);
-    pendingView_->fitRows();
-    handledView_->fitRows();
-    body_->setCurrentWidget(list_);
+    body_->setCurrentWidget(view_);
 }
 
 void ForumModerationPage::decide(const QString& articleId, const QString& decision) {

@@ -10,14 +10,12 @@
 
 #include <memory>
 
-class QLabel;
-class QScrollArea;
 class QStackedWidget;
 
 namespace quillory::community {
 
 class ForumModerationModel;
-class ForumModerationSection;
+class ForumModerationOrder;
 class ForumModerationView;
 class ForumRepository;
 
@@ -37,8 +35,8 @@ public:
     // "loading", "failed", "empty" or "list".
     QString shownState() const;
     ForumModerationModel* model() const { return model_; }
-    ForumModerationView* pendingView() const { return pendingView_; }
-    ForumModerationView* handledView() const { return handledView_; }
+    // The pending articles, then the handled ones, in one list.
+    ForumModerationView* view() const { return view_; }
 
     void reload();
     // "approved", "hidden" or anything else for rejected; nothing while that article's decision runs.
@@ -59,19 +57,14 @@ private:
     int loads_ = 0;
 
     ForumModerationModel* model_;
-    ForumModerationSection* pending_;
-    ForumModerationSection* handled_;
+    ForumModerationOrder* order_;
     QStackedWidget* outer_;
     QWidget* busyView_;
     QWidget* content_;
     QStackedWidget* body_;
     QWidget* failedView_;
     QWidget* emptyView_;
-    QScrollArea* list_;
-    QLabel* pendingHeader_;
-    QLabel* handledHeader_;
-    ForumModerationView* pendingView_;
-    ForumModerationView* handledView_;
+    ForumModerationView* view_;
 };
 
 }  // namespace quillory::community

@@ -15,6 +15,13 @@ namespace {
 constexpr int kForumCardGap = 6;
 constexpr int kForumPadding = 14;
 constexpr int kForumButtonHeight = 30;
+// The list's margins, and the room above and below a section's header.
+constexpr int kForumSide = 16;
+constexpr int kForumTop = 8;
+constexpr int kForumBottom = 24;
+constexpr int kForumSectionGap = 24;
+constexpr int kForumHeaderGap = 4;
+constexpr int kForumBatch = 100;
 
 appearance::AppColorScheme forumScheme() {
     if (const appearance::AppTheme* theme = appearance::AppTheme::current()) return theme->scheme();
@@ -29,6 +36,22 @@ QFont forumBold(QFont font) {
 QFont forumSmall(QFont font) {
     font.setPointSizeF(font.pointSizeF() * 0.88);
     return font;
+}
+
+QFont forumHeaderFont(QFont font) {
+    font.setPixelSize(14);
+    return font;
+}
+
+bool forumPending(const QModelIndex& index) { return index.data(ForumModerationModel::PendingRole).toBool(); }
+
+// The row opens its section: the first, or the first handled after pending ones.
+bool forumOpensSection(const QModelIndex& index) {
+    return index.row() == 0 || forumPending(index.sibling(index.row() - 1, 0)) != forumPending(index);
+}
+
+bool forumLastRow(const QModelIndex& index) {
+    return index.row() == index.model()->rowCount(index.parent()) - 1;
 }
 
 QString forumButtonText(int button) {
@@ -52,9 +75,17 @@ ForumModerationCardLayout ForumModerationDelegate::layoutCard(const QRect& rect,
     const QFontMetrics titleMetrics(forumBold(font));
     const QFontMetrics smallMetrics(forumSmall(font));
     const QFontMetrics buttonMetrics(font);
-    const int left = rect.left() + kForumPadding;
-    const int right = rect.right() - kForumPadding;
-    const int top = rect.top() + kForumCardGap + kForumPadding;
+    const QRect row = rect.adjusted(kForumSide, 0, -kForumSide, 0);
+    int cardTop = row.top();
+    if (forumOpensSection(index)) {
+        const int above = index.row() == 0 ? kForumTop : kForumSectionGap;
+        layout.header =
+            QRect(row.left(), row.top() + above, row.width(), QFontMetrics(forumHeaderFont(font)).height());
+        cardTop = layout.header.bottom() + 1 + kForumHeaderGap;
+    }
+    const int left = row.left() + kForumPadding;
+    const int right = row.right() - kForumPadding;
+    const int top = cardTop + kForumCardGap + kForumPadding;
     const QString chip = index.data(ForumModerationModel::StatusLabelRole).toString();
     const int chipWidth = smallMetrics.horizontalAdvance(chip) + 16;
     const int chipHeight = smallMetrics.height() + 6;
@@ -62,11 +93,11 @@ ForumModerationCardLayout ForumModerationDelegate::layoutCard(const QRect& rect,
     layout.chip = QRect(right - chipWidth + 1, top + (titleHeight - chipHeight) / 2, chipWidth, chipHeight);
     layout.title = QRect(left, top, std::max(0, layout.chip.left() - 8 - left), titleHeight);
     int bottom = layout.title.bottom();
-    if (!index.data(ForumModerationModel::AuthorRole).toString().isEmpty()) {
+    if (index.data(ForumModerationModel::HasAuthorRole).toBool()) {
         layout.author = QRect(left, bottom + 5, right - left + 1, smallMetrics.height());
         bottom = layout.author.bottom();
     }
-    if (index.data(ForumModerationModel::PendingRole).toBool()) {
+    if (forumPending(index)) {
         int end = right + 1;
         const int buttonsTop = bottom + 8;
         for (int button = 2; button >= 0; --button) {
@@ -78,14 +109,24 @@ ForumModerationCardLayout ForumModerationDelegate::layoutCard(const QRect& rect,
     }
     const int cardBottom = bottom + kForumPadding;
     layout.card =
-        QRect(rect.left(), rect.top() + kForumCardGap, rect.width(), cardBottom - rect.top() - kForumCardGap + 1);
-    layout.height = cardBottom + 1 + kForumCardGap - rect.top();
+        QRect(row.left(), cardTop + kForumCardGap, row.width(), cardBottom - cardTop - kForumCardGap + 1);
+    layout.height = cardBottom + 1 + kForumCardGap - rect.top() + (forumLastRow(index) ? kForumBottom : 0);
     return layout;
 }
 
 QSize ForumModerationDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const int width = std::max(option.rect.width(), 200);
-    return {width, layoutCard(QRect(0, 0, width, 0), option.font, index).height};
+    if (option.font != heightsFont_) {
+        heights_.clear();
+        heightsFont_ = option.font;
+    }
+    const int kind = (forumOpensSection(index) ? 1 : 0) | (index.row() == 0 ? 2 : 0) |
+                     (forumLastRow(index) ? 4 : 0) | (forumPending(index) ? 8 : 0) |
+                     (index.data(ForumModerationModel::HasAuthorRole).toBool() ? 16 : 0);
+    auto height = heights_.constFind(kind);
+    if (height == heights_.cend())
+        height = heights_.insert(kind, layoutCard(QRect(0, 0, width, 0), option.font, index).height);
+    return {width, *height};
 }
 
 void ForumModerationDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -94,6 +135,14 @@ void ForumModerationDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     const ForumModerationCardLayout layout = layoutCard(option.rect, option.font, index);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
+    if (!layout.header.isEmpty()) {
+        const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+        painter->setFont(forumHeaderFont(option.font));
+        painter->setPen(scheme.onSurface);
+        painter->drawText(layout.header, Qt::AlignLeft | Qt::AlignVCenter,
+                          forumPending(index) ? texts.communityForumModerationPendingSection()
+                                              : texts.communityForumModerationHandledSection());
+    }
     QPainterPath card;
     card.addRoundedRect(QRectF(layout.card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     painter->fillPath(
@@ -106,8 +155,7 @@ void ForumModerationDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         layout.title, Qt::AlignLeft | Qt::AlignVCenter,
         painter->fontMetrics().elidedText(index.data(ForumModerationModel::TitleRole).toString(),
                                           Qt::ElideRight, layout.title.width()));
-    const QColor tone =
-        index.data(ForumModerationModel::PendingRole).toBool() ? scheme.tertiary : scheme.secondary;
+    const QColor tone = forumPending(index) ? scheme.tertiary : scheme.secondary;
     QPainterPath chip;
     chip.addRoundedRect(QRectF(layout.chip), layout.chip.height() / 2.0, layout.chip.height() / 2.0);
     painter->fillPath(chip, appearance::withAlpha(tone, 0.14));
@@ -136,23 +184,16 @@ ForumModerationView::ForumModerationView(QWidget* parent) : QListView(parent) {
     setItemDelegate(new ForumModerationDelegate(this));
     setSelectionMode(QAbstractItemView::NoSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFrameShape(QFrame::NoFrame);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // The page's background shows between the cards.
-    setProperty("appRole", QStringLiteral("page"));
-    viewport()->setAutoFillBackground(false);
+    // Rows are placed a batch at a time: the first screen paints before the
+    // rest of a long list is measured.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(kForumBatch);
+    // The page's canvas, between and below the cards.
+    viewport()->setBackgroundRole(QPalette::Window);
+    viewport()->setAutoFillBackground(true);
 }
-
-QSize ForumModerationView::sizeHint() const {
-    int height = 0;
-    if (model() != nullptr) {
-        for (int row = 0; row < model()->rowCount(); ++row) height += sizeHintForRow(row);
-    }
-    return {200, height};
-}
-
-void ForumModerationView::fitRows() { setFixedHeight(sizeHint().height()); }
 
 QPoint ForumModerationView::buttonCentre(int row, const QString& decision) const {
     if (model() == nullptr || row < 0 || row >= model()->rowCount()) return {};

@@ -1,9 +1,11 @@
 #pragma once
-// One section of forum moderation, painted without a widget per row: the
-// article's title with its status chip, the author line and, for a pending
-// article, the approve, hide and reject buttons. The view is as tall as
-// its rows; the page scrolls.
+// Forum moderation's one scrolling list, painted without a widget per row:
+// the article's title with its status chip, the author line and, for a
+// pending article, the approve, hide and reject buttons; the first row of
+// each section paints the section's header above its card.
 
+#include <QFont>
+#include <QHash>
 #include <QListView>
 #include <QRect>
 #include <QStyledItemDelegate>
@@ -13,6 +15,7 @@
 namespace quillory::community {
 
 struct ForumModerationCardLayout {
+    QRect header;  // empty unless the row opens its section
     QRect card;
     QRect title;
     QRect chip;
@@ -35,7 +38,13 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    // A row's height follows only its kind (header, place, buttons, author
+    // line) and the font, so each kind is laid out once.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    mutable QHash<int, int> heights_;
+    mutable QFont heightsFont_;
 };
 
 class ForumModerationView final : public QListView {
@@ -43,12 +52,8 @@ class ForumModerationView final : public QListView {
 
 public:
     explicit ForumModerationView(QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
     // The centre of a row's decision button, for a click; an empty point when it has none.
     QPoint buttonCentre(int row, const QString& decision) const;
-    // Takes the height of its rows again, after they changed.
-    void fitRows();
 
 Q_SIGNALS:
     void decided(const QString& articleId, const QString& decision);
