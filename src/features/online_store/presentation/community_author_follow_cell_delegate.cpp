@@ -1,6 +1,7 @@
 #include "features/online_store/presentation/community_author_follow_cell_delegate.h"
 
 #include "features/online_store/presentation/community_author_follow_model.h"
+#include "features/online_store/presentation/community_author_follow_painting.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
@@ -8,19 +9,11 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace quillory::online_store {
 namespace {
 
 constexpr int kCellTop = 12;
-
-QFont cellFont(const QFont& base, double factor, bool bold) {
-    QFont font = base;
-    font.setPointSizeF(base.pointSizeF() * factor);
-    font.setBold(bold);
-    return font;
-}
 
 }  // namespace
 
@@ -51,26 +44,9 @@ void CommunityAuthorFollowCellDelegate::paint(QPainter* painter, const QStyleOpt
         painter->drawRoundedRect(QRectF(cell), 14, 14);
     }
     const QRect avatar(cell.center().x() - kAvatarSide / 2, cell.top() + kCellTop, kAvatarSide, kAvatarSide);
-    const QImage picture = index.data(CommunityAuthorFollowModel::AvatarRole).value<QImage>();
-    if (!picture.isNull()) {
-        QPainterPath circle;
-        circle.addEllipse(QRectF(avatar));
-        painter->setClipPath(circle);
-        const QSize filled = picture.size().scaled(avatar.size(), Qt::KeepAspectRatioByExpanding);
-        painter->drawImage(QRect(avatar.center() - QPoint(filled.width() / 2, filled.height() / 2), filled),
-                           picture);
-        painter->setClipping(false);
-    } else {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(scheme.primaryContainer);
-        painter->drawEllipse(avatar);
-        painter->setPen(scheme.onPrimaryContainer);
-        painter->setFont(cellFont(option.font, 1.3, true));
-        painter->drawText(avatar, Qt::AlignCenter,
-                          index.data(CommunityAuthorFollowModel::InitialRole).toString());
-    }
-    const QFont nameFont = cellFont(option.font, 1.0, true);
-    const QFont smallFont = cellFont(option.font, 0.86, false);
+    paintFollowAvatar(*painter, avatar, index, option.font);
+    const QFont nameFont = followFont(option.font, 1.0, true);
+    const QFont smallFont = followFont(option.font, 0.86, false);
     const QFontMetrics nameMetrics(nameFont);
     const QFontMetrics smallMetrics(smallFont);
     const int width = cell.width() - 8;
@@ -99,7 +75,7 @@ void CommunityAuthorFollowCellDelegate::paint(QPainter* painter, const QStyleOpt
         }
         painter->drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
         painter->setPen(followed ? scheme.onSurfaceVariant : scheme.onSecondaryContainer);
-        painter->setFont(cellFont(option.font, 0.86, true));
+        painter->setFont(followFont(option.font, 0.86, true));
         painter->drawText(button, Qt::AlignCenter,
                           followed ? texts.communityAuthorFollowing() : texts.communityAuthorFollow());
     }

@@ -1,26 +1,19 @@
 #include "features/online_store/presentation/community_author_follow_delegate.h"
 
 #include "features/online_store/presentation/community_author_follow_model.h"
+#include "features/online_store/presentation/community_author_follow_painting.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace quillory::online_store {
 namespace {
 
 constexpr int kPadding = 16;
 constexpr int kRowHeight = 2 * CommunityAuthorFollowDelegate::kAvatarRadius + 2 * kPadding;
-
-QFont scaled(const QFont& base, double factor, bool bold) {
-    QFont font = base;
-    font.setPointSizeF(base.pointSizeF() * factor);
-    font.setBold(bold);
-    return font;
-}
 
 }  // namespace
 
@@ -49,30 +42,13 @@ void CommunityAuthorFollowDelegate::paint(QPainter* painter, const QStyleOptionV
 
     const int side = 2 * kAvatarRadius;
     const QRect avatar(row.left() + kPadding, row.top() + (row.height() - side) / 2, side, side);
-    const QImage picture = index.data(CommunityAuthorFollowModel::AvatarRole).value<QImage>();
-    if (!picture.isNull()) {
-        QPainterPath circle;
-        circle.addEllipse(QRectF(avatar));
-        painter->setClipPath(circle);
-        const QSize filled = picture.size().scaled(avatar.size(), Qt::KeepAspectRatioByExpanding);
-        painter->drawImage(QRect(avatar.center() - QPoint(filled.width() / 2, filled.height() / 2), filled),
-                           picture);
-        painter->setClipping(false);
-    } else {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(scheme.primaryContainer);
-        painter->drawEllipse(avatar);
-        painter->setPen(scheme.onPrimaryContainer);
-        painter->setFont(scaled(option.font, 1.3, true));
-        painter->drawText(avatar, Qt::AlignCenter,
-                          index.data(CommunityAuthorFollowModel::InitialRole).toString());
-    }
+    paintFollowAvatar(*painter, avatar, index, option.font);
 
     const QRect button = buttonRect(row);
     const int left = avatar.right() + 12;
     const int width = button.left() - 12 - left;
-    const QFont nameFont = scaled(option.font, 1.05, true);
-    const QFont smallFont = scaled(option.font, 0.86, false);
+    const QFont nameFont = followFont(option.font, 1.05, true);
+    const QFont smallFont = followFont(option.font, 0.86, false);
     const QFontMetrics nameMetrics(nameFont);
     const QFontMetrics smallMetrics(smallFont);
     const QString bio = index.data(CommunityAuthorFollowModel::BioRole).toString();
@@ -121,7 +97,7 @@ void CommunityAuthorFollowDelegate::paint(QPainter* painter, const QStyleOptionV
         painter->setBrush(Qt::NoBrush);
         painter->drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
         painter->setPen(followed ? scheme.onSurfaceVariant : scheme.primary);
-        const QFont buttonFont = scaled(option.font, 0.86, true);
+        const QFont buttonFont = followFont(option.font, 0.86, true);
         painter->setFont(buttonFont);
         painter->drawText(
             button, Qt::AlignCenter,
