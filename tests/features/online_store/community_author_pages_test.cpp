@@ -443,12 +443,24 @@ private Q_SLOTS:
         QVERIFY(!page->profile()->isFollowed);
         QVERIFY(rig.followRequests().isEmpty());
 
+        // The follow changes the button and the count in place: the view and its scroll stay.
+        page->resize(960, 480);
+        auto* view = page->findChild<QWidget*>(QStringLiteral("community-author-profile-view"));
+        auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("community-author-profile-scroll"));
+        QVERIFY(view != nullptr && scroll != nullptr);
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 80);
+        scroll->verticalScrollBar()->setValue(80);
         rig.signIn(QStringLiteral("u2"));
         page->toggleAuthorFollow();
         QTRY_VERIFY(page->profile()->isFollowed);
         QCOMPARE(rig.followRequests(), QStringList{"PUT /social/store/authors/a1/follow"});
         QCOMPARE(page->profile()->followerCount, 120);
         QVERIFY(page->profile()->works.front().isAuthorFollowed);
+        QCOMPARE(page->findChild<QWidget*>(QStringLiteral("community-author-profile-view")), view);
+        QCOMPARE(scroll->verticalScrollBar()->value(), 80);
+        auto* follow = page->findChild<QPushButton*>(QStringLiteral("community-author-follow"));
+        QVERIFY(follow != nullptr && follow->isEnabled());
+        QCOMPARE(follow->text(), l10n::AppLocalizations::of().communityAuthorUnfollow());
     }
 
     void listedUserFollows() {

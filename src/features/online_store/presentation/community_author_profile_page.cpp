@@ -273,7 +273,7 @@ QCoro::Task<void> CommunityAuthorProfilePage::runLists(QPointer<CommunityAuthorP
     for (CommunityAuthorFollowModel* model : {page->followingModel_, page->followersModel_}) {
         model->setFollowedIds(page->followedIds_);
     }
-    page->refresh();
+    page->refreshListTabs();
 }
 
 void CommunityAuthorProfilePage::selectTab(int tab) {
@@ -305,7 +305,7 @@ QCoro::Task<void> CommunityAuthorProfilePage::runFavorites(QPointer<CommunityAut
     }
     if (!page || favorites == page->favorites_) co_return;
     page->favorites_ = favorites;
-    page->refresh();
+    page->refreshListTabs();
 }
 
 // ---- follows ----
@@ -313,7 +313,7 @@ QCoro::Task<void> CommunityAuthorProfilePage::runFavorites(QPointer<CommunityAut
 void CommunityAuthorProfilePage::toggleAuthorFollow() {
     if (!profile_ || followBusy_) return;
     followBusy_ = true;
-    refresh();
+    refreshAuthorFollow();
     spawnReported(runAuthorFollow(QPointer<CommunityAuthorProfilePage>(this), services_, *profile_),
                   QStringLiteral("community-author-profile"));
 }
@@ -337,7 +337,7 @@ QCoro::Task<void> CommunityAuthorProfilePage::runAuthorFollow(QPointer<Community
             works.push_back(work.copyWith(*followed));
         page->profile_ = page->profile_->copyWith(std::nullopt, std::nullopt, *followed, works);
     }
-    page->refresh();
+    page->refreshAuthorFollow();
     if (!followed && services.loginRequired) services.loginRequired();
 }
 
@@ -486,6 +486,7 @@ void CommunityAuthorProfilePage::refresh() {
     track_ = nullptr;
     trackSlot_ = nullptr;
     tabs_ = nullptr;
+    followButton_ = nullptr;
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     auto* view = new QWidget(this);
     view->setObjectName(QStringLiteral("community-author-profile-view"));
@@ -519,6 +520,55 @@ void CommunityAuthorProfilePage::refresh() {
         placeTrack();
     }
     Q_EMIT shown();
+}
+
+// The list tabs and their counts in place: the scroll position and the other tabs stay.
+void CommunityAuthorProfilePage::refreshListTabs() {
+    if (tabs_ == nullptr) {
+        refresh();
+        return;
+    }
+    replaceTab(favoritesTab, buildFavoritesTab());
+    replaceTab(followingTab, buildFollowList(followingModel_, true));
+    replaceTab(followersTab, buildFollowList(followersModel_, false));
+    replaceTrack();
+    Q_EMIT shown();
+}
+
+// The follow button and the follower count in place.
+void CommunityAuthorProfilePage::refreshAuthorFollow() {
+    if (followButton_ == nullptr || !profile_) {
+        refresh();
+        return;
+    }
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    followButton_->setText(profile_->isFollowed ? texts.communityAuthorUnfollow() : texts.communityAuthorFollow());
+    followButton_->setEnabled(!followBusy_);
+    replaceTrack();
+    Q_EMIT shown();
+}
+
+void CommunityAuthorProfilePage::replaceTab(int index, QWidget* fresh) {
+    QWidget* old = tabs_->widget(index);
+    tabs_->insertWidget(index, fresh);
+    if (old != nullptr) {
+        tabs_->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+    tabs_->setCurrentIndex(tab_);
+}
+
+void CommunityAuthorProfilePage::replaceTrack() {
+    if (track_ == nullptr) return;
+    QWidget* holder = track_->parentWidget();
+    track_->hide();
+    track_->deleteLater();
+    track_ = buildTabTrack();
+    track_->setParent(holder);
+    track_->show();
+    track_->raise();
+    placeTrack();
 }
 
 QWidget* CommunityAuthorProfilePage::buildAppBar(bool withMenu) {
@@ -679,6 +729,7 @@ QWidget* CommunityAuthorProfilePage::buildHeader() {
             smallButton(profile.isFollowed ? texts.communityAuthorUnfollow() : texts.communityAuthorFollow(),
                         QStringLiteral("community-author-follow"), false, identity);
         follow->setEnabled(!followBusy_);
+        followButton_ = follow;
         connect(follow, &QPushButton::clicked, this, &CommunityAuthorProfilePage::toggleAuthorFollow);
         nameRow->addWidget(follow);
         auto* message = new QToolButton(identity);

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 
@@ -134,6 +135,10 @@ private:
     void openWork(const OnlineStoreWorkItem& work);
     void openUserProfile(const FollowUserItem& entry);
     void refresh();
+    void refreshListTabs();
+    void refreshAuthorFollow();
+    void replaceTab(int index, QWidget* fresh);
+    void replaceTrack();
     QWidget* buildAppBar(bool withMenu);
     QWidget* buildProfileView();
     QWidget* buildHeader();
@@ -165,6 +170,7 @@ private:
     QWidget* track_ = nullptr;
     QWidget* trackSlot_ = nullptr;
     QStackedWidget* tabs_ = nullptr;
+    QPushButton* followButton_ = nullptr;
 };
 
 }  // namespace quillory::online_store
