@@ -140,7 +140,8 @@ ModerationQueueView::ModerationQueueView(QWidget* parent) : QListView(parent) {
     setSelectionMode(QAbstractItemView::NoSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setUniformItemSizes(false);
+    // Every card is as tall as the next (the font decides), so one is measured, not ten thousand.
+    setUniformItemSizes(true);
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
     // The page's background shows between the cards.
