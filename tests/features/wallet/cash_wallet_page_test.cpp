@@ -53,6 +53,13 @@ void serveSummaryAndHistory(WalletPageRig& rig, const json::Json& summary = test
     });
 }
 
+// Each row as its id, or its title for a month header.
+QStringList rowKeys(const QList<CashRow>& rows) {
+    QStringList keys;
+    for (const CashRow& row : rows) keys.append(row.header ? u'#' + row.title : row.id);
+    return keys;
+}
+
 void enqueueLists(WalletPageRig& rig, const json::Json& settlements, const json::Json& ledger) {
     rig.server.enqueue(QStringLiteral("GET"), kCashSettlements, FakeQuilloryServer::answerJson(200, settlements));
     rig.server.enqueue(QStringLiteral("GET"), kCashLedger, FakeQuilloryServer::answerJson(200, ledger));
@@ -374,6 +381,37 @@ private Q_SLOTS:
         QVERIFY(!page.ledgerHasMore());
         QVERIFY(page.findChild<QWidget*>(QStringLiteral("cash-ledger-more")) == nullptr);
         QCOMPARE(page.ledger().size(), 20);
+    }
+
+    // A further page grows the ledger's list and leaves every other section as it was.
+    void aFurtherPageGrowsTheLedgerInPlace() {
+        WalletPageRig rig;
+        serveSummaryAndHistory(rig);
+        enqueueLists(rig, test::cashSettlementPageReply(1, 0), test::cashLedgerPageReply(1, 45));
+        rig.server.enqueue(QStringLiteral("GET"), kCashLedger,
+                           FakeQuilloryServer::answerJson(200, test::cashLedgerPageReply(2, 45)));
+        rig.server.enqueue(QStringLiteral("GET"), kCashLedger,
+                           FakeQuilloryServer::answerJson(200, test::cashLedgerPageReply(3, 45)));
+        CashWalletPage page(rig.cashServices());
+        QTRY_VERIFY(!page.isLoading() && page.ledger().size() == 20);
+        auto* overview = page.findChild<QWidget*>(QStringLiteral("cash-overview-withdraw"));
+        auto* list = page.findChild<CashRowsView*>(QStringLiteral("cash-ledger-list"));
+        QVERIFY(overview != nullptr && list != nullptr);
+        const int shortHeight = list->height();
+        run(page.loadMore());
+        QCOMPARE(page.ledger().size(), 40);
+        QCOMPARE(page.findChild<QWidget*>(QStringLiteral("cash-overview-withdraw")), overview);
+        QCOMPARE(page.findChild<CashRowsView*>(QStringLiteral("cash-ledger-list")), list);
+        QCOMPARE(rowKeys(list->rowsModel()->rows()), rowKeys(cashLedgerRows(page.ledger(), CashLedgerFilter::all,
+                                                                               QStringLiteral("zh"))));
+        QVERIFY(list->height() > shortHeight);
+        QVERIFY(page.findChild<QWidget*>(QStringLiteral("cash-ledger-more")) != nullptr);
+        run(page.loadMore());
+        QCOMPARE(page.ledger().size(), 45);
+        QCOMPARE(rowKeys(list->rowsModel()->rows()), rowKeys(cashLedgerRows(page.ledger(), CashLedgerFilter::all,
+                                                                               QStringLiteral("zh"))));
+        QVERIFY(!page.ledgerHasMore());
+        QVERIFY(page.findChild<QWidget*>(QStringLiteral("cash-ledger-more")) == nullptr);
     }
 
     void truncatedStaysUntilARefresh() {

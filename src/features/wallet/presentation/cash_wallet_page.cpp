@@ -200,7 +200,7 @@ QCoro::Task<void> CashWalletPage::loadMore() {
     if (loadingMoreLedger_ || !ledgerHasMore_ || loading_ || token.isEmpty()) co_return;
     const int generation = generation_;
     loadingMoreLedger_ = true;
-    render();
+    if (ledgerSection_ == nullptr || !ledgerSection_->showFurtherPage({}, ledgerHasMore_, true)) render();
     const QPointer<CashWalletPage> self(this);
     std::optional<CashLedgerPage> answer;
     try {
@@ -210,6 +210,7 @@ QCoro::Task<void> CashWalletPage::loadMore() {
     }
     if (self.isNull()) co_return;
     self->loadingMoreLedger_ = false;
+    const qsizetype shownRows = self->ledgerRows_.size();
     if (generation == self->generation_) {
         if (answer) {
             self->ledger_.append(answer->items);
@@ -220,7 +221,12 @@ QCoro::Task<void> CashWalletPage::loadMore() {
             self->services_.toast->showError(walletText("walletLoadFail"));
         }
     }
-    self->render();
+    // Only the ledger changes: the section takes the page's rows, the rest of the page stays.
+    CashLedgerSection* section = self->ledgerSection_;
+    if (section == nullptr ||
+        !section->showFurtherPage(self->ledgerRows_.mid(shownRows), self->ledgerHasMore_, false)) {
+        self->render();
+    }
 }
 
 QCoro::Task<void> CashWalletPage::loadMoreSettlements() {
@@ -352,9 +358,10 @@ void CashWalletPage::render() {
                                                        truncated_, [this] {
                                                            spawnLogged(loadMoreSettlements(), kRefreshFailed);
                                                        }));
-        sections_->addWidget(new CashLedgerSection(
+        ledgerSection_ = new CashLedgerSection(
             ledgerRows_, filter_, [this](CashLedgerFilter chosen) { setFilter(chosen); }, ledgerHasMore_,
-            loadingMoreLedger_, [this] { spawnLogged(loadMore(), kRefreshFailed); }));
+            loadingMoreLedger_, [this] { spawnLogged(loadMore(), kRefreshFailed); });
+        sections_->addWidget(ledgerSection_);
         sections_->addWidget(new CashWithdrawStatusSection(summary, withdraw));
         if (historyDone_) {
             sections_->addWidget(new CashWithdrawHistorySection(history_, summary.withdraw.currentMonthRequest));

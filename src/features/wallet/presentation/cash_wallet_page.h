@@ -87,6 +87,8 @@ private:
     // The month groups of the filtered ledger, so a further page formats only its own entries.
     QList<CashRow> ledgerRows_;
     std::optional<QString> ledgerMonth_;
+    // The ledger section on screen, which a further page updates in place.
+    QPointer<CashLedgerSection> ledgerSection_;
 
     QToolButton* refresh_ = nullptr;
     QScrollArea* scroll_ = nullptr;

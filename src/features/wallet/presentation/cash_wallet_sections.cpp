@@ -65,6 +65,7 @@ QWidget* boldEnd(const QString& text, const QColor& colour, const QString& name)
 // The busy indicator while a further page loads, else the load-more button.
 QWidget* loadMoreFooter(bool loadingMore, std::function<void()> onLoadMore, const QString& name) {
     auto* host = new QWidget;
+    host->setObjectName(name + QStringLiteral("-footer"));
     auto* row = new QHBoxLayout(host);
     row->setContentsMargins(0, 4, 0, 4);
     if (loadingMore) {
@@ -302,6 +303,13 @@ void CashRowsModel::setRows(QList<CashRow> rows) {
     endResetModel();
 }
 
+void CashRowsModel::appendRows(const QList<CashRow>& rows) {
+    if (rows.isEmpty()) return;
+    beginInsertRows({}, int(rows_.size()), int(rows_.size() + rows.size() - 1));
+    rows_.append(rows);
+    endInsertRows();
+}
+
 void CashRowsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const auto* model = qobject_cast<const CashRowsModel*>(index.model());
     if (model == nullptr) return;
@@ -377,18 +385,25 @@ CashRowsView::CashRowsView(QList<CashRow> rows, const QString& name, QWidget* pa
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(rowsHeight());
+    rowsHeight_ = heightOf(model_->rows());
+    setFixedHeight(rowsHeight_);
 }
 
-int CashRowsView::rowsHeight() const {
+void CashRowsView::appendRows(const QList<CashRow>& rows) {
+    model_->appendRows(rows);
+    rowsHeight_ += heightOf(rows);
+    setFixedHeight(rowsHeight_);
+}
+
+int CashRowsView::heightOf(const QList<CashRow>& rows) {
     int height = 0;
-    for (const CashRow& row : model_->rows()) height += row.header ? CashRowsDelegate::kHeaderHeight : CashRowsDelegate::kTileHeight;
+    for (const CashRow& row : rows) height += row.header ? CashRowsDelegate::kHeaderHeight : CashRowsDelegate::kTileHeight;
     return height;
 }
 
-QSize CashRowsView::sizeHint() const { return {QListView::sizeHint().width(), rowsHeight()}; }
+QSize CashRowsView::sizeHint() const { return {QListView::sizeHint().width(), rowsHeight_}; }
 
-QSize CashRowsView::minimumSizeHint() const { return {0, rowsHeight()}; }
+QSize CashRowsView::minimumSizeHint() const { return {0, rowsHeight_}; }
 
 CashLook cashSettlementLook(const CashSettlementItem& item) {
     if (item.kind == CashSettlementKind::refundAdjustment) {
@@ -558,10 +573,30 @@ CashLedgerSection::CashLedgerSection(const QList<CashRow>& rows, CashLedgerFilte
                                      std::function<void(CashLedgerFilter)> onFilter, bool hasMore, bool loadingMore,
                                      std::function<void()> onLoadMore, QWidget* parent)
     : SharedFeatureSectionCard(walletText("cashLedgerTitle"), nullptr,
-                               ledgerChildren(rows, filter, std::move(onFilter), hasMore, loadingMore,
-                                              std::move(onLoadMore)),
-                               parent) {
+                               ledgerChildren(rows, filter, std::move(onFilter), hasMore, loadingMore, onLoadMore),
+                               parent),
+      onLoadMore_(std::move(onLoadMore)) {
     setObjectName(QStringLiteral("cash-ledger-section"));
+    list_ = findChild<CashRowsView*>(QStringLiteral("cash-ledger-list"));
+    footer_ = findChild<QWidget*>(QStringLiteral("cash-ledger-more-footer"));
+}
+
+bool CashLedgerSection::showFurtherPage(const QList<CashRow>& rows, bool hasMore, bool loadingMore) {
+    auto* column = qobject_cast<QBoxLayout*>(list_ != nullptr ? list_->parentWidget()->layout() : nullptr);
+    if (column == nullptr) return false;
+    list_->appendRows(rows);
+    if (footer_ != nullptr) {
+        // Out of the section at once; its button may still be in its click.
+        footer_->hide();
+        footer_->setParent(nullptr);
+        footer_->deleteLater();
+        footer_ = nullptr;
+    }
+    if (hasMore) {
+        footer_ = loadMoreFooter(loadingMore, onLoadMore_, QStringLiteral("cash-ledger-more"));
+        column->insertWidget(column->indexOf(list_) + 1, footer_);
+    }
+    return true;
 }
 
 CashWithdrawStatusSection::CashWithdrawStatusSection(const CashSummary& summary, std::function<void()> onWithdraw,

@@ -47,6 +47,7 @@ public:
 
     const QList<CashRow>& rows() const { return rows_; }
     void setRows(QList<CashRow> rows);
+    void appendRows(const QList<CashRow>& rows);
 
 private:
     QList<CashRow> rows_;
@@ -73,13 +74,16 @@ public:
     CashRowsView(QList<CashRow> rows, const QString& name, QWidget* parent = nullptr);
 
     CashRowsModel* rowsModel() const { return model_; }
+    // A further page's rows, without laying out the rows already there again.
+    void appendRows(const QList<CashRow>& rows);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 private:
-    int rowsHeight() const;
+    static int heightOf(const QList<CashRow>& rows);
 
     CashRowsModel* model_;
+    int rowsHeight_ = 0;
 };
 
 // The texts and looks the sections derive from the server's values.
@@ -142,6 +146,16 @@ public:
     CashLedgerSection(const QList<CashRow>& rows, CashLedgerFilter filter,
                       std::function<void(CashLedgerFilter)> onFilter, bool hasMore, bool loadingMore,
                       std::function<void()> onLoadMore, QWidget* parent = nullptr);
+
+    // A further page in place: its rows added to the list and the load-more footer (button,
+    // busy ring or none) for the paging state. False while the section shows no list (nothing
+    // matched the filter yet): the page builds the section again.
+    bool showFurtherPage(const QList<CashRow>& rows, bool hasMore, bool loadingMore);
+
+private:
+    CashRowsView* list_ = nullptr;
+    QWidget* footer_ = nullptr;
+    std::function<void()> onLoadMore_;
 };
 
 class CashWithdrawStatusSection final : public panels::SharedFeatureSectionCard {
