@@ -17,6 +17,11 @@ class QLabel;
 class QListView;
 class QStackedWidget;
 
+namespace quillory::images {
+class AvatarPictureCache;
+class ImageLoader;
+}  // namespace quillory::images
+
 namespace quillory::community {
 
 class CommunityMemberFilterModel;
@@ -38,9 +43,10 @@ class CommunityMembersList final : public QWidget {
     Q_OBJECT
 
 public:
-    // openProfile receives the member's trimmed, non-blank user id.
-    explicit CommunityMembersList(std::function<void(const QString& userId)> openProfile,
-                                  QWidget* parent = nullptr);
+    // openProfile receives the member's trimmed, non-blank user id; without imageLoader the cells draw
+    // the fallback circles.
+    CommunityMembersList(std::function<void(const QString& userId)> openProfile,
+                         images::ImageLoader* imageLoader, QWidget* parent = nullptr);
 
     // New inputs after a load; the selected filter stays.
     void setInput(CommunityMembersInput input);
@@ -70,6 +76,7 @@ private:
     QStackedWidget* content_;
     QLabel* empty_;
     QListView* grid_;
+    images::AvatarPictureCache* avatars_;
 };
 
 }  // namespace quillory::community
