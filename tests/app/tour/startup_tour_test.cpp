@@ -1521,7 +1521,8 @@ private Q_SLOTS:
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-reader-online-work").arg(number++));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
-            // The chapter's comments from the top bar: the development thread, collapsed, then expanded.
+            // The chapter's comments from the top bar: the development thread, collapsed, then expanded,
+            // with a guest's sign-in banner in place of the composer.
             {
                 auto* commentsButton = onlinePage->findChild<QAbstractButton*>(QStringLiteral("reader-chrome-comments"));
                 QVERIFY(commentsButton != nullptr && commentsButton->isVisible());
@@ -1536,11 +1537,9 @@ private Q_SLOTS:
                 seen = product.step(window, QStringLiteral("%1-reader-comments").arg(number++));
                 QVERIFY2(seen.isEmpty(), qPrintable(seen));
                 panel->toggleThread(panel->model().entries().constFirst().id);
-                panel->startReply(panel->model().entries().constLast().id);
-                panel->findChild<QPlainTextEdit*>(QStringLiteral("comment-panel-field"))->setPlainText(
-                    QStringLiteral("这一章的节奏刚刚好。"));
+                QVERIFY(panel->findChild<QWidget*>(QStringLiteral("comment-panel-info"))->isVisible());
                 QTRY_VERIFY(product.pagesAtRest());
-                seen = product.step(window, QStringLiteral("%1-reader-comments-reply").arg(number++));
+                seen = product.step(window, QStringLiteral("%1-reader-comments-signed-out").arg(number++));
                 QVERIFY2(seen.isEmpty(), qPrintable(seen));
                 QVERIFY(commentsLayer->dismiss());
                 QTRY_VERIFY(test::TourProduct::panelGone(commentsLayer));
