@@ -1,8 +1,9 @@
 #pragma once
 // The academy page's members tab: three filter segments, the read-only
 // hint for those who may not manage members, and a grid of painted member
-// cards (no widget per member) over CommunityMemberListModel. Clicking a
-// card opens the member's profile.
+// cards (no widget per member) over CommunityMemberListModel, each with its
+// avatar picture once it has arrived. Clicking a card opens the member's
+// profile.
 
 #include "features/community/domain/community_member_item.h"
 
