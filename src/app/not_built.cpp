@@ -29,14 +29,13 @@ constexpr std::array kNotBuilt = {
                   "Escape, not by the edge swipe: the router pushes only routes"},
     NotBuiltEntry{Implementation, "CommunityDetailTabs",
                   "the academy page's works and featured tabs show their empty panels and request no store "
-                  "works; the forum tab's cards draw the author's initial, not the avatar picture "
-                  "(CommunityAvatar)"},
+                  "works"},
     NotBuiltEntry{Implementation, "CommunityMembersManagement",
                   "the academy page's members grid shows, filters and orders the members and opens their "
-                  "profiles, but its cells draw the initials circle, not the avatar picture, and have no "
-                  "follow or message button and no more-actions button: the member actions sheet and the "
-                  "mute (7 days, sent in UTC), remove, role change and primary-owner transfer handlers with "
-                  "their confirmations are not built, nor the members benchmark"},
+                  "profiles, but its cells have no follow or message button and no more-actions button: the "
+                  "member actions sheet and the mute (7 days, sent in UTC), remove, role change and "
+                  "primary-owner transfer handlers with their confirmations are not built, nor the members "
+                  "benchmark"},
     NotBuiltEntry{Implementation, "ReaderOnlineStoreActions",
                   "an online-store book's top bar links its author and academy but offers no favourite or follow: "
                   "the reader page is not yet handed the store repository"},

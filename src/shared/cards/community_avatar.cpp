@@ -4,6 +4,7 @@
 #include "shared/cards/card_theme.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -61,6 +62,28 @@ void paintCommunityAvatarFallback(QPainter& painter, const QRectF& circle, const
         painter.drawText(circle, Qt::AlignCenter, initials);
     }
     painter.restore();
+}
+
+void paintCircularPicture(QPainter& painter, const QRectF& circle, const QImage& picture) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addEllipse(circle);
+    painter.setClipPath(clip, Qt::IntersectClip);
+    const QSizeF filled = QSizeF(picture.size()).scaled(circle.size(), Qt::KeepAspectRatioByExpanding);
+    painter.drawImage(QRectF(circle.center() - QPointF(filled.width() / 2, filled.height() / 2), filled),
+                      picture);
+    painter.restore();
+}
+
+void paintCommunityAvatar(QPainter& painter, const QRectF& circle, const QString& name,
+                          const std::optional<QImage>& picture) {
+    if (picture && !picture->isNull()) {
+        paintCircularPicture(painter, circle, *picture);
+    } else {
+        paintCommunityAvatarFallback(painter, circle, name);
+    }
 }
 
 CommunityAvatar::CommunityAvatar(const QString& name, const QString& avatarUrl, double radius,

@@ -587,23 +587,41 @@ private:
         QTRY_VERIFY(test::TourProduct::panelGone(layer));
     }
 
-    // The pinned development article from the academy's forum tab: its thread collapsed, expanded,
-    // then a reply being written.
-    void showForumArticle(test::TourProduct& product, community::CommunityDetailPage& academy) {
+    // The pinned development article, opened from the academy's forum tab, with its thread loaded.
+    community::ForumArticleDetailPage* openPinnedForumArticle(test::TourProduct& product,
+                                                              community::CommunityDetailPage& academy) {
         community::CommunityForumActivityTab* tab = nullptr;
-        QTRY_VERIFY((tab = academy.forumTab()) != nullptr && tab->shownState() == u"list");
+        [&] { QTRY_VERIFY((tab = academy.forumTab()) != nullptr && tab->shownState() == u"list"); }();
+        if (QTest::currentTestFailed()) return nullptr;
         auto* pinned = tab->findChild<QWidget*>(QStringLiteral("community-forum-pinned-mock-article-seed-1"));
-        QVERIFY(pinned != nullptr);
+        if (pinned == nullptr) {
+            QTest::qFail("no pinned development article", __FILE__, __LINE__);
+            return nullptr;
+        }
         QTest::mouseClick(pinned, Qt::LeftButton, {}, QPoint(10, 10));
         community::ForumArticleDetailPage* page = nullptr;
         QWidget* panel = academy.window();
-        QTRY_VERIFY((page = panel->findChild<community::ForumArticleDetailPage*>()) != nullptr &&
-                    page->isVisible());
-        QTRY_COMPARE(page->shownState(), QStringLiteral("article"));
-        QCOMPARE(page->article()->id, QStringLiteral("mock-article-seed-1"));
-        QTRY_VERIFY(page->thread() != nullptr && !page->thread()->isLoading());
-        QTRY_VERIFY(product.pagesAtRest());
-        QString seen = product.step(product.window(), QStringLiteral("06p-forum-article"));
+        [&] {
+            QTRY_VERIFY((page = panel->findChild<community::ForumArticleDetailPage*>()) != nullptr &&
+                        page->isVisible());
+            QTRY_COMPARE(page->shownState(), QStringLiteral("article"));
+            QCOMPARE(page->article()->id, QStringLiteral("mock-article-seed-1"));
+            QTRY_VERIFY(page->thread() != nullptr && !page->thread()->isLoading());
+            QTRY_VERIFY(product.pagesAtRest());
+        }();
+        return QTest::currentTestFailed() ? nullptr : page;
+    }
+
+    // As a guest: the pinned development article with its thread collapsed and expanded, and the
+    // sign-in banner where the composer would be.
+    void showForumArticle(test::TourProduct& product, community::CommunityDetailPage& academy) {
+        community::ForumArticleDetailPage* page = openPinnedForumArticle(product, academy);
+        if (page == nullptr) return;
+        auto* banner = page->thread()->findChild<QWidget*>(QStringLiteral("comment-panel-info"));
+        QVERIFY(banner != nullptr);
+        QTRY_VERIFY(banner->isVisible());
+        QVERIFY(!page->thread()->findChild<QPlainTextEdit*>()->isVisible());
+        QString seen = product.step(product.window(), QStringLiteral("06p-forum-article-signed-out"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
         const QString parent = QStringLiteral("mock-parent-") + page->article()->id;
         page->thread()->toggleThread(parent);
@@ -611,14 +629,6 @@ private:
         QTRY_VERIFY(product.pagesAtRest());
         seen = product.step(product.window(), QStringLiteral("06q-forum-article-expanded"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
-        page->thread()->startReply(parent);
-        auto* field = page->thread()->findChild<QPlainTextEdit*>();
-        QVERIFY(field != nullptr);
-        field->setPlainText(QStringLiteral("第一章的开头我也想试试倒叙。"));
-        QTRY_VERIFY(product.pagesAtRest());
-        seen = product.step(product.window(), QStringLiteral("06r-forum-article-reply"));
-        QVERIFY2(seen.isEmpty(), qPrintable(seen));
-        page->thread()->cancelComposing();
     }
 
     // A new article of the first development academy's forum, from its palette command.
@@ -1511,7 +1521,8 @@ private Q_SLOTS:
             QTRY_VERIFY(product.pagesAtRest());
             seen = product.step(window, QStringLiteral("%1-reader-online-work").arg(number++));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
-            // The chapter's comments from the top bar: the development thread, collapsed, then expanded.
+            // The chapter's comments from the top bar: the development thread, collapsed, then expanded,
+            // with a guest's sign-in banner in place of the composer.
             {
                 auto* commentsButton = onlinePage->findChild<QAbstractButton*>(QStringLiteral("reader-chrome-comments"));
                 QVERIFY(commentsButton != nullptr && commentsButton->isVisible());
@@ -1526,11 +1537,9 @@ private Q_SLOTS:
                 seen = product.step(window, QStringLiteral("%1-reader-comments").arg(number++));
                 QVERIFY2(seen.isEmpty(), qPrintable(seen));
                 panel->toggleThread(panel->model().entries().constFirst().id);
-                panel->startReply(panel->model().entries().constLast().id);
-                panel->findChild<QPlainTextEdit*>(QStringLiteral("comment-panel-field"))->setPlainText(
-                    QStringLiteral("这一章的节奏刚刚好。"));
+                QVERIFY(panel->findChild<QWidget*>(QStringLiteral("comment-panel-info"))->isVisible());
                 QTRY_VERIFY(product.pagesAtRest());
-                seen = product.step(window, QStringLiteral("%1-reader-comments-reply").arg(number++));
+                seen = product.step(window, QStringLiteral("%1-reader-comments-signed-out").arg(number++));
                 QVERIFY2(seen.isEmpty(), qPrintable(seen));
                 QVERIFY(commentsLayer->dismiss());
                 QTRY_VERIFY(test::TourProduct::panelGone(commentsLayer));
@@ -2108,7 +2117,8 @@ private Q_SLOTS:
     }
 
     // Signed in over the development seed: the mock user is a member of the open first academy and
-    // joins it again from its cover, then the post button opens the forum's create sheet.
+    // joins it again from its cover, the post button opens the forum's create sheet, and a reply is
+    // written under the pinned article.
     void joinsTheDevelopmentAcademyAndWritesInItsForum() {
         test::FakeQuilloryServer server;
         server.respond(QStringLiteral("POST"), QStringLiteral("/auth/login"),
@@ -2179,6 +2189,20 @@ private Q_SLOTS:
         QVERIFY(cancel != nullptr);
         QTest::mouseClick(cancel, Qt::LeftButton);
         QTRY_VERIFY(editor == nullptr || !editor->isVisible());
+
+        // Signed in, the pinned article's thread takes a reply.
+        community::ForumArticleDetailPage* article = openPinnedForumArticle(product, *page);
+        if (article == nullptr) return;
+        QVERIFY(!article->thread()->findChild<QWidget*>(QStringLiteral("comment-panel-info"))->isVisible());
+        article->thread()->startReply(QStringLiteral("mock-parent-") + article->article()->id);
+        auto* field = article->thread()->findChild<QPlainTextEdit*>();
+        QVERIFY(field != nullptr);
+        QTRY_VERIFY(field->isVisible());
+        field->setPlainText(QStringLiteral("第一章的开头我也想试试倒叙。"));
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(product.window(), QStringLiteral("06u-forum-article-reply"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        article->thread()->cancelComposing();
         auto* close = layer->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));
         QVERIFY(close != nullptr);
         QTest::mouseClick(close, Qt::LeftButton);

@@ -164,6 +164,27 @@ private Q_SLOTS:
         QCOMPARE(left.size(), 5);
         QCOMPARE(left.first().id, QStringLiteral("mock-reply-k1-0"));
     }
+
+    void theMockFollowsTheSessionAsTheServerDoes() {
+        bool signedIn = true;
+        MockSocialCommentRepository mock([&signedIn] { return signedIn; });
+        const CommentTarget call = article();
+        const CommentEntry own = test::run(mock.createComment(call, QStringLiteral("mine")));
+        QVERIFY(mock.canEdit(own));
+        QCOMPARE(mock.describeCapabilities().hint, std::nullopt);
+
+        signedIn = false;
+        QVERIFY(!mock.isAuthenticated());
+        QVERIFY(!mock.canLike() && !mock.canReport() && !mock.canEdit(own) && !mock.canDelete(own));
+        QCOMPARE(mock.describeCapabilities().hint,
+                 std::optional<QString>(RemoteSocialCommentRepository::kSignedOutHint));
+        QCOMPARE(test::run(mock.listComments(call)).size(), 5);
+        QVERIFY_THROWS_EXCEPTION(social::SocialApiException,
+                                 test::run(mock.createComment(call, QStringLiteral("x"))));
+        QVERIFY_THROWS_EXCEPTION(social::SocialApiException, test::run(mock.likeComment(call, own.id)));
+        QVERIFY_THROWS_EXCEPTION(social::SocialApiException, test::run(mock.deleteComment(call, own.id)));
+        QCOMPARE(test::run(mock.listComments(call)).size(), 5);
+    }
 };
 
 QUILLORY_TEST_CLASS(CommentSourcesTest)

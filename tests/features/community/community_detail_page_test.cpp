@@ -1108,7 +1108,7 @@ private Q_SLOTS:
         QFETCH(QStringList, shown);
         QFETCH(QString, emptyKey);
         QStringList opened;
-        CommunityMembersList list([&opened](const QString& id) { opened.append(id); });
+        CommunityMembersList list([&opened](const QString& id) { opened.append(id); }, nullptr);
         list.resize(660, 700);
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
@@ -1124,6 +1124,44 @@ private Q_SLOTS:
         QCOMPARE(cell.height(), 204 + 12);
         QTest::mouseClick(list.grid()->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(opened, QStringList{shown.front()});
+    }
+
+    void aMembersPictureIsPaintedInItsCell() {
+        const test::ScopedProductLook look;
+        test::LocalHttpServer pictures;
+        pictures.route(QStringLiteral("GET"), QStringLiteral("/face.png"),
+                       [](const test::LocalHttpServer::Request&) {
+                           QImage face(96, 96, QImage::Format_RGB32);
+                           face.fill(Qt::magenta);
+                           QByteArray bytes;
+                           QBuffer buffer(&bytes);
+                           buffer.open(QIODevice::WriteOnly);
+                           face.save(&buffer, "PNG");
+                           return test::LocalHttpServer::Response{200, bytes, "image/png"};
+                       });
+        QNetworkAccessManager network;
+        images::ImageLoader loader(network, {}, QString());
+        CommunityMembersList list([](const QString&) {}, &loader);
+        list.resize(660, 700);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QList<CommunityMemberItem> members = sampleMembers();
+        members[2].avatarUrl = pictures.baseUrl().toString() + QStringLiteral("/face.png");
+        list.setInput({members, QStringLiteral("owner"), QStringLiteral("m1"), true});
+        const auto facePixels = [&list](const QString& userId) {
+            const QImage shot = list.grid()->viewport()->grab(list.cellRect(userId)).toImage();
+            int count = 0;
+            for (int y = 0; y < shot.height(); ++y) {
+                for (int x = 0; x < shot.width(); ++x) count += shot.pixel(x, y) == qRgb(255, 0, 255) ? 1 : 0;
+            }
+            return count;
+        };
+        QTRY_VERIFY(facePixels(QStringLiteral("owner")) > 2000);
+        QCOMPARE(facePixels(QStringLiteral("m1")), 0);
+        QVERIFY(!test::saveProductScreenshot(list, QStringLiteral("community/members-avatars")).isEmpty());
+        list.grid()->viewport()->repaint();
+        QTest::qWait(50);
+        QCOMPARE(pictures.requests().size(), 1);
     }
 
     void theMemberCellGrowsWithTheTextScale_data() {

@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "fake_social_server.h"
+#include "local_http_server.h"
 #include "product_look.h"
 #include "scoped_language.h"
 #include "scoped_product_look.h"
@@ -15,10 +16,13 @@
 #include "features/user/application/user_session_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
+#include "shared/images/image_loader.h"
 
+#include <QBuffer>
 #include <QListView>
-#include <QTimeZone>
+#include <QNetworkAccessManager>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace quillory;
 using namespace quillory::community;
@@ -92,6 +96,7 @@ struct ForumTabRig {
             co_return answer;
         };
         services.clock = clock;
+        services.imageLoader = imageLoader;
         tab = std::make_unique<CommunityForumActivityTab>(std::move(services), communityId,
                                                           QStringLiteral("星河书院"), permissions);
         tab->resize(420, 900);
@@ -115,8 +120,29 @@ struct ForumTabRig {
     std::vector<std::function<void()>> closes;
     std::vector<ForumArticleDraft> edited;
     QString title;
+    std::shared_ptr<images::ImageLoader> imageLoader;
     std::unique_ptr<CommunityForumActivityTab> tab;
 };
+
+QByteArray facePng() {
+    QImage face(64, 64, QImage::Format_RGB32);
+    face.fill(Qt::magenta);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    face.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The pixels of the picture's colour in one painted card.
+int facePixels(QListView* cards, int row) {
+    const QImage shot = cards->viewport()->grab(cards->visualRect(cards->model()->index(row, 0))).toImage();
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) count += shot.pixel(x, y) == qRgb(255, 0, 255) ? 1 : 0;
+    }
+    return count;
+}
 
 social::CommunityPermissionSet managerRights() {
     social::CommunityPermissionSet rights;
@@ -292,6 +318,41 @@ private Q_SLOTS:
         QTRY_VERIFY(cards->visualRect(second).height() > cardBefore);
         QTRY_COMPARE(cards->height(), listBefore + cards->visualRect(second).height() - cardBefore);
         QCOMPARE(cards->visualRect(cards->model()->index(0, 0)).height(), cards->visualRect(second).top());
+    }
+
+    void anAuthorsPictureIsPaintedOnItsCardsAndFetchedOnce() {
+        const test::ScopedProductLook look;
+        test::LocalHttpServer pictures;
+        pictures.route(QStringLiteral("GET"), QStringLiteral("/face.png"),
+                       [](const test::LocalHttpServer::Request&) {
+                           return test::LocalHttpServer::Response{200, facePng(), "image/png"};
+                       });
+        const QString face = pictures.baseUrl().toString() + QStringLiteral("/face.png");
+        QNetworkAccessManager network;
+        ForumTabRig rig;
+        json::Json first = articleJson("a1", "u1");
+        first["user"]["avatarUrl"] = face.toStdString();
+        json::Json elsewhere = articleJson("a3", "u3");
+        elsewhere["user"]["avatarUrl"] = "ftp://127.0.0.1/face.png";
+        json::Json again = articleJson("a4", "u1");
+        again["user"]["avatarUrl"] = face.toStdString();
+        rig.articles = json::Json::array({first, elsewhere, again});
+        rig.imageLoader = std::make_shared<images::ImageLoader>(network, QStringList{}, QString());
+        rig.open();
+        QVERIFY(rig.settle());
+        rig.tab->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.tab.get()));
+        QListView* cards = rig.tab->cards();
+        QTRY_VERIFY(facePixels(cards, 0) > 300);
+        QVERIFY(facePixels(cards, 2) > 300);
+        // Not a web address: the fallback circle.
+        QCOMPARE(facePixels(cards, 1), 0);
+        QVERIFY(
+            !test::saveProductScreenshot(*rig.tab, QStringLiteral("community/forum-tab-avatars")).isEmpty());
+        // Painting again, as scrolling does, fetches nothing more.
+        cards->viewport()->repaint();
+        QTest::qWait(50);
+        QCOMPARE(pictures.requests().size(), 1);
     }
 
     void theDevelopmentForumAsAManagerAndAReader_data() {

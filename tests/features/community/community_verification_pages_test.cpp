@@ -7,6 +7,7 @@
 #include "task_runner.h"
 
 #include "features/community/data/quillory_community_repository.h"
+#include "features/community/presentation/community_note_dialog.h"
 #include "features/community/presentation/community_verification_page.h"
 #include "features/community/presentation/community_verification_review_page.h"
 #include "features/social_core/data/quillory_social_client.h"
@@ -18,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -171,6 +173,48 @@ class CommunityVerificationPagesTest : public QObject {
 private Q_SLOTS:
     void init() { language_.emplace(QStringLiteral("en")); }
     void cleanup() { language_.reset(); }
+
+    void theNoteDialogGivesTheTextAsTypedOrNone_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<std::optional<QString>>("answer");
+        QTest::newRow("confirmed") << QStringLiteral("  late entry ") << QStringLiteral("confirm")
+                                   << std::optional<QString>(QStringLiteral("  late entry "));
+        QTest::newRow("confirmed empty")
+            << QString() << QStringLiteral("confirm") << std::optional<QString>(QString());
+        QTest::newRow("cancelled") << QStringLiteral("late") << QStringLiteral("cancel")
+                                   << std::optional<QString>();
+    }
+    void theNoteDialogGivesTheTextAsTypedOrNone() {
+        QFETCH(QString, typed);
+        QFETCH(QString, button);
+        QFETCH(std::optional<QString>, answer);
+        const test::ScopedProductLook look;
+        QWidget anchor;
+        anchor.resize(600, 500);
+        anchor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&anchor));
+        std::optional<std::optional<QString>> given;
+        auto asking = [&]() -> QCoro::Task<void> {
+            QCoro::Task<std::optional<QString>> question =
+                askCommunityNote(&anchor, {.key = QStringLiteral("note-test"),
+                                           .title = QStringLiteral("Note"),
+                                           .label = QStringLiteral("For the applicant"),
+                                           .confirmText = QStringLiteral("Reject")});
+            given = co_await question;
+        };
+        QCoro::Task<void> running = asking();
+        QPlainTextEdit* field = nullptr;
+        QTRY_VERIFY((field = anchor.window()->findChild<QPlainTextEdit*>(
+                         QStringLiteral("note-test-field"))) != nullptr);
+        QCOMPARE(field->placeholderText(), QStringLiteral("For the applicant"));
+        field->setPlainText(typed);
+        auto* answerButton = anchor.window()->findChild<QPushButton*>(QStringLiteral("note-test-") + button);
+        QVERIFY(answerButton != nullptr);
+        QTest::mouseClick(answerButton, Qt::LeftButton);
+        QTRY_VERIFY(given.has_value());
+        QCOMPARE(*given, answer);
+    }
 
     void theReviewQueueOpensOnPending() {
         ReviewRig rig;

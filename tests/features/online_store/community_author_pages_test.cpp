@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "fake_social_server.h"
+#include "local_http_server.h"
 #include "memory_publication_package_store.h"
 #include "product_look.h"
 #include "scoped_language.h"
@@ -20,12 +21,16 @@
 #include "l10n/localized_text.h"
 #include "platform/preferences/preference_store.h"
 #include "shared/controls/pull_to_refresh_watcher.h"
+#include "shared/images/avatar_picture_cache.h"
+#include "shared/images/image_loader.h"
 #include "shell/app_clipboard_service.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
+#include <QBuffer>
 #include <QLabel>
 #include <QListView>
+#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -222,6 +227,40 @@ class CommunityAuthorPagesTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void anArrivingAvatarChangesOnlyTheRowsShowingIt() {
+        test::LocalHttpServer pictures;
+        pictures.route(QStringLiteral("GET"), QStringLiteral("/face.png"),
+                       [](const test::LocalHttpServer::Request&) {
+                           QImage face(40, 40, QImage::Format_RGB32);
+                           face.fill(Qt::magenta);
+                           QByteArray bytes;
+                           QBuffer buffer(&bytes);
+                           buffer.open(QIODevice::WriteOnly);
+                           face.save(&buffer, "PNG");
+                           return test::LocalHttpServer::Response{200, bytes, "image/png"};
+                       });
+        const QString face = pictures.baseUrl().toString() + QStringLiteral("/face.png");
+        QNetworkAccessManager network;
+        images::ImageLoader loader(network, {}, QString());
+        images::AvatarPictureCache avatars(&loader);
+        CommunityAuthorFollowModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setAvatarPictures(&avatars);
+        FollowUserItem first{QStringLiteral("u1"), QStringLiteral("One"), face};
+        FollowUserItem plain{QStringLiteral("u2"), QStringLiteral("Two"), std::nullopt};
+        FollowUserItem same{QStringLiteral("u3"), QStringLiteral("Three"), u' ' + face};
+        model.setEntries({first, plain, same});
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        for (int row = 0; row < 3; ++row)
+            QVERIFY(model.index(row).data(CommunityAuthorFollowModel::AvatarRole).value<QImage>().isNull());
+        QTRY_COMPARE(changed.size(), 2);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 0);
+        QCOMPARE(changed.at(1).at(0).toModelIndex().row(), 2);
+        QCOMPARE(model.index(2).data(CommunityAuthorFollowModel::AvatarRole).value<QImage>().pixelColor(5, 5),
+                 QColor(Qt::magenta));
+        QCOMPARE(pictures.requests().size(), 1);
+    }
+
     void init() { language_.emplace(QStringLiteral("zh")); }
     void cleanup() { language_.reset(); }
 

@@ -119,7 +119,9 @@ QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& regis
     registry.registerSingleton<community::ForumRepository>(
         std::make_shared<community::QuilloryForumRepository>(client, *mock));
     if (mock->enabled) {
-        registry.registerSingleton<comments::CommentRepository>(std::make_shared<comments::MockSocialCommentRepository>());
+        registry.registerSingleton<comments::CommentRepository>(
+            std::make_shared<comments::MockSocialCommentRepository>(
+                [client] { return client->isAuthenticated(); }));
     } else {
         registry.registerSingleton<comments::CommentRepository>(
             std::make_shared<comments::RemoteSocialCommentRepository>(client));

@@ -146,6 +146,7 @@ QWidget* buildCommunityDetailRoute(const AppRouteBuildContext& context) {
         });
     };
     services.forum.editArticle = community::showForumArticleEditorSheet;
+    services.forum.imageLoader = loader;
     services.inviteCode = arguments.inviteCode;
     services.inviterCode = arguments.invite;
     services.openLogin = [routerOf] {

@@ -2,7 +2,9 @@
 
 #include "core/app_error.h"
 #include "core/text.h"
+#include "features/comments/data/remote_social_comment_repository.h"
 #include "features/social_core/domain/community_mock_seed.h"
+#include "features/social_core/domain/social_api_exception.h"
 
 namespace quillory::comments {
 namespace {
@@ -20,7 +22,13 @@ CommentEntry seededEntry(const CommentTarget& target, QString id, QString author
 }  // namespace
 
 CommentRepositoryCapabilities MockSocialCommentRepository::describeCapabilities() const {
-    return CommentRepositoryCapabilities{CommentSourceKind::remoteSocial, true, false, std::nullopt};
+    CommentRepositoryCapabilities capabilities{CommentSourceKind::remoteSocial, true, false, std::nullopt};
+    if (!isAuthenticated()) capabilities.hint = RemoteSocialCommentRepository::kSignedOutHint;
+    return capabilities;
+}
+
+void MockSocialCommentRepository::requireSignedIn(const QString& actionLabel) const {
+    if (!isAuthenticated()) throw social::SocialApiException::authenticationRequired(actionLabel);
 }
 
 QList<CommentEntry>& MockSocialCommentRepository::bucket(const CommentTarget& target) {
@@ -59,6 +67,7 @@ QCoro::Task<QList<CommentEntry>> MockSocialCommentRepository::listComments(Comme
 QCoro::Task<CommentEntry> MockSocialCommentRepository::createComment(CommentTarget target, QString content,
                                                                      std::optional<QString> parentId,
                                                                      std::optional<QString> replyToUserId) {
+    requireSignedIn(QStringLiteral("发表评论"));
     QList<CommentEntry>& entries = bucket(target);
     CommentEntry entry = seededEntry(target, QStringLiteral("mock-comment-%1").arg(++counter_), kSelfId,
                                      QStringLiteral("我"), text::trimmed(content));
@@ -75,23 +84,27 @@ QCoro::Task<CommentEntry> MockSocialCommentRepository::createComment(CommentTarg
 
 QCoro::Task<CommentEntry> MockSocialCommentRepository::updateComment(CommentTarget target, QString commentId,
                                                                      QString content) {
+    requireSignedIn(QStringLiteral("编辑评论"));
     CommentEntry& entry = entryIn(bucket(target), commentId);
     entry.content = text::trimmed(content);
     co_return CommentEntry(entry);
 }
 
 QCoro::Task<void> MockSocialCommentRepository::deleteComment(CommentTarget target, QString commentId) {
+    requireSignedIn(QStringLiteral("删除评论"));
     bucket(target).removeIf([&](const CommentEntry& entry) { return entry.id == commentId; });
     co_return;
 }
 
 QCoro::Task<CommentEntry> MockSocialCommentRepository::likeComment(CommentTarget target, QString commentId) {
+    requireSignedIn(QStringLiteral("点赞评论"));
     CommentEntry& entry = entryIn(bucket(target), commentId);
     ++entry.likeCount;
     co_return CommentEntry(entry);
 }
 
 QCoro::Task<void> MockSocialCommentRepository::reportComment(QString) {
+    requireSignedIn(QStringLiteral("举报评论"));
     co_return;
 }
 

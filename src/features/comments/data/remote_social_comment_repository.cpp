@@ -27,7 +27,7 @@ RemoteSocialCommentRepository::RemoteSocialCommentRepository(std::shared_ptr<soc
 
 CommentRepositoryCapabilities RemoteSocialCommentRepository::describeCapabilities() const {
     CommentRepositoryCapabilities capabilities{CommentSourceKind::remoteSocial, true, false, std::nullopt};
-    if (!isAuthenticated()) capabilities.hint = QStringLiteral("登录后可发表评论、点赞与举报。");
+    if (!isAuthenticated()) capabilities.hint = kSignedOutHint;
     return capabilities;
 }
 

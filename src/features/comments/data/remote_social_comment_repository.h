@@ -18,6 +18,8 @@ namespace quillory::comments {
 class RemoteSocialCommentRepository final : public CommentRepository {
 public:
     static constexpr int kListLimit = 50;
+    // What a guest reads where the composer would be.
+    static inline const QString kSignedOutHint = QStringLiteral("登录后可发表评论、点赞与举报。");
 
     explicit RemoteSocialCommentRepository(std::shared_ptr<social::QuillorySocialClient> client);
 

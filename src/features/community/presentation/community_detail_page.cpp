@@ -210,12 +210,14 @@ CommunityDetailPage::CommunityDetailPage(CommunityDetailServices services, QStri
                                        texts.communityWorksEmptyBody()));
     tabPages_->addWidget(detailEmptyTabPanel(QStringLiteral("community-featured-empty"),
                                        texts.communityFeaturedEmptyTitle(), texts.communityFeaturedEmptyBody()));
-    membersList_ = new CommunityMembersList([this](const QString& userId) {
-        if (services_.push) {
-            services_.push(QStringLiteral("community-author-profile"), {{QStringLiteral("authorId"), userId}},
-                           {});
-        }
-    });
+    membersList_ = new CommunityMembersList(
+        [this](const QString& userId) {
+            if (services_.push) {
+                services_.push(QStringLiteral("community-author-profile"),
+                               {{QStringLiteral("authorId"), userId}}, {});
+            }
+        },
+        services_.pictures.loader);
     tabPages_->addWidget(membersList_);
     contentColumn->addWidget(tabPages_, 1);
     scroll_->setWidget(content);

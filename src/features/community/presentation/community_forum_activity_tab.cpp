@@ -15,6 +15,7 @@
 #include "shared/cards/elided_label.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/app_chips.h"
+#include "shared/images/avatar_picture_cache.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -177,6 +178,8 @@ CommunityForumActivityTab::CommunityForumActivityTab(CommunityForumTabServices s
     const std::shared_ptr<const Clock> clock = services_.clock;
     inputs.timeLabel = [clock](const QDateTime& createdAt) { return forumRelativeTimeLabel(createdAt, clock->nowMs()); };
     inputs.hasMenu = [this](const ForumArticleItem& article) { return !menuOf(article).isEmpty(); };
+    avatars_ = new images::AvatarPictureCache(services_.imageLoader.get(), this);
+    inputs.avatars = avatars_;
     delegate_ = new ForumArticleCardDelegate(std::move(inputs), this);
     auto* cards = new ForumCardList;
     cards->setObjectName(QStringLiteral("community-forum-cards"));
@@ -192,6 +195,14 @@ CommunityForumActivityTab::CommunityForumActivityTab(CommunityForumTabServices s
     cards->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     cards->onClick = [this](const QPoint& point) { onCardClicked(point); };
     cards_ = cards;
+    // An arriving picture repaints the cards of its author only.
+    connect(avatars_, &images::AvatarPictureCache::pictureArrived, this, [this](const QString& address) {
+        const QList<ForumArticleItem>& shown = model_->articles();
+        for (int row = 0; row < shown.size(); ++row) {
+            if (ForumArticleCardDelegate::avatarAddressOf(shown.at(row)) == address)
+                cards_->update(model_->index(row));
+        }
+    });
     listColumn->addWidget(cards_);
     listColumn->addStretch(1);
     stack_->addWidget(list_);

@@ -24,6 +24,10 @@ class QVBoxLayout;
 namespace quillory {
 class Clock;
 }
+namespace quillory::images {
+class AvatarPictureCache;
+class ImageLoader;
+}  // namespace quillory::images
 
 namespace quillory::community {
 
@@ -47,6 +51,8 @@ struct CommunityForumTabServices {
     std::function<QCoro::Task<bool>(QWidget* anchor, app::AppConfirmation confirmation)> confirm =
         app::confirmAppAction;
     std::shared_ptr<const Clock> clock;
+    // The authors' avatar pictures; none: the cards draw the fallback circles.
+    std::shared_ptr<images::ImageLoader> imageLoader;
 };
 
 // "Just now", minutes or hours ago, else the creation's month and day ("03-07").
@@ -118,6 +124,7 @@ private:
     QListView* cards_;
     ForumArticleListModel* model_;
     ForumArticleCardDelegate* delegate_;
+    images::AvatarPictureCache* avatars_;
 };
 
 }  // namespace quillory::community

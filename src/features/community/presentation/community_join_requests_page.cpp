@@ -3,18 +3,16 @@
 #include "core/text.h"
 #include "core/uncaught_failure.h"
 #include "features/community/data/community_repository.h"
+#include "features/community/presentation/community_note_dialog.h"
 #include "l10n/app_localizations.h"
-#include "shared/appearance/app_theme.h"
 #include "shared/cards/user_avatar.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/pull_to_refresh_watcher.h"
-#include "shell/app_panel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -26,43 +24,10 @@ namespace {
 
 // The reject dialog: a three-line field and the two answers; the text exactly as typed.
 QCoro::Task<std::optional<QString>> askJoinRejectNote(QWidget* anchor) {
-    const QPointer<QWidget> owner(anchor);
-    if (owner.isNull()) co_return std::nullopt;
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    app::AppPanelOptions options;
-    options.form = app::AppPanelForm::Dialog;
-    options.name = QStringLiteral("appPopover");
-    options.contentKey = QStringLiteral("community-join-reject-dialog");
-    options.showAlertTitle = true;
-    options.title = texts.communityJoinRequestRejectDialogTitle();
-    options.maxWidth = 440;
-    options.contentPadding = QMargins(24, 16, 24, 20);
-    if (const appearance::AppTheme* theme = appearance::AppTheme::current()) options.palette = theme->palette();
-    auto note = std::make_shared<QString>();
-    const std::function<QWidget*(app::AppPanel&)> content = [note](app::AppPanel& panel) -> QWidget* {
-        const l10n::AppLocalizations strings = l10n::AppLocalizations::of();
-        auto* body = new QWidget;
-        body->setObjectName(QStringLiteral("community-join-reject-dialog"));
-        auto* column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(12);
-        auto* field = new QPlainTextEdit;
-        field->setObjectName(QStringLiteral("community-join-reject-note"));
-        field->setFixedHeight(field->fontMetrics().lineSpacing() * 3 + 28);
-        QObject::connect(field, &QPlainTextEdit::textChanged, body, [field, note] { *note = field->toPlainText(); });
-        column->addWidget(field);
-        field->setFocus();
-        app::addAppPanelAnswerRow(column, panel,
-                                  {.cancelText = strings.cancel(),
-                                   .cancelName = QStringLiteral("community-join-reject-cancel"),
-                                   .confirmText = strings.communityJoinRequestRejectAction(),
-                                   .confirmName = QStringLiteral("community-join-reject-confirm")});
-        return body;
-    };
-    QCoro::Task<std::optional<QVariant>> opening = app::AppPanel::open(owner.data(), std::move(options), content);
-    const std::optional<QVariant> answer = co_await opening;
-    if (!answer || answer->typeId() != QMetaType::Bool || !answer->toBool()) co_return std::nullopt;
-    co_return QString(*note);
+    return askCommunityNote(anchor, {.key = QStringLiteral("community-join-reject"),
+                                     .title = texts.communityJoinRequestRejectDialogTitle(),
+                                     .confirmText = texts.communityJoinRequestRejectAction()});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/community_avatar.h"
+#include "shared/images/avatar_picture_cache.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -37,11 +38,16 @@ QString roleLabel(const QString& role) {
     return texts.communityRoleMember();
 }
 
+QString avatarAddressOf(const CommunityMemberItem& member) {
+    return member.avatarUrl ? member.avatarUrl->trimmed() : QString();
+}
+
 // One card per cell: the avatar, the name, the role, the counts and, for the viewer, the own label.
 class CommunityMemberCellDelegate final : public QStyledItemDelegate {
 public:
-    CommunityMemberCellDelegate(const CommunityMembersInput* input, QObject* parent)
-        : QStyledItemDelegate(parent), input_(input) {}
+    CommunityMemberCellDelegate(const CommunityMembersInput* input, images::AvatarPictureCache* avatars,
+                                QObject* parent)
+        : QStyledItemDelegate(parent), input_(input), avatars_(avatars) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -56,7 +62,10 @@ public:
         painter->setBrush(scheme.surface);
         painter->drawRoundedRect(card, 16, 16);
         const QRectF avatar(card.center().x() - 32, card.top() + 18, 64, 64);
-        cards::paintCommunityAvatarFallback(*painter, avatar, member.nickname);
+        const QString address = avatarAddressOf(member);
+        std::optional<QImage> picture;
+        if (!address.isEmpty()) picture = avatars_->picture(address);
+        cards::paintCommunityAvatar(*painter, avatar, member.nickname, picture);
         QFont name = option.font;
         name.setWeight(QFont::DemiBold);
         name.setPixelSize(14);
@@ -90,6 +99,7 @@ public:
 
 private:
     const CommunityMembersInput* input_;
+    images::AvatarPictureCache* avatars_;
 };
 
 }  // namespace
@@ -98,8 +108,11 @@ double communityMemberCellExtent(double textScale) {
     return 204 + (std::clamp(textScale, 1.0, 1.6) - 1) * 64;
 }
 
-CommunityMembersList::CommunityMembersList(std::function<void(const QString&)> openProfile, QWidget* parent)
-    : QWidget(parent), openProfile_(std::move(openProfile)) {
+CommunityMembersList::CommunityMembersList(std::function<void(const QString&)> openProfile,
+                                           images::ImageLoader* imageLoader, QWidget* parent)
+    : QWidget(parent),
+      openProfile_(std::move(openProfile)),
+      avatars_(new images::AvatarPictureCache(imageLoader, this)) {
     setObjectName(QStringLiteral("community-members-list"));
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     auto* column = new QVBoxLayout(this);
@@ -150,7 +163,16 @@ CommunityMembersList::CommunityMembersList(std::function<void(const QString&)> o
     grid_->setModel(filtered_);
     // The viewport narrows when its scroll bar appears; the three columns follow it.
     grid_->viewport()->installEventFilter(this);
-    grid_->setItemDelegate(new CommunityMemberCellDelegate(&input_, grid_));
+    grid_->setItemDelegate(new CommunityMemberCellDelegate(&input_, avatars_, grid_));
+    // An arriving picture repaints the cells of its member only.
+    connect(avatars_, &images::AvatarPictureCache::pictureArrived, this, [this](const QString& address) {
+        for (int row = 0; row < filtered_->rowCount(); ++row) {
+            const QModelIndex index = filtered_->index(row, 0);
+            if (avatarAddressOf(index.data(Qt::UserRole).value<CommunityMemberItem>()) == address) {
+                grid_->update(index);
+            }
+        }
+    });
     content_->addWidget(grid_);
     column->addWidget(content_, 1);
     connect(tabs_, &CommunitySegmentTabBar::currentChanged, this, [this](int index) {

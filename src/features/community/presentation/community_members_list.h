@@ -1,8 +1,9 @@
 #pragma once
 // The academy page's members tab: three filter segments, the read-only
 // hint for those who may not manage members, and a grid of painted member
-// cards (no widget per member) over CommunityMemberListModel. Clicking a
-// card opens the member's profile.
+// cards (no widget per member) over CommunityMemberListModel, each with its
+// avatar picture once it has arrived. Clicking a card opens the member's
+// profile.
 
 #include "features/community/domain/community_member_item.h"
 
@@ -16,6 +17,11 @@
 class QLabel;
 class QListView;
 class QStackedWidget;
+
+namespace quillory::images {
+class AvatarPictureCache;
+class ImageLoader;
+}  // namespace quillory::images
 
 namespace quillory::community {
 
@@ -38,9 +44,10 @@ class CommunityMembersList final : public QWidget {
     Q_OBJECT
 
 public:
-    // openProfile receives the member's trimmed, non-blank user id.
-    explicit CommunityMembersList(std::function<void(const QString& userId)> openProfile,
-                                  QWidget* parent = nullptr);
+    // openProfile receives the member's trimmed, non-blank user id; without imageLoader the cells draw
+    // the fallback circles.
+    CommunityMembersList(std::function<void(const QString& userId)> openProfile,
+                         images::ImageLoader* imageLoader, QWidget* parent = nullptr);
 
     // New inputs after a load; the selected filter stays.
     void setInput(CommunityMembersInput input);
@@ -70,6 +77,7 @@ private:
     QStackedWidget* content_;
     QLabel* empty_;
     QListView* grid_;
+    images::AvatarPictureCache* avatars_;
 };
 
 }  // namespace quillory::community

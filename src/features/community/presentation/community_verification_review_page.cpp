@@ -1,19 +1,18 @@
 #include "features/community/presentation/community_verification_review_page.h"
 
-#include "features/community/data/community_repository.h"
 #include "core/text.h"
 #include "core/uncaught_failure.h"
+#include "features/community/data/community_repository.h"
+#include "features/community/presentation/community_note_dialog.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/app_chips.h"
 #include "shared/controls/flow_layout.h"
-#include "shell/app_panel.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -59,44 +58,12 @@ QString communityReviewDate(const QDateTime& createdAt) {
 }
 
 QCoro::Task<std::optional<QString>> askCommunityReviewNote(QWidget* anchor) {
-    const QPointer<QWidget> owner(anchor);
-    if (owner.isNull()) co_return std::nullopt;
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    app::AppPanelOptions options;
-    options.form = app::AppPanelForm::Dialog;
-    options.name = QStringLiteral("appPopover");
-    options.contentKey = QStringLiteral("community-review-note-dialog");
-    options.showAlertTitle = true;
-    options.title = texts.communityVerificationReviewNoteLabel();
-    options.maxWidth = 440;
-    options.contentPadding = QMargins(24, 16, 24, 20);
-    if (const appearance::AppTheme* theme = appearance::AppTheme::current()) options.palette = theme->palette();
-    auto note = std::make_shared<QString>();
-    const std::function<QWidget*(app::AppPanel&)> content = [note](app::AppPanel& panel) -> QWidget* {
-        const l10n::AppLocalizations strings = l10n::AppLocalizations::of();
-        auto* body = new QWidget;
-        body->setObjectName(QStringLiteral("community-review-note-dialog"));
-        auto* column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(12);
-        column->addWidget(reviewLabel(strings.communityVerificationReviewNoteLabel(), "bodySmall"));
-        auto* field = new QPlainTextEdit;
-        field->setObjectName(QStringLiteral("community-review-note"));
-        field->setPlaceholderText(strings.communityVerificationReviewNoteLabel());
-        field->setFixedHeight(field->fontMetrics().lineSpacing() * 4 + 28);
-        QObject::connect(field, &QPlainTextEdit::textChanged, body, [field, note] { *note = field->toPlainText(); });
-        column->addWidget(field);
-        app::addAppPanelAnswerRow(column, panel,
-                                  {.cancelText = strings.cancel(),
-                                   .cancelName = QStringLiteral("community-review-note-cancel"),
-                                   .confirmText = strings.confirm(),
-                                   .confirmName = QStringLiteral("community-review-note-confirm")});
-        return body;
-    };
-    QCoro::Task<std::optional<QVariant>> opening = app::AppPanel::open(owner.data(), std::move(options), content);
-    const std::optional<QVariant> answer = co_await opening;
-    if (!answer || answer->typeId() != QMetaType::Bool || !answer->toBool()) co_return std::nullopt;
-    co_return QString(*note);
+    return askCommunityNote(anchor, {.key = QStringLiteral("community-review-note"),
+                                     .title = texts.communityVerificationReviewNoteLabel(),
+                                     .label = texts.communityVerificationReviewNoteLabel(),
+                                     .confirmText = texts.confirm(),
+                                     .lines = 4});
 }
 
 CommunityVerificationReviewCard::CommunityVerificationReviewCard(const CommunityVerificationRequest& request,

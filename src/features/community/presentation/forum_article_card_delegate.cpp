@@ -7,6 +7,7 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/community_avatar.h"
+#include "shared/images/avatar_picture_cache.h"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -192,6 +193,11 @@ QString ForumArticleCardDelegate::authorNameOf(const ForumArticleItem& article) 
     return l10n::AppLocalizations::of().authorFallback();
 }
 
+QString ForumArticleCardDelegate::avatarAddressOf(const ForumArticleItem& article) {
+    if (!article.user || !article.user->avatarUrl) return {};
+    return article.user->avatarUrl->trimmed();
+}
+
 static const ForumArticleItem& forumArticleAt(const QModelIndex& index) {
     const auto* model = static_cast<const ForumArticleListModel*>(index.model());
     return model->articles().at(index.row());
@@ -241,9 +247,12 @@ void ForumArticleCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     painter->setBrush(scheme.surface);
     painter->drawRoundedRect(QRectF(layout.card).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 
-    // The author: the academy pages' avatar circle, the name and the meta line.
+    // The author: the academy pages' avatar, the name and the meta line.
     const QString name = authorNameOf(article);
-    cards::paintCommunityAvatarFallback(*painter, QRectF(layout.avatar), name);
+    const QString address = avatarAddressOf(article);
+    std::optional<QImage> picture;
+    if (inputs_.avatars && !address.isEmpty()) picture = inputs_.avatars->picture(address);
+    cards::paintCommunityAvatar(*painter, QRectF(layout.avatar), name, picture);
     painter->setFont(forumFont(14, true));
     painter->setPen(scheme.onSurface);
     painter->drawText(layout.name, Qt::AlignLeft | Qt::AlignVCenter,

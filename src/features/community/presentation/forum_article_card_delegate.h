@@ -12,6 +12,10 @@
 
 #include <functional>
 
+namespace quillory::images {
+class AvatarPictureCache;
+}
+
 namespace quillory::community {
 
 class ForumArticleListModel final : public QAbstractListModel {
@@ -45,6 +49,8 @@ public:
         std::function<QString(const QDateTime&)> timeLabel;
         // Whether the card shows its action menu.
         std::function<bool(const ForumArticleItem&)> hasMenu;
+        // The authors' pictures; none: every author gets the fallback circle.
+        images::AvatarPictureCache* avatars = nullptr;
     };
 
     explicit ForumArticleCardDelegate(Inputs inputs, QObject* parent = nullptr);
@@ -60,6 +66,8 @@ public:
     static QStringList badgesOf(const ForumArticleItem& article);
     // The author's shown name: the snapshot's nickname, or the fallback text.
     static QString authorNameOf(const ForumArticleItem& article);
+    // The author's trimmed avatar address, or empty.
+    static QString avatarAddressOf(const ForumArticleItem& article);
 
 private:
     struct CachedHeight {

@@ -144,9 +144,9 @@ ModerationQueueView::ModerationQueueView(QWidget* parent) : QListView(parent) {
     setUniformItemSizes(true);
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
-    // The page's background shows between the cards.
-    setProperty("appRole", QStringLiteral("page"));
-    viewport()->setAutoFillBackground(false);
+    // The page's canvas, between and below the cards.
+    viewport()->setBackgroundRole(QPalette::Window);
+    viewport()->setAutoFillBackground(true);
 }
 
 QPoint ModerationQueueView::buttonCentre(int row, const QString& action) const {

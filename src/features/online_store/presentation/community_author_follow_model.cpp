@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "features/online_store/presentation/community_author_texts.h"
 #include "l10n/app_localizations.h"
+#include "shared/images/avatar_picture_cache.h"
 
 namespace quillory::online_store {
 
@@ -29,13 +30,15 @@ void CommunityAuthorFollowModel::setFollowed(const QString& userId, bool followe
     }
 }
 
-void CommunityAuthorFollowModel::setAvatar(const QString& address, const QImage& picture) {
-    avatars_.insert(address, picture);
-    for (int row = 0; row < entries_.size(); ++row) {
-        if (text::trimmed(entries_[row].avatarUrl.value_or(QString())) == address) {
-            Q_EMIT dataChanged(index(row), index(row), {AvatarRole});
+void CommunityAuthorFollowModel::setAvatarPictures(images::AvatarPictureCache* pictures) {
+    pictures_ = pictures;
+    connect(pictures_, &images::AvatarPictureCache::pictureArrived, this, [this](const QString& address) {
+        for (int row = 0; row < entries_.size(); ++row) {
+            if (text::trimmed(entries_[row].avatarUrl.value_or(QString())) == address) {
+                Q_EMIT dataChanged(index(row), index(row), {AvatarRole});
+            }
         }
-    }
+    });
 }
 
 int CommunityAuthorFollowModel::rowCount(const QModelIndex& parent) const {
@@ -68,14 +71,8 @@ QVariant CommunityAuthorFollowModel::data(const QModelIndex& index, int role) co
             return authorInitial(name);
         case AvatarRole: {
             const QString address = text::trimmed(user.avatarUrl.value_or(QString()));
-            if (address.isEmpty()) return QImage();
-            const auto found = avatars_.constFind(address);
-            if (found != avatars_.cend()) return *found;
-            if (request_ && !requested_.contains(address)) {
-                requested_.insert(address);
-                request_(address);
-            }
-            return QImage();
+            if (address.isEmpty() || !pictures_) return QImage();
+            return pictures_->picture(address).value_or(QImage());
         }
         case UserIdRole:
             return user.userId;

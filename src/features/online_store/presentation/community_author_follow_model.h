@@ -11,7 +11,9 @@
 #include <QList>
 #include <QSet>
 
-#include <functional>
+namespace quillory::images {
+class AvatarPictureCache;
+}
 
 namespace quillory::online_store {
 
@@ -42,11 +44,8 @@ public:
     void setViewerId(QString userId) { viewerId_ = std::move(userId); }
     bool isFollowed(const QString& userId) const { return followed_.contains(userId); }
     const QSet<QString>& followedIds() const { return followed_; }
-    void setAvatar(const QString& address, const QImage& picture);
-    // Asked once for each address a painted row needs.
-    void setAvatarRequest(std::function<void(const QString& address)> request) {
-        request_ = std::move(request);
-    }
+    // Where the rows' pictures come from; an arriving one changes the rows showing it.
+    void setAvatarPictures(images::AvatarPictureCache* pictures);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -55,9 +54,7 @@ private:
     QList<FollowUserItem> entries_;
     QSet<QString> followed_;
     QString viewerId_;
-    QHash<QString, QImage> avatars_;
-    mutable QSet<QString> requested_;
-    std::function<void(const QString&)> request_;
+    images::AvatarPictureCache* pictures_ = nullptr;
 };
 
 }  // namespace quillory::online_store

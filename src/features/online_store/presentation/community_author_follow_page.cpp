@@ -9,7 +9,7 @@
 #include "l10n/app_localizations.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/shared_app_bar_back_button.h"
-#include "shared/images/image_loader.h"
+#include "shared/images/avatar_picture_cache.h"
 #include "shell/app_navigator.h"
 #include "shell/shell_chrome_scope.h"
 
@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -80,15 +79,7 @@ CommunityAuthorFollowPage::CommunityAuthorFollowPage(CommunityAuthorFollowServic
     body_->addWidget(message_);
 
     model_ = new CommunityAuthorFollowModel(this);
-    model_->setAvatarRequest([this](const QString& address) {
-        if (!services_.imageLoader) return;
-        // After the paint that asked.
-        QTimer::singleShot(0, this, [this, address] {
-            spawnReported(
-                runAvatar(QPointer<CommunityAuthorFollowPage>(this), services_.imageLoader, address),
-                QStringLiteral("community-author-follow"));
-        });
-    });
+    model_->setAvatarPictures(new images::AvatarPictureCache(services_.imageLoader.get(), this));
     auto* list = new PaddedListView(body_);
     list_ = list;
     list_->setObjectName(QStringLiteral("community-author-follow-list"));
@@ -207,20 +198,6 @@ QCoro::Task<void> CommunityAuthorFollowPage::runToggle(QPointer<CommunityAuthorF
     turn->unlock();
     // The state before this tap.
     if (page && failed) page->model_->setFollowed(entry.userId, !follow);
-}
-
-QCoro::Task<void> CommunityAuthorFollowPage::runAvatar(QPointer<CommunityAuthorFollowPage> page,
-                                                       std::shared_ptr<images::ImageLoader> loader,
-                                                       QString address) {
-    QImage picture;
-    try {
-        QCoro::Task<QImage> loading = loader->load(address);
-        picture = co_await loading;
-    } catch (...) {
-        // The initial stays.
-        co_return;
-    }
-    if (page && !picture.isNull()) page->model_->setAvatar(address, picture);
 }
 
 }  // namespace quillory::online_store

@@ -72,8 +72,6 @@ private:
                                        std::shared_ptr<OnlineStoreRepository> repository,
                                        std::shared_ptr<AsyncFifoMutex> turn, FollowUserItem entry,
                                        bool follow);
-    static QCoro::Task<void> runAvatar(QPointer<CommunityAuthorFollowPage> page,
-                                       std::shared_ptr<images::ImageLoader> loader, QString address);
     void showState();
     void placePadding();
 

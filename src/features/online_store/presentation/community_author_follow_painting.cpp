@@ -4,9 +4,9 @@
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
+#include "shared/cards/community_avatar.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace quillory::online_store {
 
@@ -21,13 +21,7 @@ void paintFollowAvatar(QPainter& painter, const QRect& avatar, const QModelIndex
     const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
     const QImage picture = index.data(CommunityAuthorFollowModel::AvatarRole).value<QImage>();
     if (!picture.isNull()) {
-        QPainterPath circle;
-        circle.addEllipse(QRectF(avatar));
-        painter.setClipPath(circle);
-        const QSize filled = picture.size().scaled(avatar.size(), Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(QRect(avatar.center() - QPoint(filled.width() / 2, filled.height() / 2), filled),
-                          picture);
-        painter.setClipping(false);
+        cards::paintCircularPicture(painter, QRectF(avatar), picture);
         return;
     }
     painter.setPen(Qt::NoPen);

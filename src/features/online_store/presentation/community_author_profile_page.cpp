@@ -24,7 +24,7 @@
 #include "shared/controls/app_chips.h"
 #include "shared/controls/pull_to_refresh_watcher.h"
 #include "shared/controls/shared_app_bar_back_button.h"
-#include "shared/images/image_loader.h"
+#include "shared/images/avatar_picture_cache.h"
 #include "shell/app_clipboard_service.h"
 #include "shell/app_navigator.h"
 
@@ -39,7 +39,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -114,19 +113,6 @@ QWidget* placeholderTab(const QString& text, const QString& name) {
     return box;
 }
 
-QCoro::Task<void> loadAvatar(QPointer<CommunityAuthorFollowModel> model,
-                             std::shared_ptr<images::ImageLoader> loader, QString address) {
-    QImage picture;
-    try {
-        QCoro::Task<QImage> loading = loader->load(address);
-        picture = co_await loading;
-    } catch (...) {
-        // The initial stays.
-        co_return;
-    }
-    if (model && !picture.isNull()) model->setAvatar(address, picture);
-}
-
 }  // namespace
 
 CommunityAuthorProfilePage::CommunityAuthorProfilePage(CommunityAuthorProfileServices services,
@@ -140,17 +126,9 @@ CommunityAuthorProfilePage::CommunityAuthorProfilePage(CommunityAuthorProfileSer
     setProperty("appRole", QStringLiteral("page"));
     followingModel_ = new CommunityAuthorFollowModel(this);
     followersModel_ = new CommunityAuthorFollowModel(this);
-    for (CommunityAuthorFollowModel* model : {followingModel_, followersModel_}) {
-        model->setAvatarRequest([this, model](const QString& address) {
-            if (!services_.imageLoader) return;
-            // After the paint that asked.
-            QTimer::singleShot(0, this, [this, model, address] {
-                spawnReported(
-                    loadAvatar(QPointer<CommunityAuthorFollowModel>(model), services_.imageLoader, address),
-                    QStringLiteral("community-author-profile"));
-            });
-        });
-    }
+    auto* avatars = new images::AvatarPictureCache(services_.imageLoader.get(), this);
+    followingModel_->setAvatarPictures(avatars);
+    followersModel_->setAvatarPictures(avatars);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
