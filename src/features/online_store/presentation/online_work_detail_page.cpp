@@ -370,7 +370,7 @@ QCoro::Task<void> OnlineWorkDetailPage::runFollow(QPointer<OnlineWorkDetailPage>
 QCoro::Task<void> OnlineWorkDetailPage::runAndReload(QPointer<OnlineWorkDetailPage> page,
                                                      QCoro::Task<void> shown) {
     co_await shown;
-    if (page && page->isVisible()) page->load();
+    if (page) page->load();
 }
 
 void OnlineWorkDetailPage::openReader(const QString& chapterId) {
