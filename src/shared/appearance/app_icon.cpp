@@ -240,6 +240,7 @@ constexpr std::array kRoleNames{
     RoleName{AppIconRole::calendarEvent, "event"},
     RoleName{AppIconRole::shield, "shield"},
     RoleName{AppIconRole::favoriteBorder, "favorite_border"},
+    RoleName{AppIconRole::favorite, "favorite"},
     RoleName{AppIconRole::modeComment, "mode_comment_outlined"},
     RoleName{AppIconRole::assignment, "assignment_outlined"},
     RoleName{AppIconRole::storefront, "storefront_outlined"},

@@ -232,6 +232,7 @@ enum class AppIconRole {
     shield,
     // Messages
     favoriteBorder,
+    favorite,
     modeComment,
     assignment,
     storefront,

@@ -24,6 +24,10 @@
 #include "features/community/data/search_history_store.h"
 #include "features/online_store/data/community_read_history_store.h"
 #include "features/online_store/data/online_store_repository.h"
+#include "features/online_store/presentation/online_work_detail_page.h"
+#include "features/reader/data/reader_local_state_repository.h"
+#include "features/reader/domain/reader_state_records.h"
+#include "shell/controls/safe_detail_pop_scope.h"
 #include "platform/preferences/preference_store.h"
 #include "features/social_core/data/quillory_social_client.h"
 #include "features/social_core/domain/social_api_exception.h"
@@ -127,6 +131,53 @@ private Q_SLOTS:
             return route.name == u"reader-online-revision" && route.available;
         }));
         QVERIFY(server.requests().isEmpty());
+        test::run(registry.dispose());
+    }
+
+    // The work detail route: the session identity's id, the place saved under it, and the detail back
+    // action falling back to the community home.
+    void theWorkDetailRouteReadsTheSessionAndTheSavedPlace() {
+        test::FakeSocialServer server;
+        test::SocialTestSession session(server);
+        server.signIn(*session.controller, QStringLiteral("u1"));
+        AppServiceRegistry registry;
+        registry.registerSingleton(session.config);
+        registry.registerSingleton(session.controller);
+        registry.registerSingleton<user::UserTokenStore>(session.tokens);
+        registry.registerSingleton<platform::PreferenceStore>(std::make_shared<platform::MemoryPreferenceStore>());
+        const auto places = std::make_shared<reader::MemoryReaderLocalStateRepository>();
+        registry.registerSingleton<reader::ReaderLocalStateRepository>(places);
+        const QString item = QStringLiteral("store-mock-OnlineStoreGenre.longNovel-0");
+        reader::ReaderProgressSnapshot place;
+        place.workId = reader::remoteStoreReaderStateWorkId(QStringLiteral("u1"), item);
+        place.chapterId = QStringLiteral("mock-work-OnlineStoreGenre.longNovel-0:2");
+        test::run(places->saveProgress(place));
+        const QByteArray previous = qgetenv("QUILLORY_COMMUNITY_MOCK");
+        qputenv("QUILLORY_COMMUNITY_MOCK", "1");
+        CommunityAppModule module;
+        test::run(module.registerServices(registry));
+        qputenv("QUILLORY_COMMUNITY_MOCK", previous);
+        const std::vector<AppRouteSpec> routes = module.buildRoutes(registry);
+        const auto detail = std::find_if(routes.cbegin(), routes.cend(),
+                                         [](const AppRouteSpec& route) { return route.name == u"online-work-detail"; });
+        QVERIFY(detail != routes.cend() && detail->available);
+        {
+            const AppRouteState state{QStringLiteral("/work/") + item, QStringLiteral("/work/") + item,
+                                      QStringLiteral("online-work-detail"), {{QStringLiteral("storeItemId"), item}}, {}};
+            QWidget parent;
+            auto* scope = qobject_cast<controls::SafeDetailPopScope*>(
+                detail->builder(AppRouteBuildContext{&parent, registry, state}));
+            QVERIFY(scope != nullptr);
+            QCOMPARE(scope->fallbackLocation(), QStringLiteral("/community-home"));
+            auto* page = qobject_cast<online_store::OnlineWorkDetailPage*>(scope->page());
+            QVERIFY(page != nullptr);
+            parent.resize(720, 900);
+            parent.show();
+            QTRY_VERIFY(!page->isLoading());
+            QVERIFY(page->surface().has_value());
+            QCOMPARE(page->lastRead(), (std::optional<online_store::DetailLastReadChapter>(
+                                           online_store::DetailLastReadChapter{place.chapterId, 2})));
+        }
         test::run(registry.dispose());
     }
 

@@ -21,9 +21,6 @@
 #include "wallet_replies.h"
 #include "legacy_fixtures.h"
 
-#include "features/desktop/presentation/desktop_bookshelf_home.h"
-#include "features/migration/domain/legacy_snapshot_extractor.h"
-#include "shell/app_file_picker.h"
 #include "app/router/app_auth_modal_layer.h"
 #include "app/shell/app_utility_navigator.h"
 #include "features/ai/presentation/ai_panel_sheet.h"
@@ -43,6 +40,7 @@
 #include "features/cover/presentation/collection/cover_collection_tiles.h"
 #include "features/cover/presentation/settings/cover_settings_page.h"
 #include "features/desktop/presentation/desktop_bookmark_bar.h"
+#include "features/desktop/presentation/desktop_bookshelf_home.h"
 #include "features/desktop/presentation/desktop_command_palette.h"
 #include "features/desktop/presentation/desktop_daily_quote_strip.h"
 #include "features/desktop/presentation/desktop_utility_panel.h"
@@ -50,6 +48,9 @@
 #include "features/desktop/presentation/desktop_writing_handoff_dialog.h"
 #include "features/editor/presentation/editor_shell.h"
 #include "features/editor/presentation/novel_ai_menu.h"
+#include "features/invite/presentation/invite_qr_card.h"
+#include "features/invite/presentation/invite_share_page.h"
+#include "features/invite/presentation/invite_share_poster.h"
 #include "features/library/presentation/design_world_graph_view.h"
 #include "features/library/presentation/library_ai_workbench.h"
 #include "features/library/presentation/library_ai_workbench_graph_health_tab.h"
@@ -58,6 +59,12 @@
 #include "features/library/presentation/library_character_edit_page.h"
 #include "features/library/presentation/library_graph_detail_body.h"
 #include "features/library/presentation/library_graph_page.h"
+#include "features/migration/domain/legacy_snapshot_extractor.h"
+#include "features/online_store/presentation/community_author_follow_model.h"
+#include "features/online_store/presentation/community_author_follow_page.h"
+#include "features/online_store/presentation/community_author_profile_page.h"
+#include "features/online_store/presentation/community_search_page.h"
+#include "features/online_store/presentation/online_work_detail_page.h"
 #include "features/reader/data/reader_local_state_repository.h"
 #include "features/reader/presentation/reader_chrome.h"
 #include "features/reader/presentation/reader_content_view.h"
@@ -85,21 +92,13 @@
 #include "features/story_bible/presentation/story_character_batch_generate_editor.h"
 #include "features/story_bible/presentation/story_character_edit_sheet.h"
 #include "features/story_bible/presentation/story_character_preview_sheet.h"
-#include "features/submission/presentation/submit_work_page.h"
-#include "features/user/application/user_session_notifier.h"
-#include "features/user/domain/api_base_override.h"
-#include "features/online_store/presentation/community_author_follow_model.h"
-#include "features/online_store/presentation/community_author_follow_page.h"
-#include "features/online_store/presentation/community_author_profile_page.h"
-#include "features/online_store/presentation/community_search_page.h"
-#include "shared/controls/app_bar_search_field.h"
-#include "features/invite/presentation/invite_qr_card.h"
-#include "features/invite/presentation/invite_share_page.h"
-#include "features/invite/presentation/invite_share_poster.h"
 #include "features/submission/presentation/review_community_page.h"
 #include "features/submission/presentation/review_submission_list.h"
 #include "features/submission/presentation/review_submissions_model.h"
 #include "features/submission/presentation/submission_reading_preview_page.h"
+#include "features/submission/presentation/submit_work_page.h"
+#include "features/user/application/user_session_notifier.h"
+#include "features/user/domain/api_base_override.h"
 #include "features/user/presentation/user_avatar_services.h"
 #include "l10n/app_localizations.h"
 #include "platform/editor/editor_state.h"
@@ -108,7 +107,9 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/appearance/app_theme_preset_ids.h"
 #include "shared/cards/community_header_background_renderer.h"
+#include "shared/controls/app_bar_search_field.h"
 #include "shared/controls/shared_panel_colors.h"
+#include "shell/app_file_picker.h"
 #include "shell/app_panel.h"
 #include "shell/app_surface.h"
 #include "shell/controls/app_appearance_sheet_host.h"
@@ -1498,6 +1499,75 @@ private Q_SLOTS:
             QTRY_VERIFY(test::run(product.root().registry()->get<reader::ReaderLocalStateRepository>()->loadProgress(
                                       sampleId))
                             .has_value());
+            QTRY_VERIFY(product.pagesAtRest());
+        }
+
+        // The same work's detail page by its route, its comment sheet, and its reading button into the
+        // reader, whose top bar offers the author, the academy, the favourite and the follow.
+        {
+            product.root().router()->push(QStringLiteral("/work/store-mock-OnlineStoreGenre.longNovel-0"));
+            online_store::OnlineWorkDetailPage* detail = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((detail = product.find<online_store::OnlineWorkDetailPage>(
+                                          QStringLiteral("online-work-detail-page"))) != nullptr &&
+                                         !detail->isLoading(),
+                                     15000);
+            QVERIFY(detail->surface().has_value());
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-work-detail").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            auto* commentsEntry =
+                detail->findChild<QWidget*>(QStringLiteral("online-work-detail-open-comments"));
+            QVERIFY(commentsEntry != nullptr);
+            QTest::mouseClick(commentsEntry, Qt::LeftButton, {}, commentsEntry->rect().center());
+            comments::CommentPanel* panel = nullptr;
+            QTRY_VERIFY((panel = product.find<comments::CommentPanel>(QStringLiteral("comment-panel"))) !=
+                            nullptr &&
+                        !panel->isLoading());
+            const QPointer<app::AppPanelLayer> commentsLayer = test::openPanel(window);
+            QVERIFY(commentsLayer != nullptr);
+            QTRY_VERIFY(product.pagesAtRest());
+            seen = product.step(window, QStringLiteral("%1-work-detail-comments").arg(number++));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            QVERIFY(commentsLayer->dismiss());
+            QTRY_VERIFY(test::TourProduct::panelGone(commentsLayer));
+            // Closing the sheet loads the page again.
+            QTRY_VERIFY_WITH_TIMEOUT(!detail->isLoading(), 15000);
+            auto* read = detail->findChild<QPushButton*>(QStringLiteral("online-work-detail-read"));
+            QVERIFY(read != nullptr && read->isEnabled());
+            QTest::mouseClick(read, Qt::LeftButton);
+            reader::ReaderPage* storeReader = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (storeReader = product.find<reader::ReaderPage>(QStringLiteral("reader-screen"))) !=
+                        nullptr &&
+                    storeReader->controller().screenState() == reader::ReaderScreenState::reading,
+                15000);
+            QTRY_VERIFY(storeReader->contentView().paginationSettled());
+            QWidget& storeShown = storeReader->contentView().pagedView().currentPageView();
+            QTest::mouseClick(&storeShown, Qt::LeftButton, {}, storeShown.rect().center());
+            QTRY_COMPARE(storeReader->chrome().topBar()->shownProgress(), 1.0);
+            QTRY_VERIFY(product.pagesAtRest());
+            auto* community =
+                storeReader->findChild<QAbstractButton*>(QStringLiteral("reader-chrome-community"));
+            QVERIFY(community != nullptr && community->isVisible());
+            community->click();
+            QMenu* communityMenu = nullptr;
+            QTRY_VERIFY((communityMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+            QVERIFY(communityMenu->actions().size() >= 2);
+            seen = product.step(window, QStringLiteral("%1-reader-store-actions").arg(number));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+            QVERIFY(!test::saveProductScreenshot(
+                         *communityMenu, QStringLiteral("tour/%1-reader-community-menu").arg(number++))
+                         .isEmpty());
+            communityMenu->close();
+            const QPointer<QWidget> shownStoreReader(storeReader);
+            QTest::keyClick(storeReader, Qt::Key_Escape);
+            QTRY_VERIFY(shownStoreReader.isNull() || !shownStoreReader->isVisibleTo(&window));
+            QTRY_VERIFY(product.pagesAtRest());
+            // Back on the detail page, which loaded again; its back button leaves it.
+            QTRY_VERIFY_WITH_TIMEOUT(!detail->isLoading(), 15000);
+            const QPointer<QWidget> shownDetail(detail);
+            detail->findChild<QAbstractButton*>(QStringLiteral("online-work-detail-back"))->click();
+            QTRY_VERIFY(shownDetail.isNull() || !shownDetail->isVisibleTo(&window));
             QTRY_VERIFY(product.pagesAtRest());
         }
 

@@ -100,6 +100,36 @@ private Q_SLOTS:
         QCOMPARE(entry.createdAt.timeSpec(), Qt::LocalTime);
     }
 
+    // The reader's chapter and paragraph targets name the work only by its work id.
+    void theTargetPicksTheAnnotations_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("work") << "work"
+                              << "" << QStringList{"b", "c", "a"};
+        QTest::newRow("chapter") << "chapter"
+                                 << "ch-a" << QStringList{"a"};
+        QTest::newRow("paragraph") << "paragraph"
+                                   << "ch-b#p4" << QStringList{"b"};
+        QTest::newRow("another paragraph") << "paragraph"
+                                           << "ch-b#p3" << QStringList{};
+    }
+    void theTargetPicksTheAnnotations() {
+        QFETCH(QString, kind);
+        QFETCH(QString, at);
+        QFETCH(QStringList, listed);
+        Rig rig;
+        const QString chapter = at.section(u'#', 0, 0);
+        if (kind == u"chapter") {
+            rig.target = comments::CommentTarget::chapter({}, chapter, {}, {}, {}, QStringLiteral("Book"),
+                                                          QStringLiteral("w1"));
+        } else if (kind == u"paragraph") {
+            rig.target = comments::CommentTarget::paragraph({}, chapter, {}, {}, at, {},
+                                                            QStringLiteral("Book"), QStringLiteral("w1"));
+        }
+        QCOMPARE(rig.ids(), listed);
+    }
+
     void deletesAndIgnoresAMissingId() {
         Rig rig;
         run(rig.source.deleteComment(rig.target, QStringLiteral("c")));

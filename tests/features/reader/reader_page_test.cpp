@@ -261,7 +261,6 @@ private Q_SLOTS:
         source->commentTarget = target;
         ReaderPageDependencies dependencies;
         QStringList shown;
-        dependencies.comments = std::make_shared<MemoryRemoteComments>();
         dependencies.openComments = [&shown](QWidget*, std::shared_ptr<comments::CommentRepository> given,
                                              comments::CommentTarget at) -> QCoro::Task<void> {
             const QString kind = dynamic_cast<MemoryRemoteComments*>(given.get()) != nullptr ? QStringLiteral("remote")
@@ -272,7 +271,9 @@ private Q_SLOTS:
                               at.revisionId.value_or(u"-"_qs), at.workId.value_or(u"-"_qs), at.title.value_or(u"-"_qs));
             co_return;
         };
-        ReaderPage page(screenInputs(source), std::move(dependencies));
+        ReaderPageInputs inputs = screenInputs(source);
+        inputs.comments = std::make_shared<MemoryRemoteComments>();
+        ReaderPage page(std::move(inputs), std::move(dependencies));
         page.resize(540, 720);
         page.show();
         QTRY_COMPARE(page.controller().screenState(), ReaderScreenState::reading);
@@ -286,14 +287,15 @@ private Q_SLOTS:
         if (opened.isEmpty()) {
             QTRY_VERIFY(page.drawer() != nullptr);
             QCOMPARE(shown, QStringList());
-            // A note's comment action lists the work's notes: they are kept per work.
+            // A note's comment action lists that paragraph's notes of the work.
             run(page.showRemoteComments(QStringLiteral("c0"), 3));
-            QCOMPARE(shown, QStringList{"local local_work w -/-/-/-/w 雪夜"});
+            QCOMPARE(shown, QStringList{"local paragraph c0#p3 ////w 雪夜"});
             return;
         }
         QTRY_COMPARE(shown, QStringList{opened});
-        run(page.showRemoteComments(QStringLiteral("c0"), 3));
-        QCOMPARE(shown.last(), QStringLiteral("remote paragraph c0#p3 app-1/comm-1/owner-1/rev-1/work-1 雪夜"));
+        run(page.showRemoteComments(QStringLiteral("c7"), 3));
+        QCOMPARE(shown.last(),
+                 QStringLiteral("remote paragraph c7#p3 app-1/comm-1/owner-1/rev-1/work-1 雪夜"));
     }
 
     void aResizeCutsThePagesAgainOnceItHolds() {

@@ -5,6 +5,7 @@
 #include "app/modular/modules/community_routes.h"
 #include "app/modular/modules/forum_article_route.h"
 #include "app/modular/modules/online_store_routes.h"
+#include "app/modular/modules/online_work_detail_route.h"
 #include "app/modular/modules/submission_routes.h"
 #include "core/spawn_logged.h"
 #include "features/comments/data/mock_social_comment_repository.h"
@@ -165,6 +166,8 @@ std::vector<AppRouteSpec> CommunityAppModule::buildRoutes(AppServiceRegistry& re
             route.builder = buildCommunityAuthorProfileRoute;
         } else if (route.name == u"community-author-follow") {
             route.builder = buildCommunityAuthorFollowRoute;
+        } else if (route.name == u"online-work-detail") {
+            route.builder = buildOnlineWorkDetailRoute;
         } else if (route.name == u"community-cooperation-console") {
             route.builder = buildCommunityCooperationConsoleRoute;
         } else if (route.name == u"community-public-cooperation") {

@@ -5,6 +5,7 @@
 #include "app/modular/modules/reader_route_arguments.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
+#include "app/shell/app_link_navigation.h"
 #include "app/shell/shell_services.h"
 #include "core/spawn_logged.h"
 #include "features/cover/application/cover_font_service.h"
@@ -12,25 +13,26 @@
 #include "features/reader/application/published_revision_reader_content_source.h"
 #include "features/reader/application/reader_exit_flush.h"
 #include "features/reader/application/remote_store_reader_content_source.h"
-#include "features/reader/data/publication_package_cache_store.h"
-#include "features/reader/domain/reader_state_records.h"
 #include "features/reader/application/story_reader_content_source.h"
+#include "features/reader/data/publication_package_cache_store.h"
 #include "features/reader/data/reader_local_state_repository.h"
 #include "features/reader/domain/reader_message_route_resolver.h"
+#include "features/reader/domain/reader_state_records.h"
 #include "features/reader/presentation/reader_page.h"
 #include "features/stats/data/reading_stat_provider.h"
 #include "features/stats/data/stats_repository.h"
 #include "features/story/data/chapter_document_store.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story/domain/reader_annotation_store.h"
+#include "features/user/application/user_session_controller.h"
 #include "l10n/app_localizations.h"
 #include "platform/preferences/preference_store.h"
 #include "shared/appearance/app_background_images.h"
 #include "shared/appearance/fonts/runtime_font_loader.h"
 #include "shared/assets/app_asset_store.h"
 #include "shared/images/image_loader.h"
-#include "shell/app_file_picker.h"
 #include "shell/app_clipboard_service.h"
+#include "shell/app_file_picker.h"
 #include "shell/app_toast_service.h"
 #include "shell/app_url_launcher.h"
 
@@ -98,10 +100,17 @@ reader::ReaderPageDependencies readerPageDependencies(AppServiceRegistry& regist
     dependencies.navigator = [page]() -> AppNavigator* {
         return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
     };
+    dependencies.push = [page](const QString& name, const QHash<QString, QString>& path) {
+        if (AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr)
+            router->pushNamed(name, path);
+    };
+    dependencies.loginRequired = [page] {
+        if (AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr)
+            openLoginRequiredPage(*page, *router);
+    };
     dependencies.filePicker = registry.find<AppFilePicker>();
     dependencies.preferences = registry.find<platform::PreferenceStore>();
     dependencies.exitFlush = registry.find<reader::ReaderExitFlush>();
-    dependencies.comments = registry.find<comments::CommentRepository>();
     dependencies.openComments = [opener = commentPanelOpener(registry)](
                                     QWidget* anchor, std::shared_ptr<comments::CommentRepository> source,
                                     comments::CommentTarget target) {
@@ -177,6 +186,13 @@ QWidget* buildPublishedRevisionReader(const AppRouteBuildContext& context) {
     return buildReaderPage(context.registry, std::move(inputs), context.parent);
 }
 
+// The session identity's id (a guest's anonymous one included); none without an identity.
+std::optional<QString> sessionIdentityId(AppServiceRegistry& registry) {
+    const auto session = registry.find<user::UserSessionController>();
+    if (!session || !session->state().identity) return std::nullopt;
+    return session->state().identity->id;
+}
+
 // A published work of the store, its reading state kept per account.
 QWidget* buildOnlineRevisionReader(const AppRouteBuildContext& context) {
     const ReaderRouteArguments route = ReaderRouteArguments::forOnlineRevision(context.state);
@@ -188,9 +204,11 @@ QWidget* buildOnlineRevisionReader(const AppRouteBuildContext& context) {
     inputs.source = std::make_shared<reader::RemoteStoreReaderContentSource>(
         store, route.workId, reader::createPlatformPublicationPackageCacheStore(), std::move(preferences));
     inputs.store = readerStateStore(context.registry);
-    inputs.workId = reader::remoteStoreReaderStateWorkId(store->publicationCacheAccountId(), route.workId);
+    inputs.workId = reader::remoteStoreReaderStateWorkId(sessionIdentityId(context.registry), route.workId);
     inputs.chapterId = route.chapterId;
     inputs.restoreProgress = route.restoreProgress;
+    inputs.onlineStore = store;
+    inputs.comments = context.registry.find<comments::CommentRepository>();
     return buildReaderPage(context.registry, std::move(inputs), context.parent);
 }
 

@@ -310,6 +310,13 @@ void ReaderPageController::replaceAnnotations(std::vector<ReaderAnnotationSnapsh
     Q_EMIT changed();
 }
 
+void ReaderPageController::updateBook(
+    const std::function<ReaderBookSnapshot(const ReaderBookSnapshot&)>& change) {
+    if (!book_) return;
+    book_ = change(*book_);
+    Q_EMIT changed();
+}
+
 bool ReaderPageController::chapterHasBookmark(const QString& chapterId) const {
     return std::any_of(bookmarks_.begin(), bookmarks_.end(),
                        [&](const ReaderBookmarkSnapshot& bookmark) { return bookmark.chapterId == chapterId; });

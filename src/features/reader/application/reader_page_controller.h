@@ -35,6 +35,12 @@ class RestartableTimerFactory;
 namespace quillory::stats {
 class ReadingSessionClock;
 }  // namespace quillory::stats
+namespace quillory::online_store {
+class OnlineStoreRepository;
+}
+namespace quillory::comments {
+class CommentRepository;
+}
 
 namespace quillory::reader {
 
@@ -56,6 +62,10 @@ struct ReaderPageInputs {
     std::function<QCoro::Task<QString>(QString chapterId, QString workId)> loadChapterContent;
     // Called instead of closing the route when the reader is left.
     std::function<void()> exitHandler;
+    // A store book's favourite and follow; none: the bar offers neither.
+    std::shared_ptr<online_store::OnlineStoreRepository> onlineStore;
+    // A store book's comments; none: a store book offers no comments.
+    std::shared_ptr<comments::CommentRepository> comments;
 };
 
 struct ReaderPageServices {
@@ -139,6 +149,9 @@ public:
     // annotations also bring the bars back.
     void replaceBookmarks(std::vector<ReaderBookmarkSnapshot> bookmarks, bool chapterBookmarked);
     void replaceAnnotations(std::vector<ReaderAnnotationSnapshot> annotations);
+    // Applies change to the book on screen (whatever was loaded into it
+    // since), so an answer never brings back an older copy.
+    void updateBook(const std::function<ReaderBookSnapshot(const ReaderBookSnapshot&)>& change);
     // A failure for the screen to show.
     void reportFailure(const QString& message) { Q_EMIT failed(message); }
     // What the content view shows now.

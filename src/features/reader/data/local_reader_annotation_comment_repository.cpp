@@ -5,6 +5,30 @@
 #include <algorithm>
 
 namespace quillory::reader {
+namespace {
+
+// The work a target's annotations are kept under.
+QString annotatedWorkId(const comments::CommentTarget& target) {
+    if (target.kind == comments::CommentTargetKind::localWork) return target.id;
+    return target.workId.value_or(target.id);
+}
+
+// A chapter target names that chapter's annotations, a paragraph target
+// ("<chapter id>#p<index>") one paragraph's; a work target all of them.
+bool annotationIsListed(const comments::CommentTarget& target, const ReaderAnnotationSnapshot& annotation) {
+    switch (target.kind) {
+        case comments::CommentTargetKind::chapter:
+            return annotation.chapterId == target.chapterId.value_or(target.id);
+        case comments::CommentTargetKind::paragraph:
+            return annotation.chapterId + QStringLiteral("#p") +
+                       QString::number(annotation.anchor.paragraphIndex) ==
+                   target.paragraphId.value_or(target.id);
+        default:
+            return true;
+    }
+}
+
+}  // namespace
 
 LocalReaderAnnotationCommentRepository::LocalReaderAnnotationCommentRepository(
     std::shared_ptr<ReaderLocalStateRepository> store)
@@ -32,11 +56,13 @@ comments::CommentEntry LocalReaderAnnotationCommentRepository::commentFor(const 
 
 QCoro::Task<QList<comments::CommentEntry>> LocalReaderAnnotationCommentRepository::listComments(
     comments::CommentTarget target) {
-    QCoro::Task<std::vector<ReaderAnnotationSnapshot>> loading = store_->loadAnnotations(target.id);
+    QCoro::Task<std::vector<ReaderAnnotationSnapshot>> loading =
+        store_->loadAnnotations(annotatedWorkId(target));
     const std::vector<ReaderAnnotationSnapshot> annotations = co_await loading;
     QList<comments::CommentEntry> entries;
-    entries.reserve(qsizetype(annotations.size()));
-    for (const ReaderAnnotationSnapshot& annotation : annotations) entries.append(commentFor(annotation));
+    for (const ReaderAnnotationSnapshot& annotation : annotations) {
+        if (annotationIsListed(target, annotation)) entries.append(commentFor(annotation));
+    }
     std::stable_sort(entries.begin(), entries.end(), [](const comments::CommentEntry& a, const comments::CommentEntry& b) {
         return a.createdAt > b.createdAt;
     });
@@ -57,7 +83,7 @@ QCoro::Task<comments::CommentEntry> LocalReaderAnnotationCommentRepository::upda
 
 QCoro::Task<void> LocalReaderAnnotationCommentRepository::deleteComment(comments::CommentTarget target,
                                                                         QString commentId) {
-    QCoro::Task<void> removing = store_->removeAnnotation(commentId, target.id);
+    QCoro::Task<void> removing = store_->removeAnnotation(commentId, annotatedWorkId(target));
     co_await removing;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The reader's local annotations of one work shown as a flat list of
+// The reader's local annotations of one work (or of one of its chapters or
+// paragraphs) shown as a flat list of
 // comments, newest first. It lists and deletes; annotations are written in
 // the reader body, so every other write is refused.
 
@@ -25,7 +26,8 @@ public:
     bool canDelete(const comments::CommentEntry&) const override { return true; }
     bool canReport() const override { return false; }
 
-    // The annotations of the work whose id is the target's id.
+    // The annotations of the target's work: all for a local work target, one
+    // chapter's for a chapter target, one paragraph's for a paragraph target.
     QCoro::Task<QList<comments::CommentEntry>> listComments(comments::CommentTarget target) override;
     QCoro::Task<comments::CommentEntry> createComment(comments::CommentTarget target, QString content,
                                                       std::optional<QString> parentId = std::nullopt,

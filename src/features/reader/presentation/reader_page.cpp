@@ -1,5 +1,8 @@
 #include "features/reader/presentation/reader_page.h"
 
+#include "features/online_store/data/online_store_repository.h"
+#include "features/reader/domain/reader_store_work_item.h"
+
 #include "features/reader/data/local_reader_annotation_comment_repository.h"
 #include "features/reader/domain/reader_comment_target_mapping.h"
 
@@ -281,19 +284,23 @@ void ReaderPage::updateChrome() {
     if (const std::optional<ReaderBookSnapshot>& book = controller_->book()) {
         const QString authorId = book->authorId.value_or(QString()).trimmed();
         const QString communityId = book->communityId.value_or(QString()).trimmed();
-        const auto goTo = [this](QString location) {
-            return [this, location] {
-                if (app::AppNavigator* navigator = dependencies_.navigator ? dependencies_.navigator() : nullptr) {
-                    navigator->go(location);
-                }
-            };
-        };
+        const bool hasStore = controller_->inputs().onlineStore != nullptr;
         if (!authorId.isEmpty()) {
-            inputs.actions.openAuthor = goTo(QStringLiteral("/community-author/") + QString::fromUtf8(QUrl::toPercentEncoding(authorId)));
+            inputs.actions.openAuthor = [this, authorId] {
+                if (dependencies_.push)
+                    dependencies_.push(QStringLiteral("community-author-profile"),
+                                       {{QStringLiteral("authorId"), authorId}});
+            };
+            if (hasStore) {
+                inputs.actions.toggleFollow = [this] { spawnLogged(toggleRemoteAuthorFollow(), kPageTag); };
+            }
         }
-        if (!communityId.isEmpty()) {
-            inputs.actions.openCommunity = goTo(QStringLiteral("/community/") + QString::fromUtf8(QUrl::toPercentEncoding(communityId)));
+        if (!communityId.isEmpty()) inputs.actions.openCommunity = [this] { openRemoteCommunity(); };
+        if (hasStore && !book->storeItemId.value_or(QString()).trimmed().isEmpty()) {
+            inputs.actions.toggleFavorite = [this] { spawnLogged(toggleRemoteFavorite(), kPageTag); };
         }
+        inputs.isFavorite = book->isCollected;
+        inputs.isFollowing = book->isAuthorFollowed;
     }
     if (dependencies_.fonts) {
         inputs.actions.openTypesetting = [this] { spawnLogged(showTypesetSheet(), kPageTag); };
@@ -336,7 +343,7 @@ std::shared_ptr<comments::CommentRepository> ReaderPage::activeCommentRepository
     case ReaderAccessMode::publishedPreview:
         return nullptr;
     case ReaderAccessMode::remoteStore:
-        return dependencies_.comments;
+        return controller_->inputs().comments;
     }
     return nullptr;
 }
@@ -348,23 +355,77 @@ QCoro::Task<void> ReaderPage::showRemoteComments(QString chapterId, std::optiona
     const std::optional<ReaderBookSnapshot>& book = controller_->book();
     if (!source || !book || !book->commentTarget) co_return;
     const comments::CommentTarget base = commentTargetFor(*book->commentTarget);
-    // The device's annotations are kept per work: a chapter or paragraph id would list none.
-    comments::CommentTarget target = base;
-    if (base.kind == comments::CommentTargetKind::localWork) {
-    } else if (paragraphIndex) {
+    // A local work's target names the work by its id alone.
+    const QString workId = base.workId.value_or(base.id);
+    comments::CommentTarget target;
+    if (paragraphIndex) {
         target = comments::CommentTarget::paragraph(
             base.appId.value_or(QString()), chapterId, base.communityId.value_or(QString()),
-            base.ownerId.value_or(QString()), chapterId + QStringLiteral("#p") + QString::number(*paragraphIndex),
-            base.revisionId.value_or(QString()), book->title, base.workId.value_or(QString()));
+            base.ownerId.value_or(QString()),
+            chapterId + QStringLiteral("#p") + QString::number(*paragraphIndex),
+            base.revisionId.value_or(QString()), book->title, workId);
     } else {
-        target = comments::CommentTarget::chapter(base.appId.value_or(QString()), chapterId,
-                                                  base.communityId.value_or(QString()),
-                                                  base.ownerId.value_or(QString()), base.revisionId.value_or(QString()),
-                                                  book->title, base.workId.value_or(QString()));
+        target = comments::CommentTarget::chapter(
+            base.appId.value_or(QString()), chapterId, base.communityId.value_or(QString()),
+            base.ownerId.value_or(QString()), base.revisionId.value_or(QString()), book->title, workId);
     }
     const auto open = dependencies_.openComments;
     QCoro::Task<void> showing = open(this, source, std::move(target));
     co_await showing;
+}
+
+std::optional<online_store::OnlineStoreWorkItem> ReaderPage::buildRemoteStoreWorkItem() const {
+    const std::optional<ReaderBookSnapshot>& book = controller_->book();
+    if (!book || !controller_->inputs().onlineStore) return std::nullopt;
+    return readerStoreWorkItem(*book);
+}
+
+QCoro::Task<void> ReaderPage::toggleRemoteFavorite() {
+    QCoro::Task<void> sending = sendStoreChange(true);
+    co_await sending;
+}
+
+QCoro::Task<void> ReaderPage::toggleRemoteAuthorFollow() {
+    QCoro::Task<void> sending = sendStoreChange(false);
+    co_await sending;
+}
+
+// Each tap sends the book as it was when tapped; the answer lands on the book as it is now.
+QCoro::Task<void> ReaderPage::sendStoreChange(bool favorite) {
+    const std::optional<online_store::OnlineStoreWorkItem> item = buildRemoteStoreWorkItem();
+    if (!item) co_return;
+    const std::shared_ptr<online_store::OnlineStoreRepository> store = controller_->inputs().onlineStore;
+    const std::shared_ptr<bool> alive = alive_;
+    std::optional<online_store::OnlineStoreWorkItem> answer;
+    try {
+        if (favorite) {
+            QCoro::Task<online_store::OnlineStoreWorkItem> writing =
+                store->setFavorite(*item, !item->isCollected);
+            answer = co_await writing;
+        } else {
+            QCoro::Task<online_store::OnlineStoreWorkItem> writing =
+                store->setAuthorFollow(*item, !item->isAuthorFollowed);
+            answer = co_await writing;
+        }
+    } catch (const std::exception& error) {
+        qDebug().noquote() << kPageTag + QStringLiteral("store change failed: ") +
+                                  QString::fromUtf8(error.what());
+    }
+    if (!*alive) co_return;
+    if (!answer) {
+        if (dependencies_.loginRequired) dependencies_.loginRequired();
+        co_return;
+    }
+    const online_store::OnlineStoreWorkItem changed = *answer;
+    controller_->updateBook(
+        [changed](const ReaderBookSnapshot& book) { return readerBookWithStoreState(book, changed); });
+}
+
+void ReaderPage::openRemoteCommunity() {
+    const std::optional<ReaderBookSnapshot>& book = controller_->book();
+    if (!book || !dependencies_.push) return;
+    const QString id = book->communityId.value_or(QString()).trimmed();
+    if (!id.isEmpty()) dependencies_.push(QStringLiteral("community-detail"), {{QStringLiteral("id"), id}});
 }
 
 void ReaderPage::resizeEvent(QResizeEvent* event) {

@@ -7,15 +7,17 @@
 // and when the reader is left; its back action waits for that save. The
 // screen is kept awake only while the book is read aloud.
 
+#include "features/comments/domain/comment_repository.h"
+#include "features/online_store/domain/online_store_work_item.h"
 #include "features/reader/application/reader_device_services.h"
 #include "features/reader/application/reader_page_controller.h"
 #include "features/reader/application/reader_page_marks.h"
-#include "features/reader/presentation/reader_page_selection.h"
 #include "features/reader/application/reader_wake_lock.h"
-#include "features/comments/domain/comment_repository.h"
+#include "features/reader/presentation/reader_page_selection.h"
 #include "platform/system/screen_keep_awake.h"
 #include "shell/app_route.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -97,12 +99,14 @@ struct ReaderPageDependencies {
     std::shared_ptr<platform::ScreenKeepAwake> keepAwake = std::make_shared<platform::NoopScreenKeepAwake>();
     // The exit's wait for the open readers' last place; none: the quit's own save only.
     std::shared_ptr<ReaderExitFlush> exitFlush;
-    // The comments of store books; none: a store book offers no comments.
-    std::shared_ptr<comments::CommentRepository> comments;
     // A comment panel's sheet over the page, done when it closes; none: no comments at all.
     std::function<QCoro::Task<void>(QWidget* anchor, std::shared_ptr<comments::CommentRepository> source,
                                     comments::CommentTarget target)>
         openComments;
+    // Pushes a route above the reader by name with its path parameters.
+    std::function<void(const QString& name, const QHash<QString, QString>& path)> push;
+    // A refused favourite or follow: sign-in for a signed-out user, the retry notice otherwise.
+    std::function<void()> loginRequired;
 };
 
 class ReaderPage : public QWidget, public app::AppRoutePopGuard {
@@ -113,6 +117,9 @@ public:
     ~ReaderPage() override;
 
     ReaderPageController& controller() { return *controller_; }
+    // The store's view of the book on screen; none without a store or for a
+    // book without store item or author id.
+    std::optional<online_store::OnlineStoreWorkItem> buildRemoteStoreWorkItem() const;
     ReaderContentView& contentView() { return *content_; }
     ReaderChrome& chrome() { return *chrome_; }
     // The back action: saves, then leaves through the exit handler or the route.
@@ -152,6 +159,12 @@ public:
     bool commentsAvailable();
     // The comments of a chapter, or of one of its paragraphs (counted from 0).
     QCoro::Task<void> showRemoteComments(QString chapterId, std::optional<qint64> paragraphIndex = std::nullopt);
+
+    // A store book's favourite and author follow; a failure sends a signed-out
+    // user to sign-in and shows others the retry notice (loginRequired).
+    QCoro::Task<void> toggleRemoteFavorite();
+    QCoro::Task<void> toggleRemoteAuthorFollow();
+    void openRemoteCommunity();
 
     // Seeks within the chapter and steps to its neighbours.
     QCoro::Task<void> showReadingControls();
@@ -197,6 +210,7 @@ private:
     void bumpTtsUiTick();
     QString ttsChapterTitle() const;
     QString ttsProgressLabel() const;
+    QCoro::Task<void> sendStoreChange(bool favorite);
 
     std::unique_ptr<ReaderPageController> controller_;
     ReaderPageDependencies dependencies_;
