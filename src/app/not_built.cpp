@@ -47,8 +47,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "community-mine"},
     NotBuiltEntry{Page, "community-people"},
     NotBuiltEntry{Page, "community-works"},
-    NotBuiltEntry{Page, "community-follow"},
-    NotBuiltEntry{Page, "community-history"},
     NotBuiltEntry{Page, "online-work-detail"},
     NotBuiltEntry{Page, "reading-home"},
 };
