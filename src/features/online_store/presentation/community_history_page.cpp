@@ -130,7 +130,10 @@ void CommunityHistoryPage::showEvent(QShowEvent* event) {
     // Back only where there is a page to go back to; the page is placed after it is built.
     if (back_ == nullptr) return;
     app::AppNavigator* navigator = services_.navigator ? services_.navigator() : nullptr;
-    back_->setVisible(navigator != nullptr && navigator->canPop());
+    const bool canGoBack = navigator != nullptr && navigator->canPop();
+    back_->setVisible(canGoBack);
+    // Without the button the title keeps the body's inset.
+    appBar_->layout()->setContentsMargins(canGoBack ? 4 : 16, 4, 8, 4);
 }
 
 QString CommunityHistoryPage::shownState() const {
