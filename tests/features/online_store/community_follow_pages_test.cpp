@@ -196,10 +196,6 @@ struct FollowRig {
     int logins = 0;
 };
 
-bool settled(QWidget* page, const std::function<bool()>& loading) {
-    return QTest::qWaitFor([&] { return !loading(); }, 15000) && page != nullptr;
-}
-
 void scrollToEnd(CommunityStoreWorkScroll* scroll) {
     QScrollBar* bar = scroll->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 0);
@@ -221,7 +217,7 @@ private Q_SLOTS:
         FollowRig rig;
         CommunityFollowPage* page = rig.openFollow();
         QTRY_COMPARE(page->tab(), CommunityFollowTab::favorites);
-        QVERIFY(settled(page, [page] { return page->isLoading(); }));
+        QTRY_VERIFY(!page->isLoading());
         QCOMPARE(page->shownState(), QStringLiteral("signedOut"));
         QCOMPARE(page->segments()->count(), 1);
         QCOMPARE(page->segments()->segment(0)->text(),
@@ -243,7 +239,7 @@ private Q_SLOTS:
         FollowRig rig;
         CommunityFollowPage* page = rig.openFollow();
         QTRY_COMPARE(page->tab(), CommunityFollowTab::favorites);
-        QVERIFY(settled(page, [page] { return page->isLoading(); }));
+        QTRY_VERIFY(!page->isLoading());
         rig.signIn();
         QTRY_COMPARE(page->segments()->count(), 2);
         QCOMPARE(page->tab(), CommunityFollowTab::favorites);
@@ -335,10 +331,8 @@ private Q_SLOTS:
         QTRY_COMPARE(page->items().size(), 12);
         QTRY_VERIFY(!page->isLoading());
         QCOMPARE(page->hasMore(), total > 12);
-        QSignalSpy settledSpy(page, &CommunityFollowPage::settled);
         scrollToEnd(page->workScroll());
         QTRY_COMPARE(page->items().size(), total);
-        if (total > 12) QVERIFY(settledSpy.wait(15000) || !page->isLoadingMore());
         QTRY_VERIFY(!page->isLoadingMore());
         QVERIFY(!page->hasMore());
         QCOMPARE(rig.requestsTo(QStringLiteral("/social/store/feed/follows")), feedRequests);
