@@ -1,9 +1,7 @@
 #include "features/online_store/presentation/community_follow_page.h"
 
-#include "core/text.h"
 #include "core/uncaught_failure.h"
 #include "features/online_store/data/online_store_repository.h"
-#include "features/online_store/presentation/community_store_work_page_parts.h"
 #include "features/online_store/presentation/online_store_state_panel.h"
 #include "features/user/application/user_session_controller.h"
 #include "l10n/app_localizations.h"
