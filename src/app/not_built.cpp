@@ -45,8 +45,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Page, "community-mine"},
     NotBuiltEntry{Page, "community-people"},
     NotBuiltEntry{Page, "community-works"},
-    NotBuiltEntry{Page, "community-follow"},
-    NotBuiltEntry{Page, "community-history"},
     NotBuiltEntry{Page, "reading-home"},
 };
 

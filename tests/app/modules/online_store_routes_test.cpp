@@ -14,6 +14,7 @@
 #include "app/modular/app_service_registry.h"
 #include "app/modular/modules/author_cover_upload.h"
 #include "app/modular/modules/community_app_module.h"
+#include "app/modular/modules/online_store_routes.h"
 #include "app/modular/modules/reading_app_module.h"
 #include "core/clock.h"
 #include "features/cloud_backup/data/quillory_upload_repository.h"
@@ -21,6 +22,8 @@
 #include "features/cover/presentation/picker/community_author_cover_sheet.h"
 #include "features/online_store/presentation/community_author_follow_page.h"
 #include "features/online_store/presentation/community_author_profile_page.h"
+#include "features/online_store/presentation/community_follow_page.h"
+#include "features/online_store/presentation/community_history_page.h"
 #include "features/online_store/presentation/community_search_page.h"
 #include "features/user/application/user_session_controller.h"
 #include "features/user/data/user_token_store.h"
@@ -149,6 +152,23 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<online_store::CommunityAuthorFollowPage*>(
                     rig.build(routes, QStringLiteral("community-author-follow"), {},
                               {{"authorId", "a1"}, {"tab", "following"}})) != nullptr);
+    }
+
+    void followAndHistoryRoutes() {
+        ModuleRig rig;
+        const std::vector<AppRouteSpec> routes = rig.community.buildRoutes(rig.registry);
+        std::unique_ptr<QWidget> follow(rig.build(routes, QStringLiteral("community-follow"), {}));
+        QVERIFY(qobject_cast<online_store::CommunityFollowPage*>(follow.get()) != nullptr);
+        std::unique_ptr<QWidget> history(rig.build(routes, QStringLiteral("community-history"), {}));
+        auto* routed = qobject_cast<online_store::CommunityHistoryPage*>(history.get());
+        QVERIFY(routed != nullptr && routed->appBar() != nullptr);
+        // The reading home's form: the body alone.
+        AppRouteState state;
+        state.routeName = QStringLiteral("reading-home");
+        std::unique_ptr<QWidget> embedded(
+            buildCommunityHistoryPage(AppRouteBuildContext{&rig.parent, rig.registry, state}, true));
+        auto* body = qobject_cast<online_store::CommunityHistoryPage*>(embedded.get());
+        QVERIFY(body != nullptr && body->appBar() == nullptr);
     }
 
     void coverPresets_data() {

@@ -350,8 +350,9 @@ private:
         QTRY_VERIFY(test::TourProduct::panelGone(panel));
     }
 
-    // The academy management pages by their palette commands, in the academy panel. The tour
-    // is signed out, so each shows its signed-out state; the pages' own tests keep the filled ones.
+    // The academy management pages, the follow page and the reading history by their palette
+    // commands, in the academy panel. The tour is signed out, so each shows its signed-out (or, for
+    // the history of a fresh profile, empty) state; the pages' own tests keep the filled ones.
     void showAcademyManagement(test::TourProduct& product) {
         auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
         QVERIFY(bar != nullptr);
@@ -359,8 +360,12 @@ private:
         const std::tuple<const char*, const char*, const char*, const char*> pages[] = {
             {"academy:/community-add-edit", "community-add-edit-page", "community-editor-signed-out",
              "06l-academy-create-signed-out"},
-            {"academy:/community-verification-review", "community-verification-review-page", "community-review-error",
-             "06m-academy-verification-review-signed-out"}};
+            {"academy:/community-verification-review", "community-verification-review-page",
+             "community-review-error", "06m-academy-verification-review-signed-out"},
+            {"academy:/community-follow", "community-follow-page", "community-follow-login",
+             "06m-community-follow-guest"},
+            {"academy:/community-history", "community-history-page", "community-history-empty",
+             "06m-community-history-guest"}};
         for (const auto& [id, pageName, stateName, picture] : pages) {
             QWidget* focused = product.focusedWidget();
             if (focused == nullptr) {

@@ -62,6 +62,28 @@ private Q_SLOTS:
         QCOMPARE(list.findChildren<QToolButton*>(QStringLiteral("followButton")).size(), 1);
     }
 
+    void anAppendedPageKeepsTheListedTiles() {
+        QStringList opened;
+        OnlineStoreWorkListInputs inputs;
+        inputs.items = {listedWork(QStringLiteral("a"))};
+        inputs.onOpen = [&](const OnlineStoreWorkItem& item) { opened.append(item.id); };
+        inputs.onToggleFavorite = [&](const OnlineStoreWorkItem& item) { opened.append(u'*' + item.id); };
+        OnlineStoreWorkList list(inputs);
+        list.resize(480, 400);
+        list.show();
+        QToolButton* first = list.findChild<QToolButton*>(QStringLiteral("collectButton"));
+        list.appendItems({listedWork(QStringLiteral("bb")), listedWork(QStringLiteral("ccc"))});
+        const QList<QToolButton*> collect = list.findChildren<QToolButton*>(QStringLiteral("collectButton"));
+        QCOMPARE(collect.size(), 3);
+        QVERIFY(collect.contains(first));
+        collect.last()->click();
+        first->click();
+        QCOMPARE(opened, (QStringList{QStringLiteral("*ccc"), QStringLiteral("*a")}));
+        list.setItems({listedWork(QStringLiteral("ccc"))});
+        QCOMPARE(list.items().size(), 1);
+        QCOMPARE(list.findChildren<QToolButton*>(QStringLiteral("collectButton")).size(), 1);
+    }
+
     void thePanelShowsItsButtonOnlyWithLabelAndAction_data() {
         QTest::addColumn<bool>("label");
         QTest::addColumn<bool>("action");

@@ -164,6 +164,10 @@ std::vector<AppRouteSpec> CommunityAppModule::buildRoutes(AppServiceRegistry& re
             route.builder = buildCommunitySearchRoute;
         } else if (route.name == u"community-author-profile") {
             route.builder = buildCommunityAuthorProfileRoute;
+        } else if (route.name == u"community-follow") {
+            route.builder = buildCommunityFollowRoute;
+        } else if (route.name == u"community-history") {
+            route.builder = buildCommunityHistoryRoute;
         } else if (route.name == u"community-author-follow") {
             route.builder = buildCommunityAuthorFollowRoute;
         } else if (route.name == u"online-work-detail") {

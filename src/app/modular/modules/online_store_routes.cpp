@@ -16,6 +16,8 @@
 #include "features/online_store/data/online_store_repository.h"
 #include "features/online_store/presentation/community_author_follow_page.h"
 #include "features/online_store/presentation/community_author_profile_page.h"
+#include "features/online_store/presentation/community_follow_page.h"
+#include "features/online_store/presentation/community_history_page.h"
 #include "features/online_store/presentation/community_search_page.h"
 #include "features/user/application/user_session_controller.h"
 #include "platform/photos/online_photo_search.h"
@@ -96,6 +98,27 @@ std::function<QCoro::Task<std::optional<QString>>(QWidget*)> authorCoverChanger(
     };
 }
 
+// The follow and history pages' common services: pushes from the router above
+// the page, notices as toasts, and the sign-in rule for a refused toggle.
+void fillStoreWorkPageServices(online_store::CommunityStoreWorkPageServices& services,
+                               AppServiceRegistry& registry, const std::shared_ptr<QPointer<QWidget>>& page) {
+    const auto routerOf = [page]() -> AppRouter* {
+        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    };
+    services.repository = registry.get<online_store::OnlineStoreRepository>();
+    services.push = [routerOf](const QString& name, const QHash<QString, QString>& pathParameters) {
+        if (AppRouter* router = routerOf()) router->pushNamed(name, pathParameters);
+    };
+    const std::shared_ptr<AppToastService> toast = registry.find<AppToastService>();
+    services.snack = [toast](const QString& text) {
+        if (toast) toast->showInfo(text);
+    };
+    services.loginRequired = [page, routerOf] {
+        if (AppRouter* router = routerOf()) openLoginRequiredPage(*page, *router);
+    };
+    services.imageLoader = registry.find<images::ImageLoader>();
+}
+
 }  // namespace
 
 QWidget* buildCommunitySearchRoute(const AppRouteBuildContext& context) {
@@ -174,6 +197,37 @@ QWidget* buildCommunityAuthorFollowRoute(const AppRouteBuildContext& context) {
     services.imageLoader = registry.find<images::ImageLoader>();
     auto* built = new online_store::CommunityAuthorFollowPage(std::move(services), arguments.authorId,
                                                               arguments.followers, context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildCommunityFollowRoute(const AppRouteBuildContext& context) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    online_store::CommunityFollowServices services;
+    fillStoreWorkPageServices(services, context.registry, page);
+    services.session = context.registry.find<user::UserSessionController>();
+    services.goToLogin = [page] {
+        if (*page == nullptr) return;
+        if (AppRouter* router = AppRouterView::routerAbove(*page))
+            AppAuthNavigation::pushLoginRequired(*router);
+    };
+    auto* built = new online_store::CommunityFollowPage(std::move(services), context.parent);
+    *page = built;
+    return built;
+}
+
+QWidget* buildCommunityHistoryRoute(const AppRouteBuildContext& context) {
+    return buildCommunityHistoryPage(context, false);
+}
+
+QWidget* buildCommunityHistoryPage(const AppRouteBuildContext& context, bool embedded) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    online_store::CommunityHistoryServices services;
+    fillStoreWorkPageServices(services, context.registry, page);
+    services.navigator = [page]() -> AppNavigator* {
+        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    };
+    auto* built = new online_store::CommunityHistoryPage(std::move(services), embedded, context.parent);
     *page = built;
     return built;
 }

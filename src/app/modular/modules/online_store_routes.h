@@ -19,4 +19,11 @@ QWidget* buildCommunityAuthorProfileRoute(const AppRouteBuildContext& context);
 // "following".
 QWidget* buildCommunityAuthorFollowRoute(const AppRouteBuildContext& context);
 
+// "community-follow": the works of the followed authors and the favourites.
+QWidget* buildCommunityFollowRoute(const AppRouteBuildContext& context);
+// "community-history": the works read lately, with the page's own app bar.
+QWidget* buildCommunityHistoryRoute(const AppRouteBuildContext& context);
+// The same page; embedded (as the reading home holds it) it is the body alone, without the app bar.
+QWidget* buildCommunityHistoryPage(const AppRouteBuildContext& context, bool embedded);
+
 }  // namespace quillory::app

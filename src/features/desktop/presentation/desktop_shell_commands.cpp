@@ -263,6 +263,8 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
             {texts.communityVerificationReviewPageTitle(), QStringLiteral("/community-verification-review")},
             {texts.communitySearchHintAlliances(), QStringLiteral("/community-search")},
             {texts.communitySearchHintWorks(), QStringLiteral("/community-search?tab=recommend")},
+            {texts.communityHomeFollowTab(), QStringLiteral("/community-follow")},
+            {texts.communityFollowHistoryTab(), QStringLiteral("/community-history")},
             {texts.academyMasterCenterTitle(), QStringLiteral("/academy/master")}};
         for (const auto& [title, path] : academyPages) {
             add(QStringLiteral("academy:") + path, title, desktopText("Academy", "书院"),

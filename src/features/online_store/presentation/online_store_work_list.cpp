@@ -8,8 +8,7 @@
 namespace quillory::online_store {
 
 OnlineStoreWorkList::OnlineStoreWorkList(OnlineStoreWorkListInputs inputs, QWidget* parent)
-    : QWidget(parent), items_(std::move(inputs.items)) {
-    for (const OnlineStoreWorkItem& item : items_) cards_.append(workCardData(item));
+    : QWidget(parent) {
     using Callback = cards::SharedWorkCardListOptions::Callback;
     const auto forward = [this](const OnlineStoreWorkListInputs::Action& action) -> Callback {
         if (!action) return nullptr;
@@ -40,6 +39,20 @@ OnlineStoreWorkList::OnlineStoreWorkList(OnlineStoreWorkListInputs inputs, QWidg
     list_ = new cards::SharedWorkCardList(std::move(options), this);
     list_->setObjectName(QStringLiteral("onlineStoreWorkCards"));
     layout->addWidget(list_);
+    setItems(std::move(inputs.items));
+}
+
+void OnlineStoreWorkList::setItems(QList<OnlineStoreWorkItem> items) {
+    items_ = std::move(items);
+    cards_.clear();
+    cards_.reserve(items_.size());
+    for (const OnlineStoreWorkItem& item : std::as_const(items_)) cards_.append(workCardData(item));
+    list_->setItems(cards_);
+}
+
+void OnlineStoreWorkList::appendItems(const QList<OnlineStoreWorkItem>& items) {
+    items_.append(items);
+    for (const OnlineStoreWorkItem& item : items) cards_.append(workCardData(item));
     list_->setItems(cards_);
 }
 

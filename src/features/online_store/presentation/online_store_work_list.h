@@ -43,6 +43,11 @@ public:
     explicit OnlineStoreWorkList(OnlineStoreWorkListInputs inputs, QWidget* parent = nullptr);
 
     const QList<OnlineStoreWorkItem>& items() const { return items_; }
+    // Shows these works; tiles whose work is unchanged are kept, so a page
+    // appended or one work changed builds only those tiles.
+    void setItems(QList<OnlineStoreWorkItem> items);
+    // The next page's works after the listed ones: only their tiles are made.
+    void appendItems(const QList<OnlineStoreWorkItem>& items);
 
 private:
     // The work at the card's position; none when the card is not one of this list's.

@@ -1,0 +1,127 @@
+#pragma once
+// The user's two lists of published works, page after page: the works of
+// the followed authors and the favourite works, with their counts, both
+// toggles and a retry panel. A signed-out user gets a preview with a way to
+// sign in. The route shows it alone; the reading home embeds it as it is.
+
+#include "features/online_store/presentation/community_store_work_page_parts.h"
+#include "features/social_core/domain/social_paged_response.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+
+namespace quillory::user {
+class UserSessionController;
+}
+
+namespace quillory::panels {
+class PanelSegmentedControl;
+}
+
+namespace quillory::online_store {
+
+enum class CommunityFollowTab { authors = 0, favorites = 1 };
+
+struct CommunityFollowServices : CommunityStoreWorkPageServices {
+    // Watched for the sign-in state.
+    std::shared_ptr<user::UserSessionController> session;
+    // The sign-in page, coming back here afterwards.
+    std::function<void()> goToLogin;
+};
+
+class CommunityFollowPage final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CommunityFollowPage(CommunityFollowServices services, QWidget* parent = nullptr);
+    ~CommunityFollowPage() override;
+
+    CommunityFollowTab tab() const { return tab_; }
+    const QList<OnlineStoreWorkItem>& items() const { return items_; }
+    const QSet<QString>& followedAuthorIds() const { return followedAuthors_; }
+    int authorsCount() const { return authorsCount_; }
+    int favoritesCount() const { return favoritesCount_; }
+    bool isLoading() const { return loading_; }
+    bool isLoadingMore() const { return loadingMore_; }
+    bool hasMore() const { return hasMore_; }
+    const std::optional<QString>& errorText() const { return error_; }
+    // "signedOut", "loading", "empty", "error" or "list".
+    QString shownState() const;
+    CommunityStoreWorkScroll* workScroll() const { return scroll_; }
+    panels::PanelSegmentedControl* segments() const { return segments_; }
+
+    void selectTab(CommunityFollowTab tab);
+    void loadFirstPage();
+    void loadMore();
+    void toggleFavorite(const OnlineStoreWorkItem& item);
+    void toggleAuthorFollow(const OnlineStoreWorkItem& item);
+
+Q_SIGNALS:
+    // A first page or a further page was answered (or failed).
+    void settled();
+
+private:
+    struct FetchedPage {
+        OnlineStoreWorkPage page;
+        // Page 1 of the authors tab: the first 200 followed authors and their total.
+        std::optional<QSet<QString>> followed;
+        int followedTotal = 0;
+    };
+
+    static QCoro::Task<FetchedPage> fetchPage(std::shared_ptr<OnlineStoreRepository> repository,
+                                              CommunityFollowTab tab, int page);
+    static QCoro::Task<std::pair<int, int>> fetchCounts(std::shared_ptr<OnlineStoreRepository> repository);
+    static QCoro::Task<void> runFirstPage(QPointer<CommunityFollowPage> page, CommunityFollowTab tab,
+                                          int generation);
+    static QCoro::Task<void> runMore(QPointer<CommunityFollowPage> page, CommunityFollowTab tab, int number,
+                                     int generation);
+    static QCoro::Task<void> runFavorite(QPointer<CommunityFollowPage> page, OnlineStoreWorkItem item);
+    static QCoro::Task<void> runAuthorFollow(QPointer<CommunityFollowPage> page, OnlineStoreWorkItem item);
+
+    bool signedIn() const;
+    void applyAuthorFlags(QList<OnlineStoreWorkItem>& items) const;
+    void sessionChanged();
+    void buildSegments();
+    void showState();
+    void showPanel(QWidget* panel);
+    void setItems(QList<OnlineStoreWorkItem> items);
+
+    CommunityFollowServices services_;
+    CommunityFollowTab tab_ = CommunityFollowTab::authors;
+    QList<OnlineStoreWorkItem> items_;
+    QSet<QString> followedAuthors_;
+    int authorsCount_ = 0;
+    int favoritesCount_ = 0;
+    bool loading_ = false;
+    bool loadingMore_ = false;
+    bool hasMore_ = true;
+    int nextPage_ = 1;
+    // Each first-page load starts a new one; an answer of an older one is dropped.
+    int generation_ = 0;
+    std::optional<QString> error_;
+
+    QWidget* segmentRow_ = nullptr;
+    QScrollArea* segmentScroll_ = nullptr;
+    panels::PanelSegmentedControl* segments_ = nullptr;
+    QStackedWidget* body_ = nullptr;
+    QWidget* signedOut_ = nullptr;
+    QWidget* loadingView_ = nullptr;
+    QWidget* panelHolder_ = nullptr;
+    CommunityStoreWorkScroll* scroll_ = nullptr;
+    QLabel* summaryTitle_ = nullptr;
+    QLabel* authorsValue_ = nullptr;
+    QLabel* favoritesValue_ = nullptr;
+    QLabel* bannerTitle_ = nullptr;
+    QLabel* bannerText_ = nullptr;
+};
+
+}  // namespace quillory::online_store

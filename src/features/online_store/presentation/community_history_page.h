@@ -1,0 +1,88 @@
+#pragma once
+// The works read lately, the latest first, page after page from the history
+// kept on this device: open a work or its author, mark it a favourite, or
+// clear the whole history without a question. The route gives it an app bar
+// of its own; embedded (in the reading home) it is the body alone.
+
+#include "features/online_store/presentation/community_store_work_page_parts.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QPushButton;
+class QStackedWidget;
+
+namespace quillory::app {
+class AppNavigator;
+}
+
+namespace quillory::online_store {
+
+struct CommunityHistoryServices : CommunityStoreWorkPageServices {
+    // The app bar's way back; unused when embedded.
+    std::function<app::AppNavigator*()> navigator;
+};
+
+class CommunityHistoryPage final : public QWidget {
+    Q_OBJECT
+
+public:
+    CommunityHistoryPage(CommunityHistoryServices services, bool embedded, QWidget* parent = nullptr);
+    ~CommunityHistoryPage() override;
+
+    const QList<OnlineStoreWorkItem>& items() const { return items_; }
+    bool isLoading() const { return loading_; }
+    bool isLoadingMore() const { return loadingMore_; }
+    bool hasMore() const { return hasMore_; }
+    // "loading", "empty", "error" or "list".
+    QString shownState() const;
+    CommunityStoreWorkScroll* workScroll() const { return scroll_; }
+    // Null when embedded.
+    QWidget* appBar() const { return appBar_; }
+
+    void loadFirstPage();
+    void loadMore();
+    void toggleFavorite(const OnlineStoreWorkItem& item);
+    void clearHistory();
+
+Q_SIGNALS:
+    // A first page, a further page or a clearing was answered (or failed).
+    void settled();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    static QCoro::Task<void> runFirstPage(QPointer<CommunityHistoryPage> page, int generation);
+    static QCoro::Task<void> runMore(QPointer<CommunityHistoryPage> page, int number, int generation);
+    static QCoro::Task<void> runFavorite(QPointer<CommunityHistoryPage> page, OnlineStoreWorkItem item);
+    static QCoro::Task<void> runClear(QPointer<CommunityHistoryPage> page);
+
+    void showState();
+    void showPanel(QWidget* panel);
+    void setItems(QList<OnlineStoreWorkItem> items);
+
+    CommunityHistoryServices services_;
+    QList<OnlineStoreWorkItem> items_;
+    bool loading_ = false;
+    bool loadingMore_ = false;
+    bool hasMore_ = true;
+    int nextPage_ = 1;
+    // Each first-page load starts a new one; an answer of an older one is dropped.
+    int generation_ = 0;
+    std::optional<QString> error_;
+
+    QWidget* appBar_ = nullptr;
+    QWidget* back_ = nullptr;
+    QPushButton* barClear_ = nullptr;
+    QStackedWidget* body_ = nullptr;
+    QWidget* loadingView_ = nullptr;
+    QWidget* panelHolder_ = nullptr;
+    CommunityStoreWorkScroll* scroll_ = nullptr;
+};
+
+}  // namespace quillory::online_store

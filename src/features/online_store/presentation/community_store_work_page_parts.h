@@ -1,0 +1,71 @@
+#pragma once
+// What the follow and history pages share: their services, opening a work or
+// its author, and the scrolling column of their listed works with its header
+// cards, the busy row of a further page and the paging and pull signals.
+
+#include "features/online_store/data/online_store_repository.h"
+#include "features/online_store/presentation/online_store_work_list.h"
+
+#include <QHash>
+#include <QScrollArea>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QVBoxLayout;
+
+namespace quillory::images {
+class ImageLoader;
+}
+
+namespace quillory::online_store {
+
+struct CommunityStoreWorkPageServices {
+    std::shared_ptr<OnlineStoreRepository> repository;
+    // Opens a route by name on top of the page.
+    std::function<void(const QString& routeName, const QHash<QString, QString>& pathParameters)> push;
+    std::function<void(const QString& text)> snack;
+    // A refused favourite or follow: the retry notice when signed in, else the sign-in page.
+    std::function<void()> loginRequired;
+    std::shared_ptr<images::ImageLoader> imageLoader;
+};
+
+// "online-work-detail" for a work with a key, else the notice that it cannot be read.
+void openCommunityStoreWork(const CommunityStoreWorkPageServices& services, const OnlineStoreWorkItem& item);
+// "community-author-profile" for a work with an author id; nothing otherwise.
+void openCommunityStoreAuthor(const CommunityStoreWorkPageServices& services,
+                              const OnlineStoreWorkItem& item);
+
+// The area and its content let the page's ground show through.
+void clearScrollGround(QScrollArea* area);
+
+// Whether a page after this one holds works: page × page size below the total.
+bool hasMoreStoreWorks(const OnlineStoreWorkPage& page);
+
+class CommunityStoreWorkScroll final : public QScrollArea {
+    Q_OBJECT
+
+public:
+    // A scroll this close to the end asks for the next page.
+    static constexpr int kPagingDistance = 180;
+
+    explicit CommunityStoreWorkScroll(OnlineStoreWorkListInputs inputs, QWidget* parent = nullptr);
+
+    // Cards above the works, in the order added.
+    void addHeader(QWidget* header);
+    OnlineStoreWorkList* works() const { return works_; }
+    void setLoadingMore(bool loading);
+
+Q_SIGNALS:
+    void nearEnd();
+    void pulled();
+
+private:
+    QVBoxLayout* column_ = nullptr;
+    OnlineStoreWorkList* works_ = nullptr;
+    QWidget* busy_ = nullptr;
+    int headers_ = 0;
+};
+
+}  // namespace quillory::online_store
