@@ -28,8 +28,7 @@ constexpr std::array kNotBuilt = {
                   "the pages the academy console makes itself open over its body and go back by their app bar or "
                   "Escape, not by the edge swipe: the router pushes only routes"},
     NotBuiltEntry{Implementation, "CommunityDetailTabs",
-                  "the academy page's works and featured tabs show their empty panels and request no store "
-                  "works; the forum tab's cards draw the author's initial, not the avatar picture "
+                  "the academy page's forum tab cards draw the author's initial, not the avatar picture "
                   "(CommunityAvatar)"},
     NotBuiltEntry{Implementation, "CommunityMembersManagement",
                   "the academy page's members grid shows, filters and orders the members and opens their "
@@ -46,7 +45,6 @@ constexpr std::array kNotBuilt = {
                   "tab; until then the search is reached from the command palette"},
     NotBuiltEntry{Page, "community-mine"},
     NotBuiltEntry{Page, "community-people"},
-    NotBuiltEntry{Page, "community-works"},
     NotBuiltEntry{Page, "community-follow"},
     NotBuiltEntry{Page, "community-history"},
     NotBuiltEntry{Page, "online-work-detail"},

@@ -161,6 +161,8 @@ std::vector<AppRouteSpec> CommunityAppModule::buildRoutes(AppServiceRegistry& re
             route.builder = buildCommunitySearchRoute;
         } else if (route.name == u"community-author-profile") {
             route.builder = buildCommunityAuthorProfileRoute;
+        } else if (route.name == u"community-works") {
+            route.builder = buildCommunityWorksRoute;
         } else if (route.name == u"community-author-follow") {
             route.builder = buildCommunityAuthorFollowRoute;
         } else if (route.name == u"community-cooperation-console") {
