@@ -307,9 +307,10 @@ QCoro::Task<std::function<void(bool reviewer)>> CommunityAcademyWorkTabs::fetch(
         if (!failure) failure = std::current_exception();
     }
     if (failure) std::rethrow_exception(failure);
-    co_return [self, works = works.items, featured = featured.items](bool reviewer) {
+    std::function<void(bool)> shown = [self, works = works.items, featured = featured.items](bool reviewer) {
         if (self) self->show(works, featured, reviewer);
     };
+    co_return shown;
 }
 
 void CommunityAcademyWorkTabs::show(QList<OnlineStoreWorkItem> works, QList<OnlineStoreWorkItem> featured,

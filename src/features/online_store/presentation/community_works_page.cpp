@@ -35,7 +35,6 @@ CommunityWorksPage::CommunityWorksPage(CommunityWorksPageServices services, QStr
       communityId_(std::move(communityId)),
       grid_(startInGrid) {
     setObjectName(QStringLiteral("community-works-page"));
-    setProperty("appRole", QStringLiteral("page"));
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
