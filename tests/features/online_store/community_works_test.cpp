@@ -409,6 +409,35 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.offered.size(), 3);
     }
 
+    // The sheet itself: the title and one row per operation, a tap closing it with its operation.
+    void operationsSheet() {
+        QWidget window;
+        window.resize(900, 720);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        OnlineStoreWorkItem item = academyWork(QStringLiteral("s1"));
+        std::optional<std::optional<CommunityWorkOperation>> answer;
+        const auto choose = [&answer](QWidget* anchor, OnlineStoreWorkItem work,
+                                      QList<CommunityWorkOperation> operations) -> QCoro::Task<void> {
+            QCoro::Task<std::optional<CommunityWorkOperation>> choosing =
+                showCommunityWorkOperationsSheet(anchor, std::move(work), std::move(operations));
+            answer = co_await choosing;
+        };
+        QCoro::Task<void> running = choose(&window, item, communityWorkOperations(item));
+        QWidget* sheet = nullptr;
+        QTRY_VERIFY((sheet = window.findChild<QWidget*>(QStringLiteral("community-work-operations"))) !=
+                        nullptr &&
+                    sheet->isVisible());
+        QVERIFY(!test::saveProductScreenshot(window, QStringLiteral("online_store/community-work-operations"))
+                     .isEmpty());
+        auto* delist = sheet->findChild<QWidget*>(
+            QStringLiteral("community-work-operation-communityReviewActionDelist"));
+        QVERIFY(delist != nullptr);
+        QTest::mouseClick(delist, Qt::LeftButton);
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(*answer, std::optional<CommunityWorkOperation>(CommunityWorkOperation::delist));
+    }
+
     void tabScreenshots() {
         WorksRig rig(true);
         CommunityAcademyWorkTabs* tabs = rig.openTabs();

@@ -15,6 +15,7 @@
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_icon.h"
+#include "shared/cards/card_tap_surface.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/elided_label.h"
 #include "shared/cards/shared_work_card_list.h"
@@ -28,7 +29,6 @@
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -512,26 +512,31 @@ QCoro::Task<std::optional<CommunityWorkOperation>> showCommunityWorkOperationsSh
         column->setSpacing(4);
         auto* title = new cards::ElidedLabel(work.title, 1);
         QFont bold = title->font();
+        bold.setPixelSize(16);
         bold.setBold(true);
         title->setFont(bold);
         column->addWidget(title);
         for (const CommunityWorkOperation operation : operations) {
-            const bool destructive = isDestructiveWorkOperation(operation);
-            auto* row = new QPushButton(operationLabel(operation));
+            const QColor colour = isDestructiveWorkOperation(operation)
+                                      ? cards::cardTheme().scheme().error
+                                      : cards::cardTheme().scheme().onSurface;
+            auto* row = new cards::HoverCardTapSurface(10);
             row->setObjectName(QStringLiteral("community-work-operation-") +
                                communityWorkOperationLabelKey(operation));
-            row->setFlat(true);
-            if (destructive) {
-                const QColor error = cards::cardTheme().scheme().error;
-                row->setIcon(appearance::AppIcon::icon(operationIcon(operation), error, 20));
-                QPalette palette = row->palette();
-                palette.setColor(QPalette::ButtonText, error);
-                row->setPalette(palette);
-            } else {
-                row->setIcon(appearance::AppIcon::icon(operationIcon(operation)));
-            }
-            QObject::connect(row, &QPushButton::clicked, row,
-                             [handle, operation] { handle->close(int(operation)); });
+            row->setFixedHeight(48);
+            auto* line = new QHBoxLayout(row);
+            line->setContentsMargins(12, 0, 12, 0);
+            line->setSpacing(14);
+            line->addWidget(community::communityIconLabel(operationIcon(operation), colour, 22));
+            auto* label = new QLabel(operationLabel(operation));
+            QFont font = label->font();
+            font.setPixelSize(15);
+            label->setFont(font);
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, colour);
+            label->setPalette(palette);
+            line->addWidget(label, 1);
+            row->setOnTap([handle, operation] { handle->close(int(operation)); });
             column->addWidget(row);
         }
         return sheet;
