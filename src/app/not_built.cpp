@@ -28,9 +28,6 @@ constexpr std::array kNotBuilt = {
         Implementation, "CommunityConsoleEdgeBack",
         "the pages the academy console makes itself open over its body and go back by their app bar or "
         "Escape, not by the edge swipe: the router pushes only routes"},
-    NotBuiltEntry{Implementation, "CommunityDetailTabs",
-                  "the academy page's works and featured tabs show their empty panels and request no store "
-                  "works"},
     NotBuiltEntry{Implementation, "CommunityMembersManagement",
                   "the academy page's members grid shows, filters and orders the members and opens their "
                   "profiles, but its cells have no follow or message button and no more-actions button: the "
@@ -44,7 +41,6 @@ constexpr std::array kNotBuilt = {
         "tab; until then the search is reached from the command palette"},
     NotBuiltEntry{Page, "community-mine"},
     NotBuiltEntry{Page, "community-people"},
-    NotBuiltEntry{Page, "community-works"},
     NotBuiltEntry{Page, "reading-home"},
 };
 

@@ -4,6 +4,7 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -45,6 +46,15 @@ void CardTapSurface::mouseReleaseEvent(QMouseEvent* event) {
     } else if (onTap_) {
         onTap_();
     }
+}
+
+void CardTapSurface::contextMenuEvent(QContextMenuEvent* event) {
+    if (!onLongPress_) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    event->accept();
+    onLongPress_();
 }
 
 }  // namespace quillory::cards

@@ -22,6 +22,8 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A right click is the desktop's long press.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     std::function<void()> onTap_;

@@ -60,10 +60,12 @@
 #include "features/library/presentation/library_graph_detail_body.h"
 #include "features/library/presentation/library_graph_page.h"
 #include "features/migration/domain/legacy_snapshot_extractor.h"
+#include "features/online_store/presentation/community_academy_work_tabs.h"
 #include "features/online_store/presentation/community_author_follow_model.h"
 #include "features/online_store/presentation/community_author_follow_page.h"
 #include "features/online_store/presentation/community_author_profile_page.h"
 #include "features/online_store/presentation/community_search_page.h"
+#include "features/online_store/presentation/community_works_page.h"
 #include "features/online_store/presentation/online_work_detail_page.h"
 #include "features/reader/data/reader_local_state_repository.h"
 #include "features/reader/presentation/reader_chrome.h"
@@ -584,6 +586,24 @@ private:
         QTRY_VERIFY(product.pagesAtRest());
         seen = product.step(product.window(), QStringLiteral("06o-academy-members"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        // The seed academy's works, then its works page by its link, and back.
+        page->setCurrentTab(community::CommunityDetailPageTab::works);
+        auto* works = dynamic_cast<online_store::CommunityAcademyWorkTabs*>(page->workTabs());
+        QVERIFY(works != nullptr);
+        QTRY_VERIFY(works->worksTab()->isVisible() && !works->shownWorks().isEmpty());
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(product.window(), QStringLiteral("06o-academy-works"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        navigator->router().push(QStringLiteral("/community-works?cid=seed-comm-1"));
+        online_store::CommunityWorksPage* worksPage = nullptr;
+        QTRY_VERIFY((worksPage = layer->findChild<online_store::CommunityWorksPage*>()) != nullptr &&
+                    worksPage->isVisible());
+        QTRY_COMPARE(worksPage->shownState(), QStringLiteral("loaded"));
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(product.window(), QStringLiteral("06o-academy-works-page"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        navigator->router().pop();
+        QTRY_VERIFY(page->isVisible());
         page->setCurrentTab(community::CommunityDetailPageTab::activity);
         showForumArticle(product, *page);
         if (QTest::currentTestFailed()) return;

@@ -22,6 +22,7 @@
 #include "features/community/presentation/submit_work_picker_sheet.h"
 #include "features/message/application/message_unread_notifier.h"
 #include "features/social_core/data/quillory_social_client.h"
+#include "features/social_core/domain/social_api_exception.h"
 #include "features/social_core/domain/social_mock_mode.h"
 #include "features/story/data/story_publication_store.h"
 #include "features/user/application/user_session_controller.h"
@@ -36,6 +37,7 @@
 
 #include <QBuffer>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QNetworkAccessManager>
@@ -43,6 +45,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <deque>
@@ -57,6 +60,30 @@ struct Pushed {
     QString name;
     QHash<QString, QString> path;
     QList<std::pair<QString, QString>> query;
+};
+
+// Work tabs answering at once: their ids and reviewer flag as shown, or the failure scripted.
+class ScriptedWorkTabs final : public CommunityWorkTabs {
+public:
+    ScriptedWorkTabs(std::shared_ptr<QStringList> log, bool failing)
+        : log_(std::move(log)), failing_(failing), works_(new QLabel), featured_(new QLabel) {}
+    QWidget* worksTab() const override { return works_; }
+    QWidget* featuredTab() const override { return featured_; }
+    QCoro::Task<std::function<void(bool)>> fetch(QString communityId) override {
+        log_->append(QStringLiteral("fetch ") + communityId);
+        if (failing_) throw social::SocialApiException(QStringLiteral("store down"));
+        const std::shared_ptr<QStringList> log = log_;
+        std::function<void(bool)> show = [log](bool reviewer) {
+            log->append(reviewer ? QStringLiteral("reviewer") : QStringLiteral("viewer"));
+        };
+        co_return show;
+    }
+
+private:
+    std::shared_ptr<QStringList> log_;
+    bool failing_;
+    QWidget* works_;
+    QWidget* featured_;
 };
 
 // The page over academy "c1" served by the scripted server, or the development seed.
@@ -141,6 +168,7 @@ struct DetailRig {
             std::optional<QString> answer = codeAnswer;
             co_return answer;
         };
+        services.workTabs = workTabs;
         page = std::make_unique<CommunityDetailPage>(std::move(services), id, tab);
         page->resize(720, 900);
         return page.get();
@@ -185,6 +213,7 @@ struct DetailRig {
     int logins = 0;
     QStringList asked;
     std::optional<QString> codeAnswer;
+    CommunityWorkTabsFactory workTabs;
     std::unique_ptr<CommunityDetailPage> page;
 
     // A signed-in viewer of an academy they have not joined.
@@ -268,6 +297,39 @@ private Q_SLOTS:
         QCOMPARE(rig.child<cards::ElidedLabel>(QStringLiteral("community-detail-description"))->text(),
                  QStringLiteral("每周一次共读。"));
         QVERIFY(rig.child<cards::ElidedLabel>(QStringLiteral("community-detail-meta"))->text().contains(u" · "));
+    }
+
+    void theWorkTabsLoadWithThePage_data() {
+        QTest::addColumn<bool>("failing");
+        QTest::addColumn<bool>("reviewer");
+        QTest::newRow("reviewer") << false << true;
+        QTest::newRow("viewer") << false << false;
+        QTest::newRow("the store fails") << true << true;
+    }
+    // The two work pages are read with the other parts; their failure is the page's, and the
+    // snapshot says whether a reviewer looks.
+    void theWorkTabsLoadWithThePage() {
+        QFETCH(bool, failing);
+        QFETCH(bool, reviewer);
+        DetailRig rig;
+        rig.policy["permissions"]["canReviewSubmission"] = reviewer;
+        const auto log = std::make_shared<QStringList>();
+        rig.workTabs = [log, failing](CommunityWorkTabsContext context) {
+            log->append(context.scroll != nullptr && context.reload ? QStringLiteral("placed")
+                                                                    : QStringLiteral("bare"));
+            return std::make_unique<ScriptedWorkTabs>(log, failing);
+        };
+        rig.signIn();
+        CommunityDetailPage* page = rig.open(CommunityDetailPageTab::works);
+        QVERIFY(rig.settle());
+        QCOMPARE(page->shownState(), failing ? QStringLiteral("error") : QStringLiteral("loaded"));
+        QStringList expected{QStringLiteral("placed"), QStringLiteral("fetch c1")};
+        if (!failing) expected.append(reviewer ? QStringLiteral("reviewer") : QStringLiteral("viewer"));
+        QCOMPARE(*log, expected);
+        auto* pages = rig.child<QStackedWidget>(QStringLiteral("community-detail-tab-pages"));
+        QCOMPARE(pages->widget(int(CommunityDetailPageTab::works)), page->workTabs()->worksTab());
+        QCOMPARE(pages->widget(int(CommunityDetailPageTab::featured)), page->workTabs()->featuredTab());
+        QCOMPARE(rig.child<QWidget>(QStringLiteral("community-works-empty")), nullptr);
     }
 
     void signingInOnThePageReloadsIt() {

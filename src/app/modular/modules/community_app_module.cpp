@@ -168,6 +168,8 @@ std::vector<AppRouteSpec> CommunityAppModule::buildRoutes(AppServiceRegistry& re
             route.builder = buildCommunityFollowRoute;
         } else if (route.name == u"community-history") {
             route.builder = buildCommunityHistoryRoute;
+        } else if (route.name == u"community-works") {
+            route.builder = buildCommunityWorksRoute;
         } else if (route.name == u"community-author-follow") {
             route.builder = buildCommunityAuthorFollowRoute;
         } else if (route.name == u"online-work-detail") {

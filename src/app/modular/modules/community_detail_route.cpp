@@ -2,6 +2,7 @@
 
 #include "app/modular/app_service_registry.h"
 #include "app/modular/modules/community_route_arguments.h"
+#include "app/modular/modules/online_store_routes.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
 #include "app/shell/app_link_navigation.h"
@@ -158,6 +159,7 @@ QWidget* buildCommunityDetailRoute(const AppRouteBuildContext& context) {
         if (clipboard) read = [clipboard] { return clipboard->readText(); };
         return community::askCommunityInviteCode(anchor, std::move(prefill), std::move(read));
     };
+    services.workTabs = communityWorkTabsFactory(registry);
     auto* built = new community::CommunityDetailPage(
         std::move(services), arguments.communityId,
         community::CommunityDetailPageTab(int(arguments.tab)), nullptr);

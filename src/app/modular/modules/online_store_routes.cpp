@@ -2,11 +2,13 @@
 
 #include "app/modular/app_service_registry.h"
 #include "app/modular/modules/author_cover_upload.h"
+#include "app/modular/modules/comment_panel_opener.h"
 #include "app/modular/modules/community_route_arguments.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
 #include "app/shell/app_link_navigation.h"
 #include "features/cloud_backup/data/remote_storage_repository.h"
+#include "features/comments/presentation/comment_copy.h"
 #include "features/community/data/community_repository.h"
 #include "features/community/data/search_history_store.h"
 #include "features/cover/presentation/picker/community_author_cover_sheet.h"
@@ -14,11 +16,13 @@
 #include "features/invite/presentation/growth_public_badge.h"
 #include "features/library/presentation/library_work_cover.h"
 #include "features/online_store/data/online_store_repository.h"
+#include "features/online_store/presentation/community_academy_work_tabs.h"
 #include "features/online_store/presentation/community_author_follow_page.h"
 #include "features/online_store/presentation/community_author_profile_page.h"
 #include "features/online_store/presentation/community_follow_page.h"
 #include "features/online_store/presentation/community_history_page.h"
 #include "features/online_store/presentation/community_search_page.h"
+#include "features/online_store/presentation/community_works_page.h"
 #include "features/user/application/user_session_controller.h"
 #include "platform/photos/online_photo_search.h"
 #include "shared/assets/app_asset_store.h"
@@ -65,6 +69,28 @@ library::NouvraGenre libraryGenreOf(online_store::OnlineStoreGenre genre) {
             break;
     }
     return library::NouvraGenre::LongNovel;
+}
+
+// The library cover of a store work, for its genre and picture address.
+std::function<QWidget*(const online_store::OnlineStoreWorkItem&, QWidget*)> storeWorkCover(
+    std::shared_ptr<images::ImageLoader> loader) {
+    return [loader](const online_store::OnlineStoreWorkItem& work, QWidget* parent) {
+        library::LibraryCoverServices covers;
+        covers.imageLoader = loader;
+        library::LibraryWorkCoverInputs inputs;
+        inputs.genre = libraryGenreOf(work.genre);
+        inputs.remoteCoverUrl = work.coverUrl;
+        return static_cast<QWidget*>(new library::LibraryWorkCover(covers, inputs, parent));
+    };
+}
+
+// The page waits until the comment sheet is closed.
+QCoro::Task<void> showStoreWorkComments(CommentPanelOpener opener,
+                                        std::shared_ptr<comments::CommentRepository> repository,
+                                        QWidget* anchor, comments::CommentTarget target) {
+    QCoro::Task<std::optional<comments::CommentPanelResult>> showing =
+        opener(anchor, std::move(repository), std::move(target), comments::CommentCopy::remotePanelStrings());
+    co_await showing;
 }
 
 // The cover change of one's own profile: the picker over the registered
@@ -158,15 +184,7 @@ QWidget* buildCommunityAuthorProfileRoute(const AppRouteBuildContext& context) {
     };
     services.clipboard = registry.find<AppClipboardService>();
     services.imageLoader = registry.find<images::ImageLoader>();
-    services.workCover = [loader = services.imageLoader](const online_store::OnlineStoreWorkItem& work,
-                                                         QWidget* parent) {
-        library::LibraryCoverServices covers;
-        covers.imageLoader = loader;
-        library::LibraryWorkCoverInputs inputs;
-        inputs.genre = libraryGenreOf(work.genre);
-        inputs.remoteCoverUrl = work.coverUrl;
-        return static_cast<QWidget*>(new library::LibraryWorkCover(covers, inputs, parent));
-    };
+    services.workCover = storeWorkCover(services.imageLoader);
     if (const auto growth = registry.find<invite::GrowthRepository>()) {
         services.growthBadge = [growth](const QString& authorId, QWidget* parent) {
             return static_cast<QWidget*>(new invite::GrowthPublicBadge(growth, authorId, parent));
@@ -230,6 +248,62 @@ QWidget* buildCommunityHistoryPage(const AppRouteBuildContext& context, bool emb
     auto* built = new online_store::CommunityHistoryPage(std::move(services), embedded, context.parent);
     *page = built;
     return built;
+}
+
+QWidget* buildCommunityWorksRoute(const AppRouteBuildContext& context) {
+    AppServiceRegistry& registry = context.registry;
+    const CommunityWorksArguments arguments = CommunityWorksArguments::from(context.state);
+    auto page = std::make_shared<QPointer<QWidget>>();
+    const auto routerOf = [page]() -> AppRouter* {
+        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    };
+    online_store::CommunityWorksPageServices services;
+    services.repository = registry.get<online_store::OnlineStoreRepository>();
+    services.navigator = [routerOf]() -> AppNavigator* { return routerOf(); };
+    services.push = [routerOf](const QString& name, const QHash<QString, QString>& pathParameters) {
+        if (AppRouter* router = routerOf()) router->pushNamed(name, pathParameters);
+    };
+    services.imageLoader = registry.find<images::ImageLoader>().get();
+    auto* built = new online_store::CommunityWorksPage(std::move(services), arguments.communityId,
+                                                       arguments.gridView, context.parent);
+    *page = built;
+    return built;
+}
+
+community::CommunityWorkTabsFactory communityWorkTabsFactory(AppServiceRegistry& registry) {
+    const auto store = registry.find<online_store::OnlineStoreRepository>();
+    if (!store) return {};
+    online_store::CommunityAcademyWorkTabsServices services;
+    services.repository = store;
+    services.session = registry.find<user::UserSessionController>();
+    const std::shared_ptr<images::ImageLoader> loader = registry.find<images::ImageLoader>();
+    services.imageLoader = loader.get();
+    services.cover = storeWorkCover(loader);
+    const std::shared_ptr<AppToastService> toast = registry.find<AppToastService>();
+    services.snack = [toast](const QString& text) {
+        if (toast) toast->showInfo(text);
+    };
+    if (const auto repository = registry.find<comments::CommentRepository>()) {
+        services.openComments = [opener = commentPanelOpener(registry), repository](
+                                    QWidget* anchor, comments::CommentTarget target) {
+            return showStoreWorkComments(opener, repository, anchor, std::move(target));
+        };
+    }
+    return [services, loader](community::CommunityWorkTabsContext context) {
+        online_store::CommunityAcademyWorkTabsServices shown = services;
+        const QPointer<QWidget> page(context.page);
+        const auto routerOf = [page]() -> AppRouter* {
+            return page != nullptr ? AppRouterView::routerAbove(page.data()) : nullptr;
+        };
+        shown.push = [routerOf](const QString& name, const QHash<QString, QString>& pathParameters) {
+            if (AppRouter* router = routerOf()) router->pushNamed(name, pathParameters);
+        };
+        shown.loginRequired = [page, routerOf] {
+            if (AppRouter* router = routerOf()) openLoginRequiredPage(page.data(), *router);
+        };
+        return std::unique_ptr<community::CommunityWorkTabs>(
+            new online_store::CommunityAcademyWorkTabs(std::move(shown), std::move(context)));
+    };
 }
 
 }  // namespace quillory::app

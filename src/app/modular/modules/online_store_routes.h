@@ -3,9 +3,12 @@
 // builds them: the repositories and stores from the registry, the router
 // above the page for their navigation.
 
+#include "features/community/presentation/community_work_tabs.h"
 #include "shell/app_route.h"
 
 namespace quillory::app {
+
+class AppServiceRegistry;
 
 // "community-search": academies, or works when the query value "tab" is "recommend".
 QWidget* buildCommunitySearchRoute(const AppRouteBuildContext& context);
@@ -25,5 +28,12 @@ QWidget* buildCommunityFollowRoute(const AppRouteBuildContext& context);
 QWidget* buildCommunityHistoryRoute(const AppRouteBuildContext& context);
 // The same page; embedded (as the reading home holds it) it is the body alone, without the app bar.
 QWidget* buildCommunityHistoryPage(const AppRouteBuildContext& context, bool embedded);
+// "community-works": the works of the academy of the query value "cid", in
+// a list when "view" is "list", else in the grid.
+QWidget* buildCommunityWorksRoute(const AppRouteBuildContext& context);
+
+// The academy page's works and featured tabs over the registered store, with
+// the library covers, the comment panel and the routes above the page.
+community::CommunityWorkTabsFactory communityWorkTabsFactory(AppServiceRegistry& registry);
 
 }  // namespace quillory::app

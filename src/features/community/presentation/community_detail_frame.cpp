@@ -8,8 +8,10 @@
 #include "shared/controls/app_busy_indicator.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -282,6 +284,39 @@ void CommunityLabelChip::paintEvent(QPaintEvent*) {
     painter.setFont(chipFont);
     painter.setPen(colours.onSurface);
     painter.drawText(rect(), Qt::AlignCenter, text_);
+}
+
+QWidget* communityEmptyTabPanel(const QString& objectName, const QString& title, const QString& body) {
+    auto* panel = new QWidget;
+    panel->setObjectName(objectName);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(24, 40, 24, 40);
+    column->setSpacing(10);
+    column->addStretch(1);
+    const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
+    auto* icon = new QLabel;
+    icon->setPixmap(appearance::AppIcon::pixmap(appearance::AppIconRole::openBook, 44,
+                                                scheme.onSurfaceVariant, panel->devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    auto* heading = new QLabel(title);
+    heading->setObjectName(objectName + QStringLiteral("-title"));
+    heading->setTextFormat(Qt::PlainText);
+    heading->setProperty("appText", QStringLiteral("titleMedium"));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setWordWrap(true);
+    column->addWidget(heading);
+    auto* text = new QLabel(body);
+    text->setTextFormat(Qt::PlainText);
+    text->setProperty("appText", QStringLiteral("bodySmall"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    column->addWidget(text);
+    column->addStretch(2);
+    return panel;
 }
 
 }  // namespace quillory::community

@@ -155,4 +155,8 @@ private:
     QString text_;
 };
 
+// An empty tab: the open book, the bold title (objectName + "-title") and the
+// muted body, centred under each other.
+QWidget* communityEmptyTabPanel(const QString& objectName, const QString& title, const QString& body);
+
 }  // namespace quillory::community

@@ -127,40 +127,6 @@ namespace {
 
 QString communityDetailTitleText() { return l10n::AppLocalizations::of().communityDetailTitle(); }
 
-// Centred under each other: the open book, the bold title and the muted body.
-QWidget* detailEmptyTabPanel(const QString& objectName, const QString& title, const QString& body) {
-    auto* panel = new QWidget;
-    panel->setObjectName(objectName);
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(24, 40, 24, 40);
-    column->setSpacing(10);
-    column->addStretch(1);
-    const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
-    auto* icon = new QLabel;
-    icon->setPixmap(appearance::AppIcon::pixmap(appearance::AppIconRole::openBook, 44, scheme.onSurfaceVariant,
-                                                panel->devicePixelRatioF()));
-    icon->setAlignment(Qt::AlignCenter);
-    column->addWidget(icon);
-    auto* heading = new QLabel(title);
-    heading->setObjectName(objectName + QStringLiteral("-title"));
-    heading->setTextFormat(Qt::PlainText);
-    heading->setProperty("appText", QStringLiteral("titleMedium"));
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    heading->setAlignment(Qt::AlignCenter);
-    heading->setWordWrap(true);
-    column->addWidget(heading);
-    auto* text = new QLabel(body);
-    text->setTextFormat(Qt::PlainText);
-    text->setProperty("appText", QStringLiteral("bodySmall"));
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    column->addWidget(text);
-    column->addStretch(2);
-    return panel;
-}
-
 template <typename T>
 QCoro::Task<T> awaitedDetail(QCoro::Task<T> task) {
     T value = co_await task;
@@ -204,12 +170,21 @@ CommunityDetailPage::CommunityDetailPage(CommunityDetailServices services, QStri
     contentColumn->addWidget(tabSlot_);
     tabPages_ = new QStackedWidget(content);
     tabPages_->setObjectName(QStringLiteral("community-detail-tab-pages"));
-    tabPages_->addWidget(detailEmptyTabPanel(QStringLiteral("community-activity-empty"), texts.communityForumEmptyTitle(),
-                                       texts.communityForumEmptyBody()));
-    tabPages_->addWidget(detailEmptyTabPanel(QStringLiteral("community-works-empty"), texts.communityWorksEmptyTitle(),
-                                       texts.communityWorksEmptyBody()));
-    tabPages_->addWidget(detailEmptyTabPanel(QStringLiteral("community-featured-empty"),
-                                       texts.communityFeaturedEmptyTitle(), texts.communityFeaturedEmptyBody()));
+    tabPages_->addWidget(communityEmptyTabPanel(QStringLiteral("community-activity-empty"),
+                                                texts.communityForumEmptyTitle(),
+                                                texts.communityForumEmptyBody()));
+    if (services_.workTabs) {
+        workTabs_ = services_.workTabs({this, [this] { return loadData(); }, scroll_});
+        tabPages_->addWidget(workTabs_->worksTab());
+        tabPages_->addWidget(workTabs_->featuredTab());
+    } else {
+        tabPages_->addWidget(communityEmptyTabPanel(QStringLiteral("community-works-empty"),
+                                                    texts.communityWorksEmptyTitle(),
+                                                    texts.communityWorksEmptyBody()));
+        tabPages_->addWidget(communityEmptyTabPanel(QStringLiteral("community-featured-empty"),
+                                                    texts.communityFeaturedEmptyTitle(),
+                                                    texts.communityFeaturedEmptyBody()));
+    }
     membersList_ = new CommunityMembersList(
         [this](const QString& userId) {
             if (services_.push) {
@@ -328,10 +303,13 @@ QCoro::Task<void> CommunityDetailPage::loadData() {
     showState();
     const std::shared_ptr<CommunityRepository> repository = services_.repository;
     const QString id = communityId_;
-    // All three at once; each is awaited so none outlives a failure unseen.
+    // All at once; each is awaited so none outlives a failure unseen.
     QCoro::Task<CommunityListItem> academyReading = awaitedDetail(repository->getCommunity(id));
     QCoro::Task<social::CommunityPolicySnapshot> snapshotReading = awaitedDetail(repository->getCommunityPolicySnapshot(id));
     QCoro::Task<QList<CommunityMemberItem>> membersReading = awaitedDetail(repository->listMembers(id, 50));
+    using ShowWorks = std::function<void(bool reviewer)>;
+    std::optional<QCoro::Task<ShowWorks>> worksReading;
+    if (workTabs_) worksReading.emplace(awaitedDetail(workTabs_->fetch(id)));
     std::exception_ptr failure;
     CommunityListItem academy;
     social::CommunityPolicySnapshot snapshot;
@@ -351,6 +329,14 @@ QCoro::Task<void> CommunityDetailPage::loadData() {
     } catch (...) {
         if (!failure) failure = std::current_exception();
     }
+    ShowWorks showWorks;
+    if (worksReading) {
+        try {
+            showWorks = co_await *worksReading;
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
     if (!self) co_return;
     if (generation == generation_) {
         if (failure) {
@@ -363,6 +349,7 @@ QCoro::Task<void> CommunityDetailPage::loadData() {
                 {members, academy.ownerId, snapshot.actor.userId, snapshot.permissions.canManageMembers});
             background_ = CommunityHeaderBackground::fromCommunityCover(academy.coverId, academy.coverSource,
                                                                         academy.coverUrl);
+            if (showWorks) showWorks(snapshot.permissions.canReviewSubmission);
         }
         loading_ = false;
         showAcademy();

@@ -10,6 +10,7 @@
 #include "features/community/domain/community_member_item.h"
 #include "features/community/presentation/community_forum_activity_tab.h"
 #include "features/community/presentation/community_page_parts.h"
+#include "features/community/presentation/community_work_tabs.h"
 #include "features/social_core/domain/community_policy_snapshot.h"
 #include "features/story/domain/nouvra_work.h"
 #include "shared/cards/community_header_background_renderer.h"
@@ -90,6 +91,8 @@ struct CommunityDetailServices {
     std::function<void()> openLogin;
     // The invitation code dialog over the page, prefilled: the code, or none when cancelled.
     std::function<QCoro::Task<std::optional<QString>>(QWidget* anchor, QString prefill)> askInviteCode;
+    // The works and featured tabs; none shows their empty panels and reads no works.
+    CommunityWorkTabsFactory workTabs;
 };
 
 struct CommunityOverflowEntry {
@@ -135,6 +138,7 @@ public:
     CommunityMembershipButton* membershipButton() const;
     bool isMembershipBusy() const { return membershipBusy_; }
     CommunityMembersList* membersList() const { return membersList_; }
+    CommunityWorkTabs* workTabs() const { return workTabs_.get(); }
 
 Q_SIGNALS:
     // A load, a background change or a picker run ended.
@@ -186,6 +190,7 @@ private:
     QStackedWidget* tabPages_;
     CommunityMembersList* membersList_;
     QPointer<CommunityForumActivityTab> forumTab_;
+    std::unique_ptr<CommunityWorkTabs> workTabs_;
     CommunityImmersiveAppBar* appBar_;
     CommunityImmersiveIcon* bell_;
     CommunityImmersiveIcon* menuButton_;

@@ -299,6 +299,11 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
             add(QStringLiteral("academy:") + detail, academy.name, desktopText("Academy", "书院"),
                 railIcon(appearance::AppIconRole::academy),
                 [this, detail] { return openUtilityAt(DesktopUtilityPanel::academy, detail); });
+            const QString works = QStringLiteral("/community-works?cid=") + id;
+            add(QStringLiteral("academy:") + works,
+                texts.communityWorksPageTitle() + QStringLiteral(" · ") + academy.name,
+                desktopText("Academy", "书院"), railIcon(appearance::AppIconRole::bookStack),
+                [this, works] { return openUtilityAt(DesktopUtilityPanel::academy, works); });
             if (academy.myRole != u"owner") continue;
             for (const auto& [title, suffix] : ownedPages) {
                 const QString path = detail + suffix;

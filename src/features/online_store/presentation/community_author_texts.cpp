@@ -1,6 +1,7 @@
 #include "features/online_store/presentation/community_author_texts.h"
 
 #include "core/text.h"
+#include "features/community/domain/community_compact_count.h"
 #include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
 
@@ -9,11 +10,6 @@
 namespace quillory::online_store {
 
 bool authorTextsChinese() { return l10n::AppLanguage::current().canonicalLanguage() == u"zh"; }
-
-QString storeCompactCount(qint64 count) {
-    if (count < 10000) return QString::number(count);
-    return QString::number(double(count) / 10000.0, 'f', 1) + QStringLiteral("万");
-}
 
 QString authorBadgeLabel(const OnlineStoreAuthorProfile& profile) {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
@@ -32,7 +28,8 @@ std::optional<QString> authorCoverImage(const OnlineStoreAuthorProfile& profile)
 
 QString authorWorkMetaLine(const OnlineStoreWorkItem& work) {
     const qint64 count = work.readerCount < 1 ? work.viewCount : work.readerCount;
-    QString line = storeCompactCount(count) + l10n::AppLocalizations::of().communityWorksReadingUnit();
+    QString line =
+        community::communityCompactCount(count) + l10n::AppLocalizations::of().communityWorksReadingUnit();
     if (work.rating > 0) line = QString::number(work.rating, 'f', 1) + QStringLiteral(" · ") + line;
     return line;
 }

@@ -12,8 +12,6 @@ namespace quillory::online_store {
 
 // Chinese when the current language code is "zh".
 bool authorTextsChinese();
-// Below 10000 the number, from there the ten-thousands with one decimal and "万".
-QString storeCompactCount(qint64 count);
 // By the strongest academy role, else by whether the author has works.
 QString authorBadgeLabel(const OnlineStoreAuthorProfile& profile);
 // The profile's own cover, else its first work's (which may be none).
