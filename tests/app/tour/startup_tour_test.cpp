@@ -21,9 +21,6 @@
 #include "wallet_replies.h"
 #include "legacy_fixtures.h"
 
-#include "features/desktop/presentation/desktop_bookshelf_home.h"
-#include "features/migration/domain/legacy_snapshot_extractor.h"
-#include "shell/app_file_picker.h"
 #include "app/router/app_auth_modal_layer.h"
 #include "app/shell/app_utility_navigator.h"
 #include "features/ai/presentation/ai_panel_sheet.h"
@@ -43,6 +40,7 @@
 #include "features/cover/presentation/collection/cover_collection_tiles.h"
 #include "features/cover/presentation/settings/cover_settings_page.h"
 #include "features/desktop/presentation/desktop_bookmark_bar.h"
+#include "features/desktop/presentation/desktop_bookshelf_home.h"
 #include "features/desktop/presentation/desktop_command_palette.h"
 #include "features/desktop/presentation/desktop_daily_quote_strip.h"
 #include "features/desktop/presentation/desktop_utility_panel.h"
@@ -50,6 +48,9 @@
 #include "features/desktop/presentation/desktop_writing_handoff_dialog.h"
 #include "features/editor/presentation/editor_shell.h"
 #include "features/editor/presentation/novel_ai_menu.h"
+#include "features/invite/presentation/invite_qr_card.h"
+#include "features/invite/presentation/invite_share_page.h"
+#include "features/invite/presentation/invite_share_poster.h"
 #include "features/library/presentation/design_world_graph_view.h"
 #include "features/library/presentation/library_ai_workbench.h"
 #include "features/library/presentation/library_ai_workbench_graph_health_tab.h"
@@ -58,6 +59,12 @@
 #include "features/library/presentation/library_character_edit_page.h"
 #include "features/library/presentation/library_graph_detail_body.h"
 #include "features/library/presentation/library_graph_page.h"
+#include "features/migration/domain/legacy_snapshot_extractor.h"
+#include "features/online_store/presentation/community_author_follow_model.h"
+#include "features/online_store/presentation/community_author_follow_page.h"
+#include "features/online_store/presentation/community_author_profile_page.h"
+#include "features/online_store/presentation/community_entry_page.h"
+#include "features/online_store/presentation/community_search_page.h"
 #include "features/reader/data/reader_local_state_repository.h"
 #include "features/reader/presentation/reader_chrome.h"
 #include "features/reader/presentation/reader_content_view.h"
@@ -66,6 +73,7 @@
 #include "features/reader/presentation/reader_paged_chapter_view.h"
 #include "features/reader/presentation/reader_quick_typeset_sheet.h"
 #include "features/reader/presentation/reader_slide_drawer.h"
+#include "features/reader/presentation/reading_home_page.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/settings/presentation/app_settings_about_page.h"
 #include "features/settings/presentation/feedback_center_section.h"
@@ -85,21 +93,13 @@
 #include "features/story_bible/presentation/story_character_batch_generate_editor.h"
 #include "features/story_bible/presentation/story_character_edit_sheet.h"
 #include "features/story_bible/presentation/story_character_preview_sheet.h"
-#include "features/submission/presentation/submit_work_page.h"
-#include "features/user/application/user_session_notifier.h"
-#include "features/user/domain/api_base_override.h"
-#include "features/online_store/presentation/community_author_follow_model.h"
-#include "features/online_store/presentation/community_author_follow_page.h"
-#include "features/online_store/presentation/community_author_profile_page.h"
-#include "features/online_store/presentation/community_search_page.h"
-#include "shared/controls/app_bar_search_field.h"
-#include "features/invite/presentation/invite_qr_card.h"
-#include "features/invite/presentation/invite_share_page.h"
-#include "features/invite/presentation/invite_share_poster.h"
 #include "features/submission/presentation/review_community_page.h"
 #include "features/submission/presentation/review_submission_list.h"
 #include "features/submission/presentation/review_submissions_model.h"
 #include "features/submission/presentation/submission_reading_preview_page.h"
+#include "features/submission/presentation/submit_work_page.h"
+#include "features/user/application/user_session_notifier.h"
+#include "features/user/domain/api_base_override.h"
 #include "features/user/presentation/user_avatar_services.h"
 #include "l10n/app_localizations.h"
 #include "platform/editor/editor_state.h"
@@ -108,7 +108,9 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/appearance/app_theme_preset_ids.h"
 #include "shared/cards/community_header_background_renderer.h"
+#include "shared/controls/app_bar_search_field.h"
 #include "shared/controls/shared_panel_colors.h"
+#include "shell/app_file_picker.h"
 #include "shell/app_panel.h"
 #include "shell/app_surface.h"
 #include "shell/controls/app_appearance_sheet_host.h"
@@ -134,6 +136,7 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -494,6 +497,63 @@ private:
         showMySubmissions(product);
         if (QTest::currentTestFailed()) return;
         showCommunitySearch(product);
+        if (QTest::currentTestFailed()) return;
+        showReadingHome(product);
+    }
+
+    // The reading home from its palette command, in the user panel, over the development seed:
+    // the storefront of long novels, then of medium and short stories from the genre tabs.
+    void showReadingHome(test::TourProduct& product) {
+        auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
+        QVERIFY(bar != nullptr);
+        QWidget* focused = product.focusedWidget();
+        if (focused == nullptr) {
+            bar->setFocus();
+            QTRY_VERIFY((focused = product.focusedWidget()) != nullptr);
+        }
+        QTest::keyClick(focused, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        desktop::DesktopPaletteBody* body = nullptr;
+        QTRY_VERIFY((body = product.find<desktop::DesktopPaletteBody>(
+                         QStringLiteral("desktop-command-palette"))) != nullptr);
+        const std::vector<desktop::DesktopPaletteEntry> entries = body->filteredEntries();
+        const auto entry = std::find_if(
+            entries.begin(), entries.end(),
+            [](const desktop::DesktopPaletteEntry& item) { return item.id == u"reading:/mine/reading"; });
+        QVERIFY(entry != entries.end());
+        QCOMPARE(entry->title, l10n::AppLocalizations::of().readingTab());
+        Q_EMIT body->chosen(*entry);
+        QPointer<app::AppPanelLayer> panel;
+        QTRY_VERIFY((panel = product.find<app::AppPanelLayer>(
+                         QStringLiteral("desktop-utility-dialog-user"))) != nullptr &&
+                    !panel->isFinished());
+        reader::ReadingHomePage* home = nullptr;
+        QTRY_VERIFY((home = panel->findChild<reader::ReadingHomePage*>(
+                         QStringLiteral("reading-home-page"))) != nullptr);
+        QVERIFY(home->searchButton() == nullptr);
+        auto* storefront =
+            home->findChild<online_store::CommunityEntryPage*>(QStringLiteral("community-entry-page"));
+        QVERIFY(storefront != nullptr);
+        const std::pair<online_store::OnlineStoreGenre, const char*> genres[] = {
+            {online_store::OnlineStoreGenre::longNovel, "06u-reading-home-long-novel"},
+            {online_store::OnlineStoreGenre::mediumShort, "06v-reading-home-medium-short"}};
+        for (const auto& [genre, picture] : genres) {
+            if (genre != home->genre()) {
+                QTabBar* tabs = home->genreTabs();
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(int(genre)).center());
+            }
+            QTRY_VERIFY(storefront->activeGenre() == genre && !storefront->isLoading() &&
+                        !storefront->dailyPicks().isEmpty());
+            QCOMPARE(storefront->dailyPicks().first().genre, genre);
+            auto* daily = storefront->findChild<QWidget*>(QStringLiteral("community-entry-daily"));
+            QTRY_VERIFY(daily->isVisible() && daily->height() >= daily->minimumSizeHint().height());
+            QTRY_VERIFY(product.pagesAtRest());
+            const QString seen = product.step(product.window(), QString::fromLatin1(picture));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        }
+        auto* close = panel->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));
+        QVERIFY(close != nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(test::TourProduct::panelGone(panel));
     }
 
     // The community search from its palette commands, in the academy panel, over the development

@@ -43,6 +43,14 @@ OnlineStoreWorkList::OnlineStoreWorkList(OnlineStoreWorkListInputs inputs, QWidg
     list_->setItems(cards_);
 }
 
+void OnlineStoreWorkList::setItems(QList<OnlineStoreWorkItem> items) {
+    items_ = std::move(items);
+    cards_.clear();
+    cards_.reserve(items_.size());
+    for (const OnlineStoreWorkItem& item : items_) cards_.append(workCardData(item));
+    list_->setItems(cards_);
+}
+
 const OnlineStoreWorkItem* OnlineStoreWorkList::workOf(const cards::WorkCardData& card) const {
     const qsizetype position = cards_.indexOf(card);
     if (position < 0 || position >= items_.size()) return nullptr;

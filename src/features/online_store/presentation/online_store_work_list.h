@@ -43,6 +43,8 @@ public:
     explicit OnlineStoreWorkList(OnlineStoreWorkListInputs inputs, QWidget* parent = nullptr);
 
     const QList<OnlineStoreWorkItem>& items() const { return items_; }
+    // Shows these works; tiles whose card is unchanged stay as they are.
+    void setItems(QList<OnlineStoreWorkItem> items);
 
 private:
     // The work at the card's position; none when the card is not one of this list's.
