@@ -34,14 +34,12 @@ constexpr std::array kNotBuilt = {
                   "member actions sheet and the mute (7 days, sent in UTC), remove, role change and "
                   "primary-owner transfer handlers with their confirmations are not built, nor the members "
                   "benchmark"},
-    NotBuiltEntry{Page, "mine-reading"},
     NotBuiltEntry{
         Page, "community-home",
         "its search button is to open \"community-search\" with \"tab\" = \"recommend\" on the works "
         "tab; until then the search is reached from the command palette"},
     NotBuiltEntry{Page, "community-mine"},
     NotBuiltEntry{Page, "community-people"},
-    NotBuiltEntry{Page, "reading-home"},
 };
 
 const char* kindName(NotBuiltKind kind) {

@@ -2,24 +2,26 @@
 
 #include "desktop_shell_window_fixture.h"
 
+#include "core/app_error.h"
+#include "core/uncaught_failure.h"
+#include "fake_social_server.h"
+#include "features/chapter_page/application/desktop_writing_mode_controller.h"
+#include "features/community/data/quillory_community_repository.h"
+#include "features/desktop/application/desktop_writing_handoff.h"
+#include "features/desktop/presentation/desktop_command_palette.h"
 #include "features/desktop/presentation/desktop_shell_commands.h"
 #include "features/desktop/presentation/desktop_shell_shortcuts.h"
 #include "features/desktop/presentation/desktop_utility_panel.h"
 #include "features/desktop/presentation/desktop_work_form_dialog.h"
-#include "features/desktop/application/desktop_writing_handoff.h"
-#include "core/app_error.h"
-#include "core/uncaught_failure.h"
-#include "features/chapter_page/application/desktop_writing_mode_controller.h"
-#include "features/desktop/presentation/desktop_command_palette.h"
 #include "features/editor/data/writing_session.h"
 #include "features/editor/data/writing_session_store.h"
 #include "features/library/presentation/library_new_work_page.h"
-#include "shell/app_panel.h"
-#include "fake_social_server.h"
-#include "features/community/data/quillory_community_repository.h"
 #include "features/social_core/data/quillory_social_client.h"
 #include "features/social_core/domain/social_mock_mode.h"
 #include "features/user/application/user_session_controller.h"
+#include "l10n/app_localizations.h"
+#include "scoped_language.h"
+#include "shell/app_panel.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -193,6 +195,27 @@ private Q_SLOTS:
         ids = itemIds(*run(w.shell->commands().paletteItems(false)));
         QVERIFY(ids.contains(QStringLiteral("save")));
         QCOMPARE(ids.filter(QRegularExpression("^chapter:")).size(), 1);
+    }
+
+    // The shell hides the reading tab; its palette command names it in either language.
+    void theReadingHomeCommandIsNamedByTheReadingTab_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << QStringLiteral("en");
+        QTest::newRow("zh") << QStringLiteral("zh");
+    }
+    void theReadingHomeCommandIsNamedByTheReadingTab() {
+        QFETCH(QString, language);
+        test::ScopedLanguage scoped(language);
+        ShellWindow w;
+        w.router->go(QStringLiteral("/home"));
+        const std::vector<DesktopShellCommands::PaletteItem> items =
+            *run(w.shell->commands().paletteItems(false));
+        const auto reading =
+            std::find_if(items.begin(), items.end(), [](const DesktopShellCommands::PaletteItem& item) {
+                return item.entry.id == u"reading:/mine/reading";
+            });
+        QVERIFY(reading != items.end());
+        QCOMPARE(reading->entry.title, l10n::AppLocalizations::of().readingTab());
     }
 
     void thePaletteOpensTheAcademyPagesOfTheUsersOwnAcademies() {

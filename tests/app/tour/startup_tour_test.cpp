@@ -64,6 +64,7 @@
 #include "features/online_store/presentation/community_author_follow_model.h"
 #include "features/online_store/presentation/community_author_follow_page.h"
 #include "features/online_store/presentation/community_author_profile_page.h"
+#include "features/online_store/presentation/community_entry_page.h"
 #include "features/online_store/presentation/community_search_page.h"
 #include "features/online_store/presentation/community_works_page.h"
 #include "features/online_store/presentation/online_work_detail_page.h"
@@ -75,6 +76,7 @@
 #include "features/reader/presentation/reader_paged_chapter_view.h"
 #include "features/reader/presentation/reader_quick_typeset_sheet.h"
 #include "features/reader/presentation/reader_slide_drawer.h"
+#include "features/reader/presentation/reading_home_page.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/settings/presentation/app_settings_about_page.h"
 #include "features/settings/presentation/feedback_center_section.h"
@@ -137,6 +139,7 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -502,6 +505,63 @@ private:
         showMySubmissions(product);
         if (QTest::currentTestFailed()) return;
         showCommunitySearch(product);
+        if (QTest::currentTestFailed()) return;
+        showReadingHome(product);
+    }
+
+    // The reading home from its palette command, in the user panel, over the development seed:
+    // the storefront of long novels, then of medium and short stories from the genre tabs.
+    void showReadingHome(test::TourProduct& product) {
+        auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
+        QVERIFY(bar != nullptr);
+        QWidget* focused = product.focusedWidget();
+        if (focused == nullptr) {
+            bar->setFocus();
+            QTRY_VERIFY((focused = product.focusedWidget()) != nullptr);
+        }
+        QTest::keyClick(focused, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        desktop::DesktopPaletteBody* body = nullptr;
+        QTRY_VERIFY((body = product.find<desktop::DesktopPaletteBody>(
+                         QStringLiteral("desktop-command-palette"))) != nullptr);
+        const std::vector<desktop::DesktopPaletteEntry> entries = body->filteredEntries();
+        const auto entry = std::find_if(
+            entries.begin(), entries.end(),
+            [](const desktop::DesktopPaletteEntry& item) { return item.id == u"reading:/mine/reading"; });
+        QVERIFY(entry != entries.end());
+        QCOMPARE(entry->title, l10n::AppLocalizations::of().readingTab());
+        Q_EMIT body->chosen(*entry);
+        QPointer<app::AppPanelLayer> panel;
+        QTRY_VERIFY((panel = product.find<app::AppPanelLayer>(
+                         QStringLiteral("desktop-utility-dialog-user"))) != nullptr &&
+                    !panel->isFinished());
+        reader::ReadingHomePage* home = nullptr;
+        QTRY_VERIFY((home = panel->findChild<reader::ReadingHomePage*>(
+                         QStringLiteral("reading-home-page"))) != nullptr);
+        QVERIFY(home->searchButton() == nullptr);
+        auto* storefront =
+            home->findChild<online_store::CommunityEntryPage*>(QStringLiteral("community-entry-page"));
+        QVERIFY(storefront != nullptr);
+        const std::pair<online_store::OnlineStoreGenre, const char*> genres[] = {
+            {online_store::OnlineStoreGenre::longNovel, "06u-reading-home-long-novel"},
+            {online_store::OnlineStoreGenre::mediumShort, "06v-reading-home-medium-short"}};
+        for (const auto& [genre, picture] : genres) {
+            if (genre != home->genre()) {
+                QTabBar* tabs = home->genreTabs();
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(int(genre)).center());
+            }
+            QTRY_VERIFY(storefront->activeGenre() == genre && !storefront->isLoading() &&
+                        !storefront->dailyPicks().isEmpty());
+            QCOMPARE(storefront->dailyPicks().first().genre, genre);
+            auto* daily = storefront->findChild<QWidget*>(QStringLiteral("community-entry-daily"));
+            QTRY_VERIFY(daily->isVisible() && daily->height() >= daily->minimumSizeHint().height());
+            QTRY_VERIFY(product.pagesAtRest());
+            const QString seen = product.step(product.window(), QString::fromLatin1(picture));
+            QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        }
+        auto* close = panel->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));
+        QVERIFY(close != nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(test::TourProduct::panelGone(panel));
     }
 
     // The community search from its palette commands, in the academy panel, over the development

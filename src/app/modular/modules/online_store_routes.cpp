@@ -19,12 +19,14 @@
 #include "features/online_store/presentation/community_academy_work_tabs.h"
 #include "features/online_store/presentation/community_author_follow_page.h"
 #include "features/online_store/presentation/community_author_profile_page.h"
+#include "features/online_store/presentation/community_entry_page.h"
 #include "features/online_store/presentation/community_follow_page.h"
 #include "features/online_store/presentation/community_history_page.h"
 #include "features/online_store/presentation/community_search_page.h"
 #include "features/online_store/presentation/community_works_page.h"
 #include "features/user/application/user_session_controller.h"
 #include "platform/photos/online_photo_search.h"
+#include "platform/preferences/preference_store.h"
 #include "shared/assets/app_asset_store.h"
 #include "shared/images/image_loader.h"
 #include "shell/app_clipboard_service.h"
@@ -155,6 +157,67 @@ QWidget* buildCommunitySearchRoute(const AppRouteBuildContext& context) {
 
 QWidget* buildReadingSearchRoute(const AppRouteBuildContext& context) {
     return buildSearchPage(context, community::CommunityHomeTab::recommend);
+}
+
+reader::ReadingHomeScreens readingHomeScreens(const AppRouteBuildContext& context) {
+    AppServiceRegistry& registry = context.registry;
+    online_store::CommunityEntryPageServices services;
+    services.repository = registry.get<online_store::OnlineStoreRepository>();
+    services.session = registry.find<user::UserSessionController>();
+    services.preferences = registry.find<platform::PreferenceStore>();
+    services.imageLoader = registry.find<images::ImageLoader>();
+    const std::shared_ptr<AppToastService> toast = registry.find<AppToastService>();
+    services.snack = [toast](const QString& text) {
+        if (toast) toast->showInfo(text);
+    };
+    reader::ReadingHomeScreens screens;
+    screens.storefront = [services](online_store::OnlineStoreGenre genre,
+                                    reader::ReadingHomeScreens::GenreChanged onGenreChanged) {
+        online_store::CommunityEntryPageServices bound = services;
+        auto page = std::make_shared<QPointer<QWidget>>();
+        const auto routerOf = [page]() -> AppRouter* {
+            return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        };
+        bound.push = [routerOf](const QString& name, const QHash<QString, QString>& pathParameters) {
+            if (AppRouter* router = routerOf()) router->pushNamed(name, pathParameters);
+        };
+        bound.loginRequired = [page, routerOf] {
+            if (AppRouter* router = routerOf()) openLoginRequiredPage(*page, *router);
+        };
+        auto* built =
+            new online_store::CommunityEntryPage(std::move(bound), genre, std::move(onGenreChanged));
+        *page = built;
+        return reader::ReadingStorefront{built, [storefront = QPointer<online_store::CommunityEntryPage>(
+                                                     built)](online_store::OnlineStoreGenre shown) {
+                                             if (storefront) storefront->selectGenre(shown);
+                                         }};
+    };
+    // The follow and history pages as their routes build them; the history without its app bar.
+    AppServiceRegistry* shared = &registry;
+    screens.follow = [shared] {
+        const AppRouteState none;
+        return buildCommunityFollowRoute({nullptr, *shared, none});
+    };
+    screens.history = [shared] {
+        const AppRouteState none;
+        return buildCommunityHistoryPage({nullptr, *shared, none}, true);
+    };
+    return screens;
+}
+
+QWidget* buildReadingHomeRoute(const AppRouteBuildContext& context, bool withSearch) {
+    auto page = std::make_shared<QPointer<QWidget>>();
+    std::function<void()> search;
+    if (withSearch) {
+        search = [page] {
+            if (*page == nullptr) return;
+            if (AppRouter* router = AppRouterView::routerAbove(*page))
+                router->pushNamed(QStringLiteral("reading-search"));
+        };
+    }
+    auto* built = new reader::ReadingHomePage(readingHomeScreens(context), std::move(search), context.parent);
+    *page = built;
+    return built;
 }
 
 QWidget* buildCommunityAuthorProfileRoute(const AppRouteBuildContext& context) {

@@ -4,6 +4,7 @@
 // above the page for their navigation.
 
 #include "features/community/presentation/community_work_tabs.h"
+#include "features/reader/presentation/reading_home_page.h"
 #include "shell/app_route.h"
 
 namespace quillory::app {
@@ -14,6 +15,12 @@ class AppServiceRegistry;
 QWidget* buildCommunitySearchRoute(const AppRouteBuildContext& context);
 // "reading-search": always works, with the same services and history.
 QWidget* buildReadingSearchRoute(const AppRouteBuildContext& context);
+
+// The reading home's three screens over the store repository: the storefront, the followed
+// authors' works and the reading history.
+reader::ReadingHomeScreens readingHomeScreens(const AppRouteBuildContext& context);
+// "reading-home" (its search button opens "reading-search") and "mine-reading" (without one).
+QWidget* buildReadingHomeRoute(const AppRouteBuildContext& context, bool withSearch);
 
 // "community-author-profile": the author of the path parameter "authorId";
 // "returnTo" = "/invite" sends back there when nothing is below.

@@ -15,8 +15,15 @@ ReadingAppModule::ReadingAppModule()
 std::vector<AppRouteSpec> ReadingAppModule::buildRoutes(AppServiceRegistry& registry) {
     std::vector<AppRouteSpec> routes = DeclaredAppModule::buildRoutes(registry);
     for (AppRouteSpec& route : routes) {
-        if (route.name != u"reading-search") continue;
-        route.builder = buildReadingSearchRoute;
+        if (route.name == u"reading-search") {
+            route.builder = buildReadingSearchRoute;
+        } else if (route.name == u"reading-home") {
+            route.builder = [](const AppRouteBuildContext& context) {
+                return buildReadingHomeRoute(context, true);
+            };
+        } else {
+            continue;
+        }
         route.available = true;
     }
     return routes;

@@ -222,6 +222,11 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
         add(QStringLiteral("submissions:/mine/submissions"), texts.communitySubmissionStatusPageTitle(),
             desktopText("Submissions to academies", "书院投稿"), railIcon(appearance::AppIconRole::publish),
             [this] { return openUtilityAt(DesktopUtilityPanel::user, QStringLiteral("/mine/submissions")); });
+        // The shell hides the reading tab: the reading home opens in the user panel.
+        add(QStringLiteral("reading:/mine/reading"), texts.readingTab(),
+            desktopText("Published works by genre, follows and history", "按体裁浏览作品、关注与历史"),
+            railIcon(appearance::AppIconRole::book),
+            [this] { return openUtilityAt(DesktopUtilityPanel::user, QStringLiteral("/mine/reading")); });
         // The wallet and its ledger open in the user panel too.
         const std::pair<QString, QString> wallets[] = {{texts.walletPageTitle(), QStringLiteral("/wallet")},
                                                        {texts.walletLedgerTitle(), QStringLiteral("/wallet/ledger")}};

@@ -238,7 +238,8 @@ QCoro::Task<OnlineStoreWorkPage> QuilloryOnlineStoreRepository::listFavoriteWork
 QCoro::Task<social::SocialPagedResponse<FollowedAuthorItem>> QuilloryOnlineStoreRepository::listFollowedAuthors(
     int count) {
     const std::shared_ptr<social::QuillorySocialClient> client = parts_->client;
-    if (!client->isAuthenticated()) co_return emptyPage<FollowedAuthorItem>(1, count);
+    // The development seed follows nobody; its client sends nothing.
+    if (parts_->mock || !client->isAuthenticated()) co_return emptyPage<FollowedAuthorItem>(1, count);
     SocialQueryParameters query = withAppId({{QStringLiteral("take"), count}, {QStringLiteral("skip"), 0}});
     QCoro::Task<Json> reading = client->getJson(QStringLiteral("/social/store/authors/follows"), std::move(query), true);
     const Json answer = co_await reading;
