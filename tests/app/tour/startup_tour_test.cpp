@@ -65,6 +65,8 @@
 #include "features/online_store/presentation/community_author_follow_page.h"
 #include "features/online_store/presentation/community_author_profile_page.h"
 #include "features/online_store/presentation/community_entry_page.h"
+#include "features/online_store/presentation/community_follow_page.h"
+#include "features/online_store/presentation/community_history_page.h"
 #include "features/online_store/presentation/community_search_page.h"
 #include "features/online_store/presentation/community_works_page.h"
 #include "features/online_store/presentation/online_work_detail_page.h"
@@ -558,6 +560,22 @@ private:
             const QString seen = product.step(product.window(), QString::fromLatin1(picture));
             QVERIFY2(seen.isEmpty(), qPrintable(seen));
         }
+        // The follow and history segments, as a guest sees them.
+        home->selectSegment(reader::ReadingHomeSegment::follow);
+        online_store::CommunityFollowPage* follow = nullptr;
+        QTRY_VERIFY((follow = home->findChild<online_store::CommunityFollowPage*>(
+                         QStringLiteral("community-follow-page"))) != nullptr &&
+                    follow->isVisible() && !follow->isLoading());
+        QTRY_VERIFY(product.pagesAtRest());
+        QString seen = product.step(product.window(), QStringLiteral("06w-reading-home-follow"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        home->selectSegment(reader::ReadingHomeSegment::history);
+        online_store::CommunityHistoryPage* history = nullptr;
+        QTRY_VERIFY((history = home->findChild<online_store::CommunityHistoryPage*>()) != nullptr &&
+                    history->isVisible() && !history->isLoading());
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(product.window(), QStringLiteral("06x-reading-home-history"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
         auto* close = panel->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));
         QVERIFY(close != nullptr);
         QTest::mouseClick(close, Qt::LeftButton);
