@@ -24,26 +24,26 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Capability, "tray"},
     NotBuiltEntry{Capability, "url_launcher"},
     NotBuiltEntry{Capability, "window_control"},
-    NotBuiltEntry{Implementation, "CommunityConsoleEdgeBack",
-                  "the pages the academy console makes itself open over its body and go back by their app bar or "
-                  "Escape, not by the edge swipe: the router pushes only routes"},
+    NotBuiltEntry{
+        Implementation, "CommunityConsoleEdgeBack",
+        "the pages the academy console makes itself open over its body and go back by their app bar or "
+        "Escape, not by the edge swipe: the router pushes only routes"},
     NotBuiltEntry{Implementation, "CommunityDetailTabs",
                   "the academy page's works and featured tabs show their empty panels and request no store "
                   "works; the forum tab's cards draw the author's initial, not the avatar picture "
                   "(CommunityAvatar)"},
-    NotBuiltEntry{Implementation, "CommunityMembersManagement",
-                  "the academy page's members grid shows, filters and orders the members and opens their "
-                  "profiles, but its cells draw the initials circle, not the avatar picture, and have no "
-                  "follow or message button and no more-actions button: the member actions sheet and the "
-                  "mute (7 days, sent in UTC), remove, role change and primary-owner transfer handlers with "
-                  "their confirmations are not built, nor the members benchmark"},
-    NotBuiltEntry{Implementation, "ReaderOnlineStoreActions",
-                  "an online-store book's top bar links its author and academy but offers no favourite or follow: "
-                  "the reader page is not yet handed the store repository"},
+    NotBuiltEntry{Implementation, "CommunityMembersPictures",
+                  "the academy page's members grid draws each member's initials circle, not the avatar "
+                  "picture: no painted delegate loads pictures yet"},
+    NotBuiltEntry{
+        Implementation, "ReaderOnlineStoreActions",
+        "an online-store book's top bar links its author and academy but offers no favourite or follow: "
+        "the reader page is not yet handed the store repository"},
     NotBuiltEntry{Page, "mine-reading"},
-    NotBuiltEntry{Page, "community-home",
-                  "its search button is to open \"community-search\" with \"tab\" = \"recommend\" on the works "
-                  "tab; until then the search is reached from the command palette"},
+    NotBuiltEntry{
+        Page, "community-home",
+        "its search button is to open \"community-search\" with \"tab\" = \"recommend\" on the works "
+        "tab; until then the search is reached from the command palette"},
     NotBuiltEntry{Page, "community-mine"},
     NotBuiltEntry{Page, "community-people"},
     NotBuiltEntry{Page, "community-works"},
