@@ -45,7 +45,6 @@ constexpr std::array kNotBuilt = {
         "its search button is to open \"community-search\" with \"tab\" = \"recommend\" on the works "
         "tab; until then the search is reached from the command palette"},
     NotBuiltEntry{Page, "community-mine"},
-    NotBuiltEntry{Page, "community-people"},
     NotBuiltEntry{Page, "community-works"},
     NotBuiltEntry{Page, "community-follow"},
     NotBuiltEntry{Page, "community-history"},

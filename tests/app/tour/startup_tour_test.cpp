@@ -21,9 +21,6 @@
 #include "wallet_replies.h"
 #include "legacy_fixtures.h"
 
-#include "features/desktop/presentation/desktop_bookshelf_home.h"
-#include "features/migration/domain/legacy_snapshot_extractor.h"
-#include "shell/app_file_picker.h"
 #include "app/router/app_auth_modal_layer.h"
 #include "app/shell/app_utility_navigator.h"
 #include "features/ai/presentation/ai_panel_sheet.h"
@@ -38,11 +35,13 @@
 #include "features/community/presentation/community_detail_frame.h"
 #include "features/community/presentation/community_detail_page.h"
 #include "features/community/presentation/community_members_list.h"
+#include "features/community/presentation/community_people_page.h"
 #include "features/community/presentation/forum_article_detail_page.h"
 #include "features/cover/presentation/collection/cover_collection_page.h"
 #include "features/cover/presentation/collection/cover_collection_tiles.h"
 #include "features/cover/presentation/settings/cover_settings_page.h"
 #include "features/desktop/presentation/desktop_bookmark_bar.h"
+#include "features/desktop/presentation/desktop_bookshelf_home.h"
 #include "features/desktop/presentation/desktop_command_palette.h"
 #include "features/desktop/presentation/desktop_daily_quote_strip.h"
 #include "features/desktop/presentation/desktop_utility_panel.h"
@@ -50,6 +49,9 @@
 #include "features/desktop/presentation/desktop_writing_handoff_dialog.h"
 #include "features/editor/presentation/editor_shell.h"
 #include "features/editor/presentation/novel_ai_menu.h"
+#include "features/invite/presentation/invite_qr_card.h"
+#include "features/invite/presentation/invite_share_page.h"
+#include "features/invite/presentation/invite_share_poster.h"
 #include "features/library/presentation/design_world_graph_view.h"
 #include "features/library/presentation/library_ai_workbench.h"
 #include "features/library/presentation/library_ai_workbench_graph_health_tab.h"
@@ -58,6 +60,11 @@
 #include "features/library/presentation/library_character_edit_page.h"
 #include "features/library/presentation/library_graph_detail_body.h"
 #include "features/library/presentation/library_graph_page.h"
+#include "features/migration/domain/legacy_snapshot_extractor.h"
+#include "features/online_store/presentation/community_author_follow_model.h"
+#include "features/online_store/presentation/community_author_follow_page.h"
+#include "features/online_store/presentation/community_author_profile_page.h"
+#include "features/online_store/presentation/community_search_page.h"
 #include "features/reader/data/reader_local_state_repository.h"
 #include "features/reader/presentation/reader_chrome.h"
 #include "features/reader/presentation/reader_content_view.h"
@@ -85,21 +92,13 @@
 #include "features/story_bible/presentation/story_character_batch_generate_editor.h"
 #include "features/story_bible/presentation/story_character_edit_sheet.h"
 #include "features/story_bible/presentation/story_character_preview_sheet.h"
-#include "features/submission/presentation/submit_work_page.h"
-#include "features/user/application/user_session_notifier.h"
-#include "features/user/domain/api_base_override.h"
-#include "features/online_store/presentation/community_author_follow_model.h"
-#include "features/online_store/presentation/community_author_follow_page.h"
-#include "features/online_store/presentation/community_author_profile_page.h"
-#include "features/online_store/presentation/community_search_page.h"
-#include "shared/controls/app_bar_search_field.h"
-#include "features/invite/presentation/invite_qr_card.h"
-#include "features/invite/presentation/invite_share_page.h"
-#include "features/invite/presentation/invite_share_poster.h"
 #include "features/submission/presentation/review_community_page.h"
 #include "features/submission/presentation/review_submission_list.h"
 #include "features/submission/presentation/review_submissions_model.h"
 #include "features/submission/presentation/submission_reading_preview_page.h"
+#include "features/submission/presentation/submit_work_page.h"
+#include "features/user/application/user_session_notifier.h"
+#include "features/user/domain/api_base_override.h"
 #include "features/user/presentation/user_avatar_services.h"
 #include "l10n/app_localizations.h"
 #include "platform/editor/editor_state.h"
@@ -108,7 +107,9 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/appearance/app_theme_preset_ids.h"
 #include "shared/cards/community_header_background_renderer.h"
+#include "shared/controls/app_bar_search_field.h"
 #include "shared/controls/shared_panel_colors.h"
+#include "shell/app_file_picker.h"
 #include "shell/app_panel.h"
 #include "shell/app_surface.h"
 #include "shell/controls/app_appearance_sheet_host.h"
@@ -578,6 +579,18 @@ private:
         QTRY_VERIFY(product.pagesAtRest());
         seen = product.step(product.window(), QStringLiteral("06o-academy-members"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        // The academy's people page over the tab, then back.
+        navigator->router().push(QStringLiteral("/community-people?cid=seed-comm-1"));
+        community::CommunityPeoplePage* people = nullptr;
+        QTRY_VERIFY((people = layer->findChild<community::CommunityPeoplePage*>()) != nullptr &&
+                    people->isVisible());
+        QTRY_COMPARE(people->shownState(), QStringLiteral("loaded"));
+        QVERIFY(!people->shownUserIds().isEmpty());
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(product.window(), QStringLiteral("06o-community-people"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        QVERIFY(navigator->router().pop());
+        QTRY_VERIFY(page->isVisible());
         page->setCurrentTab(community::CommunityDetailPageTab::activity);
         showForumArticle(product, *page);
         if (QTest::currentTestFailed()) return;
