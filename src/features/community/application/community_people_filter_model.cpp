@@ -29,7 +29,7 @@ void CommunityPeopleFilterModel::setNowMs(qint64 nowMs) {
 }
 
 bool CommunityPeopleFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
-    const CommunityMemberItem person = personAt(sourceModel()->index(sourceRow, 0, sourceParent));
+    const CommunityMemberItem& person = personAt(sourceModel()->index(sourceRow, 0, sourceParent));
     switch (filter_) {
         case CommunityPeopleFilter::active:
             return true;

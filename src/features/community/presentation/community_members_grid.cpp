@@ -204,8 +204,8 @@ void CommunityMembersGrid::setFollowing(const QString& userId, bool inFlight) {
     } else {
         state_.following.remove(userId);
     }
-    if (const std::optional<Hit> hit = find(kMemberButtonKey + userId))
-        viewport()->update(visualRect(model()->index(hit->row, 0)));
+    // Finding the cell walks every row; a repaint of what shows is cheaper.
+    viewport()->update();
 }
 
 CommunityMemberItem CommunityMembersGrid::memberAt(int row) const {
