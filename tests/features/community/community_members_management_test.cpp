@@ -25,6 +25,7 @@
 #include "shared/assets/app_asset_store.h"
 #include "shell/app_panel.h"
 
+#include <QContextMenuEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -304,6 +305,34 @@ private Q_SLOTS:
         QVERIFY(rig.pushed.back().query ==
                 (QList<std::pair<QString, QString>>{{"peerName", "读者m2"},
                                                     {"peerAvatarUrl", "https://a.example/m2.png"}}));
+    }
+
+    void aLongPressOrTheContextMenuOpensTheActions() {
+        MembersRig rig;
+        rig.signIn();
+        rig.open();
+        rig.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.page.get()));
+        QVERIFY(rig.settle());
+        CommunityMembersGrid* grid = rig.page->membersList()->grid();
+        QTRY_VERIFY(grid->isVisible());
+        // The viewer's own cell offers nothing, so nothing opens.
+        const QPoint own = grid->buttonRect("community-member-grid-owner").center();
+        QContextMenuEvent ownMenu(QContextMenuEvent::Mouse, own, grid->viewport()->mapToGlobal(own));
+        QCoreApplication::sendEvent(grid->viewport(), &ownMenu);
+        QTest::qWait(20);
+        QVERIFY(rig.sheetTitle.isEmpty());
+        const QPoint editor = grid->buttonRect("community-member-grid-e1").topLeft() + QPoint(20, 20);
+        QContextMenuEvent editorMenu(QContextMenuEvent::Mouse, editor, grid->viewport()->mapToGlobal(editor));
+        QCoreApplication::sendEvent(grid->viewport(), &editorMenu);
+        QTRY_COMPARE(rig.sheetTitle, QStringLiteral("读者e1"));
+        rig.sheetTitle.clear();
+        const QPoint muted = grid->buttonRect("community-member-grid-m1").topLeft() + QPoint(20, 20);
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, muted);
+        QTRY_COMPARE(rig.sheetTitle, QStringLiteral("读者m1"));
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, muted);
+        // The held press opened the actions, not the profile.
+        QVERIFY(rig.pushed.empty());
     }
 
     void theConversationSendsThePictureOnlyWhenKnown_data() {
