@@ -8,6 +8,7 @@
 
 #include "features/community/data/quillory_community_repository.h"
 #include "features/community/presentation/community_people_page.h"
+#include "features/community/presentation/community_people_view.h"
 #include "features/social_core/data/quillory_social_client.h"
 #include "features/social_core/domain/social_mock_mode.h"
 #include "features/user/application/user_session_controller.h"
@@ -196,8 +197,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(rig.page.get()));
         QVERIFY(rig.settle());
         QVERIFY(rig.page->isGridView());
+        const QStringList names = qobject_cast<CommunityPeopleView*>(rig.page->view())->buttonNames();
+        QVERIFY(names.contains("community-people-card-me") && !names.contains("community-people-button-me"));
+        QVERIFY(names.contains("community-people-button-a"));
         QCOMPARE(rig.page->layoutButton()->toolTip(), l10n::textOf("communityPeopleListView"));
-        QCOMPARE(rig.page->cellRect("a").height(), CommunityPeoplePage::kGridCellHeight - 12);
+        QCOMPARE(rig.page->cellRect("a").height(), CommunityPeopleView::kGridCellHeight - 12);
         QVERIFY(!test::saveProductScreenshot(*rig.page, QStringLiteral("community/people-grid")).isEmpty());
         // The card opens the profile.
         rig.click(rig.page->cellRect("c").adjusted(0, 0, 0, -60));

@@ -6,12 +6,11 @@
 #include "features/community/application/community_people_filter_model.h"
 #include "features/community/data/community_repository.h"
 #include "features/community/presentation/community_page_parts.h"
+#include "features/community/presentation/community_people_view.h"
 #include "features/user/application/user_session_controller.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_icon_role.h"
-#include "shared/appearance/app_theme.h"
-#include "shared/cards/card_theme.h"
 #include "shared/cards/community_avatar.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shell/shell_chrome_scope.h"
@@ -19,69 +18,15 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListView>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quillory::community {
-namespace {
-
-constexpr int kPeopleColumns = 3;
-constexpr int kPeopleRowHeight = 76;
-
-struct PeopleParts {
-    QRectF card;
-    QRectF avatar;
-    QRectF name;
-    QRectF label;
-    QRectF counts;
-    QRectF button;
-};
-
-PeopleParts peopleParts(const QRect& cell, bool grid) {
-    PeopleParts parts;
-    if (grid) {
-        parts.card = QRectF(cell).adjusted(6, 6, -6, -6);
-        parts.avatar = QRectF(parts.card.center().x() - 34, parts.card.top() + 14, 68, 68);
-        parts.name = QRectF(parts.card.left() + 10, parts.avatar.bottom() + 8, parts.card.width() - 20, 20);
-        parts.label = parts.name.translated(0, 21);
-        parts.counts = parts.label.translated(0, 19);
-        parts.button = QRectF(parts.card.center().x() - 42, parts.card.bottom() - 42, 84, 30);
-        return parts;
-    }
-    parts.card = QRectF(cell);
-    parts.avatar = QRectF(cell.left() + 16, cell.center().y() - 22, 44, 44);
-    parts.button = QRectF(cell.right() - 16 - 84, cell.center().y() - 15, 84, 30);
-    const double left = parts.avatar.right() + 12;
-    const double width = std::max(0.0, parts.button.left() - 12 - left);
-    parts.name = QRectF(left, cell.top() + 10, width, 20);
-    parts.label = parts.name.translated(0, 20);
-    parts.counts = parts.label.translated(0, 18);
-    return parts;
-}
-
-QString peopleCounts(const CommunityMemberItem& person) {
-    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    return QString::number(person.workCount) + QLatin1Char(' ') + texts.communityPeopleWorksUnit() +
-           QStringLiteral(" \u00B7 ") + QString::number(person.followerCount) + QLatin1Char(' ') +
-           texts.communityPeopleFansUnit();
-}
-
-QString peopleButtonText(const CommunityMemberItem& person) {
-    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    return person.isFollowed ? texts.communityAuthorProfileMessageAction() : texts.communityPeopleFollow();
-}
-
-}  // namespace
 
 QString communityPeopleInitial(const QString& name) {
     const QString first = cards::communityAvatarInitials(text::trimmed(name), 1);
@@ -89,175 +34,6 @@ QString communityPeopleInitial(const QString& name) {
 }
 
 // The grid of cards or the list of rows; the button and the card are told apart by where they are pressed.
-class CommunityPeopleView final : public QListView {
-public:
-    struct State {
-        bool grid = true;
-        QString viewerId;
-        QString academyLabel;
-    };
-
-    CommunityPeopleView(std::function<void(const CommunityMemberItem&)> onAction,
-                        std::function<void(const CommunityMemberItem&)> onOpen)
-        : onAction_(std::move(onAction)), onOpen_(std::move(onOpen)) {
-        setObjectName(QStringLiteral("community-people-view"));
-        setSelectionMode(QAbstractItemView::NoSelection);
-        setEditTriggers(QAbstractItemView::NoEditTriggers);
-        setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        setUniformItemSizes(true);
-        setMovement(QListView::Static);
-        setResizeMode(QListView::Adjust);
-        setItemDelegate(new Delegate(&state_, this));
-    }
-
-    State& state() { return state_; }
-    const State& state() const { return state_; }
-
-    void applyLayout() {
-        if (state_.grid) {
-            setViewMode(QListView::IconMode);
-            setFlow(QListView::LeftToRight);
-            setWrapping(true);
-        } else {
-            setViewMode(QListView::ListMode);
-            setFlow(QListView::TopToBottom);
-            setWrapping(false);
-        }
-        setMovement(QListView::Static);
-        fitCells();
-        doItemsLayout();
-    }
-
-    void fitCells() {
-        const int width = viewport()->width();
-        if (state_.grid) {
-            // The view lays out as if its scroll bar were shown, so its room comes off while it is hidden.
-            const int reserved = verticalScrollBar()->isVisible()
-                                     ? 0
-                                     : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-            setGridSize(QSize(std::max(1, (width - reserved - 2) / kPeopleColumns),
-                              CommunityPeoplePage::kGridCellHeight));
-        } else {
-            setGridSize(QSize(std::max(1, width), kPeopleRowHeight));
-        }
-    }
-
-    CommunityMemberItem personAt(const QModelIndex& index) const {
-        return index.data(Qt::UserRole).value<CommunityMemberItem>();
-    }
-    bool isOwn(const CommunityMemberItem& person) const {
-        return !state_.viewerId.isEmpty() && text::trimmed(person.userId) == state_.viewerId;
-    }
-    QRect partsRect(const QModelIndex& index, bool button) const {
-        const PeopleParts parts = peopleParts(visualRect(index), state_.grid);
-        return (button ? parts.button : parts.card).toRect();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QListView::resizeEvent(event);
-        fitCells();
-    }
-    void mousePressEvent(QMouseEvent* event) override {
-        pressed_ = indexAt(event->position().toPoint());
-        event->accept();
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        const QPoint point = event->position().toPoint();
-        const QModelIndex index = indexAt(point);
-        const bool same = index.isValid() && index == pressed_;
-        pressed_ = QPersistentModelIndex();
-        event->accept();
-        if (!same || event->button() != Qt::LeftButton) return;
-        const CommunityMemberItem person = personAt(index);
-        if (!isOwn(person) && partsRect(index, true).contains(point)) {
-            onAction_(person);
-        } else if (partsRect(index, false).contains(point)) {
-            onOpen_(person);
-        }
-    }
-
-private:
-    class Delegate final : public QStyledItemDelegate {
-    public:
-        Delegate(const State* state, QObject* parent) : QStyledItemDelegate(parent), state_(state) {}
-
-        void paint(QPainter* painter, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) const override {
-            const CommunityMemberItem person = index.data(Qt::UserRole).value<CommunityMemberItem>();
-            const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
-            const PeopleParts parts = peopleParts(option.rect, state_->grid);
-            const bool own = !state_->viewerId.isEmpty() && text::trimmed(person.userId) == state_->viewerId;
-            painter->save();
-            painter->setRenderHint(QPainter::Antialiasing);
-            if (state_->grid) {
-                painter->setPen(QPen(appearance::withAlpha(scheme.outlineVariant, 0.6), 1));
-                painter->setBrush(scheme.surface);
-                painter->drawRoundedRect(parts.card, 16, 16);
-            } else {
-                painter->setPen(QPen(appearance::withAlpha(scheme.outlineVariant, 0.5), 1));
-                painter->drawLine(QPointF(parts.name.left(), parts.card.bottom() - 0.5),
-                                  QPointF(parts.card.right() - 16, parts.card.bottom() - 0.5));
-            }
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(scheme.primaryContainer);
-            painter->drawEllipse(parts.avatar);
-            QFont initial = option.font;
-            initial.setBold(true);
-            initial.setPixelSize(int(parts.avatar.height() * 0.4));
-            painter->setFont(initial);
-            painter->setPen(scheme.onPrimaryContainer);
-            painter->drawText(parts.avatar, Qt::AlignCenter, communityPeopleInitial(person.nickname));
-            const Qt::Alignment align = state_->grid ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
-            QFont name = option.font;
-            name.setBold(true);
-            name.setPixelSize(14);
-            painter->setFont(name);
-            painter->setPen(scheme.onSurface);
-            painter->drawText(
-                parts.name, align,
-                QFontMetrics(name).elidedText(person.nickname, Qt::ElideRight, int(parts.name.width())));
-            QFont small = option.font;
-            small.setPixelSize(12);
-            painter->setFont(small);
-            painter->setPen(scheme.onSurfaceVariant);
-            const QFontMetrics metrics(small);
-            painter->drawText(
-                parts.label, align,
-                metrics.elidedText(state_->academyLabel, Qt::ElideRight, int(parts.label.width())));
-            painter->drawText(
-                parts.counts, align,
-                metrics.elidedText(peopleCounts(person), Qt::ElideRight, int(parts.counts.width())));
-            if (own) {
-                painter->drawText(parts.button, Qt::AlignCenter,
-                                  l10n::AppLocalizations::of().communityPeopleSelf());
-            } else {
-                const QColor outline =
-                    person.isFollowed ? appearance::withAlpha(scheme.outline, 0.5) : scheme.primary;
-                painter->setPen(QPen(outline, 1));
-                painter->setBrush(Qt::NoBrush);
-                painter->drawRoundedRect(parts.button.adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
-                painter->setPen(person.isFollowed ? scheme.onSurfaceVariant : scheme.primary);
-                painter->drawText(parts.button, Qt::AlignCenter, peopleButtonText(person));
-            }
-            painter->restore();
-        }
-
-        QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-            return state_->grid ? option.rect.size() : QSize(option.rect.width(), kPeopleRowHeight);
-        }
-
-    private:
-        const State* state_;
-    };
-
-    State state_;
-    QPersistentModelIndex pressed_;
-    std::function<void(const CommunityMemberItem&)> onAction_;
-    std::function<void(const CommunityMemberItem&)> onOpen_;
-};
 
 CommunityPeoplePage::CommunityPeoplePage(CommunityPeopleServices services, QString communityId,
                                          std::optional<QString> communityName, bool gridView, QWidget* parent)
@@ -416,29 +192,16 @@ QString CommunityPeoplePage::emptyText() const {
     return content_->currentWidget() == empty_ && shownState() == u"loaded" ? empty_->text() : QString();
 }
 
-QModelIndex CommunityPeoplePage::indexOf(const QString& userId) const {
-    for (int row = 0; row < filtered_->rowCount(); ++row) {
-        const QModelIndex index = filtered_->index(row, 0);
-        if (index.data(Qt::UserRole).value<CommunityMemberItem>().userId == userId) return index;
-    }
-    return {};
-}
-
 QRect CommunityPeoplePage::cellRect(const QString& userId) const {
-    const QModelIndex index = indexOf(userId);
-    return index.isValid() ? view_->partsRect(index, false) : QRect();
+    return view_->buttonRect(QStringLiteral("community-people-card-") + userId);
 }
 
 QRect CommunityPeoplePage::buttonRect(const QString& userId) const {
-    const QModelIndex index = indexOf(userId);
-    if (!index.isValid() || view_->isOwn(view_->personAt(index))) return {};
-    return view_->partsRect(index, true);
+    return view_->buttonRect(QStringLiteral("community-people-button-") + userId);
 }
 
 QString CommunityPeoplePage::buttonLabel(const QString& userId) const {
-    const QModelIndex index = indexOf(userId);
-    if (!index.isValid() || view_->isOwn(view_->personAt(index))) return {};
-    return peopleButtonText(view_->personAt(index));
+    return view_->buttonLabel(QStringLiteral("community-people-button-") + userId);
 }
 
 void CommunityPeoplePage::showState() {

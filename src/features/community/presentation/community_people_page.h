@@ -58,8 +58,6 @@ class CommunityPeoplePage final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kGridCellHeight = 214;
-
     CommunityPeoplePage(CommunityPeopleServices services, QString communityId,
                         std::optional<QString> communityName, bool gridView, QWidget* parent = nullptr);
     ~CommunityPeoplePage() override;
@@ -95,7 +93,6 @@ private:
     QString viewerId() const;
     void setGridView(bool grid);
     void showState();
-    QModelIndex indexOf(const QString& userId) const;
 
     CommunityPeopleServices services_;
     QString communityId_;
