@@ -28,18 +28,11 @@ constexpr std::array kNotBuilt = {
         Implementation, "CommunityConsoleEdgeBack",
         "the pages the academy console makes itself open over its body and go back by their app bar or "
         "Escape, not by the edge swipe: the router pushes only routes"},
-    NotBuiltEntry{Implementation, "CommunityMembersManagement",
-                  "the academy page's members grid shows, filters and orders the members and opens their "
-                  "profiles, but its cells have no follow or message button and no more-actions button: the "
-                  "member actions sheet and the mute (7 days, sent in UTC), remove, role change and "
-                  "primary-owner transfer handlers with their confirmations are not built, nor the members "
-                  "benchmark"},
     NotBuiltEntry{
         Page, "community-home",
         "its search button is to open \"community-search\" with \"tab\" = \"recommend\" on the works "
         "tab; until then the search is reached from the command palette"},
     NotBuiltEntry{Page, "community-mine"},
-    NotBuiltEntry{Page, "community-people"},
 };
 
 const char* kindName(NotBuiltKind kind) {

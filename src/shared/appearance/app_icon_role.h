@@ -147,6 +147,7 @@ enum class AppIconRole {
     openInFull,
     closeFullscreen,
     volume,
+    volumeOff,
     lineSpacing,
     densitySmall,
     densityMedium,
@@ -230,6 +231,8 @@ enum class AppIconRole {
     starOutline,
     calendarEvent,
     shield,
+    swapHorizontal,
+    personRemove,
     // Messages
     favoriteBorder,
     favorite,

@@ -249,6 +249,12 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("academy:/community/mock-comm-1/cooperation")});
         QVERIFY(ids.contains(QStringLiteral("academy:/academy/master")));
         QVERIFY(ids.contains(QStringLiteral("academy:/community/mock-comm-1/console")));
+        // Every academy of the user, joined or owned, lists its people page.
+        QCOMPARE(ids.filter(QRegularExpression(
+                                QStringLiteral("^academy:/community-people\\?cid=seed-comm-1&cname=.+")))
+                     .size(),
+                 1);
+        QCOMPARE(ids.filter(QStringLiteral("academy:/community-people?cid=mock-comm-1&cname=")).size(), 1);
         QVERIFY(social.requests().isEmpty());
     }
 

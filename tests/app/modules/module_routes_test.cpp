@@ -311,6 +311,21 @@ private Q_SLOTS:
         QCOMPARE(shell.stateAt(location).routeName, name);
     }
 
+    void thePeoplePagesLayoutComesFromView_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("grid");
+        QTest::newRow("list") << "/community-people?cid=7&view=list" << false;
+        QTest::newRow("List") << "/community-people?cid=7&view=List" << true;
+        QTest::newRow("grid") << "/community-people?cid=7&view=grid" << true;
+        QTest::newRow("none") << "/community-people?cid=7" << true;
+    }
+    void thePeoplePagesLayoutComesFromView() {
+        QFETCH(QString, location);
+        QFETCH(bool, grid);
+        DefaultTable shell;
+        QCOMPARE(CommunityPeopleArguments::from(shell.stateAt(location)).gridView, grid);
+    }
+
     void communityPeopleAndWorks() {
         DefaultTable shell;
         const CommunityPeopleArguments people = CommunityPeopleArguments::from(

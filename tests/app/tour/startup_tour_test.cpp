@@ -35,6 +35,7 @@
 #include "features/community/presentation/community_detail_frame.h"
 #include "features/community/presentation/community_detail_page.h"
 #include "features/community/presentation/community_members_list.h"
+#include "features/community/presentation/community_people_page.h"
 #include "features/community/presentation/forum_article_detail_page.h"
 #include "features/cover/presentation/collection/cover_collection_page.h"
 #include "features/cover/presentation/collection/cover_collection_tiles.h"
@@ -681,6 +682,17 @@ private:
         seen = product.step(product.window(), QStringLiteral("06o-academy-works-page"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
         navigator->router().pop();
+        // The academy's people page over the tab, then back.
+        navigator->router().push(QStringLiteral("/community-people?cid=seed-comm-1"));
+        community::CommunityPeoplePage* people = nullptr;
+        QTRY_VERIFY((people = layer->findChild<community::CommunityPeoplePage*>()) != nullptr &&
+                    people->isVisible());
+        QTRY_COMPARE(people->shownState(), QStringLiteral("loaded"));
+        QVERIFY(!people->shownUserIds().isEmpty());
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(product.window(), QStringLiteral("06o-community-people"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        QVERIFY(navigator->router().pop());
         QTRY_VERIFY(page->isVisible());
         page->setCurrentTab(community::CommunityDetailPageTab::activity);
         showForumArticle(product, *page);

@@ -17,6 +17,7 @@
 #include "features/community/presentation/community_detail_frame.h"
 #include "features/community/presentation/community_detail_page.h"
 #include "features/community/presentation/community_invite_code_dialog.h"
+#include "features/community/presentation/community_members_grid.h"
 #include "features/community/presentation/community_members_list.h"
 #include "features/community/presentation/community_work_reason_dialog.h"
 #include "features/community/presentation/submit_work_picker_sheet.h"

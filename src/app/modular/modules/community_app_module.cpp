@@ -2,6 +2,7 @@
 
 #include "app/modular/app_service_registry.h"
 #include "app/modular/modules/community_detail_route.h"
+#include "app/modular/modules/community_people_route.h"
 #include "app/modular/modules/community_routes.h"
 #include "app/modular/modules/forum_article_route.h"
 #include "app/modular/modules/online_store_routes.h"
@@ -154,6 +155,8 @@ std::vector<AppRouteSpec> CommunityAppModule::buildRoutes(AppServiceRegistry& re
             route.builder = buildCommunityAddEditRoute;
         } else if (route.name == u"community-detail") {
             route.builder = buildCommunityDetailRoute;
+        } else if (route.name == u"community-people") {
+            route.builder = buildCommunityPeopleRoute;
         } else if (route.name == u"community-forum-article") {
             route.builder = buildForumArticleRoute;
         } else if (route.name == u"community-verification") {

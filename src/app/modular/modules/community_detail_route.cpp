@@ -19,6 +19,7 @@
 #include "features/cover/presentation/picker/community_header_background_sheet.h"
 #include "features/message/application/message_unread_controller.h"
 #include "features/message/application/message_unread_notifier.h"
+#include "features/online_store/data/online_store_repository.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/user/application/user_session_controller.h"
 #include "platform/photos/online_photo_search.h"
@@ -160,6 +161,13 @@ QWidget* buildCommunityDetailRoute(const AppRouteBuildContext& context) {
         return community::askCommunityInviteCode(anchor, std::move(prefill), std::move(read));
     };
     services.workTabs = communityWorkTabsFactory(registry);
+    if (const auto store = registry.find<online_store::OnlineStoreRepository>()) {
+        services.setAuthorFollow = [store](QString authorId, bool follow, QString name,
+                                           std::optional<QString> avatar) {
+            return store->setAuthorProfileFollow(std::move(authorId), follow, std::move(name),
+                                                 std::move(avatar));
+        };
+    }
     auto* built = new community::CommunityDetailPage(
         std::move(services), arguments.communityId,
         community::CommunityDetailPageTab(int(arguments.tab)), nullptr);

@@ -5,8 +5,9 @@
 namespace quillory::community {
 namespace {
 
-CommunityMemberItem memberAt(const QModelIndex& index) {
-    return index.data(Qt::UserRole).value<CommunityMemberItem>();
+// Read in place: a copy through QVariant per comparison made sorting 10,000 members slow.
+const CommunityMemberItem& memberAt(const QModelIndex& index) {
+    return static_cast<const CommunityMemberListModel*>(index.model())->members().at(index.row());
 }
 
 }  // namespace
@@ -35,8 +36,8 @@ bool CommunityMemberFilterModel::filterAcceptsRow(int sourceRow, const QModelInd
 }
 
 bool CommunityMemberFilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
-    const CommunityMemberItem a = memberAt(left);
-    const CommunityMemberItem b = memberAt(right);
+    const CommunityMemberItem& a = memberAt(left);
+    const CommunityMemberItem& b = memberAt(right);
     switch (filter_) {
         case CommunityMemberFilter::active:
             if (a.workCount != b.workCount) return a.workCount > b.workCount;

@@ -6,6 +6,7 @@
 #include "features/community/data/community_repository.h"
 #include "features/community/domain/community_membership_policy.h"
 #include "features/community/presentation/community_detail_frame.h"
+#include "features/community/presentation/community_member_actions.h"
 #include "features/community/presentation/community_members_list.h"
 #include "features/message/application/message_unread_notifier.h"
 #include "features/social_core/domain/social_api_exception.h"
@@ -194,6 +195,7 @@ CommunityDetailPage::CommunityDetailPage(CommunityDetailServices services, QStri
         },
         services_.pictures.loader);
     tabPages_->addWidget(membersList_);
+    buildMemberActions();
     contentColumn->addWidget(tabPages_, 1);
     scroll_->setWidget(content);
     body_->addWidget(scroll_);
@@ -345,8 +347,9 @@ QCoro::Task<void> CommunityDetailPage::loadData() {
             academy_ = academy;
             snapshot_ = snapshot;
             members_ = members;
-            membersList_->setInput(
-                {members, academy.ownerId, snapshot.actor.userId, snapshot.permissions.canManageMembers});
+            membersList_->setInput({members, academy.ownerId, snapshot.actor.userId,
+                                    snapshot.permissions.canManageMembers,
+                                    snapshot.permissions.canManageMembers});
             background_ = CommunityHeaderBackground::fromCommunityCover(academy.coverId, academy.coverSource,
                                                                         academy.coverUrl);
             if (showWorks) showWorks(snapshot.permissions.canReviewSubmission);
@@ -358,6 +361,50 @@ QCoro::Task<void> CommunityDetailPage::loadData() {
         if (!failure) checkAutoJoin();
     }
     Q_EMIT settled();
+}
+
+void CommunityDetailPage::buildMemberActions() {
+    CommunityMemberActionServices actions;
+    actions.repository = services_.repository;
+    actions.snack = services_.page.snack;
+    actions.push = services_.push;
+    actions.confirm = services_.confirm;
+    actions.signedIn = [this] { return isSignedIn(); };
+    actions.openLogin = services_.openLogin;
+    actions.setAuthorFollow = services_.setAuthorFollow;
+    actions.clock = services_.clock;
+    CommunityMemberActionPage page;
+    page.widget = this;
+    page.communityId = communityId_;
+    page.academy = [this] { return academy_; };
+    page.reload = [this] { return loadData(); };
+    page.setFollowed = [this](const QString& userId, bool followed) {
+        for (CommunityMemberItem& member : members_) {
+            if (member.userId == userId) member = member.copyWith(followed);
+        }
+        membersList_->setFollowed(userId, followed);
+    };
+    memberActions_ = new CommunityMemberActions(std::move(actions), std::move(page), this);
+    CommunityMemberActions* handler = memberActions_;
+    CommunityMemberHandlers handlers;
+    handlers.openConversation = [handler](const CommunityMemberItem& member) {
+        handler->openConversation(member);
+    };
+    handlers.changeRole = [handler](CommunityMemberItem member, QString role) {
+        return handler->changeRole(std::move(member), std::move(role));
+    };
+    handlers.transferPrimaryOwner = [handler](CommunityMemberItem member) {
+        return handler->transferPrimaryOwner(std::move(member));
+    };
+    handlers.remove = [handler](CommunityMemberItem member) { return handler->remove(std::move(member)); };
+    handlers.toggleMute = [handler](CommunityMemberItem member, bool mute) {
+        return handler->toggleMute(std::move(member), mute);
+    };
+    handlers.setFollow = [handler](CommunityMemberItem member, bool follow) {
+        return handler->setFollow(std::move(member), follow);
+    };
+    handlers.chooseAction = services_.chooseMemberAction;
+    membersList_->setHandlers(std::move(handlers));
 }
 
 CommunityMembershipButton* CommunityDetailPage::membershipButton() const { return cover_->membership(); }

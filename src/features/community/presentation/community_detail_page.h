@@ -6,7 +6,9 @@
 // Five parts load together and show in one redraw; a failed load shows the
 // retry panel while the records of an earlier load stay.
 
+#include "core/clock.h"
 #include "features/community/domain/community_list_item.h"
+#include "features/community/domain/community_member_access.h"
 #include "features/community/domain/community_member_item.h"
 #include "features/community/presentation/community_forum_activity_tab.h"
 #include "features/community/presentation/community_page_parts.h"
@@ -14,6 +16,7 @@
 #include "features/social_core/domain/community_policy_snapshot.h"
 #include "features/story/domain/nouvra_work.h"
 #include "shared/cards/community_header_background_renderer.h"
+#include "shell/app_confirm_dialog.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -50,6 +53,7 @@ class CommunitySegmentTabBar;
 class CommunityDetailCoverHeader;
 class CommunityMembershipButton;
 class CommunityMembersList;
+class CommunityMemberActions;
 
 enum class CommunityDetailPageTab { activity, works, featured, members };
 
@@ -93,6 +97,19 @@ struct CommunityDetailServices {
     std::function<QCoro::Task<std::optional<QString>>(QWidget* anchor, QString prefill)> askInviteCode;
     // The works and featured tabs; none shows their empty panels and reads no works.
     CommunityWorkTabsFactory workTabs;
+    // The members tab's questions; none asks with the app's dialog.
+    std::function<QCoro::Task<bool>(QWidget* anchor, app::AppConfirmation confirmation)> confirm =
+        app::confirmAppAction;
+    // The store's author follow: the state it answers; none: following shows the retry text.
+    std::function<QCoro::Task<bool>(QString authorId, bool follow, QString authorName,
+                                    std::optional<QString> authorAvatar)>
+        setAuthorFollow;
+    // The mute's "now"; none: the system clock.
+    std::shared_ptr<const Clock> clock;
+    // The member actions sheet; none opens the shared sheet.
+    std::function<QCoro::Task<std::optional<CommunityMemberMenuAction>>(
+        QWidget* anchor, QString title, std::vector<CommunityMemberMenuAction> actions)>
+        chooseMemberAction;
 };
 
 struct CommunityOverflowEntry {
@@ -139,6 +156,7 @@ public:
     bool isMembershipBusy() const { return membershipBusy_; }
     CommunityMembersList* membersList() const { return membersList_; }
     CommunityWorkTabs* workTabs() const { return workTabs_.get(); }
+    CommunityMemberActions* memberActions() const { return memberActions_; }
 
 Q_SIGNALS:
     // A load, a background change or a picker run ended.
@@ -164,6 +182,7 @@ private:
     void showMembershipAction();
     void setMembershipBusy(bool busy);
     void checkAutoJoin();
+    void buildMemberActions();
     QCoro::Task<void> joinFromDeepLink(QString id, std::optional<QString> code);
 
     CommunityDetailServices services_;
@@ -189,6 +208,7 @@ private:
     QWidget* tabPinBorder_;
     QStackedWidget* tabPages_;
     CommunityMembersList* membersList_;
+    CommunityMemberActions* memberActions_;
     QPointer<CommunityForumActivityTab> forumTab_;
     std::unique_ptr<CommunityWorkTabs> workTabs_;
     CommunityImmersiveAppBar* appBar_;

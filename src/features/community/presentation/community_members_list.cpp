@@ -1,26 +1,25 @@
 #include "features/community/presentation/community_members_list.h"
 
 #include "core/text.h"
+#include "core/uncaught_failure.h"
 #include "features/community/application/community_list_models.h"
 #include "features/community/application/community_member_filter_model.h"
 #include "features/community/presentation/community_detail_frame.h"
+#include "features/community/presentation/community_member_actions_sheet.h"
+#include "features/community/presentation/community_members_grid.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_icon_role.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
-#include "shared/cards/community_avatar.h"
 #include "shared/images/avatar_picture_cache.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListView>
-#include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,79 +27,8 @@
 namespace quillory::community {
 namespace {
 
-constexpr int kColumns = 3;
-constexpr int kSpacing = 12;
-
-QString roleLabel(const QString& role) {
-    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    if (role == u"owner") return texts.communityRoleOwner();
-    if (role == u"editor") return texts.communityRoleEditor();
-    return texts.communityRoleMember();
-}
-
-QString avatarAddressOf(const CommunityMemberItem& member) {
-    return member.avatarUrl ? member.avatarUrl->trimmed() : QString();
-}
-
-// One card per cell: the avatar, the name, the role, the counts and, for the viewer, the own label.
-class CommunityMemberCellDelegate final : public QStyledItemDelegate {
-public:
-    CommunityMemberCellDelegate(const CommunityMembersInput* input, images::AvatarPictureCache* avatars,
-                                QObject* parent)
-        : QStyledItemDelegate(parent), input_(input), avatars_(avatars) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        const CommunityMemberItem member = index.data(Qt::UserRole).value<CommunityMemberItem>();
-        const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
-        const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        const QRectF card =
-            QRectF(option.rect).adjusted(kSpacing / 2.0, kSpacing / 2.0, -kSpacing / 2.0, -kSpacing / 2.0);
-        painter->setPen(QPen(appearance::withAlpha(scheme.outlineVariant, 0.6), 1));
-        painter->setBrush(scheme.surface);
-        painter->drawRoundedRect(card, 16, 16);
-        const QRectF avatar(card.center().x() - 32, card.top() + 18, 64, 64);
-        const QString address = avatarAddressOf(member);
-        std::optional<QImage> picture;
-        if (!address.isEmpty()) picture = avatars_->picture(address);
-        cards::paintCommunityAvatar(*painter, avatar, member.nickname, picture);
-        QFont name = option.font;
-        name.setWeight(QFont::DemiBold);
-        name.setPixelSize(14);
-        painter->setFont(name);
-        painter->setPen(scheme.onSurface);
-        const QRectF line(card.left() + 10, avatar.bottom() + 10, card.width() - 20, 20);
-        painter->drawText(line, Qt::AlignCenter,
-                          QFontMetrics(name).elidedText(member.nickname, Qt::ElideRight, int(line.width())));
-        QFont small = option.font;
-        small.setPixelSize(12);
-        painter->setFont(small);
-        painter->setPen(scheme.primary);
-        painter->drawText(line.translated(0, 22), Qt::AlignCenter, roleLabel(member.role));
-        painter->setPen(scheme.onSurfaceVariant);
-        const QString counts = QString::number(member.workCount) + QLatin1Char(' ') +
-                               texts.communityPeopleWorksUnit() + QStringLiteral(" \u00B7 ") +
-                               QString::number(member.followerCount) + QLatin1Char(' ') +
-                               texts.communityPeopleFansUnit();
-        painter->drawText(line.translated(0, 42), Qt::AlignCenter,
-                          QFontMetrics(small).elidedText(counts, Qt::ElideRight, int(line.width())));
-        if (input_->currentUserId && member.userId == *input_->currentUserId) {
-            painter->setPen(scheme.onSurfaceVariant);
-            painter->drawText(line.translated(0, 68), Qt::AlignCenter, texts.communityPeopleSelf());
-        }
-        painter->restore();
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return option.rect.size();
-    }
-
-private:
-    const CommunityMembersInput* input_;
-    images::AvatarPictureCache* avatars_;
-};
+constexpr int kMembersColumns = 3;
+constexpr int kMembersSpacing = 12;
 
 }  // namespace
 
@@ -110,9 +38,7 @@ double communityMemberCellExtent(double textScale) {
 
 CommunityMembersList::CommunityMembersList(std::function<void(const QString&)> openProfile,
                                            images::ImageLoader* imageLoader, QWidget* parent)
-    : QWidget(parent),
-      openProfile_(std::move(openProfile)),
-      avatars_(new images::AvatarPictureCache(imageLoader, this)) {
+    : QWidget(parent), openProfile_(std::move(openProfile)) {
     setObjectName(QStringLiteral("community-members-list"));
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     auto* column = new QVBoxLayout(this);
@@ -148,51 +74,133 @@ CommunityMembersList::CommunityMembersList(std::function<void(const QString&)> o
     model_ = new CommunityMemberListModel(this);
     filtered_ = new CommunityMemberFilterModel(this);
     filtered_->setSourceModel(model_);
-    grid_ = new QListView;
+    grid_ = new CommunityMembersGrid(new images::AvatarPictureCache(imageLoader, this));
     grid_->setObjectName(QStringLiteral("community-members-grid"));
-    grid_->setViewMode(QListView::IconMode);
-    grid_->setFlow(QListView::LeftToRight);
-    grid_->setWrapping(true);
-    grid_->setResizeMode(QListView::Adjust);
-    grid_->setMovement(QListView::Static);
-    grid_->setUniformItemSizes(true);
-    grid_->setSelectionMode(QAbstractItemView::NoSelection);
-    grid_->setFrameShape(QFrame::NoFrame);
-    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid_->setMouseTracking(true);
     grid_->setModel(filtered_);
     // The viewport narrows when its scroll bar appears; the three columns follow it.
     grid_->viewport()->installEventFilter(this);
-    grid_->setItemDelegate(new CommunityMemberCellDelegate(&input_, avatars_, grid_));
-    // An arriving picture repaints the cells of its member only.
-    connect(avatars_, &images::AvatarPictureCache::pictureArrived, this, [this](const QString& address) {
-        for (int row = 0; row < filtered_->rowCount(); ++row) {
-            const QModelIndex index = filtered_->index(row, 0);
-            if (avatarAddressOf(index.data(Qt::UserRole).value<CommunityMemberItem>()) == address) {
-                grid_->update(index);
-            }
-        }
-    });
     content_->addWidget(grid_);
     column->addWidget(content_, 1);
     connect(tabs_, &CommunitySegmentTabBar::currentChanged, this, [this](int index) {
         filtered_->setFilter(CommunityMemberFilter(index));
         showContent();
     });
-    connect(grid_, &QListView::clicked, this, [this](const QModelIndex& index) {
-        const QString userId = text::trimmed(index.data(Qt::UserRole).value<CommunityMemberItem>().userId);
+    connect(grid_, &CommunityMembersGrid::profileRequested, this, [this](const CommunityMemberItem& member) {
+        const QString userId = text::trimmed(member.userId);
         if (!userId.isEmpty() && openProfile_) openProfile_(userId);
+    });
+    connect(grid_, &CommunityMembersGrid::followRequested, this, [this](const CommunityMemberItem& member) {
+        spawnReported(handleFollow(member), QStringLiteral("community-members-follow"));
+    });
+    connect(grid_, &CommunityMembersGrid::messageRequested, this, [this](const CommunityMemberItem& member) {
+        if (handlers_.openConversation) handlers_.openConversation(member);
+    });
+    connect(grid_, &CommunityMembersGrid::actionsRequested, this, [this](const CommunityMemberItem& member) {
+        spawnReported(showMemberActions(member), QStringLiteral("community-members-actions"));
     });
     hint_->setVisible(!input_.managementEnabled);
     showContent();
 }
 
+void CommunityMembersList::setHandlers(CommunityMemberHandlers handlers) { handlers_ = std::move(handlers); }
+
 void CommunityMembersList::setInput(CommunityMembersInput input) {
     input_ = std::move(input);
+    CommunityMemberCellState state = grid_->cellState();
+    state.primaryOwnerId = input_.primaryOwnerId;
+    state.currentUserId = input_.currentUserId;
+    state.canManageMembers = input_.canManageMembers;
+    grid_->setCellState(std::move(state));
     filtered_->setPrimaryOwnerId(input_.primaryOwnerId);
     model_->reset(input_.members);
     hint_->setVisible(!input_.managementEnabled);
     showContent();
+}
+
+void CommunityMembersList::setFollowed(const QString& userId, bool followed) {
+    for (CommunityMemberItem& member : input_.members) {
+        if (member.userId == userId) member = member.copyWith(followed);
+    }
+    model_->setFollowed(userId, followed);
+}
+
+QCoro::Task<void> CommunityMembersList::handleFollow(CommunityMemberItem member) {
+    QPointer<CommunityMembersList> self(this);
+    const QString userId = member.userId;
+    if (grid_->cellState().following.contains(userId)) co_return;
+    grid_->setFollowing(userId, true);
+    try {
+        if (handlers_.setFollow) {
+            QCoro::Task<void> following = handlers_.setFollow(member, true);
+            co_await following;
+        }
+    } catch (...) {
+        if (self) self->grid_->setFollowing(userId, false);
+        throw;
+    }
+    if (!self) co_return;
+    grid_->setFollowing(userId, false);
+}
+
+QCoro::Task<void> CommunityMembersList::showMemberActions(CommunityMemberItem member) {
+    QPointer<CommunityMembersList> self(this);
+    const CommunityMemberAccess access =
+        communityMemberAccess(member, input_.primaryOwnerId, input_.currentUserId, input_.canManageMembers);
+    std::vector<CommunityMemberMenuAction> actions = communityMemberMenuActions(member, access);
+    if (actions.empty()) co_return;
+    std::optional<CommunityMemberMenuAction> chosen;
+    if (handlers_.chooseAction) {
+        QCoro::Task<std::optional<CommunityMemberMenuAction>> choosing =
+            handlers_.chooseAction(this, member.nickname, std::move(actions));
+        chosen = co_await choosing;
+    } else {
+        QCoro::Task<std::optional<CommunityMemberMenuAction>> choosing =
+            showCommunityMemberActionsSheet(this, member.nickname, std::move(actions));
+        chosen = co_await choosing;
+    }
+    // A choice made after the tab went is dropped.
+    if (!self || !chosen) co_return;
+    QCoro::Task<void> dispatching = dispatchMemberAction(*chosen, member);
+    co_await dispatching;
+}
+
+QCoro::Task<void> CommunityMembersList::dispatchMemberAction(CommunityMemberMenuAction action,
+                                                             CommunityMemberItem member) {
+    const CommunityMemberHandlers handlers = handlers_;
+    using enum CommunityMemberMenuAction;
+    switch (action) {
+        case message:
+            if (handlers.openConversation) handlers.openConversation(member);
+            co_return;
+        case makeEditor:
+        case makeMember:
+            if (handlers.changeRole) {
+                const QString role =
+                    action == makeEditor ? QStringLiteral("editor") : QStringLiteral("member");
+                QCoro::Task<void> changing = handlers.changeRole(member, role);
+                co_await changing;
+            }
+            co_return;
+        case transferPrimaryOwner:
+            if (handlers.transferPrimaryOwner) {
+                QCoro::Task<void> transferring = handlers.transferPrimaryOwner(member);
+                co_await transferring;
+            }
+            co_return;
+        case mute:
+        case unmute:
+            if (handlers.toggleMute) {
+                QCoro::Task<void> muting = handlers.toggleMute(member, action == mute);
+                co_await muting;
+            }
+            co_return;
+        case remove:
+            if (handlers.remove) {
+                QCoro::Task<void> removing = handlers.remove(member);
+                co_await removing;
+            }
+            co_return;
+    }
 }
 
 void CommunityMembersList::setFilterIndex(int index) { tabs_->setCurrentIndex(index); }
@@ -238,8 +246,8 @@ void CommunityMembersList::layoutGrid() {
     const int reserved = grid_->verticalScrollBar()->isVisible()
                              ? 0
                              : grid_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid_);
-    const int cell = std::max(1, (width - reserved - 2) / kColumns);
-    grid_->setGridSize(QSize(cell, int(communityMemberCellExtent(scale)) + kSpacing));
+    const int cell = std::max(1, (width - reserved - 2) / kMembersColumns);
+    grid_->setGridSize(QSize(cell, int(communityMemberCellExtent(scale)) + kMembersSpacing));
 }
 
 bool CommunityMembersList::eventFilter(QObject* watched, QEvent* event) {

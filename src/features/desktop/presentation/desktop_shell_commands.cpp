@@ -309,6 +309,13 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
                 texts.communityWorksPageTitle() + QStringLiteral(" · ") + academy.name,
                 desktopText("Academy", "书院"), railIcon(appearance::AppIconRole::bookStack),
                 [this, works] { return openUtilityAt(DesktopUtilityPanel::academy, works); });
+            // The academy's people page has no tab: it opens in the academy panel too.
+            const QString people = QStringLiteral("/community-people?cid=") + id + QStringLiteral("&cname=") +
+                                   QString::fromLatin1(QUrl::toPercentEncoding(academy.name));
+            add(QStringLiteral("academy:") + people,
+                texts.communityPeopleTitle() + QStringLiteral(" · ") + academy.name,
+                desktopText("Academy", "书院"), railIcon(appearance::AppIconRole::groups),
+                [this, people] { return openUtilityAt(DesktopUtilityPanel::academy, people); });
             if (academy.myRole != u"owner") continue;
             for (const auto& [title, suffix] : ownedPages) {
                 const QString path = detail + suffix;
