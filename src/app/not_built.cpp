@@ -41,10 +41,6 @@ constexpr std::array kNotBuilt = {
                   "an online-store book's top bar links its author and academy but offers no favourite or follow: "
                   "the reader page is not yet handed the store repository"},
     NotBuiltEntry{Page, "mine-reading"},
-    NotBuiltEntry{Page, "community-home",
-                  "its search button is to open \"community-search\" with \"tab\" = \"recommend\" on the works "
-                  "tab; until then the search is reached from the command palette"},
-    NotBuiltEntry{Page, "community-mine"},
     NotBuiltEntry{Page, "community-people"},
     NotBuiltEntry{Page, "community-works"},
     NotBuiltEntry{Page, "community-follow"},

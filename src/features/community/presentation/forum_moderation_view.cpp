@@ -12,7 +12,7 @@
 namespace quillory::community {
 namespace {
 
-constexpr int kForumCardGap = 6;
+constexpr int kModerationCardGap = 6;
 constexpr int kForumPadding = 14;
 constexpr int kForumButtonHeight = 30;
 // The list's margins, and the room above and below a section's header.
@@ -85,7 +85,7 @@ ForumModerationCardLayout ForumModerationDelegate::layoutCard(const QRect& rect,
     }
     const int left = row.left() + kForumPadding;
     const int right = row.right() - kForumPadding;
-    const int top = cardTop + kForumCardGap + kForumPadding;
+    const int top = cardTop + kModerationCardGap + kForumPadding;
     const QString chip = index.data(ForumModerationModel::StatusLabelRole).toString();
     const int chipWidth = smallMetrics.horizontalAdvance(chip) + 16;
     const int chipHeight = smallMetrics.height() + 6;
@@ -109,8 +109,8 @@ ForumModerationCardLayout ForumModerationDelegate::layoutCard(const QRect& rect,
     }
     const int cardBottom = bottom + kForumPadding;
     layout.card =
-        QRect(row.left(), cardTop + kForumCardGap, row.width(), cardBottom - cardTop - kForumCardGap + 1);
-    layout.height = cardBottom + 1 + kForumCardGap - rect.top() + (forumLastRow(index) ? kForumBottom : 0);
+        QRect(row.left(), cardTop + kModerationCardGap, row.width(), cardBottom - cardTop - kModerationCardGap + 1);
+    layout.height = cardBottom + 1 + kModerationCardGap - rect.top() + (forumLastRow(index) ? kForumBottom : 0);
     return layout;
 }
 
