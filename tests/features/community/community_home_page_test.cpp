@@ -19,6 +19,7 @@
 #include "features/community/presentation/community_alliance_overview_row.h"
 #include "features/community/presentation/community_alliance_page.h"
 #include "features/community/presentation/community_home_page.h"
+#include "features/community/presentation/community_invite_code_dialog.h"
 #include "features/community/presentation/community_mine_page.h"
 #include "features/invite/presentation/invite_code_field.h"
 #include "features/social_core/data/quillory_social_client.h"
@@ -660,6 +661,32 @@ private Q_SLOTS:
         page->scrollArea()->verticalScrollBar()->setValue(0);
         QVERIFY(
             !test::saveProductScreenshot(*page, QStringLiteral("community/home-empty-card-error")).isEmpty());
+    }
+
+    void theHomeDialogImportsACodeAndIgnoresEnter() {
+        std::optional<QString> clipboard = QStringLiteral("快来加入：ab3k7mqz 书院");
+        bool closed = false;
+        CommunityInviteCodeDialogOptions options;
+        options.confirmLabel = l10n::AppLocalizations::of().communityOpenAction();
+        options.enterConfirms = false;
+        CommunityInviteCodeDialog dialog(
+            QString(),
+            [&clipboard]() -> QCoro::Task<std::optional<QString>> {
+                std::optional<QString> text = clipboard;
+                co_return text;
+            },
+            [&closed](std::optional<QString>) { closed = true; }, options);
+        test::run(dialog.importFromClipboard());
+        QCOMPARE(dialog.field()->text(), QStringLiteral("AB3K7MQZ"));
+        QCOMPARE(dialog.field()->cursorPosition(), 8);
+        clipboard.reset();
+        test::run(dialog.importFromClipboard());
+        QCOMPARE(dialog.field()->text(), QStringLiteral("AB3K7MQZ"));
+        QTest::keyClick(dialog.field(), Qt::Key_Return);
+        QVERIFY(!closed);
+        auto* open = dialog.findChild<QPushButton*>(QStringLiteral("community-invite-code-join"));
+        QCOMPARE(open->text(), options.confirmLabel);
+        QVERIFY(dialog.findChild<QToolButton*>() == nullptr);
     }
 
     void createAndTheAnnouncementButton() {

@@ -375,6 +375,8 @@ QCoro::Task<void> CommunityAlliancePage::loadFirstPage() {
     const std::optional<QList<CommunityNoticeItem>> notices = co_await noticesLoad;
     if (!self) co_return;
     if (generation != loadGeneration_ || key != cacheKey()) {
+        refreshing_ = false;
+        refreshIndicator_->setVisible(false);
         Q_EMIT loadSettled();
         co_return;
     }
@@ -456,7 +458,7 @@ QCoro::Task<void> CommunityAlliancePage::loadMore() {
     if (loading_ || loadingMore_ || !hasMore_) co_return;
     QPointer<CommunityAlliancePage> self(this);
     loadingMore_ = true;
-    render();
+    renderPaging();
     const std::shared_ptr<CommunityRepository> repository = services_.repository;
     try {
         QCoro::Task<Paged> reading = repository->listPublicCommunities(CommunityAllianceMode::latest, page_);
@@ -468,12 +470,12 @@ QCoro::Task<void> CommunityAlliancePage::loadMore() {
     } catch (...) {
         if (!self) throw;
         loadingMore_ = false;
-        render();
+        renderPaging();
         Q_EMIT moreSettled();
         throw;
     }
     loadingMore_ = false;
-    render();
+    renderPaging();
     Q_EMIT moreSettled();
 }
 
@@ -852,6 +854,10 @@ void CommunityAlliancePage::render() {
     renderRecommended();
     renderNotice();
     renderTopics();
+    renderPaging();
+}
+
+void CommunityAlliancePage::renderPaging() {
     furtherSection_->setVisible(furtherList_->academies()->rowCount() > 0);
     moreIndicator_->setVisible(loadingMore_);
 }

@@ -99,6 +99,8 @@ public:
     void reload();
     void shuffleRecommended();
     void shufflePeople();
+    // Shows a cached or freshly loaded snapshot: the main data, paging from page 2, no topics.
+    void applySnapshot(const CommunityAllianceSnapshot& snapshot);
 
     // ---- what is shown ----
     enum class View { skeleton, error, content };
@@ -141,7 +143,6 @@ private:
                                           QList<CommunityListItem> latest);
     QCoro::Task<void> refreshHotTopicCounts();
     QCoro::Task<void> submitEmptyCard();
-    void applySnapshot(const CommunityAllianceSnapshot& snapshot);
     void appendLatest(const QList<CommunityListItem>& items);
     void handleScroll();
     void openAcademy(const QString& id);
@@ -155,6 +156,8 @@ private:
     void renderRecommended();
     void renderNotice();
     void renderTopics();
+    // Only the further list and its indicator: paging leaves the other sections alone.
+    void renderPaging();
     void placeMargins();
 
     CommunityAllianceServices services_;
