@@ -15,6 +15,7 @@
 #include "features/community/data/quillory_community_repository.h"
 #include "features/community/data/quillory_forum_repository.h"
 #include "features/community/domain/community_overview_count.h"
+#include "features/community/presentation/community_academy_card_delegate.h"
 #include "features/community/presentation/community_academy_card_list.h"
 #include "features/community/presentation/community_alliance_overview_row.h"
 #include "features/community/presentation/community_alliance_page.h"
@@ -763,6 +764,50 @@ private Q_SLOTS:
         QVERIFY(rig.settled(home->body()));
         QTRY_COMPARE(home->body()->people().size(), 4);
         QVERIFY(!test::saveProductScreenshot(*home, QStringLiteral("community/home-signed-in")).isEmpty());
+    }
+
+    void theAcademyCardShowsBadgeAndPlaceholder_data() {
+        QTest::addColumn<bool>("isPublic");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<bool>("badge");
+        QTest::addColumn<QString>("shown");  // empty: the no-description text
+        QTest::newRow("public") << true << "  共读长篇 " << false << "共读长篇";
+        QTest::newRow("private, three blanks") << false << "   " << true << "";
+    }
+    void theAcademyCardShowsBadgeAndPlaceholder() {
+        const test::ScopedLanguage english(QStringLiteral("en"));
+        QFETCH(bool, isPublic);
+        QFETCH(QString, description);
+        QFETCH(bool, badge);
+        QFETCH(QString, shown);
+        CommunityListItem academy;
+        academy.name = QStringLiteral("星河书院");
+        academy.isPublic = isPublic;
+        academy.description = description;
+        academy.memberCount = 1234567;
+        const CommunityAcademyCardTexts texts = communityAcademyCardTexts(academy);
+        QCOMPARE(texts.badge.isEmpty(), !badge);
+        QCOMPARE(texts.description,
+                 shown.isEmpty() ? l10n::AppLocalizations::of().communityNoDescription() : shown);
+        QVERIFY2(texts.members.startsWith(QStringLiteral("1,234,567 ")), qPrintable(texts.members));
+    }
+
+    void threePeopleShuffleOnlyWithMore() {
+        HomeRig rig;
+        {
+            std::lock_guard guard(rig.listing.lock);
+            rig.listing.members.insert(
+                QStringLiteral("r1"),
+                json::Json::array({memberJson("p1"), memberJson("p2"), memberJson("p3")}));
+        }
+        CommunityAlliancePage* page = rig.openBody();
+        QSignalSpy people(page, &CommunityAlliancePage::peopleSettled);
+        QVERIFY(people.wait(10000));
+        QCOMPARE(page->people().size(), 3);
+        QVERIFY(!page->peopleHasMore());
+        QVERIFY(!page->findChild<QPushButton*>(QStringLiteral("community-meet-people-shuffle"))
+                     ->isVisibleTo(page));
+        QCOMPARE(page->visiblePeople().size(), 3);
     }
 
     void minePageListsTheFirstFifty() {

@@ -41,6 +41,21 @@ int paintMetric(QPainter& painter, int left, int centreY, AppIconRole role, cons
 
 }  // namespace
 
+CommunityAcademyCardTexts communityAcademyCardTexts(const CommunityListItem& academy) {
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    CommunityAcademyCardTexts card;
+    card.name = academy.name;
+    if (!academy.isPublic) card.badge = l10n::textOf(QStringLiteral("communityPrivateBadge"));
+    card.description = text::trimmed(academy.description);
+    if (card.description.isEmpty()) card.description = texts.communityNoDescription();
+    const QString language = texts.languageCode();
+    card.members = formatCommunityOverviewCount(academy.memberCount, language) + u' ' +
+                   l10n::textOf(QStringLiteral("communityAllianceMemberUnit"));
+    card.works = formatCommunityOverviewCount(academy.articleCount, language) + u' ' +
+                 l10n::textOf(QStringLiteral("communityAllianceWorkUnit"));
+    return card;
+}
+
 CommunityAcademyCardDelegate::CommunityAcademyCardDelegate(cards::CommunityHeaderPictureSources pictures,
                                                            QAbstractItemView* view)
     : QStyledItemDelegate(view), pictures_(std::move(pictures)), view_(view) {}
@@ -73,7 +88,6 @@ void CommunityAcademyCardDelegate::paint(QPainter* painter, const QStyleOptionVi
                                          const QModelIndex& index) const {
     const auto academy = index.data(Qt::UserRole).value<CommunityListItem>();
     const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
-    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     const QRect card = option.rect.adjusted(0, 0, 0, -kGap);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -92,42 +106,33 @@ void CommunityAcademyCardDelegate::paint(QPainter* painter, const QStyleOptionVi
     const int left = cover.right() + 14;
     const int right = card.right() - 40;
     const int width = std::max(0, right - left);
+    const CommunityAcademyCardTexts texts = communityAcademyCardTexts(academy);
     const QFont nameFont = cardFont(15, true);
-    QString badge;
-    if (!academy.isPublic) badge = l10n::textOf(QStringLiteral("communityPrivateBadge"));
     const QFont badgeFont = cardFont(11);
-    const int badgeWidth = badge.isEmpty() ? 0 : QFontMetrics(badgeFont).horizontalAdvance(badge) + 8;
+    const int badgeWidth =
+        texts.badge.isEmpty() ? 0 : QFontMetrics(badgeFont).horizontalAdvance(texts.badge) + 8;
     const QString name =
-        QFontMetrics(nameFont).elidedText(academy.name, Qt::ElideRight, std::max(0, width - badgeWidth));
+        QFontMetrics(nameFont).elidedText(texts.name, Qt::ElideRight, std::max(0, width - badgeWidth));
     painter->setFont(nameFont);
     painter->setPen(scheme.onSurface);
     const QRect nameBox(left, card.top() + 14, width, 22);
     painter->drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter, name);
-    if (!badge.isEmpty()) {
+    if (!texts.badge.isEmpty()) {
         painter->setFont(badgeFont);
         painter->setPen(scheme.onSurfaceVariant);
         const int after = left + QFontMetrics(nameFont).horizontalAdvance(name) + 8;
         painter->drawText(QRect(after, nameBox.top(), badgeWidth, 22), Qt::AlignLeft | Qt::AlignVCenter,
-                          badge);
+                          texts.badge);
     }
-    QString description = text::trimmed(academy.description);
-    if (description.isEmpty()) description = texts.communityNoDescription();
     const QFont small = cardFont(12);
     painter->setFont(small);
     painter->setPen(scheme.onSurfaceVariant);
     painter->drawText(QRect(left, nameBox.bottom() + 2, width, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(small).elidedText(description.simplified(), Qt::ElideRight, width));
-    const QString language = texts.languageCode();
+                      QFontMetrics(small).elidedText(texts.description.simplified(), Qt::ElideRight, width));
     const int metricsY = card.bottom() - 20;
-    int x = left;
-    x += paintMetric(*painter, x, metricsY, AppIconRole::peopleAlt,
-                     formatCommunityOverviewCount(academy.memberCount, language) + u' ' +
-                         l10n::textOf(QStringLiteral("communityAllianceMemberUnit")),
-                     scheme.onSurfaceVariant);
-    paintMetric(*painter, x + 14, metricsY, AppIconRole::book,
-                formatCommunityOverviewCount(academy.articleCount, language) + u' ' +
-                    l10n::textOf(QStringLiteral("communityAllianceWorkUnit")),
-                scheme.onSurfaceVariant);
+    const int after = left + paintMetric(*painter, left, metricsY, AppIconRole::peopleAlt, texts.members,
+                                         scheme.onSurfaceVariant);
+    paintMetric(*painter, after + 14, metricsY, AppIconRole::book, texts.works, scheme.onSurfaceVariant);
     const QPixmap chevron = appearance::AppIcon::pixmap(
         AppIconRole::chevronRight, 20, scheme.onSurfaceVariant, painter->device()->devicePixelRatioF());
     painter->drawPixmap(QRectF(card.right() - 32, card.center().y() - 10, 20, 20), chevron,

@@ -15,6 +15,18 @@ class QAbstractItemView;
 
 namespace quillory::community {
 
+struct CommunityListItem;
+
+// The texts of one card as it paints them.
+struct CommunityAcademyCardTexts {
+    QString name;
+    QString badge;        // the private badge, empty for a public academy
+    QString description;  // trimmed, or the no-description text
+    QString members;      // "1,234 members"
+    QString works;
+};
+CommunityAcademyCardTexts communityAcademyCardTexts(const CommunityListItem& academy);
+
 class CommunityAcademyCardDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 
