@@ -27,6 +27,8 @@
 #include "features/social_core/domain/social_mock_mode.h"
 #include "features/user/application/user_session_controller.h"
 #include "l10n/app_localizations.h"
+#include "shared/controls/app_glass_surface.h"
+#include "shell/shell_chrome_scope.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -733,6 +735,35 @@ private Q_SLOTS:
         QVERIFY(published.wait(10000));
         QVERIFY(page->announcementButton()->isEnabled());
         QCOMPARE(signedIn.snacks, QStringList{QStringLiteral("发布失败")});
+    }
+
+    void theContentIsCentredAndClearsTheBars_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("side");
+        QTest::newRow("narrow") << 900 << 16;
+        QTest::newRow("exactly 1232") << 1232 << 16;
+        QTest::newRow("wide") << 1600 << 200;
+    }
+    void theContentIsCentredAndClearsTheBars() {
+        QFETCH(int, width);
+        QFETCH(int, side);
+        HomeRig rig;
+        QWidget shell;
+        auto* scope = new app::ShellChromeScope(&shell, 56);
+        CommunityAlliancePage* page = rig.openBody();
+        page->setParent(&shell);
+        page->scrollArea()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        shell.resize(width, 900);
+        page->setGeometry(0, 0, width, 900);
+        shell.show();
+        QVERIFY(rig.settled(page));
+        QTRY_COMPARE(page->contentMargins().left(), side);
+        QCOMPARE(page->contentMargins().right(), side);
+        QCOMPARE(page->contentMargins().top(), int(std::lround(controls::glassTopBarOffset({}))) + 10);
+        QCOMPARE(page->contentMargins().bottom(), 56 + 24);
+        scope->setBottomOverlap(80);
+        QCOMPARE(page->contentMargins().bottom(), 80 + 24);
+        page->setParent(nullptr);
     }
 
     void theSearchButtonOpensTheDirectory() {

@@ -513,11 +513,12 @@ QCoro::Task<void> CommunityAlliancePage::loadMorePeople() {
     peopleLoading_ = true;
     renderPeople();
     const std::shared_ptr<CommunityRepository> repository = services_.repository;
+    const std::optional<QString> viewer = userId_;
     try {
         QCoro::Task<Paged> reading =
             repository->listPublicCommunities(CommunityAllianceMode::latest, peoplePage_, 12);
         const Paged reply = co_await reading;
-        QCoro::Task<QList<CommunityMeetPerson>> collecting = collectPeople(repository, reply.items, userId_);
+        QCoro::Task<QList<CommunityMeetPerson>> collecting = collectPeople(repository, reply.items, viewer);
         const QList<CommunityMeetPerson> found = co_await collecting;
         if (!self) co_return;
         QSet<QString> known;
@@ -549,12 +550,12 @@ QCoro::Task<void> CommunityAlliancePage::loadHotTopicSection(QList<CommunityList
                                                              QList<CommunityListItem> latest) {
     QPointer<CommunityAlliancePage> self(this);
     const std::shared_ptr<ForumRepository> forums = services_.forums;
+    const std::shared_ptr<comments::CommentRepository> comments = services_.comments;
     if (!forums) co_return;
     try {
         QCoro::Task<QList<CommunityHotTopic>> selecting = selectHotTopics(forums, recommended, latest);
         const QList<CommunityHotTopic> selected = co_await selecting;
-        QCoro::Task<QList<CommunityHotTopic>> settling =
-            withAuthoritativeCommentCounts(services_.comments, selected);
+        QCoro::Task<QList<CommunityHotTopic>> settling = withAuthoritativeCommentCounts(comments, selected);
         const QList<CommunityHotTopic> topics = co_await settling;
         if (!self) co_return;
         hotTopics_ = topics;
@@ -823,15 +824,31 @@ void CommunityAlliancePage::buildContent() {
 
 void CommunityAlliancePage::placeMargins() {
     if (column_ == nullptr) return;
-    const int width = scroll_->viewport()->width();
+    // The page's own width: the scroll area's viewport follows it only after this resize.
+    const int width = this->width();
     const int side = width > 1232 ? (width - kContentWidth) / 2 : kSideMargin;
     const int top = int(std::lround(controls::glassTopBarOffset({}))) + 10;
     const int bottom = int(std::lround(app::ShellChromeScope::bottomOverlapOf(this))) + 24;
     column_->setContentsMargins(side, top, side, bottom);
 }
 
+QMargins CommunityAlliancePage::contentMargins() const { return column_->contentsMargins(); }
+
 void CommunityAlliancePage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    placeMargins();
+}
+
+void CommunityAlliancePage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The shell's scope is known once the page is placed; its overlap may change later.
+    if (app::ShellChromeScope* scope = app::ShellChromeScope::of(this);
+        scope != nullptr && scope != chrome_) {
+        if (chrome_ != nullptr) disconnect(chrome_, nullptr, this, nullptr);
+        chrome_ = scope;
+        connect(scope, &app::ShellChromeScope::bottomOverlapChanged, this,
+                &CommunityAlliancePage::placeMargins);
+    }
     placeMargins();
 }
 

@@ -16,6 +16,8 @@
 #include "shared/cards/community_header_background_renderer.h"
 
 #include <QCoroTask>
+#include <QMargins>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -29,6 +31,10 @@ class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
+
+namespace quillory::app {
+class ShellChromeScope;
+}
 
 namespace quillory::comments {
 class CommentRepository;
@@ -119,6 +125,8 @@ public:
     QList<CommunityMeetPerson> visiblePeople() const;
     const QList<CommunityHotTopic>& hotTopics() const { return hotTopics_; }
     QScrollArea* scrollArea() const { return scroll_; }
+    // The content's margins: 1,200 wide and centred above 1,232, clear of the bars.
+    QMargins contentMargins() const;
     CommunityAcademyCardList* furtherList() const { return furtherList_; }
     CommunityAcademyCardList* mineList() const { return mineList_; }
     cards::SharedAllianceCardList* recommendedList() const { return recommendedList_; }
@@ -133,6 +141,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QCoro::Task<void> loadFirstPage();
@@ -212,6 +221,7 @@ private:
     CommunityAcademyCardList* furtherList_ = nullptr;
     QWidget* moreIndicator_ = nullptr;
     bool refreshing_ = false;
+    QPointer<app::ShellChromeScope> chrome_;
 };
 
 // "MM/dd" of a notice or topic time.
