@@ -62,7 +62,11 @@ QWidget* buildCommunityHomeRoute(const AppRouteBuildContext& context) {
     alliance.push = [page](const QString& name, const QHash<QString, QString>& path,
                            const QList<std::pair<QString, QString>>& query, std::function<void()> onClose) {
         AppRouter* router = routerOf(page);
-        if (router == nullptr) return;
+        if (router == nullptr) {
+            // Nothing opened, so nothing is left to wait for.
+            if (onClose) onClose();
+            return;
+        }
         router->pushNamed(name, path, query, [onClose](const QVariant&) {
             if (onClose) onClose();
         });
