@@ -28,11 +28,6 @@ constexpr std::array kNotBuilt = {
         Implementation, "CommunityConsoleEdgeBack",
         "the pages the academy console makes itself open over its body and go back by their app bar or "
         "Escape, not by the edge swipe: the router pushes only routes"},
-    NotBuiltEntry{
-        Page, "community-home",
-        "its search button is to open \"community-search\" with \"tab\" = \"recommend\" on the works "
-        "tab; until then the search is reached from the command palette"},
-    NotBuiltEntry{Page, "community-mine"},
 };
 
 const char* kindName(NotBuiltKind kind) {

@@ -238,6 +238,7 @@ private Q_SLOTS:
         });
         const QStringList ids = itemIds(*run(w.shell->commands().paletteItems(false)));
         QVERIFY(ids.contains(QStringLiteral("academy:/community-add-edit")));
+        QVERIFY(ids.contains(QStringLiteral("academy:/community-mine")));
         QVERIFY(ids.contains(QStringLiteral("academy:/community-verification-review")));
         QVERIFY(ids.contains(QStringLiteral("academy:/community-search")));
         QVERIFY(ids.contains(QStringLiteral("academy:/community-search?tab=recommend")));

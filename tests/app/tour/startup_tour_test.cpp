@@ -32,6 +32,8 @@
 #include "features/cloud_backup/presentation/writing_handoff_wait_page.h"
 #include "features/comments/presentation/comment_panel.h"
 #include "features/comments/presentation/comment_thread_model.h"
+#include "features/community/presentation/community_alliance_page.h"
+#include "shared/cards/shared_alliance_card_list.h"
 #include "features/community/presentation/community_detail_frame.h"
 #include "features/community/presentation/community_detail_page.h"
 #include "features/community/presentation/community_members_list.h"
@@ -247,9 +249,28 @@ private:
                                                               name)) != nullptr);
         const QRect settled = desktop::desktopUtilityPanelRect(layer->size(), false);
         QTRY_COMPARE(layer->card()->geometry(), settled);
+        community::CommunityAlliancePage* home = nullptr;
+        if (name == u"academy") {
+            // The community home, filled from the development seed.
+            QTRY_VERIFY_WITH_TIMEOUT((home = layer->findChild<community::CommunityAlliancePage*>()) != nullptr &&
+                                         home->view() == community::CommunityAlliancePage::View::content &&
+                                         !home->visibleRecommended().isEmpty(),
+                                     15000);
+        }
         QTRY_VERIFY(product.pagesAtRest());
         const QString seen = product.step(product.window(), picture);
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        if (home != nullptr) {
+            // A tap on a recommended academy opens its page.
+            const QString id = home->visibleRecommended().first().id;
+            QWidget* card = home->recommendedList()->findChild<QWidget*>(QStringLiteral("alliance-card-") + id);
+            QVERIFY(card != nullptr);
+            QTest::mouseClick(card, Qt::LeftButton);
+            community::CommunityDetailPage* academy = nullptr;
+            QTRY_VERIFY((academy = layer->findChild<community::CommunityDetailPage*>()) != nullptr &&
+                        academy->isVisible());
+            QTRY_VERIFY(product.pagesAtRest());
+        }
         auto* close = layer->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));
         QVERIFY(close != nullptr);
         QTest::mouseClick(close, Qt::LeftButton);

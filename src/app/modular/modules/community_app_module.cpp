@@ -3,6 +3,7 @@
 #include "app/modular/app_service_registry.h"
 #include "app/modular/modules/community_detail_route.h"
 #include "app/modular/modules/community_people_route.h"
+#include "app/modular/modules/community_home_routes.h"
 #include "app/modular/modules/community_routes.h"
 #include "app/modular/modules/forum_article_route.h"
 #include "app/modular/modules/online_store_routes.h"
@@ -153,6 +154,10 @@ std::vector<AppRouteSpec> CommunityAppModule::buildRoutes(AppServiceRegistry& re
             route.builder = [](const AppRouteBuildContext& context) { return buildMySubmissionsRoute(context, true); };
         } else if (route.name == u"community-add-edit") {
             route.builder = buildCommunityAddEditRoute;
+        } else if (route.name == u"community-home") {
+            route.builder = buildCommunityHomeRoute;
+        } else if (route.name == u"community-mine") {
+            route.builder = buildCommunityMineRoute;
         } else if (route.name == u"community-detail") {
             route.builder = buildCommunityDetailRoute;
         } else if (route.name == u"community-people") {

@@ -19,6 +19,7 @@ namespace quillory::community {
 CommunityInviteCodeDialog::CommunityInviteCodeDialog(const QString& prefill,
                                                      CommunityClipboardReader readClipboard,
                                                      std::function<void(std::optional<QString>)> close,
+                                                     CommunityInviteCodeDialogOptions options,
                                                      QWidget* parent)
     : QWidget(parent), readClipboard_(std::move(readClipboard)), close_(std::move(close)) {
     setObjectName(QStringLiteral("community-invite-code-dialog"));
@@ -40,7 +41,8 @@ CommunityInviteCodeDialog::CommunityInviteCodeDialog(const QString& prefill,
         field_->setText(upper);
         field_->setCursorPosition(caret);
     });
-    connect(field_, &QLineEdit::returnPressed, this, &CommunityInviteCodeDialog::confirm);
+    if (options.enterConfirms)
+        connect(field_, &QLineEdit::returnPressed, this, &CommunityInviteCodeDialog::confirm);
     column->addWidget(field_);
     column->addSpacing(12);
     auto* row = new QHBoxLayout;
@@ -56,9 +58,10 @@ CommunityInviteCodeDialog::CommunityInviteCodeDialog(const QString& prefill,
     cancel->setProperty("appButton", QStringLiteral("outlined"));
     connect(cancel, &QPushButton::clicked, this, [this] { close_(std::nullopt); });
     row->addWidget(cancel);
-    auto* join = new QPushButton(texts.communityJoinAction());
+    auto* join =
+        new QPushButton(options.confirmLabel.isEmpty() ? texts.communityJoinAction() : options.confirmLabel);
     join->setObjectName(QStringLiteral("community-invite-code-join"));
-    join->setDefault(true);
+    join->setDefault(options.enterConfirms);
     connect(join, &QPushButton::clicked, this, &CommunityInviteCodeDialog::confirm);
     row->addWidget(join);
     column->addLayout(row);
@@ -82,7 +85,8 @@ QCoro::Task<void> CommunityInviteCodeDialog::importFromClipboard() {
 void CommunityInviteCodeDialog::confirm() { close_(normalizeInviteCodeInput(field_->text())); }
 
 QCoro::Task<std::optional<QString>> askCommunityInviteCode(QWidget* anchor, QString prefill,
-                                                           CommunityClipboardReader readClipboard) {
+                                                           CommunityClipboardReader readClipboard,
+                                                           CommunityInviteCodeDialogOptions dialogOptions) {
     const QPointer<QWidget> owner(anchor);
     if (owner.isNull()) co_return std::nullopt;
     app::AppPanelOptions options;
@@ -96,15 +100,18 @@ QCoro::Task<std::optional<QString>> askCommunityInviteCode(QWidget* anchor, QStr
     if (const appearance::AppTheme* theme = appearance::AppTheme::current())
         options.palette = theme->palette();
     const std::function<QWidget*(app::AppPanel&)> content =
-        [prefill, readClipboard](app::AppPanel& panel) -> QWidget* {
+        [prefill, readClipboard, dialogOptions](app::AppPanel& panel) -> QWidget* {
         app::AppPanel* handle = &panel;
-        return new CommunityInviteCodeDialog(prefill, readClipboard, [handle](std::optional<QString> code) {
-            if (code) {
-                handle->close(QVariant(*code));
-            } else {
-                handle->close();
-            }
-        });
+        return new CommunityInviteCodeDialog(
+            prefill, readClipboard,
+            [handle](std::optional<QString> code) {
+                if (code) {
+                    handle->close(QVariant(*code));
+                } else {
+                    handle->close();
+                }
+            },
+            dialogOptions);
     };
     QCoro::Task<std::optional<QVariant>> opening =
         app::AppPanel::open(owner.data(), std::move(options), content);

@@ -265,6 +265,7 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
         // The academy management pages have no tab either: they open in the academy panel.
         const std::pair<QString, QString> academyPages[] = {
             {texts.communityCreateTitle(), QStringLiteral("/community-add-edit")},
+            {texts.communityMineTitle(), QStringLiteral("/community-mine")},
             {texts.communityVerificationReviewPageTitle(), QStringLiteral("/community-verification-review")},
             {texts.communitySearchHintAlliances(), QStringLiteral("/community-search")},
             {texts.communitySearchHintWorks(), QStringLiteral("/community-search?tab=recommend")},
