@@ -13,6 +13,7 @@
 #include "platform/preferences/preference_store.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_icon.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/content_cards.h"
 #include "shared/cards/shared_work_card_list.h"
