@@ -141,3 +141,5 @@ void CommunityAcademyCardDelegate::paint(QPainter* painter, const QStyleOptionVi
 }
 
 }  // namespace quillory::community
+
+#include "moc_community_academy_card_delegate.cpp"

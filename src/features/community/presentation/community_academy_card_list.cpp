@@ -49,3 +49,5 @@ QRect CommunityAcademyCardList::cardRect(const QString& academyId) const {
 }
 
 }  // namespace quillory::community
+
+#include "moc_community_academy_card_list.cpp"

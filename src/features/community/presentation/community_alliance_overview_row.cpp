@@ -50,3 +50,5 @@ void CommunityAllianceOverviewRow::setOverview(const std::optional<CommunityPubl
 }
 
 }  // namespace quillory::community
+
+#include "moc_community_alliance_overview_row.cpp"

@@ -225,3 +225,5 @@ QCoro::Task<void> CommunityHomePage::openInviteCode() {
 }
 
 }  // namespace quillory::community
+
+#include "moc_community_home_page.cpp"

@@ -114,3 +114,5 @@ void CommunityMinePage::showState() {
 }
 
 }  // namespace quillory::community
+
+#include "moc_community_mine_page.cpp"
