@@ -4,6 +4,7 @@
 // with 5,000 rows scrolled frame by frame, each frame drawn (grabbed).
 
 #include "bench_percentiles.h"
+#include "bench_online_store.h"
 #include "bench_support.h"
 
 #include "core/app_error.h"
@@ -53,7 +54,7 @@ QList<FollowUserItem> benchUsers(int count) {
 }
 
 // Answers the profile and the lists at once; nothing else is asked.
-class BenchStore final : public OnlineStoreRepository {
+class BenchStore final : public bench::BenchOnlineStore {
 public:
     explicit BenchStore(int users) : users_(benchUsers(users)) {
         profile_.authorId = QStringLiteral("author-1");
@@ -91,49 +92,7 @@ public:
         co_return QList<OnlineStoreWorkItem>();
     }
 
-    QCoro::Task<QList<OnlineStoreWorkItem>> listLatestWorks(OnlineStoreGenre) override { throw unused(); }
-    QCoro::Task<QList<OnlineStoreWorkItem>> listHotWorks(OnlineStoreGenre) override { throw unused(); }
-    QCoro::Task<QList<OnlineStoreWorkItem>> listDailyPicks(OnlineStoreGenre) override { throw unused(); }
-    QCoro::Task<OnlineStoreWorkPage> listRecommendedWorks(OnlineStoreGenre, int) override { throw unused(); }
-    QCoro::Task<OnlineStoreWorkPage> listCommunityWorks(QString, int, bool, QString) override {
-        throw unused();
-    }
-    QCoro::Task<QList<OnlineStoreWorkItem>> searchWorks(QString) override { throw unused(); }
-    QCoro::Task<OnlineStoreWorkPage> listFavoriteWorks(int, int) override { throw unused(); }
-    QCoro::Task<social::SocialPagedResponse<FollowedAuthorItem>> listFollowedAuthors(int) override {
-        throw unused();
-    }
-    QCoro::Task<OnlineStoreWorkPage> listFollowedAuthorWorks(int) override { throw unused(); }
-    QCoro::Task<OnlineStoreWorkItem> setFavorite(OnlineStoreWorkItem, bool) override { throw unused(); }
-    QCoro::Task<bool> setAuthorProfileFollow(QString, bool, std::optional<QString>,
-                                             std::optional<QString>) override {
-        throw unused();
-    }
-    QCoro::Task<OnlineStoreWorkItem> setAuthorFollow(OnlineStoreWorkItem, bool) override { throw unused(); }
-    QCoro::Task<std::optional<OnlineStoreNumericAuthorMatch>> findAuthorByNumericId(QString) override {
-        throw unused();
-    }
-    QCoro::Task<OnlineStoreWorkItem> recordView(OnlineStoreWorkItem) override { throw unused(); }
-    QCoro::Task<void> recordHistory(OnlineStoreWorkItem) override { throw unused(); }
-    QCoro::Task<OnlineStoreWorkPage> listReadHistory(int) override { throw unused(); }
-    QCoro::Task<void> clearHistory() override { throw unused(); }
-    QCoro::Task<OnlineStoreWorkItem> updateCommunityWorkOperation(OnlineStoreWorkItem, QString,
-                                                                  std::optional<bool>, std::optional<bool>,
-                                                                  std::optional<QString>) override {
-        throw unused();
-    }
-    QString publicationCacheAccountId() const override { return QStringLiteral("anonymous"); }
-    QCoro::Task<OnlineStorePublicationPackageDescriptor> getPublicationDescriptor(QString) override {
-        throw unused();
-    }
-    QCoro::Task<QByteArray> downloadPublicationPackage(OnlineStorePublicationPackageDescriptor) override {
-        throw unused();
-    }
-    QCoro::Task<OnlineStoreReadSurface> getReadSurface(QString) override { throw unused(); }
-
 private:
-    static StateError unused() { return StateError(QStringLiteral("Not part of the benchmark.")); }
-
     QList<FollowUserItem> users_;
     OnlineStoreAuthorProfile profile_;
 };

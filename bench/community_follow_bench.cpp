@@ -7,6 +7,7 @@
 // (their flags change).
 
 #include "bench_percentiles.h"
+#include "bench_online_store.h"
 #include "bench_support.h"
 #include "fake_single_shot_timer.h"
 
@@ -62,7 +63,7 @@ OnlineStoreWorkPage benchPage(int page) {
 }
 
 // Both lists are the same 1,200 works by 100 authors, all followed.
-class BenchStore final : public OnlineStoreRepository {
+class BenchStore final : public bench::BenchOnlineStore {
 public:
     QCoro::Task<OnlineStoreWorkPage> listFavoriteWorks(int page, int pageSize) override {
         OnlineStoreWorkPage answer = benchPage(page);
@@ -84,46 +85,7 @@ public:
         co_return item.copyWith(follow);
     }
 
-    QCoro::Task<QList<OnlineStoreWorkItem>> listLatestWorks(OnlineStoreGenre) override { throw unused(); }
-    QCoro::Task<QList<OnlineStoreWorkItem>> listHotWorks(OnlineStoreGenre) override { throw unused(); }
-    QCoro::Task<QList<OnlineStoreWorkItem>> listDailyPicks(OnlineStoreGenre) override { throw unused(); }
-    QCoro::Task<OnlineStoreWorkPage> listRecommendedWorks(OnlineStoreGenre, int) override { throw unused(); }
-    QCoro::Task<OnlineStoreWorkPage> listCommunityWorks(QString, int, bool, QString) override {
-        throw unused();
-    }
-    QCoro::Task<QList<OnlineStoreWorkItem>> searchWorks(QString) override { throw unused(); }
-    QCoro::Task<QList<OnlineStoreWorkItem>> listAuthorFavorites(QString) override { throw unused(); }
-    QCoro::Task<QList<FollowUserItem>> listAuthorFollowing(QString) override { throw unused(); }
-    QCoro::Task<QList<FollowUserItem>> listAuthorFollowers(QString) override { throw unused(); }
-    QCoro::Task<OnlineStoreWorkItem> setFavorite(OnlineStoreWorkItem, bool) override { throw unused(); }
-    QCoro::Task<bool> setAuthorProfileFollow(QString, bool, std::optional<QString>,
-                                             std::optional<QString>) override {
-        throw unused();
-    }
-    QCoro::Task<OnlineStoreAuthorProfile> getAuthorProfile(QString) override { throw unused(); }
-    QCoro::Task<std::optional<OnlineStoreNumericAuthorMatch>> findAuthorByNumericId(QString) override {
-        throw unused();
-    }
-    QCoro::Task<OnlineStoreWorkItem> recordView(OnlineStoreWorkItem) override { throw unused(); }
-    QCoro::Task<void> recordHistory(OnlineStoreWorkItem) override { throw unused(); }
-    QCoro::Task<OnlineStoreWorkPage> listReadHistory(int) override { throw unused(); }
-    QCoro::Task<void> clearHistory() override { throw unused(); }
-    QCoro::Task<OnlineStoreWorkItem> updateCommunityWorkOperation(OnlineStoreWorkItem, QString,
-                                                                  std::optional<bool>, std::optional<bool>,
-                                                                  std::optional<QString>) override {
-        throw unused();
-    }
     QString publicationCacheAccountId() const override { return QStringLiteral("u-1"); }
-    QCoro::Task<OnlineStorePublicationPackageDescriptor> getPublicationDescriptor(QString) override {
-        throw unused();
-    }
-    QCoro::Task<QByteArray> downloadPublicationPackage(OnlineStorePublicationPackageDescriptor) override {
-        throw unused();
-    }
-    QCoro::Task<OnlineStoreReadSurface> getReadSurface(QString) override { throw unused(); }
-
-private:
-    static StateError unused() { return StateError(QStringLiteral("Not part of the benchmark.")); }
 };
 
 std::shared_ptr<user::UserSessionController> signedInSession() {

@@ -5,6 +5,7 @@
 // the list scrolled near its end and the frame drawn.
 
 #include "bench_percentiles.h"
+#include "bench_online_store.h"
 #include "bench_support.h"
 
 #include "core/app_error.h"
@@ -56,7 +57,7 @@ QList<OnlineStoreWorkItem> benchWorks(const QString& section, int from, int coun
 }
 
 // The store home's lists at once; nothing else is asked.
-class BenchStore final : public OnlineStoreRepository {
+class BenchStore final : public bench::BenchOnlineStore {
 public:
     QCoro::Task<QList<OnlineStoreWorkItem>> listDailyPicks(OnlineStoreGenre) override {
         co_return benchWorks(QStringLiteral("d"), 0, 5);
@@ -72,48 +73,6 @@ public:
                                       12 * (kFurtherPages + 1), page, 12};
     }
 
-    QCoro::Task<OnlineStoreWorkPage> listCommunityWorks(QString, int, bool, QString) override {
-        throw unused();
-    }
-    QCoro::Task<QList<OnlineStoreWorkItem>> searchWorks(QString) override { throw unused(); }
-    QCoro::Task<OnlineStoreWorkPage> listFavoriteWorks(int, int) override { throw unused(); }
-    QCoro::Task<social::SocialPagedResponse<FollowedAuthorItem>> listFollowedAuthors(int) override {
-        throw unused();
-    }
-    QCoro::Task<OnlineStoreWorkPage> listFollowedAuthorWorks(int) override { throw unused(); }
-    QCoro::Task<QList<OnlineStoreWorkItem>> listAuthorFavorites(QString) override { throw unused(); }
-    QCoro::Task<QList<FollowUserItem>> listAuthorFollowing(QString) override { throw unused(); }
-    QCoro::Task<QList<FollowUserItem>> listAuthorFollowers(QString) override { throw unused(); }
-    QCoro::Task<OnlineStoreWorkItem> setFavorite(OnlineStoreWorkItem, bool) override { throw unused(); }
-    QCoro::Task<bool> setAuthorProfileFollow(QString, bool, std::optional<QString>,
-                                             std::optional<QString>) override {
-        throw unused();
-    }
-    QCoro::Task<OnlineStoreWorkItem> setAuthorFollow(OnlineStoreWorkItem, bool) override { throw unused(); }
-    QCoro::Task<OnlineStoreAuthorProfile> getAuthorProfile(QString) override { throw unused(); }
-    QCoro::Task<std::optional<OnlineStoreNumericAuthorMatch>> findAuthorByNumericId(QString) override {
-        throw unused();
-    }
-    QCoro::Task<OnlineStoreWorkItem> recordView(OnlineStoreWorkItem) override { throw unused(); }
-    QCoro::Task<void> recordHistory(OnlineStoreWorkItem) override { throw unused(); }
-    QCoro::Task<OnlineStoreWorkPage> listReadHistory(int) override { throw unused(); }
-    QCoro::Task<void> clearHistory() override { throw unused(); }
-    QCoro::Task<OnlineStoreWorkItem> updateCommunityWorkOperation(OnlineStoreWorkItem, QString,
-                                                                  std::optional<bool>, std::optional<bool>,
-                                                                  std::optional<QString>) override {
-        throw unused();
-    }
-    QString publicationCacheAccountId() const override { return QStringLiteral("anonymous"); }
-    QCoro::Task<OnlineStorePublicationPackageDescriptor> getPublicationDescriptor(QString) override {
-        throw unused();
-    }
-    QCoro::Task<QByteArray> downloadPublicationPackage(OnlineStorePublicationPackageDescriptor) override {
-        throw unused();
-    }
-    QCoro::Task<OnlineStoreReadSurface> getReadSurface(QString) override { throw unused(); }
-
-private:
-    static StateError unused() { return StateError(QStringLiteral("Not part of the benchmark.")); }
 };
 
 CommunityEntryPageServices benchServices() {

@@ -3,6 +3,7 @@
 // expanded from 12 rows to all 2,000 and drawn (`BM_DetailChaptersExpanded`,
 // manual time), and collapsed again.
 
+#include "bench_online_store.h"
 #include "bench_support.h"
 
 #include "core/app_error.h"
@@ -30,7 +31,7 @@ void runUntil(Done done) {
 }
 
 // The read surface of one work and the history and view calls of its load; nothing else is asked.
-class DetailBenchStore final : public OnlineStoreRepository {
+class DetailBenchStore final : public bench::BenchOnlineStore {
 public:
     explicit DetailBenchStore(int units) {
         surface_.work.id = QStringLiteral("w1");
@@ -52,50 +53,8 @@ public:
     }
     QCoro::Task<OnlineStoreWorkItem> recordView(OnlineStoreWorkItem item) override { co_return item; }
     QCoro::Task<void> recordHistory(OnlineStoreWorkItem) override { co_return; }
-    QCoro::Task<QList<OnlineStoreWorkItem>> listAuthorFavorites(QString) override { throw unused(); }
-    QCoro::Task<QList<FollowUserItem>> listAuthorFollowing(QString) override { throw unused(); }
-    QCoro::Task<QList<FollowUserItem>> listAuthorFollowers(QString) override { throw unused(); }
-    QCoro::Task<OnlineStoreAuthorProfile> getAuthorProfile(QString) override { throw unused(); }
-    QCoro::Task<QList<OnlineStoreWorkItem>> listLatestWorks(OnlineStoreGenre) override { throw unused(); }
-    QCoro::Task<QList<OnlineStoreWorkItem>> listHotWorks(OnlineStoreGenre) override { throw unused(); }
-    QCoro::Task<QList<OnlineStoreWorkItem>> listDailyPicks(OnlineStoreGenre) override { throw unused(); }
-    QCoro::Task<OnlineStoreWorkPage> listRecommendedWorks(OnlineStoreGenre, int) override { throw unused(); }
-    QCoro::Task<OnlineStoreWorkPage> listCommunityWorks(QString, int, bool, QString) override {
-        throw unused();
-    }
-    QCoro::Task<QList<OnlineStoreWorkItem>> searchWorks(QString) override { throw unused(); }
-    QCoro::Task<OnlineStoreWorkPage> listFavoriteWorks(int, int) override { throw unused(); }
-    QCoro::Task<social::SocialPagedResponse<FollowedAuthorItem>> listFollowedAuthors(int) override {
-        throw unused();
-    }
-    QCoro::Task<OnlineStoreWorkPage> listFollowedAuthorWorks(int) override { throw unused(); }
-    QCoro::Task<OnlineStoreWorkItem> setFavorite(OnlineStoreWorkItem, bool) override { throw unused(); }
-    QCoro::Task<bool> setAuthorProfileFollow(QString, bool, std::optional<QString>,
-                                             std::optional<QString>) override {
-        throw unused();
-    }
-    QCoro::Task<OnlineStoreWorkItem> setAuthorFollow(OnlineStoreWorkItem, bool) override { throw unused(); }
-    QCoro::Task<std::optional<OnlineStoreNumericAuthorMatch>> findAuthorByNumericId(QString) override {
-        throw unused();
-    }
-    QCoro::Task<OnlineStoreWorkPage> listReadHistory(int) override { throw unused(); }
-    QCoro::Task<void> clearHistory() override { throw unused(); }
-    QCoro::Task<OnlineStoreWorkItem> updateCommunityWorkOperation(OnlineStoreWorkItem, QString,
-                                                                  std::optional<bool>, std::optional<bool>,
-                                                                  std::optional<QString>) override {
-        throw unused();
-    }
-    QString publicationCacheAccountId() const override { return QStringLiteral("anonymous"); }
-    QCoro::Task<OnlineStorePublicationPackageDescriptor> getPublicationDescriptor(QString) override {
-        throw unused();
-    }
-    QCoro::Task<QByteArray> downloadPublicationPackage(OnlineStorePublicationPackageDescriptor) override {
-        throw unused();
-    }
 
 private:
-    static StateError unused() { return StateError(QStringLiteral("Not part of the benchmark.")); }
-
     OnlineStoreReadSurface surface_;
 };
 
