@@ -168,6 +168,9 @@ CommentPanel::CommentPanel(CommentPanelOptions options, CommentPanelServices ser
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setResizeMode(QListView::Adjust);
+    // Rows are laid out a batch at a time: the first frame waits for the first rows' text, not all of it.
+    list_->setLayoutMode(QListView::Batched);
+    list_->setBatchSize(50);
     list_->setMouseTracking(true);
     list_->viewport()->setAutoFillBackground(false);
     list_->viewport()->installEventFilter(this);
