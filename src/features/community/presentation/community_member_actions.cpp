@@ -18,6 +18,12 @@ QString memberActionRoleLabel(const QString& role) {
     return texts.communityRoleMember();
 }
 
+// The request's end, its answer dropped.
+template <typename T>
+QCoro::Task<void> completionOf(QCoro::Task<T> request) {
+    co_await request;
+}
+
 }  // namespace
 
 CommunityMemberActions::CommunityMemberActions(CommunityMemberActionServices services,
@@ -81,6 +87,27 @@ QCoro::Task<void> CommunityMemberActions::runMemberAction(QCoro::Task<void> acti
     if (self) Q_EMIT settled();
 }
 
+QCoro::Task<void> CommunityMemberActions::runThenReload(QCoro::Task<void> action, QString success) {
+    QPointer<CommunityMemberActions> self(this);
+    try {
+        co_await action;
+        if (!self) co_return;
+        if (page_.reload) {
+            QCoro::Task<void> reloading = page_.reload();
+            co_await reloading;
+        }
+    } catch (const social::SocialApiException& failure) {
+        if (self) {
+            showFailure(failure.message());
+            Q_EMIT settled();
+        }
+        co_return;
+    }
+    if (!self) co_return;
+    if (services_.snack) services_.snack(success);
+    Q_EMIT settled();
+}
+
 QCoro::Task<void> CommunityMemberActions::toggleMute(CommunityMemberItem member, bool mute) {
     const std::optional<CommunityListItem> academy = page_.academy ? page_.academy() : std::nullopt;
     if (!academy) co_return;
@@ -127,25 +154,10 @@ QCoro::Task<void> CommunityMemberActions::changeRole(CommunityMemberItem member,
         Q_EMIT settled();
         co_return;
     }
-    try {
-        QCoro::Task<CommunityMemberItem> changing =
-            services_.repository->setMemberRole(page_.communityId, member.userId, role);
-        co_await changing;
-        if (!self) co_return;
-        if (page_.reload) {
-            QCoro::Task<void> reloading = page_.reload();
-            co_await reloading;
-        }
-    } catch (const social::SocialApiException& failure) {
-        if (self) {
-            showFailure(failure.message());
-            Q_EMIT settled();
-        }
-        co_return;
-    }
-    if (!self) co_return;
-    if (services_.snack) services_.snack(texts.communityMemberRoleUpdated());
-    Q_EMIT settled();
+    QCoro::Task<void> changing =
+        completionOf(services_.repository->setMemberRole(page_.communityId, member.userId, role));
+    QCoro::Task<void> running = runThenReload(std::move(changing), texts.communityMemberRoleUpdated());
+    co_await running;
 }
 
 QCoro::Task<void> CommunityMemberActions::transferPrimaryOwner(CommunityMemberItem member) {
@@ -161,25 +173,10 @@ QCoro::Task<void> CommunityMemberActions::transferPrimaryOwner(CommunityMemberIt
         Q_EMIT settled();
         co_return;
     }
-    try {
-        QCoro::Task<void> transferring =
-            services_.repository->transferPrimaryOwner(page_.communityId, member.userId);
-        co_await transferring;
-        if (!self) co_return;
-        if (page_.reload) {
-            QCoro::Task<void> reloading = page_.reload();
-            co_await reloading;
-        }
-    } catch (const social::SocialApiException& failure) {
-        if (self) {
-            showFailure(failure.message());
-            Q_EMIT settled();
-        }
-        co_return;
-    }
-    if (!self) co_return;
-    if (services_.snack) services_.snack(texts.communityMembersPrimaryOwnerTransferred());
-    Q_EMIT settled();
+    QCoro::Task<void> transferring = services_.repository->transferPrimaryOwner(page_.communityId, member.userId);
+    QCoro::Task<void> running =
+        runThenReload(std::move(transferring), texts.communityMembersPrimaryOwnerTransferred());
+    co_await running;
 }
 
 void CommunityMemberActions::openConversation(const CommunityMemberItem& member) const {

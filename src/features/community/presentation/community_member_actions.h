@@ -81,7 +81,10 @@ Q_SIGNALS:
     void settled();
 
 private:
+    // The snack bar, the membership revision, then the reload.
     QCoro::Task<void> runMemberAction(QCoro::Task<void> action, QString success);
+    // The reload, then the snack bar, which so tells what the page now shows; no revision.
+    QCoro::Task<void> runThenReload(QCoro::Task<void> action, QString success);
     QCoro::Task<bool> ask(QString key, QString title, QString body, QString confirmText, bool destructive);
     void showFailure(const QString& message) const;
 
