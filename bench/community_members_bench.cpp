@@ -42,7 +42,7 @@ CommunityMembersInput benchInput(int count) {
 }
 
 struct MembersBenchList {
-    MembersBenchList() : list([](const QString&) {}) {
+    MembersBenchList() : list([](const QString&) {}, nullptr) {
         list.resize(760, 900);
         list.show();
     }
