@@ -54,6 +54,8 @@ void BM_FirstLayout(benchmark::State& state) {
     const CommunityMembersInput input = benchInput(int(state.range(0)));
     for (auto _ : state) {
         MembersBenchList bench;
+        bench.list.grab();
+        const double residentBefore = bench::residentMegabytes();
         QElapsedTimer timer;
         timer.start();
         bench.list.setInput(input);
@@ -61,6 +63,8 @@ void BM_FirstLayout(benchmark::State& state) {
         benchmark::DoNotOptimize(frame);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         state.counters["first_layout_ms"] = double(timer.nsecsElapsed()) / 1e6;
+        // The members and their painted grid above the empty list.
+        state.counters["resident_mb_above_empty"] = bench::residentMegabytes() - residentBefore;
     }
 }
 BENCHMARK(BM_FirstLayout)->UseManualTime()->Unit(benchmark::kMillisecond)->Arg(10000)->Iterations(3);

@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -96,15 +95,6 @@ bool moderationBenchWaitFor(Condition condition) {
     return true;
 }
 
-double residentMegabytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 std::unique_ptr<ForumModerationPage> openModeration(
     const std::shared_ptr<ModerationBenchRepository>& repository) {
     ForumModerationServices services;
@@ -118,7 +108,7 @@ void BM_LoadToPainted(benchmark::State& state) {
     bench::widgetApplication();
     const auto repository = std::make_shared<ModerationBenchRepository>();
     for (auto _ : state) {
-        const double residentBefore = residentMegabytes();
+        const double residentBefore = bench::residentMegabytes();
         QElapsedTimer timer;
         timer.start();
         std::unique_ptr<ForumModerationPage> page = openModeration(repository);
@@ -130,7 +120,7 @@ void BM_LoadToPainted(benchmark::State& state) {
         benchmark::DoNotOptimize(frame);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         state.counters["load_to_paint_ms"] = double(timer.nsecsElapsed()) / 1e6;
-        state.counters["resident_mb_above_empty"] = residentMegabytes() - residentBefore;
+        state.counters["resident_mb_above_empty"] = bench::residentMegabytes() - residentBefore;
     }
 }
 BENCHMARK(BM_LoadToPainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
