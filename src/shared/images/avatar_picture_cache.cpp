@@ -5,6 +5,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace quillory::images {
 
 AvatarPictureCache::AvatarPictureCache(ImageLoader* loader, QObject* parent)
@@ -18,10 +20,7 @@ std::optional<QImage> AvatarPictureCache::picture(const QString& address) {
         failed_.insert(trimmed);
         return std::nullopt;
     }
-    if (const std::optional<QImage> loaded = loader_->cached(trimmed)) {
-        keep(trimmed, *loaded);
-        return *pictures_.object(trimmed);
-    }
+    if (const std::optional<QImage> loaded = loader_->cached(trimmed)) return keep(trimmed, *loaded);
     pending_.insert(trimmed);
     // After the paint that asked: a quick answer must not change the model while its view paints.
     QTimer::singleShot(0, this, [this, trimmed] {
@@ -48,17 +47,22 @@ QCoro::Task<void> AvatarPictureCache::fetch(QPointer<AvatarPictureCache> cache, 
         cache->failed_.insert(address);
         co_return;
     }
-    cache->keep(address, picture);
-    Q_EMIT cache->pictureArrived(address);
+    if (cache->keep(address, picture)) Q_EMIT cache->pictureArrived(address);
 }
 
-void AvatarPictureCache::keep(const QString& address, const QImage& picture) {
+std::optional<QImage> AvatarPictureCache::keep(const QString& address, const QImage& picture) {
     QImage reduced = picture;
-    if (picture.width() > kMaxSide || picture.height() > kMaxSide) {
+    // The circle covers itself with the picture: a smaller side of kMaxSide is all it shows. Scaling
+    // by the larger side would blow a long, thin picture up instead.
+    if (std::min(picture.width(), picture.height()) > kMaxSide) {
         reduced =
             picture.scaled(kMaxSide, kMaxSide, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     }
-    pictures_.insert(address, new QImage(reduced), std::max<qint64>(1, reduced.sizeInBytes()));
+    if (!pictures_.insert(address, new QImage(reduced), std::max<qint64>(1, reduced.sizeInBytes()))) {
+        failed_.insert(address);
+        return std::nullopt;
+    }
+    return reduced;
 }
 
 }  // namespace quillory::images

@@ -43,7 +43,9 @@ Q_SIGNALS:
 private:
     static QCoro::Task<void> fetch(QPointer<AvatarPictureCache> cache, QPointer<ImageLoader> loader,
                                    QString address);
-    void keep(const QString& address, const QImage& picture);
+    // The picture as kept; none when it outgrows the budget, and its address then counts as failed, so
+    // no repaint fetches it again.
+    std::optional<QImage> keep(const QString& address, const QImage& picture);
 
     QPointer<ImageLoader> loader_;
     QCache<QString, QImage> pictures_;

@@ -33,10 +33,19 @@ class AvatarPictureCacheTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void aWebPictureIsFetchedOnceAndKeptReduced_data() {
+        QTest::addColumn<QSize>("served");
+        QTest::addColumn<QSize>("keptSize");
+        QTest::newRow("larger than an avatar") << QSize(1024, 512) << QSize(512, 256);
+        // Its smaller side already fits: scaling it up to cover would make it the budget's size.
+        QTest::newRow("long and thin") << QSize(3000, 40) << QSize(3000, 40);
+    }
     void aWebPictureIsFetchedOnceAndKeptReduced() {
+        QFETCH(QSize, served);
+        QFETCH(QSize, keptSize);
         LocalHttpServer server;
-        server.route(QStringLiteral("GET"), QStringLiteral("/big.png"), [](const LocalHttpServer::Request&) {
-            return LocalHttpServer::Response{200, pngOf(QSize(1024, 512), Qt::magenta), "image/png"};
+        server.route(QStringLiteral("GET"), QStringLiteral("/big.png"), [served](const LocalHttpServer::Request&) {
+            return LocalHttpServer::Response{200, pngOf(served, Qt::magenta), "image/png"};
         });
         QNetworkAccessManager network;
         ImageLoader loader(network, {}, QString());
@@ -52,7 +61,7 @@ private Q_SLOTS:
         const std::optional<QImage> kept = cache.picture(address);
         QVERIFY(kept.has_value());
         // Covering the largest avatar, not the whole download.
-        QCOMPARE(kept->size(), QSize(512, 256));
+        QCOMPARE(kept->size(), keptSize);
         QCOMPARE(kept->pixelColor(10, 10), QColor(Qt::magenta));
         QTest::qWait(50);
         QCOMPARE(server.requests().size(), 1);
