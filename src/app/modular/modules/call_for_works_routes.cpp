@@ -44,13 +44,6 @@ calls::CallPageServices callPageServices(const AppRouteBuildContext& context,
 }
 
 // The page waits until the sheet is closed and reloads nothing afterwards.
-QCoro::Task<void> showCallComments(CommentPanelOpener opener, std::shared_ptr<comments::CommentRepository> repository,
-                                   QWidget* anchor, comments::CommentTarget target) {
-    QCoro::Task<std::optional<comments::CommentPanelResult>> showing =
-        opener(anchor, std::move(repository), std::move(target), comments::CommentCopy::remotePanelStrings());
-    co_await showing;
-}
-
 // Ends when the pushed page closes or is replaced; at once when the page has no router.
 QCoro::Task<void> pushUntilEndedAbove(std::shared_ptr<QPointer<QWidget>> page, QString name, AppQueryParameters query) {
     AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
@@ -143,7 +136,7 @@ QWidget* buildCallDetailRoute(const AppRouteBuildContext& context) {
     if (const auto repository = context.registry.find<comments::CommentRepository>()) {
         services.openComments = [opener = commentPanelOpener(context.registry), repository](
                                     QWidget* anchor, comments::CommentTarget target) {
-            return showCallComments(opener, repository, anchor, std::move(target));
+            return showRemoteCommentPanel(opener, repository, anchor, std::move(target));
         };
     }
     auto* built = new calls::CallDetailPage(std::move(services), context.state.pathParameter(QStringLiteral("callId")),

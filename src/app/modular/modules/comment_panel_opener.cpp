@@ -73,4 +73,12 @@ CommentPanelOpener commentPanelOpener(AppServiceRegistry& registry) {
     };
 }
 
+QCoro::Task<void> showRemoteCommentPanel(CommentPanelOpener opener,
+                                         std::shared_ptr<comments::CommentRepository> repository, QWidget* anchor,
+                                         comments::CommentTarget target) {
+    QCoro::Task<std::optional<comments::CommentPanelResult>> showing =
+        opener(anchor, std::move(repository), std::move(target), comments::CommentCopy::remotePanelStrings());
+    co_await showing;
+}
+
 }  // namespace quillory::app

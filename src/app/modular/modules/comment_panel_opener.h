@@ -26,4 +26,9 @@ using CommentPanelOpener = std::function<QCoro::Task<std::optional<comments::Com
 
 CommentPanelOpener commentPanelOpener(AppServiceRegistry& registry);
 
+// A server thread's panel with the remote texts, until the sheet closes.
+QCoro::Task<void> showRemoteCommentPanel(CommentPanelOpener opener,
+                                         std::shared_ptr<comments::CommentRepository> repository, QWidget* anchor,
+                                         comments::CommentTarget target);
+
 }  // namespace quillory::app

@@ -19,7 +19,6 @@
 #include "shell/app_clipboard_service.h"
 #include "shell/app_toast_service.h"
 
-#include <QLineEdit>
 #include <QPointer>
 
 namespace quillory::app {

@@ -8,7 +8,6 @@
 #include "app/router/app_router_view.h"
 #include "app/shell/app_link_navigation.h"
 #include "features/cloud_backup/data/remote_storage_repository.h"
-#include "features/comments/presentation/comment_copy.h"
 #include "features/community/data/community_repository.h"
 #include "features/community/data/search_history_store.h"
 #include "features/cover/presentation/picker/community_author_cover_sheet.h"
@@ -87,14 +86,6 @@ std::function<QWidget*(const online_store::OnlineStoreWorkItem&, QWidget*)> stor
 }
 
 // The page waits until the comment sheet is closed.
-QCoro::Task<void> showStoreWorkComments(CommentPanelOpener opener,
-                                        std::shared_ptr<comments::CommentRepository> repository,
-                                        QWidget* anchor, comments::CommentTarget target) {
-    QCoro::Task<std::optional<comments::CommentPanelResult>> showing =
-        opener(anchor, std::move(repository), std::move(target), comments::CommentCopy::remotePanelStrings());
-    co_await showing;
-}
-
 // The cover change of one's own profile: the picker over the registered
 // pictures, files and photo search, each choice uploaded to the storage.
 std::function<QCoro::Task<std::optional<QString>>(QWidget*)> authorCoverChanger(
@@ -349,7 +340,7 @@ community::CommunityWorkTabsFactory communityWorkTabsFactory(AppServiceRegistry&
     if (const auto repository = registry.find<comments::CommentRepository>()) {
         services.openComments = [opener = commentPanelOpener(registry), repository](
                                     QWidget* anchor, comments::CommentTarget target) {
-            return showStoreWorkComments(opener, repository, anchor, std::move(target));
+            return showRemoteCommentPanel(opener, repository, anchor, std::move(target));
         };
     }
     return [services, loader](community::CommunityWorkTabsContext context) {

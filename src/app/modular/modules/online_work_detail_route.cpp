@@ -30,14 +30,6 @@ QCoro::Task<std::optional<QString>> workDetailSavedChapter(
     co_return progress->chapterId;
 }
 
-QCoro::Task<void> workDetailComments(CommentPanelOpener opener, QWidget* anchor,
-                                     std::shared_ptr<comments::CommentRepository> repository,
-                                     comments::CommentTarget target) {
-    QCoro::Task<std::optional<comments::CommentPanelResult>> showing =
-        opener(anchor, std::move(repository), std::move(target), comments::CommentCopy::remotePanelStrings());
-    co_await showing;
-}
-
 QCoro::Task<void> workDetailPushAndWait(QPointer<AppRouter> router, QString name,
                                         QHash<QString, QString> path, online_store::DetailQuery query) {
     if (!router) co_return;
@@ -69,7 +61,7 @@ QWidget* buildOnlineWorkDetailRoute(const AppRouteBuildContext& context) {
     if (const auto repository = registry.find<comments::CommentRepository>()) {
         services.openComments = [opener = commentPanelOpener(registry), repository](
                                     QWidget* anchor, comments::CommentTarget target) {
-            return workDetailComments(opener, anchor, repository, std::move(target));
+            return showRemoteCommentPanel(opener, repository, anchor, std::move(target));
         };
     }
     services.push = [routerOf](const QString& name, const QHash<QString, QString>& path,

@@ -3,7 +3,6 @@
 #include "core/text.h"
 #include "core/uncaught_failure.h"
 #include "features/comments/domain/comment_repository.h"
-#include "features/comments/domain/comment_target.h"
 #include "features/community/application/community_alliance_loads.h"
 #include "features/community/application/community_alliance_snapshot_cache.h"
 #include "features/community/application/community_list_models.h"
@@ -41,8 +40,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <exception>
-#include <vector>
 
 namespace quillory::community {
 namespace {
@@ -274,9 +271,7 @@ void CommunityAlliancePage::applySnapshot(const CommunityAllianceSnapshot& snaps
     peoplePage_ = 2;
     peopleHasMore_ = hasMore_;
     hotTopics_.clear();
-    mineList_->academies()->reset(mine_);
     furtherList_->academies()->reset(furtherAcademies(latest_, mine_, recommended_));
-    render();
 }
 
 void CommunityAlliancePage::appendLatest(const QList<CommunityListItem>& items) {

@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "features/community/application/community_membership_revision.h"
 #include "features/community/data/community_repository.h"
+#include "features/community/presentation/community_page_parts.h"
 #include "features/social_core/domain/social_api_exception.h"
 #include "l10n/app_localizations.h"
 
@@ -10,13 +11,6 @@
 
 namespace quillory::community {
 namespace {
-
-QString memberActionRoleLabel(const QString& role) {
-    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    if (role == u"owner") return texts.communityRoleOwner();
-    if (role == u"editor") return texts.communityRoleEditor();
-    return texts.communityRoleMember();
-}
 
 // The request's end, its answer dropped.
 template <typename T>
@@ -144,7 +138,7 @@ QCoro::Task<void> CommunityMemberActions::remove(CommunityMemberItem member) {
 QCoro::Task<void> CommunityMemberActions::changeRole(CommunityMemberItem member, QString role) {
     QPointer<CommunityMemberActions> self(this);
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    const QString label = memberActionRoleLabel(role);
+    const QString label = communityRoleLabel(role);
     QCoro::Task<bool> asking =
         ask(QStringLiteral("role"), texts.communityMembersRoleChangeConfirmTitle(),
             texts.communityMembersRoleChangeConfirmBody(member.nickname, label), label, false);

@@ -2,6 +2,7 @@
 
 #include "features/community/application/community_list_models.h"
 #include "features/community/domain/community_member_access.h"
+#include "features/community/presentation/community_page_parts.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_icon_role.h"
@@ -25,13 +26,6 @@ constexpr int kMemberHoldMs = 500;
 const QString kMemberCardKey = QStringLiteral("community-member-grid-");
 const QString kMemberButtonKey = QStringLiteral("community-member-follow-");
 const QString kMemberMoreKey = QStringLiteral("community-member-actions-");
-
-QString memberCellRoleLabel(const QString& role) {
-    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    if (role == u"owner") return texts.communityRoleOwner();
-    if (role == u"editor") return texts.communityRoleEditor();
-    return texts.communityRoleMember();
-}
 
 bool memberTextsChinese() { return l10n::AppLocalizations::of().languageCode() == u"zh"; }
 
@@ -89,7 +83,7 @@ public:
         small.setPixelSize(12);
         painter->setFont(small);
         painter->setPen(scheme.primary);
-        painter->drawText(line.translated(0, 22), Qt::AlignCenter, memberCellRoleLabel(member.role));
+        painter->drawText(line.translated(0, 22), Qt::AlignCenter, communityRoleLabel(member.role));
         painter->setPen(scheme.onSurfaceVariant);
         const QString counts = QString::number(member.workCount) + QLatin1Char(' ') +
                                texts.communityPeopleWorksUnit() + QStringLiteral(" \u00B7 ") +

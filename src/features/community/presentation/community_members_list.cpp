@@ -118,9 +118,6 @@ void CommunityMembersList::setInput(CommunityMembersInput input) {
 }
 
 void CommunityMembersList::setFollowed(const QString& userId, bool followed) {
-    for (CommunityMemberItem& member : input_.members) {
-        if (member.userId == userId) member = member.copyWith(followed);
-    }
     model_->setFollowed(userId, followed);
 }
 

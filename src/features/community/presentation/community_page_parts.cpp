@@ -3,6 +3,7 @@
 #include "features/social_core/domain/social_api_exception.h"
 #include "core/app_error.h"
 #include "l10n/app_language.h"
+#include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/controls/shared_app_bar_back_button.h"
@@ -42,6 +43,13 @@ QString communityFailureText(const std::exception_ptr& error) {
     } catch (...) {
         return failureText(error);
     }
+}
+
+QString communityRoleLabel(const QString& role) {
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    if (role == u"owner") return texts.communityRoleOwner();
+    if (role == u"editor") return texts.communityRoleEditor();
+    return texts.communityRoleMember();
 }
 
 QString communityInline(const char* inChinese, const char* inEnglish) {

@@ -112,6 +112,9 @@ private:
 // ("SocialApiException (401) [auth_required]…"), else failureText.
 QString communityFailureText(const std::exception_ptr& error);
 
+// A member role's shown name: owner, editor, else member.
+QString communityRoleLabel(const QString& role);
+
 // An inline pair: the Chinese text when the language code, lower-cased,
 // starts with "zh", else the English one.
 QString communityInline(const char* inChinese, const char* inEnglish);

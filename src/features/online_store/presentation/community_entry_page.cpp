@@ -5,6 +5,7 @@
 #include "core/uncaught_failure.h"
 #include "features/online_store/data/online_store_repository.h"
 #include "features/online_store/domain/online_store_work_card.h"
+#include "features/online_store/presentation/community_store_work_page_parts.h"
 #include "features/online_store/presentation/online_store_state_panel.h"
 #include "features/online_store/presentation/online_store_work_list.h"
 #include "features/user/application/user_session_controller.h"
@@ -55,10 +56,6 @@ QLabel* entryLabel(const QString& text, const QString& name, QWidget* parent) {
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     return label;
-}
-
-bool entryMorePagesAfter(const OnlineStoreWorkPage& page) {
-    return qint64(page.page) * page.pageSize < page.total;
 }
 
 const OnlineStoreWorkItem* entryWorkOfCard(const QList<OnlineStoreWorkItem>& works,
@@ -307,7 +304,7 @@ void CommunityEntryPage::applyFirstPage(FirstPage result) {
     latestWorks_ = withFollowFlags(std::move(result.latestWorks));
     moreWorks_ = withFollowFlags(result.recommended.items);
     nextPage_ = 2;
-    hasMore_ = entryMorePagesAfter(result.recommended);
+    hasMore_ = hasMoreStoreWorks(result.recommended);
     snapshots_[activeGenre_] = Snapshot{dailyPicks_, hotWorks_, latestWorks_,       digests_, moreWorks_,
                                         nextPage_,   hasMore_,  followedAuthorIds_, now()};
 }
@@ -346,7 +343,7 @@ QCoro::Task<void> CommunityEntryPage::runMore(QPointer<CommunityEntryPage> page,
         combined += page->moreWorks_;
         page->digests_ = recommendedAuthorDigests(combined);
         ++page->nextPage_;
-        page->hasMore_ = entryMorePagesAfter(*found);
+        page->hasMore_ = hasMoreStoreWorks(*found);
     }
     page->loadingMore_ = false;
     page->render();

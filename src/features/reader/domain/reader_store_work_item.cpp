@@ -14,7 +14,6 @@ std::optional<online_store::OnlineStoreWorkItem> readerStoreWorkItem(const Reade
     item.storeItemId = storeItemId;
     item.workId = book.commentTarget ? book.commentTarget->workId : book.workId;
     if (book.commentTarget) item.revisionId = book.commentTarget->revisionId;
-    item.appId = QStringLiteral("nouvra");
     item.remoteWorkKind = QStringLiteral("novel");
     item.title = book.title;
     item.authorId = authorId;
@@ -25,7 +24,6 @@ std::optional<online_store::OnlineStoreWorkItem> readerStoreWorkItem(const Reade
     item.category = book.kind.value_or(QStringLiteral("novel"));
     item.communityId = book.communityId.value_or(QString());
     item.communityName = book.communityName.value_or(QString());
-    item.viewCount = 0;
     item.favoriteCount = book.favoriteCount;
     item.isCollected = book.isCollected;
     item.isAuthorFollowed = book.isAuthorFollowed;
