@@ -96,8 +96,9 @@ struct DetailRig {
                            return FakeSocialServer::ok({{"items", items}});
                        });
         server.respond(QStringLiteral("POST"), QStringLiteral("/social/store/:id/view"),
-                       [](const FakeSocialServer::Request&, int) {
-                           return FakeSocialServer::item({{"id", "s1"}, {"viewCount", 41}});
+                       [this](const FakeSocialServer::Request&, int) {
+                           FakeSocialServer::Reply viewed = FakeSocialServer::item({{"id", "s1"}, {"viewCount", 41}});
+                           return holdView ? FakeSocialServer::held(viewed) : viewed;
                        });
         for (const char* method : {"PUT", "DELETE"}) {
             server.respond(
@@ -120,6 +121,7 @@ struct DetailRig {
         services.repository = store;
         services.userId = std::move(userId);
         services.savedChapterId = [this](QString) -> QCoro::Task<std::optional<QString>> {
+            ++savedReads;
             const std::optional<QString> answer = saved;
             co_return answer;
         };
@@ -190,6 +192,8 @@ struct DetailRig {
     bool listsFollow = false;
     bool failSurface = false;
     std::optional<QString> saved;
+    int savedReads = 0;
+    bool holdView = false;
     QList<comments::CommentTarget> commentTargets;
     QStringList pushed;
     QStringList snacks;
@@ -541,6 +545,22 @@ private Q_SLOTS:
         QVERIFY(rig.settle());
         QVERIFY(page->surface().has_value());
         QVERIFY(rig.child<QWidget>("online-work-detail-content")->isVisibleTo(page));
+    }
+
+    void aClosedPageCallsNothingItWasHanded() {
+        DetailRig rig;
+        rig.holdView = true;
+        rig.open(std::nullopt);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.server.heldCount(), 1, 10000);
+        // The page goes while its load waits; the load's later steps must not
+        // reach the callbacks, which may hold what died with the page.
+        rig.page.reset();
+        rig.holdView = false;
+        rig.server.releaseHeld();
+        OnlineWorkDetailPage* next = rig.open(std::nullopt);
+        QVERIFY(rig.settle());
+        QVERIFY(next->surface().has_value());
+        QCOMPARE(rig.savedReads, 1);
     }
 
     void screenshots() {

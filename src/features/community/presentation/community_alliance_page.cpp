@@ -327,10 +327,12 @@ void CommunityAlliancePage::shuffleRecommended() {
 
 QCoro::Task<void> CommunityAlliancePage::loadPeopleSection(QList<CommunityListItem> candidates) {
     QPointer<CommunityAlliancePage> self(this);
+    const int generation = loadGeneration_;
     QCoro::Task<QList<CommunityMeetPerson>> collecting =
         collectPeople(services_.repository, candidates, userId_);
     const QList<CommunityMeetPerson> people = co_await collecting;
-    if (!self) co_return;
+    // Collected for another viewer or an earlier load: the newer load owns the section.
+    if (!self || generation != self->loadGeneration_) co_return;
     if (!people.isEmpty()) {
         people_ = people;
         peopleOffset_ = 0;
@@ -355,6 +357,7 @@ QCoro::Task<void> CommunityAlliancePage::loadMorePeople() {
     renderPeople();
     const std::shared_ptr<CommunityRepository> repository = services_.repository;
     const std::optional<QString> viewer = userId_;
+    const int generation = loadGeneration_;
     try {
         QCoro::Task<Paged> reading =
             repository->listPublicCommunities(CommunityAllianceMode::latest, peoplePage_, 12);
@@ -362,6 +365,11 @@ QCoro::Task<void> CommunityAlliancePage::loadMorePeople() {
         QCoro::Task<QList<CommunityMeetPerson>> collecting = collectPeople(repository, reply.items, viewer);
         const QList<CommunityMeetPerson> found = co_await collecting;
         if (!self) co_return;
+        if (generation != loadGeneration_) {
+            peopleLoading_ = false;
+            renderPeople();
+            co_return;
+        }
         QSet<QString> known;
         for (const CommunityMeetPerson& person : people_) known.insert(text::trimmed(person.member.userId));
         QList<CommunityMeetPerson> fresh;
@@ -393,12 +401,13 @@ QCoro::Task<void> CommunityAlliancePage::loadHotTopicSection(QList<CommunityList
     const std::shared_ptr<ForumRepository> forums = services_.forums;
     const std::shared_ptr<comments::CommentRepository> comments = services_.comments;
     if (!forums) co_return;
+    const int generation = loadGeneration_;
     try {
         QCoro::Task<QList<CommunityHotTopic>> selecting = selectHotTopics(forums, recommended, latest);
         const QList<CommunityHotTopic> selected = co_await selecting;
         QCoro::Task<QList<CommunityHotTopic>> settling = withAuthoritativeCommentCounts(comments, selected);
         const QList<CommunityHotTopic> topics = co_await settling;
-        if (!self) co_return;
+        if (!self || generation != self->loadGeneration_) co_return;
         hotTopics_ = topics;
         renderTopics();
     } catch (...) {

@@ -222,12 +222,18 @@ void OnlineWorkDetailPage::load() {
                   kDetailTag);
 }
 
-QCoro::Task<OnlineWorkDetailPage::LoadResult> OnlineWorkDetailPage::fetch(OnlineWorkDetailServices services,
-                                                                          QString storeItemId) {
+bool OnlineWorkDetailPage::loadAbandoned(const QPointer<OnlineWorkDetailPage>& page, quint64 generation) {
+    return !page || page->generation_ != generation;
+}
+
+QCoro::Task<std::optional<OnlineWorkDetailPage::LoadResult>> OnlineWorkDetailPage::fetch(
+    QPointer<OnlineWorkDetailPage> page, OnlineWorkDetailServices services, QString storeItemId,
+    quint64 generation) {
     const std::shared_ptr<OnlineStoreRepository> repository = services.repository;
     LoadResult result;
     QCoro::Task<OnlineStoreReadSurface> reading = repository->getReadSurface(storeItemId);
     result.surface = co_await reading;
+    if (loadAbandoned(page, generation)) co_return std::nullopt;
     const OnlineStoreReadSurfaceWork& work = result.surface.work;
     const QString userId = detailTrimmed(services.userId);
     const QString ownerId = detailTrimmed(work.ownerId);
@@ -238,6 +244,7 @@ QCoro::Task<OnlineWorkDetailPage::LoadResult> OnlineWorkDetailPage::fetch(Online
         try {
             QCoro::Task<QList<OnlineStoreWorkItem>> listing = repository->listAuthorFavorites(userId);
             const QList<OnlineStoreWorkItem> favorites = co_await listing;
+            if (loadAbandoned(page, generation)) co_return std::nullopt;
             for (const OnlineStoreWorkItem& favorite : favorites) {
                 if (result.favorited) break;
                 result.favorited =
@@ -250,6 +257,7 @@ QCoro::Task<OnlineWorkDetailPage::LoadResult> OnlineWorkDetailPage::fetch(Online
             try {
                 QCoro::Task<QList<FollowUserItem>> listing = repository->listAuthorFollowing(userId);
                 const QList<FollowUserItem> following = co_await listing;
+                if (loadAbandoned(page, generation)) co_return std::nullopt;
                 for (const FollowUserItem& user : following) {
                     if (result.authorFollowed) break;
                     result.authorFollowed = user.userId == ownerId;
@@ -263,6 +271,7 @@ QCoro::Task<OnlineWorkDetailPage::LoadResult> OnlineWorkDetailPage::fetch(Online
                                                     result.favorited, result.authorFollowed);
     QCoro::Task<void> recording = repository->recordHistory(item);
     co_await recording;
+    if (loadAbandoned(page, generation)) co_return std::nullopt;
     result.viewCount = work.viewCount;
     try {
         QCoro::Task<OnlineStoreWorkItem> viewing = repository->recordView(item);
@@ -270,10 +279,13 @@ QCoro::Task<OnlineWorkDetailPage::LoadResult> OnlineWorkDetailPage::fetch(Online
         if (viewed.viewCount >= 1) result.viewCount = viewed.viewCount;
     } catch (...) {
     }
+    // The page's own callbacks may hold what died with it.
+    if (loadAbandoned(page, generation)) co_return std::nullopt;
     std::optional<QString> saved;
     if (services.savedChapterId) {
         QCoro::Task<std::optional<QString>> loadingPlace = services.savedChapterId(storeItemId);
         saved = co_await loadingPlace;
+        if (loadAbandoned(page, generation)) co_return std::nullopt;
     }
     result.lastRead = detailLastReadChapter(result.surface, storeItemId, saved);
     co_return result;
@@ -284,13 +296,13 @@ QCoro::Task<void> OnlineWorkDetailPage::runLoad(QPointer<OnlineWorkDetailPage> p
                                                 quint64 generation) {
     std::optional<LoadResult> result;
     try {
-        QCoro::Task<LoadResult> fetching = fetch(std::move(services), storeItemId);
+        QCoro::Task<std::optional<LoadResult>> fetching = fetch(page, std::move(services), storeItemId, generation);
         result = co_await fetching;
     } catch (...) {
         result.reset();
     }
     // A newer load owns the screen.
-    if (!page || page->generation_ != generation) co_return;
+    if (loadAbandoned(page, generation)) co_return;
     if (result) {
         page->surface_ = result->surface;
         page->favorited_ = result->favorited;

@@ -114,7 +114,12 @@ private:
 
     static QCoro::Task<void> runLoad(QPointer<OnlineWorkDetailPage> page, OnlineWorkDetailServices services,
                                      QString storeItemId, quint64 generation);
-    static QCoro::Task<LoadResult> fetch(OnlineWorkDetailServices services, QString storeItemId);
+    // Empty once the page is gone or a newer load owns it: nothing the page
+    // was handed is called for a page that no longer waits for the answer.
+    static QCoro::Task<std::optional<LoadResult>> fetch(QPointer<OnlineWorkDetailPage> page,
+                                                        OnlineWorkDetailServices services, QString storeItemId,
+                                                        quint64 generation);
+    static bool loadAbandoned(const QPointer<OnlineWorkDetailPage>& page, quint64 generation);
     static QCoro::Task<void> runFavorite(QPointer<OnlineWorkDetailPage> page,
                                          OnlineWorkDetailServices services, OnlineStoreWorkItem item);
     static QCoro::Task<void> runFollow(QPointer<OnlineWorkDetailPage> page, OnlineWorkDetailServices services,
