@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Writes the table of benchmark figures against their targets.
+
+Reads Google Benchmark JSON files (one per benchmark executable). A benchmark
+states its targets as counters beside its figures: `target_<figure>` is an
+upper bound (the figure must not exceed it), `floor_<figure>` a lower bound.
+Figures without either are listed without a verdict. Notes kept by hand
+(a tab-separated file: benchmark, figure, note) go into the note column, so
+an explained miss stays explained from one run to the next.
+"""
+import argparse
+import json
+import pathlib
+import sys
+
+
+def read_notes(path):
+    notes = {}
+    if path and path.exists():
+        for line in path.read_text(encoding="utf-8").splitlines():
+            if not line.strip() or line.startswith("#"):
+                continue
+            parts = line.split("\t")
+            if len(parts) >= 3:
+                notes[(parts[0], parts[1])] = parts[2]
+    return notes
+
+
+def number(value):
+    if abs(value) >= 100 or value == int(value):
+        return f"{value:,.0f}"
+    if abs(value) >= 10:
+        return f"{value:.1f}"
+    return f"{value:.2f}"
+
+
+def rows_of(results_dir):
+    rows = []
+    for path in sorted(pathlib.Path(results_dir).glob("*.json")):
+        try:
+            document = json.loads(path.read_text(encoding="utf-8"))
+        except (OSError, ValueError) as error:
+            raise SystemExit(f"{path}: not a benchmark result ({error})")
+        for run in document.get("benchmarks", []):
+            if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
+                continue
+            name = run.get("run_name", run.get("name", "?"))
+            skip = {"iterations", "real_time", "cpu_time", "time_unit", "repetitions", "threads",
+                    "repetition_index", "family_index", "per_family_instance_index", "name", "run_name",
+                    "run_type", "aggregate_name", "aggregate_unit", "label", "error_occurred",
+                    "error_message"}
+            counters = {k: v for k, v in run.items() if k not in skip and isinstance(v, (int, float))}
+            if run.get("error_occurred"):
+                rows.append((path.stem, name, "error", None, None, False, run.get("error_message", "")))
+                continue
+            figures = [k for k in counters if not k.startswith(("target_", "floor_"))]
+            if not figures:
+                figures = []
+                unit = run.get("time_unit", "ns")
+                rows.append((path.stem, name, f"time ({unit})", run.get("real_time"), None, None, ""))
+            for figure in sorted(figures):
+                value = counters[figure]
+                if f"target_{figure}" in counters:
+                    bound = counters[f"target_{figure}"]
+                    rows.append((path.stem, name, figure, value, f"≤ {number(bound)}", value <= bound, ""))
+                elif f"floor_{figure}" in counters:
+                    bound = counters[f"floor_{figure}"]
+                    rows.append((path.stem, name, figure, value, f"≥ {number(bound)}", value >= bound, ""))
+                else:
+                    rows.append((path.stem, name, figure, value, None, None, ""))
+    return rows
+
+
+def table(rows, notes, header):
+    lines = [header, "", "| benchmark | case | figure | value | target | met | note |",
+             "| --- | --- | --- | --- | --- | --- | --- |"]
+    met = missed = 0
+    for executable, case, figure, value, target, ok, message in rows:
+        verdict = "" if ok is None else ("met" if ok else "**missed**")
+        met += ok is True
+        missed += ok is False
+        note = notes.get((executable, figure), notes.get((executable, "*"), message))
+        shown = "" if value is None else number(value)
+        lines.append(f"| {executable} | {case} | {figure} | {shown} | {target or ''} | {verdict} | {note} |")
+    lines.insert(1, "")
+    lines.insert(2, f"{met} figures meet their targets, {missed} miss them.")
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--results", required=True, help="folder of Google Benchmark JSON files")
+    parser.add_argument("--out", required=True, help="the Markdown file to write")
+    parser.add_argument("--notes", help="tab-separated notes: benchmark, figure (or *), note")
+    parser.add_argument("--header", default="# Benchmark figures", help="the lines above the table")
+    args = parser.parse_args()
+    rows = rows_of(args.results)
+    text = table(rows, read_notes(pathlib.Path(args.notes) if args.notes else None), args.header)
+    pathlib.Path(args.out).write_text(text, encoding="utf-8")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
