@@ -65,10 +65,13 @@ endif()
 
 # Sources are compiled in batches: a batch parses its headers once for all its
 # files (precompiled headers are on request: QuilloryPrecompiledHeaders.cmake).
-# 32 to a batch cost 15 % less CPU than 16 on a cold build (bench/README.md);
-# file-local names must then differ across the files of a folder.
+# 32 to a batch cost 15 % less CPU than 16 on a cold build, and 64 another
+# 16 % less than 32 (two model batches: 37.2 s of CPU against 44.5 s; the 53
+# files of the story suite 74.3 s against 100.2 s; bench/README.md), so a
+# test suite is one batch; file-local names must then differ across the
+# files of a folder.
 set(CMAKE_UNITY_BUILD ON)
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 32)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 64)
 # A layer's sources compile while the layers below it are still being
 # archived; only the links wait for them.
 set(CMAKE_OPTIMIZE_DEPENDENCIES ON)

@@ -20,7 +20,7 @@
 namespace quillory::app {
 namespace {
 
-const QString kDetailFallback = QStringLiteral("/community-home");
+const QString kArticleFallback = QStringLiteral("/community-home");
 
 }  // namespace
 
@@ -50,7 +50,7 @@ QWidget* buildForumArticleRoute(const AppRouteBuildContext& context) {
         if (AppRouter* router = routerOf()) router->pushNamed(name, path, query);
     };
     services.navigator = [routerOf]() -> AppNavigator* { return routerOf(); };
-    services.back = [routerOf] { controls::returnFromDetail({routerOf(), {}}, kDetailFallback); };
+    services.back = [routerOf] { controls::returnFromDetail({routerOf(), {}}, kArticleFallback); };
     services.editArticle = community::showForumArticleEditorSheet;
     services.thread.openLogin = [routerOf] {
         if (AppRouter* router = routerOf()) AppAuthNavigation::pushLoginRequired(*router);
@@ -59,7 +59,7 @@ QWidget* buildForumArticleRoute(const AppRouteBuildContext& context) {
     auto* built = new community::ForumArticleDetailPage(std::move(services), arguments.articleId,
                                                         arguments.communityId, arguments.forumId, nullptr);
     *page = built;
-    return new controls::SafeDetailPopScope({AppRouterView::routerAbove(context.parent), {}}, kDetailFallback,
+    return new controls::SafeDetailPopScope({AppRouterView::routerAbove(context.parent), {}}, kArticleFallback,
                                             built, context.parent);
 }
 

@@ -32,24 +32,24 @@ BondRouteServices bondRouteServices(AppServiceRegistry& registry) {
     return services;
 }
 
-AppRouter* routerOf(const std::shared_ptr<QPointer<QWidget>>& page) {
+AppRouter* bondPageRouter(const std::shared_ptr<QPointer<QWidget>>& page) {
     return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
 }
 
 std::function<void()> backOf(const std::shared_ptr<QPointer<QWidget>>& page) {
     return [page] {
-        if (AppRouter* router = routerOf(page); router != nullptr && router->canPop()) router->maybePop();
+        if (AppRouter* router = bondPageRouter(page); router != nullptr && router->canPop()) router->maybePop();
     };
 }
 
 std::function<void(bool)> closeOf(const std::shared_ptr<QPointer<QWidget>>& page) {
     return [page](bool saved) {
-        if (AppRouter* router = routerOf(page); router != nullptr && router->canPop()) router->pop(QVariant(saved));
+        if (AppRouter* router = bondPageRouter(page); router != nullptr && router->canPop()) router->pop(QVariant(saved));
     };
 }
 
 QCoro::Task<bool> pushEventEdit(std::shared_ptr<QPointer<QWidget>> page, QHash<QString, QString> path) {
-    AppRouter* router = routerOf(page);
+    AppRouter* router = bondPageRouter(page);
     if (router == nullptr) co_return false;
     QCoro::Task<QVariant> waiting = router->pushNamedForResult(QStringLiteral("library-bond-event-edit"), std::move(path));
     const QVariant result = co_await waiting;

@@ -43,7 +43,7 @@ QString cssRgba(const QColor& color) {
 }
 
 // The theme the sheet previews when the selection names no fixed palette.
-const AppTheme& currentTheme() {
+const AppTheme& previewedTheme() {
     if (const AppTheme* theme = AppTheme::current()) {
         return *theme;
     }
@@ -291,7 +291,7 @@ SharedAppearancePreviewPalette SharedAppearanceSheet::previewPalette() const {
     if (option && option->kind != SharedAppearanceThemeKind::followApp) {
         return option->preview;
     }
-    const AppTheme& theme = currentTheme();
+    const AppTheme& theme = previewedTheme();
     const AppColorScheme& scheme = theme.scheme();
     return {theme.tokens().canvas,   scheme.surface, scheme.onSurface,
             scheme.onSurfaceVariant, scheme.primary, scheme.outlineVariant};
