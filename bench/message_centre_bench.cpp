@@ -67,7 +67,7 @@ public:
     QCoro::Task<bool> markConversationRead(QString, QString) override { co_return true; }
     QCoro::Task<void> markAllRead(MessageType, QString) override { co_return; }
     QCoro::Task<void> deleteMessage(QString) override { co_return; }
-    QCoro::Task<MessageItem> sendPrivateMessage(QString, QString, QString) override { co_return MessageItem{}; }
+    QCoro::Task<MessageItem> sendPrivateMessage(QString, QString, QString, QString) override { co_return MessageItem{}; }
 };
 
 MessageScreenServices benchServices() {

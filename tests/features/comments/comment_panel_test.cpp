@@ -66,6 +66,7 @@ public:
     QList<CommentEntry> entries;
     std::function<void()> failWith;  // thrown by every write when set
     Gate* likeGate = nullptr;
+    Gate* createGate = nullptr;
     QStringList calls;
 
     CommentRepositoryCapabilities describeCapabilities() const override { return capabilities; }
@@ -84,6 +85,7 @@ public:
                                             std::optional<QString> replyToUserId) override {
         calls << QStringLiteral("create %1 %2 %3")
                      .arg(content, parentId.value_or(QStringLiteral("-")), replyToUserId.value_or(QStringLiteral("-")));
+        if (createGate != nullptr) co_await qCoro(createGate, &Gate::opened);
         if (failWith) failWith();
         co_return entry(QStringLiteral("new"));
     }
@@ -334,6 +336,27 @@ private Q_SLOTS:
         QTRY_VERIFY(!screen.panel->isLoading());
         QCOMPARE(screen.panel->replyParentId(), std::nullopt);
         QCOMPARE(screen.part<QPlainTextEdit>("comment-panel-field")->toPlainText(), QString());
+    }
+
+    void textTypedDuringASendSurvivesIt() {
+        const Texts texts;
+        auto source = sourceWith({entry(QStringLiteral("t"))});
+        Screen screen(source);
+        Gate gate;
+        source->createGate = &gate;
+        auto* field = screen.part<QPlainTextEdit>("comment-panel-field");
+        screen.type(QStringLiteral("hello"));
+        screen.send();
+        QTRY_VERIFY(source->calls.contains(QStringLiteral("create hello - -")));
+        field->moveCursor(QTextCursor::End);
+        QTest::keyClicks(field, QStringLiteral(" more"));
+        gate.open();
+        QTRY_COMPARE(source->calls.count(QStringLiteral("list")), 2);
+        QTRY_VERIFY(!screen.panel->isLoading());
+        QCOMPARE(field->toPlainText(), QStringLiteral(" more"));
+        QVERIFY(field->document()->isUndoAvailable());
+        field->undo();
+        QCOMPARE(field->toPlainText(), QStringLiteral("hello more"));
     }
 
     void theAuthorOpensByItsTrimmedId_data() {

@@ -71,6 +71,7 @@ public:
     bool deleteFails = false;
     // Sends: recorded texts; sendError is thrown when set; sendGate holds the reply.
     QStringList sent;
+    QStringList sentKeys;  // the idempotency key of each send, in order
     std::exception_ptr sendError;
     std::unique_ptr<quillory::test::Latch> sendGate;
 
@@ -105,8 +106,9 @@ public:
         deleted.append(messageId);
         co_return;
     }
-    QCoro::Task<MessageItem> sendPrivateMessage(QString, QString text, QString) override {
+    QCoro::Task<MessageItem> sendPrivateMessage(QString, QString text, QString, QString idempotencyKey) override {
         sent.append(text);
+        sentKeys.append(idempotencyKey);
         if (sendGate) co_await sendGate->wait();
         if (sendError) std::rethrow_exception(sendError);
         co_return MessageItem{};

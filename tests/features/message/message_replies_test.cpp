@@ -137,14 +137,15 @@ private Q_SLOTS:
     }
 
     void buildsThePrivateMessageBody() {
-        const MessageRequest request = sendPrivateMessageRequest(" u-1 ", "hello", "u-2", 1765000000000);
+        const MessageRequest request = sendPrivateMessageRequest(" u-1 ", "hello", "u-2", 1765000000000, "k-1");
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.path, QStringLiteral("/message"));
         QVERIFY(request.signInRequired);
         QVERIFY(request.query.isEmpty());
         QCOMPARE(quillory::json::dumpCompact(*request.body),
                  QByteArray("{\"fromid\":\" u-1 \",\"toid\":\"u-2\",\"type\":\"user\",\"event\":\"message\","
-                            "\"message\":\"hello\",\"refer\":\"/messages/private/u-1\",\"created\":1765000000000}"));
+                            "\"message\":\"hello\",\"refer\":\"/messages/private/u-1\",\"created\":1765000000000,"
+                            "\"idempotencyKey\":\"k-1\"}"));
     }
 
     void completesTheUserId_data() {

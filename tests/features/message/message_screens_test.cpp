@@ -2,6 +2,7 @@
 
 #include "fake_message_repository.h"
 #include "latch.h"
+#include "scoped_language.h"
 #include "task_runner.h"
 
 #include "features/message/application/message_unread_notifier.h"
@@ -528,8 +529,52 @@ private Q_SLOTS:
         rig.repository->sendError = std::make_exception_ptr(social::SocialApiException(QStringLiteral("Too fast")));
         page.composer()->setPlainText(QStringLiteral("hello"));
         quillory::test::run(page.send());
-        QCOMPARE(rig.snacks.last(), QStringLiteral("Too fast"));
+        // The server's own words are not the interface's language.
+        QCOMPARE(rig.snacks.last(), texts.messageConversationSendFailed());
         QCOMPARE(page.composer()->toPlainText(), QStringLiteral("hello"));
+    }
+
+    // A message whose send died with the connection keeps its key for the
+    // retry; its failure is told in the interface language.
+    void aRetriedMessageKeepsItsKey() {
+        const quillory::test::ScopedLanguage english(QStringLiteral("en"));
+        ScreenRig rig;
+        MessagePrivateConversationPage page(rig.services(), QStringLiteral("peer"), QStringLiteral("Lin"), std::nullopt);
+        QTRY_VERIFY(!page.isLoading());
+        page.composer()->setPlainText(QStringLiteral("hello"));
+        rig.repository->sendError = std::make_exception_ptr(social::SocialApiException::networkUnavailable());
+        quillory::test::run(page.send());
+        QCOMPARE(rig.snacks.last(), QStringLiteral("Couldn't send the message."));
+        rig.repository->sendError = nullptr;
+        quillory::test::run(page.send());
+        QCOMPARE(rig.repository->sent, (QStringList{QStringLiteral("hello"), QStringLiteral("hello")}));
+        QCOMPARE(rig.repository->sentKeys.size(), 2);
+        QVERIFY(!rig.repository->sentKeys.first().isEmpty());
+        QCOMPARE(rig.repository->sentKeys.at(1), rig.repository->sentKeys.first());
+        // Settled: the next message is another.
+        page.composer()->setPlainText(QStringLiteral("hello"));
+        quillory::test::run(page.send());
+        QVERIFY(rig.repository->sentKeys.at(2) != rig.repository->sentKeys.first());
+    }
+
+    void textTypedDuringASendSurvivesIt() {
+        ScreenRig rig;
+        MessagePrivateConversationPage page(rig.services(), QStringLiteral("peer"), QStringLiteral("Lin"), std::nullopt);
+        QTRY_VERIFY(!page.isLoading());
+        page.composer()->setPlainText(QStringLiteral("hello"));
+        rig.repository->sendGate = std::make_unique<quillory::test::Latch>();
+        QSignalSpy settled(&page, &MessagePrivateConversationPage::sendSettled);
+        spawnReported(page.send(), QStringLiteral("test"));
+        page.composer()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(page.composer(), QStringLiteral(" more"));
+        rig.repository->sendGate->release();
+        QTRY_COMPARE(settled.size(), 1);
+        QCOMPARE(rig.repository->sent, QStringList{QStringLiteral("hello")});
+        QCOMPARE(page.composer()->toPlainText(), QStringLiteral(" more"));
+        // The removal is one step of the undo history, which goes on below it.
+        QVERIFY(page.composer()->document()->isUndoAvailable());
+        page.composer()->undo();
+        QCOMPARE(page.composer()->toPlainText(), QStringLiteral("hello more"));
     }
 
     void rowsModelInsertsAppendedRows() {

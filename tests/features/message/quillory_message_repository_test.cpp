@@ -113,7 +113,9 @@ struct RepositoryRig {
                 return QStringLiteral("done");
             }
             if (operation == u"send") {
-                return settle(repository.sendPrivateMessage(QStringLiteral(" u-1 "), QStringLiteral("hi"), QStringLiteral("u-2"))).id;
+                return settle(repository.sendPrivateMessage(QStringLiteral(" u-1 "), QStringLiteral("hi"),
+                                                            QStringLiteral("u-2"), QStringLiteral("k-1")))
+                    .id;
             }
         } catch (const social::SocialApiException& error) {
             return u"error "_qs + error.code().value_or(QStringLiteral("-"));
@@ -275,7 +277,8 @@ private Q_SLOTS:
         const MessageConversationPage conversations = rig.settle(repository.fetchPrivateConversations(0, 30));
         QCOMPARE(conversations.items.size(), 2);
         const MessageItem sent = rig.settle(repository.sendPrivateMessage(QStringLiteral("u-1"), QStringLiteral("hi"),
-                                                                          conversations.items.first().peerId));
+                                                                          conversations.items.first().peerId,
+                                                                          QStringLiteral("k-1")));
         const MessagePage conversation = rig.settle(repository.fetchPrivateConversation(conversations.items.first().peerId));
         QCOMPARE(conversation.items.first().id, sent.id);
         QCOMPARE(conversation.items.first().fromId, QStringLiteral("u-1"));

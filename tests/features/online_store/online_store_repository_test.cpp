@@ -196,6 +196,18 @@ QString requestText(const FakeSocialServer::Request& request) {
     return request.method + u' ' + request.path + (pairs.isEmpty() ? QString() : u'?' + pairs.join(u'&'));
 }
 
+// The read's failure code once it ended; "none" for a surface.
+QCoro::Task<void> readInto(std::shared_ptr<QuilloryOnlineStoreRepository> repository, QString storeItemId,
+                           std::shared_ptr<std::optional<QString>> ended) {
+    try {
+        QCoro::Task<OnlineStoreReadSurface> reading = repository->getReadSurface(storeItemId);
+        co_await reading;
+        *ended = QStringLiteral("none");
+    } catch (const AppError& error) {
+        *ended = error.code();
+    }
+}
+
 QString failureOf(const std::function<void()>& operation) {
     try {
         operation();
@@ -551,6 +563,42 @@ private Q_SLOTS:
         QCOMPARE(failureOf([&] { test::run(rig.repository->getReadSurface(QStringLiteral("s1"))); }),
                  QStringLiteral("publication_package_invalid"));
         QVERIFY(rig.files->files.isEmpty());
+    }
+
+    void aPackageOfAnotherWorkIsRefused() {
+        StoreRig rig;
+        rig.signIn();
+        test::StorePackage package = test::storePackage(QStringLiteral("s1"), 2);
+        package.descriptor.readMeta->workId = QStringLiteral("w-another");
+        rig.scriptReading(package);
+        QCOMPARE(failureOf([&] { test::run(rig.repository->getReadSurface(QStringLiteral("s1"))); }),
+                 QStringLiteral("publication_package_invalid"));
+        QVERIFY(rig.files->files.isEmpty());
+    }
+
+    // The package held while another account signs in: neither account's
+    // cache gets it and the read shows nothing.
+    void aReadOutlivedByItsSessionIsDropped() {
+        StoreRig rig;
+        rig.signIn(QStringLiteral("u1"));
+        const test::StorePackage package = test::storePackage(QStringLiteral("s1"), 2);
+        rig.scriptReading(package);
+        const QByteArray bytes = package.bytes;
+        rig.server.respond(QStringLiteral("GET"), QStringLiteral("/social/store/:id/package"),
+                           [bytes](const FakeSocialServer::Request&, int) {
+                               return FakeSocialServer::held(FakeSocialServer::raw(200, bytes, "application/gzip"));
+                           });
+        auto ended = std::make_shared<std::optional<QString>>();
+        [[maybe_unused]] QCoro::Task<void> reading = readInto(rig.repository, QStringLiteral("s1"), ended);
+        QTRY_COMPARE(rig.server.heldCount(), 1);
+        rig.server.signIn(*rig.session.controller, QStringLiteral("u2"));
+        rig.server.releaseHeld();
+        QTRY_VERIFY(ended->has_value());
+        QCOMPARE(**ended, QStringLiteral("session_changed"));
+        QVERIFY(rig.files->files.isEmpty());
+        for (const QString& key : rig.preferences->keys()) {
+            QVERIFY2(!key.startsWith(OnlineStorePublicationPackageCache::metaKeyPrefix()), qPrintable(key));
+        }
     }
 };
 

@@ -3,6 +3,8 @@
 // service answering from fields, an upload client that records its calls,
 // chosen files written into a folder, and screenshots made on the spot.
 
+#include "latch.h"
+
 #include "../user/fake_user_auth_repository.h"
 #include "fake_single_shot_timer.h"
 
@@ -55,6 +57,7 @@ public:
     QCoro::Task<void> submit(QString title, QString content, SettingsFeedbackTag tag,
                              QList<SettingsFeedbackAttachment> attachments) override {
         submitted.append({title, content, tag, attachments});
+        if (submitGate) co_await submitGate->wait();
         if (submitFailure) std::rethrow_exception(submitFailure);
         if (tag == SettingsFeedbackTag::feedbackReward) {
             SettingsFeedbackTicket claim;
@@ -79,6 +82,8 @@ public:
     QList<SettingsFeedbackTicket> mine;
     QList<SettingsFeedbackTicket> resolved;
     std::exception_ptr submitFailure;
+    // When set, holds every submit until released.
+    std::unique_ptr<quillory::test::Latch> submitGate;
     std::exception_ptr mineFailure;
     QList<SubmittedTicket> submitted;
     int mineFetches = 0;

@@ -231,6 +231,30 @@ private Q_SLOTS:
         QVERIFY(quillory::test::openPanel(rig.window) != nullptr);
     }
 
+    void textTypedDuringASendSurvivesIt() {
+        FeedbackPageRig rig;
+        rig.open(SettingsAboutPageKind::Feedback);
+        FeedbackComposerCard* composer = rig.openComposer();
+        fillComposer(*composer, QStringLiteral("Crash"), QStringLiteral("It froze."));
+        auto* title = composer->findChild<QLineEdit*>(QStringLiteral("feedback-title-field"));
+        auto* details = composer->findChild<QPlainTextEdit*>(QStringLiteral("feedback-details-field"));
+        rig.feedback->submitGate = std::make_unique<quillory::test::Latch>();
+        buttonIn(*composer, QStringLiteral("feedback-send"))->click();
+        QTRY_COMPARE(rig.feedback->submitted.size(), 1);
+        title->end(false);
+        QTest::keyClicks(title, QStringLiteral(" twice"));
+        details->moveCursor(QTextCursor::End);
+        QTest::keyClicks(details, QStringLiteral(" Again."));
+        rig.feedback->submitGate->release();
+        QTRY_VERIFY(!composer->isSubmitting());
+        QCOMPARE(title->text(), QStringLiteral(" twice"));
+        QCOMPARE(details->toPlainText(), QStringLiteral(" Again."));
+        details->undo();
+        QCOMPARE(details->toPlainText(), QStringLiteral("It froze. Again."));
+        title->undo();
+        QCOMPARE(title->text(), QStringLiteral("Crash twice"));
+    }
+
     void aTooLongReportIsRefused() {
         FeedbackPageRig rig;
         rig.open(SettingsAboutPageKind::Feedback);

@@ -439,6 +439,94 @@ private Q_SLOTS:
         }
     }
 
+    // A refresh whose answer arrives after its session ended writes nothing,
+    // replays nothing and fails its request as signed out.
+    void aRefreshOutlivedByItsSessionIsDropped_data() {
+        QTest::addColumn<bool>("switchAccount");
+        QTest::newRow("signed out meanwhile") << false;
+        QTest::newRow("another account signed in meanwhile") << true;
+    }
+    void aRefreshOutlivedByItsSessionIsDropped() {
+        QFETCH(bool, switchAccount);
+        SocialClientRig rig;
+        rig.signIn(QStringLiteral("u1"));
+        rig.server.expireAccessToken();
+        rig.server.holdRefresh(true);
+        rig.server.route(QStringLiteral("GET"), QStringLiteral("/a"), FakeSocialServer::Access::signedIn);
+        rig.server.route(QStringLiteral("GET"), QStringLiteral("/b"), FakeSocialServer::Access::signedIn);
+        auto first = std::make_shared<Outcome<json::Json>>();
+        auto joiner = std::make_shared<Outcome<json::Json>>();
+        [[maybe_unused]] QCoro::Task<void> a = collectOutcome<json::Json>(rig.client->getJson(QStringLiteral("/a")), first);
+        QTRY_COMPARE(rig.server.heldCount(), 1);
+        [[maybe_unused]] QCoro::Task<void> b = collectOutcome<json::Json>(rig.client->getJson(QStringLiteral("/b")), joiner);
+        QTRY_COMPARE(rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/b")).size(), 1);
+        std::optional<QString> owner;
+        if (switchAccount) {
+            rig.server.holdRefresh(false);
+            rig.server.signIn(*rig.session.controller, QStringLiteral("u2"), json::Json{{"nickname", "Bo"}});
+            owner = run(rig.session.tokens->readRefreshToken());
+            QVERIFY(owner && owner->contains(u"u2"));
+        } else {
+            run(rig.session.controller->signOut());
+        }
+        const qsizetype meBefore = rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/user/me")).size();
+        rig.server.releaseHeld();
+        QTRY_VERIFY(first->done && joiner->done);
+        for (const auto& outcome : {first, joiner}) {
+            const std::optional<SocialApiException> failure = socialFailure(*outcome);
+            QVERIFY(failure);
+            QCOMPARE(failure->code(), std::optional<QString>(QStringLiteral("auth_required")));
+        }
+        // Not replayed for the session that came since, nor the user record read.
+        QCOMPARE(rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/a")).size(), 1);
+        QCOMPARE(rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/b")).size(), 1);
+        QCOMPARE(rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/user/me")).size(), meBefore);
+        // The store the next start restores from holds what the later session left.
+        QCOMPARE(run(rig.session.tokens->readRefreshToken()), owner);
+        if (switchAccount) {
+            QVERIFY(rig.session.controller->isAuthenticated());
+            QCOMPARE(rig.session.controller->state().identity->id, QStringLiteral("u2"));
+        } else {
+            QVERIFY(!rig.session.controller->isAuthenticated());
+        }
+    }
+
+    // A 2xx whose body Qt could not read is no answer: a corrupt compressed
+    // body, or an inflation stopped part-way by the decompression limit.
+    void aTwoHundredWithAnUnreadableBodyFails_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("asBytes");
+        QTest::newRow("corrupt deflate, JSON") << QByteArray("not deflate at all") << false;
+        QTest::newRow("corrupt deflate, bytes") << QByteArray("not deflate at all") << true;
+        // 24 MiB of zeros inflate past the limit Qt puts on a compression ratio.
+        QTest::newRow("inflation stopped, bytes") << qCompress(QByteArray(24 * 1024 * 1024, '\0')).mid(4) << true;
+    }
+    void aTwoHundredWithAnUnreadableBodyFails() {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, asBytes);
+        SocialClientRig rig;
+        rig.server.enqueue(QStringLiteral("GET"), QStringLiteral("/packed"),
+                           FakeSocialServer::withHeader(FakeSocialServer::raw(200, body), "Content-Encoding", "deflate"));
+        std::exception_ptr error;
+        if (asBytes) {
+            const auto result = rig.settle(rig.client->getBytes(QStringLiteral("/packed")));
+            QVERIFY2(!result.value, "a partial body was taken as the download");
+            error = result.error;
+        } else {
+            const auto result = rig.settle(rig.client->getJson(QStringLiteral("/packed")));
+            QVERIFY2(!result.value, "an unreadable body was taken as {}");
+            error = result.error;
+        }
+        QVERIFY(error);
+        try {
+            std::rethrow_exception(error);
+        } catch (const SocialFormatError&) {
+        } catch (...) {
+            QFAIL("not a format error");
+        }
+        QCOMPARE(rig.server.requests().size(), 1);
+    }
+
     void sendsNothingAfterClose() {
         SocialClientRig rig;
         rig.signIn();

@@ -71,6 +71,8 @@ public:
     // The answer of every action that yields a state (sign-in, verify, bind, profile).
     UserSessionState actionResult = signedInState();
     std::exception_ptr actionError;
+    // When set, holds the answer of every such action until opened.
+    std::shared_ptr<AnswerGate> actionGate;
     // When set, the answer of updateProfile instead.
     std::optional<UserSessionState> profileResult;
 
@@ -274,6 +276,10 @@ private:
         co_return;
     }
     QCoro::Task<UserSessionState> answer() {
+        if (actionGate) {
+            std::shared_ptr<AnswerGate> gate = actionGate;
+            co_await qCoro(gate->timer(), &QTimer::timeout);
+        }
         if (actionError) {
             std::rethrow_exception(actionError);
         }

@@ -190,6 +190,52 @@ private Q_SLOTS:
         QCOMPARE(session.repository->calls.count(QStringLiteral("signInAnonymously")), signOut ? 1 : 0);
     }
 
+    // An action whose answer comes after a sign-out writes nothing into the
+    // session that came since.
+    void anActionOvertakenBySignOutLeavesItsSession_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("sign-in") << "sign-in";
+        QTest::newRow("profile update") << "profile";
+        QTest::newRow("failing sign-in") << "failing sign-in";
+    }
+    void anActionOvertakenBySignOutLeavesItsSession() {
+        QFETCH(QString, action);
+        Session session;
+        session.make();
+        if (action == u"profile") session.signIn(signedInState(QStringLiteral("u-1")));
+        session.repository->actionGate = std::make_shared<AnswerGate>();
+        session.repository->actionResult = signedInState(QStringLiteral("u-1"));
+        if (action == u"failing sign-in") {
+            session.repository->actionError = std::make_exception_ptr(StateError(QStringLiteral("refused")));
+        }
+        auto done = std::make_shared<bool>(false);
+        [[maybe_unused]] QCoro::Task<void> running = [](UserSessionController* controller, QString action,
+                                                        std::shared_ptr<bool> done) -> QCoro::Task<void> {
+            try {
+                if (action == u"profile") {
+                    UserProfileUpdate update;
+                    update.displayName = QStringLiteral("Mira");
+                    QCoro::Task<void> updating = controller->updateProfile(update);
+                    co_await updating;
+                } else {
+                    QCoro::Task<bool> signingIn = controller->signInWithPassword(QStringLiteral("m@x.org"),
+                                                                                 QStringLiteral("pw"));
+                    co_await signingIn;
+                }
+            } catch (...) {
+            }
+            *done = true;
+        }(session.controller.get(), action, done);
+        quillory::test::run(session.controller->signOut());
+        const UserSessionState after = session.controller->state();
+        QVERIFY(!after.isAuthenticated());
+        const qsizetype guests = session.repository->calls.count(QStringLiteral("signInAnonymously"));
+        session.repository->actionGate->open();
+        QTRY_VERIFY(*done);
+        QCOMPARE(session.controller->state(), after);
+        QCOMPARE(session.repository->calls.count(QStringLiteral("signInAnonymously")), guests);
+    }
+
     void restoreFailureGivesGuestWithItsText_data() {
         QTest::addColumn<bool>("guestWorks");
         QTest::addColumn<UserSessionStatus>("status");

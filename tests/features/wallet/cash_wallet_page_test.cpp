@@ -6,16 +6,21 @@
 #include "task_runner.h"
 #include "wallet_page_rig.h"
 
+#include "features/wallet/data/cash_withdraw_pending_keys.h"
 #include "features/wallet/domain/cash_money.h"
 #include "features/wallet/presentation/cash_wallet_page.h"
 #include "features/wallet/presentation/cash_wallet_sections.h"
 #include "features/wallet/presentation/cash_withdraw_dialog.h"
 #include "l10n/localized_text.h"
+#include "platform/preferences/file_preference_store.h"
 #include "shared/controls/ledger_timestamp.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -542,6 +547,102 @@ private Q_SLOTS:
         QVERIFY(!key(0).isEmpty());
         QCOMPARE(key(1), key(0));
         QVERIFY(key(2) != key(0));
+    }
+
+    // The request goes on whatever the dialog is told: it stays until the answer.
+    void aWithdrawalInFlightCannotBeDismissed_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("window close") << false;
+    }
+    void aWithdrawalInFlightCannotBeDismissed() {
+        QFETCH(bool, escape);
+        WalletPageRig rig;
+        test::serveFilledCashWallet(rig.server);
+        rig.server.enqueue(QStringLiteral("POST"), kCashWithdraw, FakeQuilloryServer::held(created()));
+        CashWalletPage page(rig.cashServices());
+        page.show();
+        QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("cash-overview-section")) != nullptr);
+        QTRY_VERIFY(!page.isLoading());
+        const QPointer<CashWithdrawDialog> dialog = page.openWithdrawDialog();
+        QVERIFY(dialog);
+        dialog->payeeField()->setText(QStringLiteral("Alipay a@b"));
+        dialog->submitButton()->click();
+        QTRY_COMPARE(rig.server.heldCount(), 1);
+        if (escape) {
+            QTest::keyClick(dialog.data(), Qt::Key_Escape);
+        } else {
+            dialog->close();
+        }
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(page.loads(), 1);
+        rig.server.releaseHeld();
+        QTRY_VERIFY(dialog.isNull() || !dialog->isVisible());
+        QTRY_COMPARE(page.loads(), 2);
+    }
+
+    // After an unknown outcome the key outlives the dialog, and the process:
+    // a new dialog of the same account, amount and payee repeats it.
+    void anUnresolvedWithdrawalKeyOutlivesItsDialog_data() {
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("new dialog") << false;
+        QTest::newRow("after a restart") << true;
+    }
+    void anUnresolvedWithdrawalKeyOutlivesItsDialog() {
+        QFETCH(bool, restart);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("preferences.json"));
+        WalletPageRig rig;
+        rig.server.enqueue(QStringLiteral("POST"), kCashWithdraw, FakeQuilloryServer::dropped());
+        rig.server.enqueue(QStringLiteral("POST"), kCashWithdraw, created());
+        rig.server.enqueue(QStringLiteral("POST"), kCashWithdraw, created());
+        auto preferences = std::make_shared<platform::FilePreferenceStore>(file);
+        auto pending = std::make_shared<CashWithdrawPendingKeys>(preferences);
+        const auto ask = [&](const QString& account) {
+            CashWithdrawDialog dialog(rig.cashRepository, QStringLiteral("tok-1"), nullptr, pending, account);
+            dialog.payeeField()->setText(QStringLiteral("Alipay a@b"));
+            run(dialog.submit());
+            return dialog.outcomeUnknown();
+        };
+        QVERIFY(ask(QStringLiteral("u1")));
+        if (restart) {
+            pending.reset();
+            preferences.reset();
+            preferences = std::make_shared<platform::FilePreferenceStore>(file);
+            pending = std::make_shared<CashWithdrawPendingKeys>(preferences);
+        }
+        QVERIFY(!ask(QStringLiteral("u1")));
+        // Answered: the next request is a new one.
+        QVERIFY(!ask(QStringLiteral("u1")));
+        const auto requests = rig.server.requestsTo(QStringLiteral("POST"), kCashWithdraw);
+        QCOMPARE(requests.size(), 3);
+        const auto key = [&](int i) { return requests[i].headers.value(QStringLiteral("idempotency-key")); };
+        QVERIFY(!key(0).isEmpty());
+        QCOMPARE(key(1), key(0));
+        QVERIFY(key(2) != key(0));
+        QVERIFY(!preferences->value(CashWithdrawPendingKeys::preferenceKey(QStringLiteral("u1"))));
+    }
+
+    void anUnresolvedWithdrawalKeyIsTheAccountsAndRequests() {
+        auto preferences = std::make_shared<platform::MemoryPreferenceStore>();
+        CashWithdrawPendingKeys pending(preferences);
+        pending.remember(QStringLiteral("u1"), QStringLiteral("k1"), 10000, QStringLiteral("Alipay a@b"));
+        QCOMPARE(pending.keyFor(QStringLiteral("u1"), 10000, QStringLiteral("Alipay a@b")),
+                 std::optional<QString>(QStringLiteral("k1")));
+        QCOMPARE(pending.keyFor(QStringLiteral("u2"), 10000, QStringLiteral("Alipay a@b")), std::nullopt);
+        QCOMPARE(pending.keyFor(QStringLiteral("u1"), 12000, QStringLiteral("Alipay a@b")), std::nullopt);
+        QCOMPARE(pending.keyFor(QStringLiteral("u1"), 10000, QStringLiteral("Alipay c@d")), std::nullopt);
+        // The payee is kept only as a digest.
+        const QStringList stored =
+            preferences->readStringList(CashWithdrawPendingKeys::preferenceKey(QStringLiteral("u1"))).value();
+        QVERIFY(!stored.join(u' ').contains(QStringLiteral("Alipay")));
+        // The ledger shows this month's request: the outcome is known.
+        CashWithdrawPlan plan;
+        pending.resolveWith(QStringLiteral("u1"), plan);
+        QVERIFY(pending.keyFor(QStringLiteral("u1"), 10000, QStringLiteral("Alipay a@b")));
+        plan.currentMonthRequest = CashWithdrawRequest{.id = QStringLiteral("w1"), .amountFen = 10000};
+        pending.resolveWith(QStringLiteral("u1"), plan);
+        QCOMPARE(pending.keyFor(QStringLiteral("u1"), 10000, QStringLiteral("Alipay a@b")), std::nullopt);
     }
 
     void aWithdrawalReloadsEverything() {

@@ -25,6 +25,7 @@ inline const QString kLedgerPath = QStringLiteral("/wallet/ledger");
 class TestWalletWatch final : public wallet::WalletWatch {
 public:
     QString accessToken() const override { return token; }
+    QString accountId() const override { return token.isEmpty() ? QString() : account; }
     std::optional<QString> settlement() const override { return latest; }
     bool cashWalletEligible() const override { return eligible; }
 
@@ -38,6 +39,7 @@ public:
     }
 
     QString token;
+    QString account = QStringLiteral("u1");
     std::optional<QString> latest;
     bool eligible = true;
 };

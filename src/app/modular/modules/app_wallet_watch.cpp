@@ -15,6 +15,11 @@ QString AppWalletWatch::accessToken() const {
     return state.isAuthenticated() ? state.jwt.value_or(QString()) : QString();
 }
 
+QString AppWalletWatch::accountId() const {
+    const user::UserSessionState& state = user::userSessionProvider().state();
+    return state.isAuthenticated() ? state.identity->id : QString();
+}
+
 bool AppWalletWatch::signedIn() const { return user::userSessionProvider().state().isAuthenticated(); }
 
 bool AppWalletWatch::cashWalletEligible() const {

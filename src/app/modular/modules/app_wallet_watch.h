@@ -13,6 +13,7 @@ public:
     explicit AppWalletWatch(QObject* parent = nullptr);
 
     QString accessToken() const override;
+    QString accountId() const override;
     bool signedIn() const override;
     bool cashWalletEligible() const override;
     std::optional<QString> settlement() const override;

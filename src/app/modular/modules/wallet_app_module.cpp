@@ -9,6 +9,7 @@
 #include "core/uncaught_failure.h"
 #include "features/message/domain/message_route_resolver.h"
 #include "features/user/domain/user_auth_feature_config.h"
+#include "features/wallet/data/cash_withdraw_pending_keys.h"
 #include "features/wallet/data/quillory_cash_repository.h"
 #include "features/wallet/data/quillory_wallet_repository.h"
 #include "features/wallet/domain/wallet_message_route_resolver.h"
@@ -16,6 +17,7 @@
 #include "features/wallet/presentation/credit_ledger_page.h"
 #include "features/wallet/presentation/wallet_page.h"
 #include "shell/app_toast_service.h"
+#include "platform/preferences/preference_store.h"
 #include "shell/platform_profile.h"
 
 #include <QNetworkAccessManager>
@@ -92,6 +94,9 @@ QWidget* buildCashWalletPage(const AppRouteBuildContext& context) {
     const wallet::WalletPageServices shared = walletPageServices(context, page);
     wallet::CashWalletPageServices services;
     services.repository = context.registry.find<wallet::CashRepository>();
+    if (const std::shared_ptr<platform::PreferenceStore> preferences = context.registry.find<platform::PreferenceStore>()) {
+        services.pendingKeys = std::make_shared<wallet::CashWithdrawPendingKeys>(preferences);
+    }
     services.watch = shared.watch;
     services.toast = shared.toast;
     services.openRoute = shared.openRoute;

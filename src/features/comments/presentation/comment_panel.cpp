@@ -9,6 +9,7 @@
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
+#include "shared/controls/composer_sent_text.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/forms/form_input_rules.h"
 #include "shared/panels/panel_text.h"
@@ -440,17 +441,18 @@ void CommentPanel::fitField() {
 
 void CommentPanel::submit() {
     if (submitting_) return;
-    const QString text = text::trimmed(field_->toPlainText());
+    const QString pressed = field_->toPlainText();
+    const QString text = text::trimmed(pressed);
     const bool local = options_.target.kind == CommentTargetKind::localWork;
     if (text.isEmpty() || (!local && !forms::FormInputRules::isComment(text))) {
         if (!local) composerError_ = CommentCopy::lengthInvalid();
         refreshComposer();
         return;
     }
-    spawnReported(runSubmit(text), QStringLiteral("comment-panel-submit"));
+    spawnReported(runSubmit(text, pressed), QStringLiteral("comment-panel-submit"));
 }
 
-QCoro::Task<void> CommentPanel::runSubmit(QString text) {
+QCoro::Task<void> CommentPanel::runSubmit(QString text, QString pressed) {
     const QPointer<CommentPanel> self(this);
     submitting_ = true;
     setError(std::nullopt);
@@ -477,7 +479,8 @@ QCoro::Task<void> CommentPanel::runSubmit(QString text) {
         Q_EMIT settled();
         co_return;
     }
-    field_->clear();
+    // Only what was sent goes: text typed meanwhile stays with its undo.
+    controls::removeSentComposerText(*field_->document(), pressed);
     if (options_.onSubmitted) options_.onSubmitted();
     if (!self) co_return;
     editingId_.reset();

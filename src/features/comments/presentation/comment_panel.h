@@ -109,7 +109,8 @@ protected:
 
 private:
     QCoro::Task<void> load();
-    QCoro::Task<void> runSubmit(QString text);
+    // pressed: the field's text at the press, the only text a success removes.
+    QCoro::Task<void> runSubmit(QString text, QString pressed);
     QCoro::Task<void> runLike(QString entryId);
     QCoro::Task<void> runReport(QString entryId);
     QCoro::Task<void> runDelete(QString entryId);

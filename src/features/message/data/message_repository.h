@@ -56,8 +56,10 @@ public:
     virtual QCoro::Task<void> markAllRead(MessageType type, QString userId) = 0;
     // Fails with the request's error.
     virtual QCoro::Task<void> deleteMessage(QString messageId) = 0;
-    // The stored message; fails with the request's or the reply's error.
-    virtual QCoro::Task<MessageItem> sendPrivateMessage(QString senderUserId, QString text, QString recipientUserId) = 0;
+    // The stored message; fails with the request's or the reply's error. A
+    // repeat with the same idempotency key is the same message to the server.
+    virtual QCoro::Task<MessageItem> sendPrivateMessage(QString senderUserId, QString text, QString recipientUserId,
+                                                        QString idempotencyKey) = 0;
 };
 
 }  // namespace quillory::message

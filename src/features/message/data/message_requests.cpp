@@ -66,7 +66,8 @@ MessageRequest deleteMessageRequest(const QString& messageId) {
 }
 
 MessageRequest sendPrivateMessageRequest(const QString& senderUserId, const QString& text,
-                                         const QString& recipientUserId, qint64 nowMs) {
+                                         const QString& recipientUserId, qint64 nowMs,
+                                         const QString& idempotencyKey) {
     json::Json body = json::Json::object();
     body["fromid"] = json::toUtf8(senderUserId);
     body["toid"] = json::toUtf8(recipientUserId);
@@ -75,6 +76,7 @@ MessageRequest sendPrivateMessageRequest(const QString& senderUserId, const QStr
     body["message"] = json::toUtf8(text);
     body["refer"] = json::toUtf8(QStringLiteral("/messages/private/") + text::trimmed(senderUserId));
     body["created"] = nowMs;
+    body["idempotencyKey"] = json::toUtf8(idempotencyKey);
     return MessageRequest{
         .method = "POST", .path = kPath, .query = {}, .body = std::move(body), .signInRequired = true};
 }

@@ -36,7 +36,8 @@ MessageRequest markAllReadRequest(MessageType type, const QString& userId);
 // The id is percent-encoded so it stays one segment of the path.
 MessageRequest deleteMessageRequest(const QString& messageId);
 MessageRequest sendPrivateMessageRequest(const QString& senderUserId, const QString& text,
-                                         const QString& recipientUserId, qint64 nowMs);
+                                         const QString& recipientUserId, qint64 nowMs,
+                                         const QString& idempotencyKey);
 
 // Adds "uid" = the session's user id trimmed when the query has no "uid" and
 // the id is not blank; otherwise gives the query unchanged.

@@ -155,10 +155,10 @@ QCoro::Task<void> QuilloryMessageRepository::deleteMessage(QString messageId) {
 }
 
 QCoro::Task<MessageItem> QuilloryMessageRepository::sendPrivateMessage(QString senderUserId, QString text,
-                                                                       QString recipientUserId) {
+                                                                       QString recipientUserId, QString idempotencyKey) {
     if (MessageMockState* state = mock()) co_return state->send(text, recipientUserId, clock_->nowMs());
     QCoro::Task<json::Json> sending =
-        send(sendPrivateMessageRequest(senderUserId, text, recipientUserId, clock_->nowMs()));
+        send(sendPrivateMessageRequest(senderUserId, text, recipientUserId, clock_->nowMs(), idempotencyKey));
     const json::Json reply = co_await sending;
     co_return MessageItem::fromJson(reply);
 }

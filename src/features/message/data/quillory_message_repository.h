@@ -44,7 +44,8 @@ public:
     QCoro::Task<bool> markConversationRead(QString peerUserId, QString userId) override;
     QCoro::Task<void> markAllRead(MessageType type, QString userId) override;
     QCoro::Task<void> deleteMessage(QString messageId) override;
-    QCoro::Task<MessageItem> sendPrivateMessage(QString senderUserId, QString text, QString recipientUserId) override;
+    QCoro::Task<MessageItem> sendPrivateMessage(QString senderUserId, QString text, QString recipientUserId,
+                                                QString idempotencyKey) override;
 
     // Unknown until a conversation list request has answered.
     std::optional<bool> conversationReadSupported() const { return support_.known(); }

@@ -11,6 +11,7 @@
 #include "shared/controls/shared_page_app_bar.h"
 #include "shell/app_navigator.h"
 #include "shared/controls/app_busy_indicator.h"
+#include "shared/controls/composer_sent_text.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/controls/pull_to_refresh_watcher.h"
@@ -27,6 +28,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTimer>
+#include <QUuid>
 #include <QVBoxLayout>
 
 namespace quillory::message {
@@ -411,7 +413,8 @@ void MessagePrivateConversationPage::applyReadLocally() {
 }
 
 QCoro::Task<void> MessagePrivateConversationPage::send() {
-    const QString text = composer_->toPlainText().trimmed();
+    const QString pressed = composer_->toPlainText();
+    const QString text = pressed.trimmed();
     if (!services_.isSignedIn() || services_.trimmedUserId().isEmpty()) {
         if (services_.openLoginRequired) services_.openLoginRequired();
         co_return;
@@ -430,23 +433,38 @@ QCoro::Task<void> MessagePrivateConversationPage::send() {
     rebuild();
     const MessageScreenServices services = services_;
     const QString sender = services.userId ? services.userId() : QString();
+    // The same message sent again after an unknown outcome keeps its key.
+    if (unsettledKey_.isEmpty() || unsettledText_ != text) {
+        unsettledKey_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        unsettledText_ = text;
+    }
+    const QString key = unsettledKey_;
+    bool sent = false;
+    bool answered = false;
     try {
-        QCoro::Task<MessageItem> sending = services.repository->sendPrivateMessage(sender, text, peerId);
+        QCoro::Task<MessageItem> sending = services.repository->sendPrivateMessage(sender, text, peerId, key);
         co_await sending;
-        if (self.isNull()) co_return;
+        sent = true;
+    } catch (const social::SocialApiException& error) {
+        // An answer that refused the message settles it; a lost connection does not.
+        answered = !error.isNetworkError();
+    } catch (...) {
+    }
+    if (self.isNull()) co_return;
+    if (sent || answered) {
+        unsettledKey_.clear();
+        unsettledText_.clear();
+    }
+    if (sent) {
         {
             QSignalBlocker blocker(composer_);
-            composer_->clear();
+            controls::removeSentComposerText(*composer_->document(), pressed);
         }
         QCoro::Task<void> reloading = load();
         co_await reloading;
         if (self.isNull()) co_return;
         services.tell(texts.messageConversationSendSuccess());
-    } catch (const social::SocialApiException& error) {
-        if (self.isNull()) co_return;
-        services.tell(error.message().isEmpty() ? texts.messageConversationSendFailed() : error.message());
-    } catch (...) {
-        if (self.isNull()) co_return;
+    } else {
         services.tell(texts.messageConversationSendFailed());
     }
     sending_ = false;

@@ -106,6 +106,8 @@ public:
     QString shownBody() const;
 
     QCoro::Task<void> load();
+    // The composer's text at the press goes; on success only that text leaves
+    // the composer, whatever was typed meanwhile stays with its undo.
     QCoro::Task<void> send();
     QList<MessageSheetAction> bubbleActions(const MessageItem& message);
     QCoro::Task<void> remove(MessageItem message);
@@ -127,6 +129,10 @@ private:
     QList<MessageItem> messages_;
     bool loading_ = true;
     bool sending_ = false;
+    // The idempotency key of the message whose outcome is not known yet, and
+    // its text: sending that text again repeats the key.
+    QString unsettledKey_;
+    QString unsettledText_;
     bool readSettled_ = false;
     std::optional<QString> loadError_;
     std::optional<QString> composerError_;

@@ -180,10 +180,12 @@ std::optional<OnlineStorePublicationPackageDescriptor> OnlineStorePublicationPac
 }
 
 QCoro::Task<OnlineStorePublicationDocument> OnlineStorePublicationPackageCache::promote(
-    QString accountId, QByteArray bytes, OnlineStorePublicationPackageDescriptor descriptor) const {
+    QString accountId, QByteArray bytes, OnlineStorePublicationPackageDescriptor descriptor,
+    std::function<bool()> stillForAccount) const {
     const std::shared_ptr<Shared> shared = shared_;
     QCoro::Task<OnlineStorePublicationDocument> verifying = verifiedOffLoop(bytes, descriptor);
     OnlineStorePublicationDocument document = co_await verifying;
+    if (stillForAccount && !stillForAccount()) throw OnlineStoreSessionChangedError();
     const QString key = metaKey(accountId, descriptor.storeItemId);
     const std::optional<Json> previous = metaRecord(*shared->preferences, key);
     const QString storageKey =

@@ -16,11 +16,13 @@
 // cache object over the same files and preferences sees the same entries.
 
 #include "features/online_store/domain/online_store_publication_document.h"
+#include "core/app_error.h"
 
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,6 +37,14 @@ class PreferenceStore;
 namespace quillory::online_store {
 
 class PublicationPackageCacheStore;
+
+// A read begun for one account whose session changed before it ended: its
+// package is neither cached nor shown.
+class OnlineStoreSessionChangedError : public AppError {
+public:
+    OnlineStoreSessionChangedError()
+        : AppError(QStringLiteral("session_changed"), QStringLiteral("The session changed during the read.")) {}
+};
 
 class OnlineStorePublicationPackageCache {
 public:
@@ -59,9 +69,11 @@ public:
     // Verifies the bytes, stores them and their record, removes the entry's
     // previous file, prunes. A verification failure (StateError with the
     // package code) or a write failure reaches the caller; nothing is
-    // written before the bytes verify.
+    // written before the bytes verify. stillForAccount is asked once they
+    // have: false fails with OnlineStoreSessionChangedError, nothing written.
     QCoro::Task<OnlineStorePublicationDocument> promote(QString accountId, QByteArray bytes,
-                                                        OnlineStorePublicationPackageDescriptor descriptor) const;
+                                                        OnlineStorePublicationPackageDescriptor descriptor,
+                                                        std::function<bool()> stillForAccount = nullptr) const;
     // Every record and package file; yields how many files there were.
     QCoro::Task<qint64> clear() const;
 

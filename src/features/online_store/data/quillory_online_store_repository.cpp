@@ -34,6 +34,13 @@ using social::SocialQueryParameters;
 
 constexpr int kPageSize = 12;
 
+// The signed-in account's id, or "anonymous".
+QString publicationCacheAccountOf(const social::SocialSession& session) {
+    const user::UserSessionState& state = session.state();
+    if (state.isAuthenticated() && state.identity) return state.identity->id;
+    return QStringLiteral("anonymous");
+}
+
 QString storePath(const QString& storeItemId) {
     return QStringLiteral("/social/store/") + social::encodeSocialPathSegment(storeItemId);
 }
@@ -485,9 +492,7 @@ QCoro::Task<OnlineStoreWorkItem> QuilloryOnlineStoreRepository::updateCommunityW
 // ---- reading ----
 
 QString QuilloryOnlineStoreRepository::publicationCacheAccountId() const {
-    const user::UserSessionState& state = parts_->session->state();
-    if (state.isAuthenticated() && state.identity) return state.identity->id;
-    return QStringLiteral("anonymous");
+    return publicationCacheAccountOf(*parts_->session);
 }
 
 QCoro::Task<OnlineStorePublicationPackageDescriptor> QuilloryOnlineStoreRepository::getPublicationDescriptor(
@@ -529,6 +534,13 @@ QCoro::Task<OnlineStoreReadSurface> QuilloryOnlineStoreRepository::getReadSurfac
     if (parts_->mock) co_return demo::readSurface(storeItemId);
     const std::shared_ptr<Parts> parts = parts_;
     const QString account = publicationCacheAccountId();
+    // The package is the account's whose token fetched it: a read the session
+    // changed under is dropped, cached for no one and shown to no one.
+    const std::weak_ptr<Parts> weakParts = parts;
+    const std::function<bool()> stillForAccount = [weakParts, account] {
+        const std::shared_ptr<Parts> alive = weakParts.lock();
+        return alive && publicationCacheAccountOf(*alive->session) == account;
+    };
     const QString id = text::trimmed(storeItemId);
     std::exception_ptr failure;
     std::optional<SocialApiException> socialFailure;
@@ -542,6 +554,7 @@ QCoro::Task<OnlineStoreReadSurface> QuilloryOnlineStoreRepository::getReadSurfac
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!stillForAccount()) throw OnlineStoreSessionChangedError();
     const bool legacyOnly = descriptor && !descriptor->readMeta;
     if (descriptor && descriptor->readMeta) {
         try {
@@ -550,11 +563,15 @@ QCoro::Task<OnlineStoreReadSurface> QuilloryOnlineStoreRepository::getReadSurfac
             if (!document) {
                 QCoro::Task<QByteArray> downloading = downloadPublicationPackage(*descriptor);
                 QByteArray bytes = co_await downloading;
+                if (!stillForAccount()) throw OnlineStoreSessionChangedError();
                 QCoro::Task<OnlineStorePublicationDocument> promoting =
-                    parts->packages->promote(account, std::move(bytes), *descriptor);
+                    parts->packages->promote(account, std::move(bytes), *descriptor, stillForAccount);
                 document = co_await promoting;
             }
+            if (!stillForAccount()) throw OnlineStoreSessionChangedError();
             co_return readSurfaceFromPackage(*document, *descriptor->readMeta);
+        } catch (const OnlineStoreSessionChangedError&) {
+            throw;
         } catch (const SocialApiException& error) {
             socialFailure = error;
             failure = std::current_exception();
@@ -572,6 +589,7 @@ QCoro::Task<OnlineStoreReadSurface> QuilloryOnlineStoreRepository::getReadSurfac
     // The store cannot answer now: the last package this account cached for the item.
     QCoro::Task<std::optional<OnlineStorePublicationDocument>> loadingLast = parts->packages->loadLast(account, id);
     const std::optional<OnlineStorePublicationDocument> cached = co_await loadingLast;
+    if (!stillForAccount()) throw OnlineStoreSessionChangedError();
     const std::optional<OnlineStorePublicationPackageDescriptor> stored = parts->packages->loadLastDescriptor(account, id);
     if (cached && stored && stored->readMeta) co_return readSurfaceFromPackage(*cached, *stored->readMeta);
     std::rethrow_exception(failure);

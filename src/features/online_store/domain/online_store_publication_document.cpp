@@ -132,6 +132,10 @@ OnlineStorePublicationDocument verifyPublicationPackage(
         failVerify("publication_package_invalid");
     }
     verified.workId = textOf(*workId);
+    // Another work's package must not read as this item.
+    if (descriptor.readMeta && !descriptor.readMeta->workId.isEmpty() && descriptor.readMeta->workId != verified.workId) {
+        failVerify("publication_package_invalid");
+    }
     verified.title = textOf(*title);
     verified.summary = textOf(*summary);
     return verified;

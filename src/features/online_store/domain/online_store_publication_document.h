@@ -11,7 +11,8 @@
 // an inflate reaching past 64 MiB), "publication_package_gzip_invalid",
 // "publication_package_invalid" (not JSON, an unknown top-level member, a
 // version other than 1, another revision or content hash, no units or more
-// than 4,000, a missing work id, title or summary),
+// than 4,000, a missing work id, title or summary, a work id other than the
+// read metadata's),
 // "publication_package_hash_invalid" (the recomputed hash differs) and
 // "publication_package_unit_invalid" (the first unit with an unknown member,
 // a repeated id, an order other than its position, a text that is not one, or

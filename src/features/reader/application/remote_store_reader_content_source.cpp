@@ -145,6 +145,13 @@ QCoro::Task<ReaderBookSnapshot> RemoteStoreReaderContentSource::loadBook(QString
     const QString storeItemId = storeItemId_;
     const online_store::OnlineStorePublicationPackageCache cache(packageFiles_, preferences_);
     const QString account = store->publicationCacheAccountId();
+    // The package is the account's whose token fetched it: a read the session
+    // changed under is dropped, cached for no one and shown to no one.
+    const std::weak_ptr<online_store::OnlineStoreRepository> weakStore = store;
+    const std::function<bool()> stillForAccount = [weakStore, account] {
+        const std::shared_ptr<online_store::OnlineStoreRepository> alive = weakStore.lock();
+        return alive && alive->publicationCacheAccountId() == account;
+    };
 
     std::exception_ptr failure;
     std::optional<social::SocialApiException> storeFailure;
@@ -158,6 +165,7 @@ QCoro::Task<ReaderBookSnapshot> RemoteStoreReaderContentSource::loadBook(QString
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!stillForAccount()) throw online_store::OnlineStoreSessionChangedError();
     if (descriptor && descriptor->readMeta) {
         try {
             QCoro::Task<std::optional<OnlineStorePublicationDocument>> loading = cache.load(account, *descriptor);
@@ -165,11 +173,16 @@ QCoro::Task<ReaderBookSnapshot> RemoteStoreReaderContentSource::loadBook(QString
             if (!document) {
                 QCoro::Task<QByteArray> downloading = store->downloadPublicationPackage(*descriptor);
                 QByteArray bytes = co_await downloading;
-                QCoro::Task<OnlineStorePublicationDocument> promoting = cache.promote(account, std::move(bytes), *descriptor);
+                if (!stillForAccount()) throw online_store::OnlineStoreSessionChangedError();
+                QCoro::Task<OnlineStorePublicationDocument> promoting =
+                    cache.promote(account, std::move(bytes), *descriptor, stillForAccount);
                 document = co_await promoting;
             }
+            if (!stillForAccount()) throw online_store::OnlineStoreSessionChangedError();
             co_return packageBook(*document, descriptor->readMeta, descriptor->readMeta->revisionNo, false, storeItemId,
                                   initialChapterId, workId);
+        } catch (const online_store::OnlineStoreSessionChangedError&) {
+            throw;
         } catch (const social::SocialApiException& error) {
             storeFailure = error;
             failure = std::current_exception();
@@ -190,6 +203,7 @@ QCoro::Task<ReaderBookSnapshot> RemoteStoreReaderContentSource::loadBook(QString
     const QString item = text::trimmed(storeItemId);
     QCoro::Task<std::optional<OnlineStorePublicationDocument>> loadingLast = cache.loadLast(account, item);
     const std::optional<OnlineStorePublicationDocument> cached = co_await loadingLast;
+    if (!stillForAccount()) throw online_store::OnlineStoreSessionChangedError();
     if (!cached) std::rethrow_exception(failure);
     const std::optional<OnlineStorePublicationPackageDescriptor> stored = cache.loadLastDescriptor(account, item);
     const std::optional<OnlineStorePublicationReadMeta> meta = stored ? stored->readMeta : std::nullopt;

@@ -14,6 +14,7 @@
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
+#include "shared/controls/composer_sent_text.h"
 #include "shared/forms/form_input_rules.h"
 #include "shared/panels/panel_text.h"
 #include "shell/app_toast_service.h"
@@ -308,8 +309,10 @@ QCoro::Task<void> FeedbackComposerCard::send() {
         if (services_.signIn) services_.signIn();
         co_return;
     }
-    const QString title = text::trimmed(title_->text());
-    const QString details = text::trimmed(details_->toPlainText());
+    const QString pressedTitle = title_->text();
+    const QString pressedDetails = details_->toPlainText();
+    const QString title = text::trimmed(pressedTitle);
+    const QString details = text::trimmed(pressedDetails);
     const bool titleValid = FormInputRules::isFeedbackTitle(title);
     const bool detailsValid = FormInputRules::isFeedbackDetails(details);
     if (!titleValid || !detailsValid) {
@@ -330,12 +333,13 @@ QCoro::Task<void> FeedbackComposerCard::send() {
     setTitleError(std::nullopt);
     setDetailsError(std::nullopt);
     const QPointer<FeedbackComposerCard> self(this);
-    QCoro::Task<void> delivering = deliver(title, content);
+    QCoro::Task<void> delivering = deliver(title, content, pressedTitle, pressedDetails);
     co_await delivering;
     if (!self.isNull()) setSubmitting(false);
 }
 
-QCoro::Task<void> FeedbackComposerCard::deliver(QString title, QString content) {
+QCoro::Task<void> FeedbackComposerCard::deliver(QString title, QString content, QString pressedTitle,
+                                                QString pressedDetails) {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     const std::shared_ptr<const app::AppToastService> toasts = services_.toasts;
     const auto toastError = [&toasts](const QString& heading, const QString& description) {
@@ -399,8 +403,12 @@ QCoro::Task<void> FeedbackComposerCard::deliver(QString title, QString content) 
         toasts->showSuccess(texts.settingsReportIssueBackendSuccessTitle(),
                             texts.settingsReportIssueBackendSuccessDescription());
     }
-    title_->clear();
-    details_->clear();
+    // Only what was sent goes: text typed meanwhile stays with its undo.
+    if (!pressedTitle.isEmpty() && title_->text().startsWith(pressedTitle)) {
+        title_->setSelection(0, int(pressedTitle.size()));
+        title_->del();
+    }
+    controls::removeSentComposerText(*details_->document(), pressedDetails);
     screenshots_.clear();
     rebuildScreenshots();
 }

@@ -51,7 +51,8 @@ private:
     void setTitleError(const std::optional<QString>& error);
     void setDetailsError(const std::optional<QString>& error);
     void updateCounters();
-    QCoro::Task<void> deliver(QString title, QString content);
+    // pressedTitle and pressedDetails: the fields at the press, all that a success removes.
+    QCoro::Task<void> deliver(QString title, QString content, QString pressedTitle, QString pressedDetails);
 
     SettingsFeedbackServices services_;
     SettingsFeedbackImagePreprocessor preprocessor_{800};

@@ -11,8 +11,9 @@ public:
         : controller_(std::move(controller)) {}
 
     const user::UserSessionState& state() const override { return controller_->state(); }
-    void applyTokenRefresh(const QString& accessToken, const json::Json& userRecord) override {
-        controller_->applyTokenRefresh(accessToken, userRecord);
+    quint64 generation() const override { return controller_->sessionGeneration(); }
+    bool applyTokenRefresh(quint64 generation, const QString& accessToken, const json::Json& userRecord) override {
+        return controller_->applyTokenRefreshFor(generation, accessToken, userRecord);
     }
 
 private:

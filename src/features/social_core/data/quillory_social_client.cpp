@@ -187,8 +187,20 @@ struct QuillorySocialClient::Shared {
             socialLogFailure(call, QStringLiteral("failed: no connection"));
             throw SocialApiException::networkUnavailable();
         }
+        // On a 2xx any other error is the body's (a corrupt or cut-off
+        // compressed body): what arrived is no answer.
+        if (error != QNetworkReply::NoError && socialSuccess(status.toInt())) {
+            socialLogFailure(call, QStringLiteral("failed: unreadable body"));
+            throw SocialFormatError(QStringLiteral("The reply's body could not be read."));
+        }
         *received += raw->readAll();
         if (received->size() > cap) throw SocialApiException::responseTooLarge();
+        // A compressed body's length is that of the bytes on the wire.
+        const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && raw->rawHeader("Content-Encoding").isEmpty() && received->size() < length.toLongLong()) {
+            socialLogFailure(call, QStringLiteral("failed: body shorter than announced"));
+            throw SocialApiException::networkUnavailable();
+        }
         SocialAnswer answer;
         answer.status = status.toInt();
         answer.body = std::move(*received);
@@ -252,6 +264,7 @@ struct QuillorySocialClient::Shared {
     static QCoro::Task<T> withRefresh(std::shared_ptr<Shared> self, SocialCall call,
                                       QCoro::Task<T> (*once)(std::shared_ptr<Shared>, SocialCall)) {
         std::exception_ptr unauthorized;
+        quint64 generation = 0;
         try {
             QCoro::Task<T> first = once(self, call);
             T value = co_await first;
@@ -259,10 +272,15 @@ struct QuillorySocialClient::Shared {
         } catch (const SocialApiException& error) {
             if (error.statusCode() != 401 || !self->signedIn() || self->closed) throw;
             unauthorized = std::current_exception();
+            generation = self->session->generation();
         }
-        QCoro::Task<bool> refreshing = self->refresh->refresh();
+        QCoro::Task<bool> refreshing = self->refresh->refresh(generation);
         const bool refreshed = co_await refreshing;
-        if (!refreshed) std::rethrow_exception(unauthorized);
+        if (!refreshed) {
+            // The session that met the 401 ended meanwhile: nothing is replayed for it.
+            if (self->session->generation() != generation) throw SocialApiException::authenticationRequired();
+            std::rethrow_exception(unauthorized);
+        }
         QCoro::Task<T> replay = once(self, call);
         T value = co_await replay;
         co_return value;

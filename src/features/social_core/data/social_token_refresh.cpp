@@ -62,31 +62,48 @@ SocialTokenRefresh::SocialTokenRefresh(std::shared_ptr<const user::UserAuthFeatu
                                        std::shared_ptr<user::UserTokenStore> tokens, QNetworkAccessManager* network)
     : config_(std::move(config)), session_(std::move(session)), tokens_(std::move(tokens)), network_(network) {}
 
-QCoro::Task<bool> SocialTokenRefresh::refresh() {
+struct SocialTokenRefresh::Pending {
+    quint64 generation = 0;
+    // The generation the applied refresh made; none until then.
+    std::optional<quint64> made;
+    SharedCompletion done;
+};
+
+bool SocialTokenRefresh::continues(const Pending& pending) const {
+    const quint64 now = session_->generation();
+    return session_->state().isAuthenticated() && (now == pending.generation || now == pending.made);
+}
+
+QCoro::Task<bool> SocialTokenRefresh::refresh(quint64 generation) {
     const std::shared_ptr<SocialTokenRefresh> self = shared_from_this();
-    if (std::shared_ptr<SharedCompletion> joined = pending_) {
-        co_await joined->wait();
-        co_return self->session_->state().isAuthenticated();
+    if (std::shared_ptr<Pending> joined = pending_; joined && joined->generation == generation) {
+        co_await joined->done.wait();
+        co_return self->continues(*joined);
     }
     // Recorded before the first wait, so every 401 meanwhile joins this one.
-    auto mine = std::make_shared<SharedCompletion>();
+    auto mine = std::make_shared<Pending>();
+    mine->generation = generation;
     pending_ = mine;
     bool refreshed = false;
     try {
-        QCoro::Task<bool> running = run(self);
+        QCoro::Task<bool> running = run(self, generation);
         refreshed = co_await running;
     } catch (...) {
         refreshed = false;
     }
+    if (refreshed) mine->made = self->session_->generation();
     if (self->pending_ == mine) self->pending_.reset();
-    mine->finish();
-    co_return refreshed;
+    mine->done.finish();
+    co_return refreshed && self->continues(*mine);
 }
 
-QCoro::Task<bool> SocialTokenRefresh::run(std::shared_ptr<SocialTokenRefresh> self) {
+// Every await is followed by the generation check: once the session that met
+// the 401 has ended, nothing of this refresh is written.
+QCoro::Task<bool> SocialTokenRefresh::run(std::shared_ptr<SocialTokenRefresh> self, quint64 generation) {
+    const auto ended = [&self, generation] { return self->session_->generation() != generation; };
     QCoro::Task<std::optional<QString>> reading = self->tokens_->readRefreshToken();
     const std::optional<QString> stored = co_await reading;
-    if (!stored || text::isBlank(*stored)) co_return false;
+    if (ended() || !stored || text::isBlank(*stored)) co_return false;
 
     const QString base = self->config_->apiBaseUrl();
     QNetworkRequest refreshRequest{QUrl(base + QStringLiteral("/auth/refresh"))};
@@ -95,6 +112,10 @@ QCoro::Task<bool> SocialTokenRefresh::run(std::shared_ptr<SocialTokenRefresh> se
     body["refreshToken"] = json::toUtf8(*stored);
     QCoro::Task<SocialRefreshAnswer> posting = socialRefreshSend(self->network_, refreshRequest, json::dumpCompact(body));
     const SocialRefreshAnswer refreshed = co_await posting;
+    if (ended()) {
+        qWarning().noquote() << "[QuillorySocialClient] token refresh dropped: the session ended meanwhile";
+        co_return false;
+    }
     if (!socialRefreshOk(refreshed)) {
         if (refreshed.status && *refreshed.status >= 400 && *refreshed.status <= 499) {
             QCoro::Task<void> clearing = self->tokens_->clearRefreshToken();
@@ -112,11 +133,16 @@ QCoro::Task<bool> SocialTokenRefresh::run(std::shared_ptr<SocialTokenRefresh> se
     if (malformed || !accessToken || !refreshToken) co_return false;
     QCoro::Task<void> storing = self->tokens_->writeRefreshToken(*refreshToken);
     co_await storing;
+    if (ended()) co_return false;
 
     QNetworkRequest meRequest{QUrl(base + QStringLiteral("/user/me"))};
     meRequest.setRawHeader("Authorization", QByteArrayLiteral("Bearer ") + accessToken->toUtf8());
     QCoro::Task<SocialRefreshAnswer> reading_me = socialRefreshSend(self->network_, meRequest, std::nullopt);
     const SocialRefreshAnswer me = co_await reading_me;
+    if (ended()) {
+        qWarning().noquote() << "[QuillorySocialClient] token refresh dropped: the session ended meanwhile";
+        co_return false;
+    }
     if (!socialRefreshOk(me)) {
         qWarning().noquote() << "[QuillorySocialClient] token refresh failed: GET /user/me status"
                              << (me.status ? QString::number(*me.status) : QStringLiteral("none"));
@@ -126,8 +152,8 @@ QCoro::Task<bool> SocialTokenRefresh::run(std::shared_ptr<SocialTokenRefresh> se
     if (!meAnswer || !meAnswer->is_object()) co_return false;
     const auto user = meAnswer->find("user");
     if (user == meAnswer->end() || user->is_null() || !user->is_object()) co_return false;
-    self->session_->applyTokenRefresh(*accessToken, *user);
-    co_return true;
+    const bool applied = self->session_->applyTokenRefresh(generation, *accessToken, *user);
+    co_return applied;
 }
 
 }  // namespace quillory::social

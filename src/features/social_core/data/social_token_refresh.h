@@ -5,6 +5,11 @@
 // "/user/me" with the new access token and hands both to the session
 // controller. Neither request has a time limit or a retry.
 //
+// A refresh belongs to the session generation that met the 401. When that
+// generation ends while it runs (a sign-out, another account signing in),
+// its answer is dropped unwritten: the token store and the session belong
+// to whoever came since.
+//
 // The stored refresh token is deleted only when the server refuses it (a
 // status from 400 to 499); a server error or a transport failure keeps it,
 // so a short outage does not cost the sign-in at the next start.
@@ -35,20 +40,24 @@ public:
                        std::shared_ptr<SocialSession> session,
                        std::shared_ptr<user::UserTokenStore> tokens, QNetworkAccessManager* network);
 
-    // True when the session holds a fresh access token afterwards. A joiner
-    // of a refresh in flight reports whether the session is signed in once
-    // that refresh ends, whatever its outcome.
-    QCoro::Task<bool> refresh();
+    // True when the session holds a fresh access token afterwards, still of
+    // the given generation's account. A joiner of the refresh in flight for
+    // the same generation reports whether that account is still signed in
+    // once the refresh ends, whatever its outcome.
+    QCoro::Task<bool> refresh(quint64 generation);
     bool inFlight() const { return pending_ != nullptr; }
 
 private:
-    static QCoro::Task<bool> run(std::shared_ptr<SocialTokenRefresh> self);
+    struct Pending;
+    static QCoro::Task<bool> run(std::shared_ptr<SocialTokenRefresh> self, quint64 generation);
+    // Signed in, and in the generation the refresh began in or the one it made.
+    bool continues(const Pending& pending) const;
 
     std::shared_ptr<const user::UserAuthFeatureConfig> config_;
     std::shared_ptr<SocialSession> session_;
     std::shared_ptr<user::UserTokenStore> tokens_;
     QNetworkAccessManager* network_;
-    std::shared_ptr<SharedCompletion> pending_;
+    std::shared_ptr<Pending> pending_;
 };
 
 }  // namespace quillory::social

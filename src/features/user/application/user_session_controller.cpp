@@ -151,6 +151,16 @@ QCoro::Task<void> UserSessionController::bootstrap() {
     }
 }
 
+bool UserSessionController::applyTokenRefreshFor(quint64 generation, const QString& accessToken,
+                                                 const json::Json& userRecord) {
+    // Whoever signed in or out since owns the session now.
+    if (generation != generation_ || !state_.isAuthenticated()) {
+        return false;
+    }
+    applyTokenRefresh(accessToken, userRecord);
+    return true;
+}
+
 void UserSessionController::applyTokenRefresh(const QString& accessToken, const json::Json& userRecord) {
     advanceGeneration();
     UserIdentity identity;
@@ -188,7 +198,7 @@ QString UserSessionController::resolveDisplayName(const json::Json& userRecord) 
 QCoro::Task<bool> UserSessionController::signInThrough(std::function<QCoro::Task<UserSessionState>()> request) {
     advanceGeneration();
     setBusy();
-    QCoro::Task<bool> completion = completeSignIn(request());
+    QCoro::Task<bool> completion = completeSignIn(request(), generation_);
     const bool signedIn = co_await completion;
     co_return signedIn;
 }
@@ -249,9 +259,14 @@ QCoro::Task<std::optional<UserRegisterOutcome>> UserSessionController::registerW
     UserRegistrationRequest request) {
     advanceGeneration();
     setBusy();
+    const quint64 started = generation_;
     std::optional<QString> failure;
     try {
         UserRegisterOutcome outcome = co_await services_.repository->registerWithPasswordOutcome(request);
+        if (generation_ != started) {
+            // Overtaken by another sign-in or a sign-out: its session stands.
+            co_return std::nullopt;
+        }
         if (const auto* completed = std::get_if<UserRegisterCompleted>(&outcome)) {
             setState(completed->state);
         } else {
@@ -262,33 +277,46 @@ QCoro::Task<std::optional<UserRegisterOutcome>> UserSessionController::registerW
     } catch (...) {
         failure = normalizeErrorMessage(std::current_exception());
     }
-    co_await fallbackToGuest(*failure);
+    if (generation_ == started) {
+        co_await fallbackToGuest(*failure);
+    }
     co_return std::nullopt;
 }
 
 QCoro::Task<bool> UserSessionController::verifyEmailCode(QString code, QString email) {
     advanceGeneration();
     setBusy();
+    const quint64 started = generation_;
     try {
         UserSessionState verified = co_await services_.repository->verifyEmailCode(code, email);
+        if (generation_ != started) {
+            co_return false;
+        }
         setState(std::move(verified));
         co_return true;
     } catch (...) {
-        setFailure(normalizeErrorMessage(std::current_exception()));
+        if (generation_ == started) {
+            setFailure(normalizeErrorMessage(std::current_exception()));
+        }
     }
     co_return false;
 }
 
 QCoro::Task<QString> UserSessionController::requestPasswordReset(QString email) {
     const UserSessionState before = state_;
+    const quint64 started = generation_;
     setBusy();
     try {
         QString message = co_await services_.repository->requestPasswordReset(email);
-        setState(before.copyWith(before.isAuthenticated() ? UserSessionStatus::authenticated
-                                                          : UserSessionStatus::anonymous));
+        if (generation_ == started) {
+            setState(before.copyWith(before.isAuthenticated() ? UserSessionStatus::authenticated
+                                                              : UserSessionStatus::anonymous));
+        }
         co_return message;
     } catch (...) {
-        setFailure(normalizeErrorMessage(std::current_exception()));
+        if (generation_ == started) {
+            setFailure(normalizeErrorMessage(std::current_exception()));
+        }
         throw;
     }
 }
@@ -297,11 +325,16 @@ QCoro::Task<void> UserSessionController::changePassword(QString currentPassword,
     requireToken();
     setBusy();
     const QString token = *state_.jwt;
+    const quint64 started = generation_;
     try {
         co_await services_.repository->changePassword(token, currentPassword, newPassword);
-        setState(state_.copyWith(UserSessionStatus::authenticated));
+        if (generation_ == started) {
+            setState(state_.copyWith(UserSessionStatus::authenticated));
+        }
     } catch (...) {
-        setFailure(normalizeErrorMessage(std::current_exception()));
+        if (generation_ == started) {
+            setFailure(normalizeErrorMessage(std::current_exception()));
+        }
         throw;
     }
 }
@@ -310,7 +343,7 @@ QCoro::Task<void> UserSessionController::updateProfile(UserProfileUpdate update)
     requireAuthenticated(QStringLiteral("Profile update requires authenticated session."));
     setBusy();
     const UserSessionState current = state_;
-    QCoro::Task<void> completion = completeAccountChange(services_.repository->updateProfile(update, current));
+    QCoro::Task<void> completion = completeAccountChange(services_.repository->updateProfile(update, current), generation_);
     co_await completion;
 }
 
@@ -318,7 +351,7 @@ QCoro::Task<void> UserSessionController::bindPhone(QString code, QString phone) 
     requireAuthenticated(QStringLiteral("Phone binding requires authenticated session."));
     setBusy();
     const UserSessionState current = state_;
-    QCoro::Task<void> completion = completeAccountChange(services_.repository->bindPhone(code, current, phone));
+    QCoro::Task<void> completion = completeAccountChange(services_.repository->bindPhone(code, current, phone), generation_);
     co_await completion;
 }
 
@@ -326,7 +359,7 @@ QCoro::Task<void> UserSessionController::bindEmail(QString email, QString passwo
     requireAuthenticated(QStringLiteral("Email binding requires authenticated session."));
     setBusy();
     const UserSessionState current = state_;
-    QCoro::Task<void> completion = completeAccountChange(services_.repository->bindEmail(current, email, password));
+    QCoro::Task<void> completion = completeAccountChange(services_.repository->bindEmail(current, email, password), generation_);
     co_await completion;
 }
 
@@ -405,12 +438,17 @@ QCoro::Task<bool> UserSessionController::linkThrough(std::function<QCoro::Task<v
         co_return false;
     }
     const UserSessionState before = state_;
+    const quint64 started = generation_;
     setBusy();
     std::optional<QString> failure;
     try {
         co_await request(token);
     } catch (...) {
         failure = normalizeErrorMessage(std::current_exception());
+    }
+    if (generation_ != started) {
+        // Signed out or switched meanwhile: the earlier session is not brought back.
+        co_return false;
     }
     if (failure) {
         setFailure(*failure);
@@ -429,7 +467,7 @@ QCoro::Task<bool> UserSessionController::tryUpgradeFromLegacyAmbrel(QString emai
     advanceGeneration();
     setBusy();
     QCoro::Task<bool> completion =
-        completeLegacyUpgrade(services_.repository->upgradeFromLegacyAmbrel(email, password), false);
+        completeLegacyUpgrade(services_.repository->upgradeFromLegacyAmbrel(email, password), false, generation_);
     const bool upgraded = co_await completion;
     co_return upgraded;
 }
@@ -444,16 +482,19 @@ QCoro::Task<bool> UserSessionController::tryUpgradeFromLegacyAmbrelSocial(QStrin
     advanceGeneration();
     setBusy();
     QCoro::Task<bool> completion = completeLegacyUpgrade(
-        services_.repository->upgradeFromLegacyAmbrelSocial(accessToken, provider, uid), true);
+        services_.repository->upgradeFromLegacyAmbrelSocial(accessToken, provider, uid), true, generation_);
     const bool upgraded = co_await completion;
     co_return upgraded;
 }
 
 // The coordinator reads the diagnostic; the author only sees a guest again.
 QCoro::Task<bool> UserSessionController::completeLegacyUpgrade(QCoro::Task<UserSessionState> request,
-                                                               bool withMessage) {
+                                                               bool withMessage, quint64 started) {
     try {
         UserSessionState upgraded = co_await request;
+        if (generation_ != started) {
+            co_return false;
+        }
         setState(std::move(upgraded));
         co_return true;
     } catch (const UserAuthError& error) {
@@ -468,7 +509,9 @@ QCoro::Task<bool> UserSessionController::completeLegacyUpgrade(QCoro::Task<UserS
     } catch (...) {
         lastLegacyUpgradeFailure_ = describeException(std::current_exception()).typeName;
     }
-    co_await fallbackToGuestSilently();
+    if (generation_ == started) {
+        co_await fallbackToGuestSilently();
+    }
     co_return false;
 }
 
@@ -608,6 +651,7 @@ QCoro::Task<void> UserSessionController::fallbackToGuest(QString message) {
 
 QCoro::Task<void> UserSessionController::fallbackToGuestSilently() {
     QPointer<UserSessionController> self(this);
+    const quint64 started = generation_;
     std::shared_ptr<UserAuthRepository> repository = services_.repository;
     std::optional<UserSessionState> next;
     try {
@@ -617,30 +661,42 @@ QCoro::Task<void> UserSessionController::fallbackToGuestSilently() {
     } catch (...) {
         next = failureState(std::nullopt);
     }
-    if (self) {
+    if (self && self->generation_ == started) {
         setState(std::move(*next));
     }
 }
 
-QCoro::Task<bool> UserSessionController::completeSignIn(QCoro::Task<UserSessionState> request) {
+// A sign-in overtaken by a sign-out or another sign-in leaves that one's session alone.
+QCoro::Task<bool> UserSessionController::completeSignIn(QCoro::Task<UserSessionState> request, quint64 started) {
     std::optional<QString> failure;
     try {
         UserSessionState signedIn = co_await request;
+        if (generation_ != started) {
+            co_return false;
+        }
         setState(std::move(signedIn));
         co_return true;
     } catch (...) {
         failure = normalizeErrorMessage(std::current_exception());
     }
-    co_await fallbackToGuest(*failure);
+    if (generation_ == started) {
+        co_await fallbackToGuest(*failure);
+    }
     co_return false;
 }
 
-QCoro::Task<void> UserSessionController::completeAccountChange(QCoro::Task<UserSessionState> request) {
+// The changed account is written back only into the session it was made for.
+QCoro::Task<void> UserSessionController::completeAccountChange(QCoro::Task<UserSessionState> request,
+                                                               quint64 started) {
     try {
         UserSessionState changedState = co_await request;
-        setState(std::move(changedState));
+        if (generation_ == started) {
+            setState(std::move(changedState));
+        }
     } catch (...) {
-        setFailure(normalizeErrorMessage(std::current_exception()));
+        if (generation_ == started) {
+            setFailure(normalizeErrorMessage(std::current_exception()));
+        }
         throw;
     }
 }

@@ -69,6 +69,12 @@ public:
 
     // Tokens refreshed by another client: signs in the given user record.
     void applyTokenRefresh(const QString& accessToken, const json::Json& userRecord);
+    // Advances whenever who is signed in may change (a sign-in, sign-out,
+    // account switch or refresh starts); work begun for one session holds it.
+    quint64 sessionGeneration() const { return generation_; }
+    // The refresh begun in the given generation, applied only while that
+    // generation lasts; false, and nothing changed, once it has ended.
+    bool applyTokenRefreshFor(quint64 generation, const QString& accessToken, const json::Json& userRecord);
 
     // Sign-in style actions: false with the error text in a guest state.
     QCoro::Task<bool> signInWithPassword(QString email, QString password);
@@ -130,14 +136,14 @@ private:
     QCoro::Task<void> assignDefaultAvatar(UserSessionState signedIn, QString displayName);
     QCoro::Task<void> fallbackToGuest(QString message);
     QCoro::Task<void> fallbackToGuestSilently();
-    QCoro::Task<bool> completeSignIn(QCoro::Task<UserSessionState> request);
+    QCoro::Task<bool> completeSignIn(QCoro::Task<UserSessionState> request, quint64 started);
     // Busy, then the request started, then its state or the guest fallback.
     QCoro::Task<bool> signInThrough(std::function<QCoro::Task<UserSessionState>()> request);
     // Guarded by a signed-in session; the request gets the trimmed token.
     QCoro::Task<bool> linkThrough(std::function<QCoro::Task<void>(QString token)> request);
-    QCoro::Task<void> completeAccountChange(QCoro::Task<UserSessionState> request);
+    QCoro::Task<void> completeAccountChange(QCoro::Task<UserSessionState> request, quint64 started);
     QCoro::Task<void> switchToGuestAfterSignOut();
-    QCoro::Task<bool> completeLegacyUpgrade(QCoro::Task<UserSessionState> request, bool withMessage);
+    QCoro::Task<bool> completeLegacyUpgrade(QCoro::Task<UserSessionState> request, bool withMessage, quint64 started);
     void requireToken() const;
     void requireAuthenticated(const QString& message) const;
     QString resolveDisplayName(const json::Json& userRecord) const;

@@ -2,6 +2,7 @@
 
 #include "core/spawn_logged.h"
 #include "features/wallet/data/cash_repository.h"
+#include "features/wallet/data/cash_withdraw_pending_keys.h"
 #include "features/wallet/presentation/cash_withdraw_dialog.h"
 #include "features/wallet/presentation/wallet_watch.h"
 #include "features/wallet/presentation/wallet_widgets.h"
@@ -134,6 +135,8 @@ QCoro::Task<void> CashWalletPage::refresh() {
 
 QCoro::Task<void> CashWalletPage::loadSummary(QString token, int generation) {
     const QPointer<CashWalletPage> self(this);
+    const QString account = services_.watch ? services_.watch->accountId() : QString();
+    const std::shared_ptr<CashWithdrawPendingKeys> pendingKeys = services_.pendingKeys;
     std::optional<CashSummary> answer;
     try {
         QCoro::Task<std::optional<CashSummary>> asking = services_.repository->fetchSummary(token);
@@ -141,6 +144,7 @@ QCoro::Task<void> CashWalletPage::loadSummary(QString token, int generation) {
     } catch (...) {
         answer.reset();
     }
+    if (answer && pendingKeys) pendingKeys->resolveWith(account, answer->withdraw);
     if (self.isNull() || generation != self->generation_) co_return;
     self->summary_ = std::move(answer);
     self->summaryDone_ = true;
@@ -260,11 +264,13 @@ QCoro::Task<void> CashWalletPage::loadMoreSettlements() {
 CashWithdrawDialog* CashWalletPage::openWithdrawDialog() {
     const QString token = this->token();
     if (token.isEmpty() || !services_.repository) return nullptr;
-    auto* dialog = new CashWithdrawDialog(services_.repository, token, this);
+    const QString account = services_.watch ? services_.watch->accountId() : QString();
+    auto* dialog = new CashWithdrawDialog(services_.repository, token, this, services_.pendingKeys, account);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     const QPointer<CashWalletPage> self(this);
     connect(dialog, &QDialog::finished, this, [self, dialog](int result) {
         // A request whose outcome is unknown may have landed: the page shows what the server holds.
+        // The dialog cannot end while its request runs, so every outcome is known to it here.
         if (!self.isNull() && (result == QDialog::Accepted || dialog->outcomeUnknown())) {
             spawnLogged(self->refresh(), kRefreshFailed);
         }

@@ -3,6 +3,7 @@
 #include "core/spawn_logged.h"
 #include "core/text.h"
 #include "features/wallet/data/cash_repository.h"
+#include "features/wallet/data/cash_withdraw_pending_keys.h"
 #include "features/wallet/domain/cash_money.h"
 #include "features/wallet/presentation/wallet_widgets.h"
 #include "shared/controls/app_busy_indicator.h"
@@ -34,8 +35,14 @@ const char* submitErrorKey(CashWithdrawSubmitError error) {
 
 }  // namespace
 
-CashWithdrawDialog::CashWithdrawDialog(std::shared_ptr<CashRepository> repository, QString accessToken, QWidget* parent)
-    : QDialog(parent), repository_(std::move(repository)), token_(std::move(accessToken)), key_(newKey()) {
+CashWithdrawDialog::CashWithdrawDialog(std::shared_ptr<CashRepository> repository, QString accessToken, QWidget* parent,
+                                       std::shared_ptr<CashWithdrawPendingKeys> pendingKeys, QString accountId)
+    : QDialog(parent),
+      repository_(std::move(repository)),
+      token_(std::move(accessToken)),
+      pendingKeys_(std::move(pendingKeys)),
+      accountId_(std::move(accountId)),
+      key_(newKey()) {
     setObjectName(QStringLiteral("cash-withdraw-dialog"));
     setWindowTitle(walletText("cashWithdrawAction"));
     setModal(true);
@@ -86,6 +93,12 @@ CashWithdrawDialog::CashWithdrawDialog(std::shared_ptr<CashRepository> repositor
 
 CashWithdrawDialog::~CashWithdrawDialog() = default;
 
+void CashWithdrawDialog::reject() {
+    // The request goes on whatever the dialog does; its answer must find the dialog.
+    if (busy_) return;
+    QDialog::reject();
+}
+
 void CashWithdrawDialog::setBusy(bool busy) {
     busy_ = busy;
     cancel_->setEnabled(!busy);
@@ -112,9 +125,17 @@ QCoro::Task<void> CashWithdrawDialog::submit() {
         co_return;
     }
     const QString note = text::trimmed(note_->text());
+    if (pendingKeys_) {
+        // Kept before the request goes out, so even a crash meanwhile leaves it.
+        if (std::optional<QString> kept = pendingKeys_->keyFor(accountId_, *fen, payee)) key_ = *kept;
+        pendingKeys_->remember(accountId_, key_, *fen, payee);
+    }
     setBusy(true);
     showError(std::nullopt);
     const QPointer<CashWithdrawDialog> self(this);
+    // The answer settles the kept key even when the dialog is gone by then.
+    const std::shared_ptr<CashWithdrawPendingKeys> pendingKeys = pendingKeys_;
+    const QString accountId = accountId_;
     std::optional<QString> failure;
     bool refused = false;
     try {
@@ -127,9 +148,11 @@ QCoro::Task<void> CashWithdrawDialog::submit() {
     } catch (...) {
         failure = walletText("walletLoadFail");
     }
+    if ((!failure || refused) && pendingKeys) pendingKeys->forget(accountId);
     if (self.isNull()) co_return;
     if (!failure) {
         outcomeUnknown_ = false;
+        setBusy(false);
         accept();
         co_return;
     }

@@ -2,7 +2,10 @@
 // The withdrawal request: amount in yuan, payee and note, sent once per
 // press. A press again after an unknown outcome (a dropped connection, the
 // time limit) repeats the same idempotency key, so the server cannot pay
-// twice; editing the amount or the payee makes it a new request.
+// twice; editing the amount or the payee makes it a new request. With the
+// pending keys, an unresolved request's key outlives the dialog: a later
+// dialog of the same account asking the same amount and payee repeats it.
+// While a request runs the dialog cannot be dismissed.
 
 #include <QCoroTask>
 #include <QDialog>
@@ -17,6 +20,7 @@ class QPushButton;
 namespace quillory::wallet {
 
 class CashRepository;
+class CashWithdrawPendingKeys;
 
 class CashWithdrawDialog final : public QDialog {
     Q_OBJECT
@@ -24,8 +28,13 @@ class CashWithdrawDialog final : public QDialog {
 public:
     static constexpr qint64 kMinimumFen = 10000;
 
-    CashWithdrawDialog(std::shared_ptr<CashRepository> repository, QString accessToken, QWidget* parent = nullptr);
+    // pendingKeys and accountId: where an unresolved request's key is kept; none keeps it in the dialog only.
+    CashWithdrawDialog(std::shared_ptr<CashRepository> repository, QString accessToken, QWidget* parent = nullptr,
+                       std::shared_ptr<CashWithdrawPendingKeys> pendingKeys = nullptr, QString accountId = QString());
     ~CashWithdrawDialog() override;
+
+    // Escape and the window's close end nothing while a request runs.
+    void reject() override;
 
     // Checks the fields in order, then asks once; accepts on success.
     QCoro::Task<void> submit();
@@ -46,6 +55,8 @@ private:
 
     std::shared_ptr<CashRepository> repository_;
     QString token_;
+    std::shared_ptr<CashWithdrawPendingKeys> pendingKeys_;
+    QString accountId_;
     QString key_;
     bool busy_ = false;
     bool outcomeUnknown_ = false;

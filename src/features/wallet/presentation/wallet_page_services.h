@@ -34,9 +34,12 @@ struct WalletPageServices {
 namespace quillory::wallet {
 
 class CashRepository;
+class CashWithdrawPendingKeys;
 
 struct CashWalletPageServices {
     std::shared_ptr<CashRepository> repository;
+    // Where an unresolved withdrawal's key outlives its dialog; none: in the dialog only.
+    std::shared_ptr<CashWithdrawPendingKeys> pendingKeys;
     std::shared_ptr<WalletWatch> watch;
     std::shared_ptr<const app::AppToastService> toast;
     std::function<void(const QString& routeName, const QList<std::pair<QString, QString>>& query)> openRoute;

@@ -19,6 +19,8 @@ public:
 
     // Blank while signed out.
     virtual QString accessToken() const = 0;
+    // The signed-in account's id; blank while signed out.
+    virtual QString accountId() const { return QString(); }
     // A signed-in session, whether or not its token is present.
     virtual bool signedIn() const { return !accessToken().trimmed().isEmpty(); }
     // The signed-in identity may open the cash wallet.
