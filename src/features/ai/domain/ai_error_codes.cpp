@@ -1,5 +1,6 @@
 #include "features/ai/domain/ai_error_codes.h"
 
+#include "features/ai/domain/ai_domain_errors.h"
 #include "features/ai/domain/ai_gateway_exceptions.h"
 #include "core/app_error.h"
 #include "core/text.h"
@@ -32,6 +33,7 @@ constexpr std::array kAiErrorMessageRows{
     AiErrorMessageRow{"invalid_action", "aiErrorInvalidRequest"},
     AiErrorMessageRow{"invalid_quality_tier", "aiErrorInvalidRequest"},
     AiErrorMessageRow{"invalid_action_result", "aiErrorInvalidResult"},
+    AiErrorMessageRow{"chapter_title_no_candidates", "aiChapterTitleNoCandidates"},
 };
 
 }  // namespace
@@ -45,6 +47,8 @@ QString aiGenerationErrorCode(const std::exception_ptr& error) {
         return QStringLiteral("insufficient_credits");
     } catch (const AiAuthRequiredException&) {
         return QStringLiteral("unauthorized");
+    } catch (const ChapterTitleNoUsableCandidatesError&) {
+        return QStringLiteral("chapter_title_no_candidates");
     } catch (...) {
     }
     return QStringLiteral("ai_request_failed");
