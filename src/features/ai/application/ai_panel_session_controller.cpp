@@ -8,6 +8,7 @@
 #include "features/ai/data/ai_prompt_config_store.h"
 #include "features/ai/domain/ai_assist_context_recipe.h"
 #include "features/ai/domain/ai_domain_errors.h"
+#include "features/ai/domain/ai_error_codes.h"
 #include "features/ai/domain/ai_gateway_results.h"
 #include "features/ai/domain/ai_prompt_recipe.h"
 #include "features/ai/domain/ai_prompt_recipe_catalog.h"
@@ -532,7 +533,11 @@ QCoro::Task<AiPanelAcceptResult> AiPanelSessionController::Session::accept(std::
         const SuggestionResult stored = co_await self->mapper.createProposedSuggestions(
             chosen, self->inputs.chapterId, self->lastUserInput, self->action(), self->inputs.workId);
         if (stored.error) {
-            self->change({.phase = Phase::reviewing, .error = std::optional<QString>(*stored.error)});
+            // The mapping refused on this machine: said so, with its reason, and logged.
+            qWarning().noquote() << "[AiPanel] could not apply the result of" << aiFunctionName(self->action())
+                                 << "to chapter" << self->inputs.chapterId << ":" << *stored.error;
+            self->change({.phase = Phase::reviewing,
+                          .error = std::optional<QString>(aiLocalApplyFailure(*stored.error))});
             co_return AiPanelAcceptResult::empty();
         }
         self->change({.phase = Phase::applied, .error = clearedValue<QString>()});
@@ -558,7 +563,10 @@ QCoro::Task<AiPanelAcceptResult> AiPanelSessionController::Session::accept(std::
     } catch (...) {
         failure = std::current_exception();
     }
-    self->change({.phase = Phase::reviewing, .error = std::optional<QString>(failureText(failure))});
+    // Storing runs on this machine only: whatever failed here is no gateway failure.
+    qWarning().noquote() << "[AiPanel] storing the result failed for chapter" << self->inputs.chapterId << ":"
+                         << failureText(failure);
+    self->change({.phase = Phase::reviewing, .error = std::optional<QString>(aiLocalApplyFailure(failureText(failure)))});
     co_return AiPanelAcceptResult::empty();
 }
 
