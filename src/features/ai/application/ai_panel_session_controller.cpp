@@ -197,8 +197,12 @@ struct AiPanelSessionController::Session {
                                                   .expandRequest = ratioRequest(),
                                                   .writingOptions = writingOptions,
                                                   .outputLanguage = outputLanguage};
-        const PromptBudgetResult budgeted =
+        PromptBudgetResult budgeted =
             promptBudgetEnforcer.enforce(snapshot.blocks, with.tokenBudget, inputs.action, composerInputs, composer);
+        // The preview shows the norms as they are sent, in the book's language.
+        for (ContextBlock& block : budgeted.blocks) {
+            if (block.key == u"writingNorms") block.content = writingNormsAsSent(block.content, outputLanguage);
+        }
         if (budgeted.tokenBudget > 0 && budgeted.tokenBudget < budgeted.measuredTokens) {
             throw AiPromptOverBudgetError(kOverBudget);
         }
