@@ -8,9 +8,11 @@
 #include "features/ai/application/ai_panel_session_controller.h"
 #include "features/ai/data/ai_prompt_config_store.h"
 #include "features/ai/domain/ai_assist_context_recipe.h"
+#include "features/ai/domain/ai_error_codes.h"
 #include "features/ai/domain/ai_gateway_results.h"
 #include "features/ai/domain/ai_writing_preferences.h"
 #include "features/story/data/story_graph_store.h"
+#include "l10n/localized_text.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -487,7 +489,12 @@ private Q_SLOTS:
         // The same chapter version was analysed once already.
         QCOMPARE(run(panel.accept()), AiPanelAcceptResult::empty());
         QCOMPARE(panel.snapshot().phase, AiSessionPhase::reviewing);
-        QCOMPARE(panel.snapshot().error, std::optional<QString>(AiSuggestionMapper::kAlreadyAnalysedMessage));
+        // A refusal on this machine is told apart from a failed request, in the interface's language.
+        const std::optional<QString> error = panel.snapshot().error;
+        QCOMPARE(error, std::optional<QString>(aiLocalApplyFailure(AiSuggestionMapper::kAlreadyAnalysedMessage)));
+        QCOMPARE(aiDisplayErrorMessage(*error),
+                 l10n::textOf(u"aiApplyFailed"_qs, {{u"reason"_qs, l10n::textOf(u"aiApplyReasonAlreadyAnalysed"_qs)}}));
+        QVERIFY(aiDisplayErrorMessage(*error) != l10n::textOf(u"aiErrorRequestFailed"_qs));
     }
 
     void aScopeChangeRebuildsOnlyTheManifest() {

@@ -433,7 +433,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("tone");
         QTest::newRow("no points left") << 402 << u"insufficient_credits"_qs << int(AiStatusTone::error);
-        QTest::newRow("upstream failure") << 502 << u"upstream_error"_qs << int(AiStatusTone::warning);
+        // Every failure is an error, never a note on a calm panel.
+        QTest::newRow("upstream failure") << 502 << u"upstream_error"_qs << int(AiStatusTone::error);
     }
     void aRefusedRunIsShownInItsTint() {
         QFETCH(int, status);

@@ -27,7 +27,7 @@ const QString kPageTitleKey = QStringLiteral("ai.preferences.chapter_title");
 const QString kPageDefaultWriting = QStringLiteral(
     R"({"expandRatio":1.5,"condenseRatio":0.6,"polishMode":"natural","continueChars":500,"continueFocus":"auto","nextHintCount":3})");
 const QString kPageDefaultTitle = QStringLiteral(
-    R"({"minLength":2,"maxLength":12,"keepOriginalKeywords":false,"spoilerLevel":"medium","bodyStrategy":"summary_first","includeThemeSummary":true,"includePreviousTitles":true,"previousTitleCount":3})");
+    R"({"minLength":2,"maxLength":12,"keepOriginalKeywords":false,"spoilerLevel":"medium","bodyStrategy":"summary_first","includeThemeSummary":true,"includePreviousTitles":true,"previousTitleCount":3,"minWords":1,"maxWords":8})");
 const QString kPageDefaultCondense = QStringLiteral(
     R"({"contentSources":{"selectedText":{"enabled":true,"count":1,"smartFilter":false},"nearbyText":{"enabled":true,"count":1,"smartFilter":false},"userInput":{"enabled":true,"count":1,"smartFilter":false}},"graphSources":{"chapterPrompt":{"enabled":false,"count":1,"smartFilter":false},"character":{"enabled":true,"count":3,"smartFilter":true},"rhythm":{"enabled":true,"count":1,"smartFilter":true},"writingNorms":{"enabled":true,"count":1,"smartFilter":false},"worldRule":{"enabled":true,"count":3,"smartFilter":false}},"tokenBudget":2200,"smartTrim":true})");
 // A changed expand recipe: one source only, another budget, no trim.

@@ -152,7 +152,7 @@ private Q_SLOTS:
                  QStringLiteral(
                      R"({"minLength":2,"maxLength":12,"keepOriginalKeywords":false,"spoilerLevel":"medium",)"
                      R"("bodyStrategy":"fulltext","includeThemeSummary":true,"includePreviousTitles":true,)"
-                     R"("previousTitleCount":5})"));
+                     R"("previousTitleCount":5,"minWords":1,"maxWords":8})"));
         QCOMPARE(rows[2].valueJson, QStringLiteral(R"({"qualityTier":"advanced"})"));
         QCOMPARE(rows[3].valueJson, QStringLiteral(R"({"enabled":true})"));
         QCOMPARE(rows[4].key, QStringLiteral("ai.preferences.writing_actions.v1"));

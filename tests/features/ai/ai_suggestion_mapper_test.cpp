@@ -308,6 +308,32 @@ private Q_SLOTS:
         QCOMPARE(space.chapter(space.chapterId).summary, before.summary);
     }
 
+    void anEnglishChapterWithMarksAndARepeatedParagraphIsMapped() {
+        MapperSpace space;
+        const QString chapterId = space.chapterWithText(
+            u"@Mara lifted the lamp under the #Lantern sign.\n\nThe ferryman waited by the water.\n\n"
+            "The ferryman waited by the water.\n"_qs);
+        const QString output = uR"({"chapter":{"summary":"Mara meets the ferryman at dusk.","purposes":["set up the crossing"],
+            "tones":["quiet"],"openThreads":["Why does the ferryman wait?"]},
+            "characters":[{"name":"Mara","aliases":[],"roleTier":"lead","story":"A lamp carrier","tags":["lamp"],
+              "summary":"Careful","evidence":"Mara lifted the lamp under the Lantern sign."},
+              {"name":"The ferryman","roleTier":"supporting","evidence":"The ferryman waited by the water."}],
+            "events":[{"title":"The wait","summary":"The ferryman waits by the water.",
+              "participantNames":["The ferryman"],"evidence":"The ferryman waited by the water."}],
+            "worldElements":[{"name":"Lantern","kind":"organization","summary":"A sign over the square",
+              "evidence":"under the Lantern sign"}]})"_qs;
+        const SuggestionResult result =
+            run(space.mapper.createProposedSuggestions(output, chapterId, u"Analyse this chapter"_qs,
+                                                       AiFunctionType::analyzeChapter, story::test::kWork));
+        QCOMPARE(result.error, std::nullopt);
+        QVERIFY(!result.suggestionIds.isEmpty());
+        for (const QString& id : result.suggestionIds) {
+            run(space.suggestions().acceptSuggestion(id));
+            run(space.suggestions().applySuggestion(id));
+            QCOMPARE(space.suggestion(id).status, u"applied"_qs);
+        }
+    }
+
     void aSecondPanelAnalysisOfOneVersionIsRefused() {
         MapperSpace space;
         const SuggestionResult first = space.mapFixture(u"full_analysis.json"_qs);

@@ -28,9 +28,10 @@ constexpr int kEditorGroup = 2;
 
 QString cardsText(const char* key, const l10n::TextArgs& args = {}) { return l10n::textOf(QString::fromLatin1(key), args); }
 
-QString lengthHint(int minLength, int maxLength) {
-    return cardsText("aiPromptTitleLengthHint",
-                     {{u"min"_qs, QString::number(minLength)}, {u"max"_qs, QString::number(maxLength)}});
+// The English interface counts titles in words.
+QString lengthHint(int minWords, int maxWords) {
+    return cardsText("aiPromptTitleLengthHintWords",
+                     {{u"min"_qs, QString::number(minWords)}, {u"max"_qs, QString::number(maxWords)}});
 }
 
 QString estimateText(int before, int after, int tokens) {
@@ -256,18 +257,21 @@ private Q_SLOTS:
         auto* card = rig.find<AiTitlePreferencesCard>(u"ai-title-prefs-card"_qs);
         QVERIFY(card != nullptr);
         controls::AppRangeSlider* slider = card->lengthSlider();
-        QCOMPARE(slider->minimum(), 2);
+        QCOMPARE(slider->minimum(), 1);
         QCOMPARE(slider->maximum(), 12);
-        QCOMPARE(slider->steps(), 10);
-        QCOMPARE(card->lengthHint()->text(), lengthHint(2, 12));
+        QCOMPARE(slider->steps(), 11);
+        QCOMPARE(card->lengthHint()->text(), lengthHint(1, 8));
         moveThumb(slider, controls::AppRangeSlider::Thumb::Start, 6);
         if (QTest::currentTestFailed()) return;
         moveThumb(slider, controls::AppRangeSlider::Thumb::End, 6);
         if (QTest::currentTestFailed()) return;
         // The end stops at the start: the thumbs meet and do not cross.
         QTest::keyClick(slider, Qt::Key_Left);
-        QCOMPARE(rig.page->values().titlePreferences.minLength, 6);
-        QCOMPARE(rig.page->values().titlePreferences.maxLength, 6);
+        QCOMPARE(rig.page->values().titlePreferences.minWords, 6);
+        QCOMPARE(rig.page->values().titlePreferences.maxWords, 6);
+        // The Chinese band is left as it was.
+        QCOMPARE(rig.page->values().titlePreferences.minLength, 2);
+        QCOMPARE(rig.page->values().titlePreferences.maxLength, 12);
         QCOMPARE(card->lengthHint()->text(), lengthHint(6, 6));
         QCOMPARE(slider->labelOf(slider->start()), u"6"_qs);
     }
@@ -320,9 +324,9 @@ private Q_SLOTS:
         QTest::mouseClick(preferences->keepKeywordsSwitch(), Qt::LeftButton);
         rig.save();
         QCOMPARE(json::dumpCompactText(storedTitle(rig)),
-                 u"{\"minLength\":4,\"maxLength\":9,\"keepOriginalKeywords\":true,\"spoilerLevel\":\"medium\","
+                 u"{\"minLength\":2,\"maxLength\":12,\"keepOriginalKeywords\":true,\"spoilerLevel\":\"medium\","
                  "\"bodyStrategy\":\"summary_with_excerpt\",\"includeThemeSummary\":true,"
-                 "\"includePreviousTitles\":true,\"previousTitleCount\":3}"_qs);
+                 "\"includePreviousTitles\":true,\"previousTitleCount\":3,\"minWords\":4,\"maxWords\":9}"_qs);
     }
 
     void theCoverCardsExplainAndHoldNoInput() {

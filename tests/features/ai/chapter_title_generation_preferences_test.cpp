@@ -18,7 +18,7 @@ private Q_SLOTS:
                  QStringLiteral(
                      R"({"minLength":2,"maxLength":12,"keepOriginalKeywords":false,"spoilerLevel":"medium",)"
                      R"("bodyStrategy":"summary_first","includeThemeSummary":true,)"
-                     R"("includePreviousTitles":true,"previousTitleCount":3})"));
+                     R"("includePreviousTitles":true,"previousTitleCount":3,"minWords":1,"maxWords":8})"));
         QVERIFY(ChapterTitleGenerationPreferences::fromJson(json::Json::object()) ==
                 ChapterTitleGenerationPreferences());
     }

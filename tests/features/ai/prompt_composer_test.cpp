@@ -288,10 +288,13 @@ private Q_SLOTS:
         // Without norms that say it, the language gets a line of its own.
         const QString bare = PromptComposer().compose({}, false, AiFunctionType::polish, inputs).front().content;
         QCOMPARE(bare.contains(u"【输出语言】使用英文写作（write in English）。"_qs), english);
-        // An analysis is never asked for another language.
+        // An analysis is asked in the book's language too.
         const QString analysis =
             PromptComposer().compose(blocks, false, AiFunctionType::analyzeChapter, inputs, true).front().content;
-        QVERIFY(!analysis.contains(u"write in English"_qs));
+        QCOMPARE(analysis.contains(u"write in English"_qs), english);
+        QCOMPARE(analysis.contains(u"使用简体中文"_qs), !english);
+        // The preview's norms are the text the system message carries.
+        QVERIFY(system.contains(writingNormsAsSent(blocks.front().content, language)));
     }
 
     void continueWritingContractLines() {

@@ -13,6 +13,7 @@
 #include "platform/editor/view/editor_view.h"
 #include "shell/app_panel.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -159,6 +160,8 @@ private Q_SLOTS:
         QTRY_COMPARE(space.text(), QStringLiteral("他说 @林舟 "));
         QTRY_COMPARE(space.state().keepFocusCount(), 0);
         QCOMPARE(space.state().selection(), editor::Selection::collapsed({0}, 7));
+        // The keyboard is back with the editor, at the inserted mark.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&space.view()));
     }
 
     void aPresetInAnEmptyParagraphMakesASceneParagraph() {
@@ -195,6 +198,7 @@ private Q_SLOTS:
         QTRY_VERIFY(space.dialog() == nullptr);
         QTRY_COMPARE(space.state().keepFocusCount(), 0);
         QCOMPARE(space.text(), deleteMarker ? QStringLiteral("他说") : QStringLiteral("他说@"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&space.view()));
     }
 
     void noDialogWithoutACaretOrOffTheDesktop_data() {

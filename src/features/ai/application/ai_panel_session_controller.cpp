@@ -8,6 +8,7 @@
 #include "features/ai/data/ai_prompt_config_store.h"
 #include "features/ai/domain/ai_assist_context_recipe.h"
 #include "features/ai/domain/ai_domain_errors.h"
+#include "features/ai/domain/ai_error_codes.h"
 #include "features/ai/domain/ai_gateway_results.h"
 #include "features/ai/domain/ai_prompt_recipe.h"
 #include "features/ai/domain/ai_prompt_recipe_catalog.h"
@@ -196,8 +197,12 @@ struct AiPanelSessionController::Session {
                                                   .expandRequest = ratioRequest(),
                                                   .writingOptions = writingOptions,
                                                   .outputLanguage = outputLanguage};
-        const PromptBudgetResult budgeted =
+        PromptBudgetResult budgeted =
             promptBudgetEnforcer.enforce(snapshot.blocks, with.tokenBudget, inputs.action, composerInputs, composer);
+        // The preview shows the norms as they are sent, in the book's language.
+        for (ContextBlock& block : budgeted.blocks) {
+            if (block.key == u"writingNorms") block.content = writingNormsAsSent(block.content, outputLanguage);
+        }
         if (budgeted.tokenBudget > 0 && budgeted.tokenBudget < budgeted.measuredTokens) {
             throw AiPromptOverBudgetError(kOverBudget);
         }
@@ -532,7 +537,11 @@ QCoro::Task<AiPanelAcceptResult> AiPanelSessionController::Session::accept(std::
         const SuggestionResult stored = co_await self->mapper.createProposedSuggestions(
             chosen, self->inputs.chapterId, self->lastUserInput, self->action(), self->inputs.workId);
         if (stored.error) {
-            self->change({.phase = Phase::reviewing, .error = std::optional<QString>(*stored.error)});
+            // The mapping refused on this machine: said so, with its reason, and logged.
+            qWarning().noquote() << "[AiPanel] could not apply the result of" << aiFunctionName(self->action())
+                                 << "to chapter" << self->inputs.chapterId << ":" << *stored.error;
+            self->change({.phase = Phase::reviewing,
+                          .error = std::optional<QString>(aiLocalApplyFailure(*stored.error))});
             co_return AiPanelAcceptResult::empty();
         }
         self->change({.phase = Phase::applied, .error = clearedValue<QString>()});
@@ -558,7 +567,10 @@ QCoro::Task<AiPanelAcceptResult> AiPanelSessionController::Session::accept(std::
     } catch (...) {
         failure = std::current_exception();
     }
-    self->change({.phase = Phase::reviewing, .error = std::optional<QString>(failureText(failure))});
+    // Storing runs on this machine only: whatever failed here is no gateway failure.
+    qWarning().noquote() << "[AiPanel] storing the result failed for chapter" << self->inputs.chapterId << ":"
+                         << failureText(failure);
+    self->change({.phase = Phase::reviewing, .error = std::optional<QString>(aiLocalApplyFailure(failureText(failure)))});
     co_return AiPanelAcceptResult::empty();
 }
 

@@ -67,9 +67,10 @@ QCoro::Task<SuggestionResult> mapChapterAnalysisInTransaction(ChapterAnalysisMap
     }
 
     const std::vector<StorySuggestion> existing = co_await repository.database().selectRows<StorySuggestion>(
+        // What a rolled-back run withdrew counts as never proposed, so the chapter may be analysed again.
         QStringLiteral("WHERE work_id = ? AND chapter_id = ? AND context_hash = ? AND kind IN "
                        "('ai_analyzeChapter', 'character_extract', 'relationship_extract') "
-                       "ORDER BY created_at ASC, id ASC"),
+                       "AND status <> 'rolled_back' ORDER BY created_at ASC, id ASC"),
         database::sqlArgs(mapping.workId, mapping.chapterId, mapping.sourceHash), &mapping.tx);
     if (!existing.empty()) {
         const bool wholeBook = isWholeBookAnalysisPrompt(mapping.prompt);

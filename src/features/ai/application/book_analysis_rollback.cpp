@@ -5,6 +5,7 @@
 #include "data/database/app_database.h"
 #include "features/ai/application/auto_adoption_states.h"
 #include "features/ai/data/whole_book_analysis_repository.h"
+#include "features/ai/domain/whole_book_analyzer_marker.h"
 #include "features/story/data/bond_graph_store.h"
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_graph_store.h"
@@ -56,9 +57,11 @@ QCoro::Task<RollbackReport> BookAnalysisAutoAdopter::rollbackRun(QString runId) 
             case Restore::failed: ++report.failed; break;
             }
         }
-        // Its chapters are analysed again by the next run.
+        // Its chapters are analysed again by the next run, and what it still
+        // offered for review is withdrawn with it.
         const database::AiAnalysisRun rolledBack = co_await runs_.getRunOrThrow(runId, &tx);
-        co_await stories_.suggestions().rejectChapterAnalysesSince(rolledBack.workId, rolledBack.startedAt, &tx);
+        co_await stories_.suggestions().withdrawRunSuggestionsSince(rolledBack.workId, rolledBack.startedAt,
+                                                                    kWholeBookAnalyzerMarkerStart, &tx);
         co_await runs_.markStatus(runId, WholeBookAnalysisRunStatus::cancelled, kRolledBackRunError, std::nullopt,
                                   &tx);
     };

@@ -57,6 +57,7 @@ constexpr std::array kStatuses{
     Pair{u"accepted", u"已接受", u"Accepted"},
     Pair{u"applied", u"已应用", u"Applied"},
     Pair{u"rejected", u"已拒绝", u"Rejected"},
+    Pair{u"rolled_back", u"已随运行撤销", u"Rolled back with its run"},
 };
 
 template <std::size_t N>

@@ -12,6 +12,7 @@
 #include "features/ai/domain/ai_prompt_recipe_catalog.h"
 #include "features/ai/domain/chapter_title_candidate_parser.h"
 #include "features/ai/domain/token_estimate.h"
+#include "features/ai/domain/writing_output_language.h"
 #include "features/story/domain/nouvra_chapter_kind.h"
 #include "features/story/data/story_repository.h"
 
@@ -73,7 +74,35 @@ ContextBlock ctgcBlock(const QString& key, const QString& title, int priority, i
     return block;
 }
 
-QString ctgcRange(int start, int end) { return QStringLiteral("（第%1-%2章）").arg(start).arg(end); }
+// The block names and theme lines of one book language.
+struct CtgcWords {
+    QString originalTitle, untitled, summary, fullText, excerpt, theme, previousTitles, stage, covered, coveredJoin;
+    QString range(int start, int end) const { return rangeForm.arg(start).arg(end); }
+    QString chapter(int number) const { return chapterForm.arg(number); }
+    QString rangeForm, chapterForm;
+};
+
+const CtgcWords& ctgcWords(WritingOutputLanguage language) {
+    static const CtgcWords chinese{QStringLiteral("当前标题"),   QStringLiteral("（当前章节尚未命名）"),
+                                   QStringLiteral("本章概要"),   QStringLiteral("章节正文"),
+                                   QStringLiteral("章节正文摘录"), QStringLiteral("所属上级主题"),
+                                   QStringLiteral("参考标题样式"), QStringLiteral("上级阶段："),
+                                   QStringLiteral("覆盖章节："), QStringLiteral("；"),
+                                   QStringLiteral("（第%1-%2章）"), QStringLiteral("第%1章：")};
+    static const CtgcWords english{QStringLiteral("Current title"),
+                                   QStringLiteral("(This chapter has no title yet)"),
+                                   QStringLiteral("Chapter summary"),
+                                   QStringLiteral("Chapter text"),
+                                   QStringLiteral("Chapter excerpt"),
+                                   QStringLiteral("The beat above this chapter"),
+                                   QStringLiteral("Earlier titles, for style"),
+                                   QStringLiteral("Stage above: "),
+                                   QStringLiteral("Chapters covered: "),
+                                   QStringLiteral("; "),
+                                   QStringLiteral(" (chapters %1-%2)"),
+                                   QStringLiteral("Chapter %1: ")};
+    return language == WritingOutputLanguage::english ? english : chinese;
+}
 
 }  // namespace
 
@@ -113,7 +142,8 @@ QStringList ChapterTitleGenerationCoordinator::collectPreviousChapterTitles(
 
 std::optional<ChapterTitleGenerationCoordinator::ThemeContext> ChapterTitleGenerationCoordinator::buildThemeContext(
     int chapterNumber, const std::vector<database::StoryChapter>& chapters,
-    const std::optional<RhythmHierarchy>& hierarchy) {
+    const std::optional<RhythmHierarchy>& hierarchy, WritingOutputLanguage language) {
+    const CtgcWords& words = ctgcWords(language);
     if (!hierarchy || !hierarchy->outline || chapterNumber < 1) return std::nullopt;
     const story::RhythmTreeOutlineNode* beat = hierarchy->beatCovering(chapterNumber);
     if (beat == nullptr) return std::nullopt;
@@ -121,13 +151,12 @@ std::optional<ChapterTitleGenerationCoordinator::ThemeContext> ChapterTitleGener
         beat->parentId ? hierarchy->outline->node(*beat->parentId) : nullptr;
     const QString beatTitle = text::trimmed(beat->title);
     const QString beatSummary = text::trimmed(beat->summary);
-    QStringList lines{beatTitle + ctgcRange(beat->startChapter, beat->endChapter)};
+    QStringList lines{beatTitle + words.range(beat->startChapter, beat->endChapter)};
     if (!beatSummary.isEmpty()) lines.append(beatSummary);
     if (text::codePointCount(beatSummary) < kCtgcStageSummaryLimit) {
         const QString stageSummary = stage ? text::trimmed(stage->summary) : QString();
         if (!stageSummary.isEmpty()) {
-            lines.append(QStringLiteral("上级阶段：") + text::trimmed(stage->title) +
-                         ctgcRange(stage->startChapter, stage->endChapter));
+            lines.append(words.stage + text::trimmed(stage->title) + words.range(stage->startChapter, stage->endChapter));
             lines.append(truncateChars(stageSummary, kCtgcStageSummaryLimit));
         }
         QStringList covered;
@@ -135,9 +164,9 @@ std::optional<ChapterTitleGenerationCoordinator::ThemeContext> ChapterTitleGener
             const int number = static_cast<int>(i) + 1;
             const QString summary = text::trimmed(chapters[i].summary);
             if (number < beat->startChapter || number > beat->endChapter || summary.isEmpty()) continue;
-            covered.append(QStringLiteral("第%1章：").arg(number) + truncateChars(summary, kCtgcCoveredSummaryLimit));
+            covered.append(words.chapter(number) + truncateChars(summary, kCtgcCoveredSummaryLimit));
         }
-        if (!covered.isEmpty()) lines.append(QStringLiteral("覆盖章节：") + covered.join(QStringLiteral("；")));
+        if (!covered.isEmpty()) lines.append(words.covered + covered.join(words.coveredJoin));
     }
     return ThemeContext{truncateChars(lines.join(QLatin1Char('\n')), kCtgcThemeLimit), beatTitle};
 }
@@ -172,11 +201,15 @@ QCoro::Task<ChapterTitleGenerationDraft> ChapterTitleGenerationCoordinator::prep
     const QString title = text::trimmed(chapter.title);
     const QString summary = text::trimmed(chapter.summary);
     const int summaryChars = text::codePointCount(summary);
+    // The book's language is read from the chapter's own words, the app's when it has none.
+    const WritingOutputLanguage language = detectWritingOutputLanguage(
+        title + QLatin1Char('\n') + summary + QLatin1Char('\n') + body, appWritingOutputLanguage());
+    const CtgcWords& words = ctgcWords(language);
     std::vector<ContextBlock> blocks;
-    blocks.push_back(ctgcBlock(QStringLiteral("originalTitle"), QStringLiteral("当前标题"), 100, title.isEmpty() ? 0 : 1,
-                               title.isEmpty() ? QStringLiteral("（当前章节尚未命名）") : title));
+    blocks.push_back(ctgcBlock(QStringLiteral("originalTitle"), words.originalTitle, 100, title.isEmpty() ? 0 : 1,
+                               title.isEmpty() ? words.untitled : title));
     if (!summary.isEmpty()) {
-        blocks.push_back(ctgcBlock(QStringLiteral("chapterSummary"), QStringLiteral("本章概要"), 95, 1, summary));
+        blocks.push_back(ctgcBlock(QStringLiteral("chapterSummary"), words.summary, 95, 1, summary));
     }
     const ChapterTitleBodyStrategy strategy = preferences.bodyStrategy;
     const bool sendBody = !body.isEmpty() && (strategy != ChapterTitleBodyStrategy::summaryFirst ||
@@ -186,13 +219,13 @@ QCoro::Task<ChapterTitleGenerationDraft> ChapterTitleGenerationCoordinator::prep
         const bool full = strategy == ChapterTitleBodyStrategy::fulltext;
         chapterText = full ? truncateChars(body, kCtgcFullTextLimit) : buildChapterExcerpt(body);
         blocks.push_back(ctgcBlock(QStringLiteral("currentChapterFulltext"),
-                                   full ? QStringLiteral("章节正文") : QStringLiteral("章节正文摘录"), 92, 1,
+                                   full ? words.fullText : words.excerpt, 92, 1,
                                    chapterText));
     }
     std::optional<QString> rhythmNodeTitle;
     if (preferences.includeThemeSummary) {
-        if (const std::optional<ThemeContext> theme = buildThemeContext(chapterNumber, chapters, hierarchy)) {
-            blocks.push_back(ctgcBlock(QStringLiteral("rhythm"), QStringLiteral("所属上级主题"), 90, 1, theme->text));
+        if (const std::optional<ThemeContext> theme = buildThemeContext(chapterNumber, chapters, hierarchy, language)) {
+            blocks.push_back(ctgcBlock(QStringLiteral("rhythm"), words.theme, 90, 1, theme->text));
             rhythmNodeTitle = theme->beatTitle;
         }
     }
@@ -200,7 +233,7 @@ QCoro::Task<ChapterTitleGenerationDraft> ChapterTitleGenerationCoordinator::prep
     if (preferences.includePreviousTitles) {
         previousTitles = collectPreviousChapterTitles(chapterId, chapters, preferences.previousTitleCount);
         if (!previousTitles.isEmpty()) {
-            blocks.push_back(ctgcBlock(QStringLiteral("previousChapterTitles"), QStringLiteral("参考标题样式"), 88,
+            blocks.push_back(ctgcBlock(QStringLiteral("previousChapterTitles"), words.previousTitles, 88,
                                        static_cast<int>(previousTitles.size()),
                                        previousTitles.join(QStringLiteral(" / "))));
         }
@@ -215,6 +248,7 @@ QCoro::Task<ChapterTitleGenerationDraft> ChapterTitleGenerationCoordinator::prep
     draft.request.previousTitles = previousTitles;
     draft.request.rhythmNodeTitle = rhythmNodeTitle;
     draft.request.preferences = preferences;
+    draft.request.language = language;
     draft.contextBlocks = std::move(blocks);
     draft.temperature = temperature;
     draft.preflight = ChapterTitlePreflight{summaryChars, text::codePointCount(body)};
@@ -238,14 +272,14 @@ QCoro::Task<ChapterTitleGenerationRunResult> ChapterTitleGenerationCoordinator::
         throw ChapterTitleFormatError(QStringLiteral("Chapter context is too short to generate a title."));
     }
     const ChapterTitleGenerationRequest request = draft.request.copyWith(preferences);
-    const QList<ChatMessage> messages = buildChapterTitlePrompt(draft.contextBlocks, preferences, userHint);
-    QString raw = co_await requestText(messages, draft.temperature);
-    std::vector<ChapterTitleCandidate> candidates = ChapterTitleCandidateParser::parse(raw, request.preferences);
-    if (candidates.size() < 4) {
-        raw = co_await requestText(messages, draft.temperature);
-        candidates = ChapterTitleCandidateParser::parse(raw, request.preferences);
-    }
-    if (candidates.empty()) throw ChapterTitleFormatError(QStringLiteral("AI returned no usable title candidates."));
+    const QList<ChatMessage> messages =
+        buildChapterTitlePrompt(draft.contextBlocks, preferences, userHint, request.language);
+    // One request, billed once: a short reply is shown for what it holds
+    // and the author decides whether to ask again.
+    const QString raw = co_await requestText(messages, draft.temperature);
+    std::vector<ChapterTitleCandidate> candidates =
+        ChapterTitleCandidateParser::parse(raw, request.preferences, request.language);
+    if (candidates.empty()) throw ChapterTitleNoUsableCandidatesError();
     std::optional<QString> suggestionId = co_await suggestions_.createProposedSuggestion(raw, request);
     ChapterTitleGenerationRunResult result;
     result.candidates = std::move(candidates);

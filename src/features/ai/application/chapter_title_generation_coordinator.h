@@ -2,9 +2,9 @@
 // The two steps of a chapter title run. prepare gathers the chapter's own
 // material (its title, summary, body, the beat over it and the titles just
 // before it) into a draft without asking the AI; generate sends the prompt
-// ("generateChapterTitle", reasoning off), asks once more when fewer than
-// four titles come back, and records the candidates as a proposed
-// suggestion. The caller owns the gateway client.
+// ("generateChapterTitle", reasoning off) once, in the book's language, and
+// records the candidates as a proposed suggestion. The caller owns the
+// gateway client.
 
 #include "features/ai/domain/chapter_title_generation.h"
 
@@ -41,7 +41,8 @@ public:
     // unreadable rhythm tree only leaves the theme out.
     QCoro::Task<ChapterTitleGenerationDraft> prepare(QString chapterId, QString workId);
     // Fails with ChapterTitleFormatError before any request when the
-    // preflight does not pass, and when no usable candidate came back.
+    // preflight does not pass, and with ChapterTitleNoUsableCandidatesError
+    // when the reply held no usable title.
     QCoro::Task<ChapterTitleGenerationRunResult> generate(ChapterTitleGenerationDraft draft,
                                                           ChapterTitleGenerationPreferences preferences,
                                                           QString userHint);
@@ -63,7 +64,8 @@ public:
     };
     static std::optional<ThemeContext> buildThemeContext(int chapterNumber,
                                                          const std::vector<database::StoryChapter>& chapters,
-                                                         const std::optional<RhythmHierarchy>& hierarchy);
+                                                         const std::optional<RhythmHierarchy>& hierarchy,
+                                                         WritingOutputLanguage language = WritingOutputLanguage::chinese);
 
 private:
     QCoro::Task<std::optional<RhythmHierarchy>> loadRhythmHierarchy(QString workId);

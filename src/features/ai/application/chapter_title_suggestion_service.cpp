@@ -9,7 +9,7 @@ namespace quillory::ai {
 std::optional<story::StorySuggestionDraft> ChapterTitleSuggestionService::buildDraft(
     const QString& rawText, const ChapterTitleGenerationRequest& request) {
     const std::vector<ChapterTitleCandidate> candidates =
-        ChapterTitleCandidateParser::parse(rawText, request.preferences);
+        ChapterTitleCandidateParser::parse(rawText, request.preferences, request.language);
     if (candidates.empty()) return std::nullopt;
     json::Json list = json::Json::array();
     for (const ChapterTitleCandidate& candidate : candidates) list.push_back(candidate.toJson());

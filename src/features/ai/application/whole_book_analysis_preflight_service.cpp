@@ -193,7 +193,7 @@ QCoro::Task<QHash<QString, QString>> WholeBookAnalysisPreflightService::loadProm
     // The ids as one bound JSON array: one statement for any number of chapters.
     const database::SqlResult rows = co_await repository_.database().select(
         QStringLiteral("SELECT id, prompt_json FROM story_suggestions "
-                       "WHERE id IN (SELECT value FROM json_each(?)) AND status <> 'rejected'"),
+                       "WHERE id IN (SELECT value FROM json_each(?)) AND status NOT IN ('rejected', 'rolled_back')"),
         database::sqlArgs(json::dumpCompactText(ids)));
     for (const database::SqlRow& row : rows.rows) {
         const QString* id = std::get_if<QString>(&row.at(0));

@@ -52,6 +52,13 @@ public:
         : AppError(QStringLiteral("chapter_title_format"), std::move(message)) {}
 };
 
+// A title reply that held not one usable title: a fault of the reply, not of the request.
+class ChapterTitleNoUsableCandidatesError : public ChapterTitleFormatError {
+public:
+    ChapterTitleNoUsableCandidatesError()
+        : ChapterTitleFormatError(QStringLiteral("AI returned no usable title candidates.")) {}
+};
+
 // A chapter analysis document with a section or field of a kind its rules
 // cannot read; it fails the whole mapping.
 class ChapterAnalysisFormatError : public AppError {

@@ -1,5 +1,6 @@
 #include "features/ai/domain/ai_error_codes.h"
 
+#include "features/ai/domain/ai_domain_errors.h"
 #include "features/ai/domain/ai_gateway_exceptions.h"
 #include "core/app_error.h"
 #include "core/text.h"
@@ -32,9 +33,35 @@ constexpr std::array kAiErrorMessageRows{
     AiErrorMessageRow{"invalid_action", "aiErrorInvalidRequest"},
     AiErrorMessageRow{"invalid_quality_tier", "aiErrorInvalidRequest"},
     AiErrorMessageRow{"invalid_action_result", "aiErrorInvalidResult"},
+    AiErrorMessageRow{"chapter_title_no_candidates", "aiChapterTitleNoCandidates"},
 };
 
+const QString kLocalApplyPrefix = QStringLiteral("local_apply_failure:");
+
+struct AiLocalReasonRow {
+    const char16_t* reason;
+    const char* messageKey;
+};
+
+// The mapping's own refusals, stored in one language, shown in the interface's.
+constexpr std::array kAiLocalReasonRows{
+    AiLocalReasonRow{u"当前正文版本已存在章节分析建议。", "aiApplyReasonAlreadyAnalysed"},
+    AiLocalReasonRow{u"章节正文已更新，请重新分析。", "aiApplyReasonChapterChanged"},
+    AiLocalReasonRow{u"Chapter analysis output is not valid JSON.", "aiApplyReasonInvalidJson"},
+};
+
+QString aiLocalReasonText(const QString& reason) {
+    for (const AiLocalReasonRow& row : kAiLocalReasonRows) {
+        if (reason == QStringView(row.reason)) return l10n::textOf(QString::fromLatin1(row.messageKey));
+    }
+    return reason;
+}
+
 }  // namespace
+
+QString aiLocalApplyFailure(const QString& reason) { return kLocalApplyPrefix + text::trimmed(reason); }
+
+bool isAiLocalApplyFailure(const QString& code) { return code.startsWith(kLocalApplyPrefix); }
 
 QString aiGenerationErrorCode(const std::exception_ptr& error) {
     try {
@@ -45,6 +72,8 @@ QString aiGenerationErrorCode(const std::exception_ptr& error) {
         return QStringLiteral("insufficient_credits");
     } catch (const AiAuthRequiredException&) {
         return QStringLiteral("unauthorized");
+    } catch (const ChapterTitleNoUsableCandidatesError&) {
+        return QStringLiteral("chapter_title_no_candidates");
     } catch (...) {
     }
     return QStringLiteral("ai_request_failed");
@@ -68,6 +97,10 @@ QString describeAnalysisError(const std::exception_ptr& error) {
 }
 
 QString aiDisplayErrorMessage(const QString& code, const std::optional<QString>& unknownFallback) {
+    if (isAiLocalApplyFailure(code)) {
+        return l10n::textOf(QStringLiteral("aiApplyFailed"),
+                            {{QStringLiteral("reason"), aiLocalReasonText(code.mid(kLocalApplyPrefix.size()))}});
+    }
     for (const AiErrorMessageRow& row : kAiErrorMessageRows) {
         if (code == QLatin1String(row.code)) {
             return l10n::textOf(QString::fromLatin1(row.messageKey));

@@ -22,6 +22,12 @@ QString aiGenerationErrorCode(const std::exception_ptr& error);
 // unknownFallback unchanged when given, else the generic failure text.
 QString aiDisplayErrorMessage(const QString& code, const std::optional<QString>& unknownFallback = std::nullopt);
 
+// A failure on this machine while applying a result (a refused mapping, a
+// storage error), told apart from the gateway's codes: the panel shows it as
+// "could not apply the analysis: <reason>", never as a failed request.
+QString aiLocalApplyFailure(const QString& reason);
+bool isAiLocalApplyFailure(const QString& code);
+
 // Exactly "insufficient_credits", case and all.
 bool isAiInsufficientPointsError(const std::optional<QString>& code);
 

@@ -23,6 +23,12 @@ struct CtpCleaners {
     QRegularExpression number{QStringLiteral("^\\d+[\\.\\x{3001}\\)]") + ctpWs() + QStringLiteral("*")};
     QRegularExpression chapter{QStringLiteral("^第[一二三四五六七八九十百千万\\d]+[章节回]") + ctpWs() +
                                QStringLiteral("*")};
+    // "Chapter 12: " or "CHAPTER XII " before an English title; capitals only
+    // for numerals, so "Chapter Mild Rain" keeps its words.
+    QRegularExpression latinChapter{QStringLiteral("^(?:[Cc]hapter|CHAPTER)") + ctpWs() +
+                                        QStringLiteral("+(?:\\d+|[IVXLCDM]+)(?:") +
+                                        ctpWs() + QStringLiteral("*[:.\\-\\x{2013}\\x{2014}]") + ctpWs() +
+                                        QStringLiteral("*|") + ctpWs() + QStringLiteral("+)")};
     QRegularExpression opening{QStringLiteral("^(?:[《「“\"']|") + ctpWs() + QStringLiteral(")+")};
     QRegularExpression closing{QStringLiteral("(?:[》」”\"']|") + ctpWs() + QStringLiteral(")+$")};
     QRegularExpression spaces{ctpWs() + QStringLiteral("+")};
@@ -86,6 +92,7 @@ QString ChapterTitleCandidateParser::cleanTitle(const QString& text) {
     title.remove(cleaners.bullet);
     title.remove(cleaners.number);
     title.remove(cleaners.chapter);
+    title.remove(cleaners.latinChapter);
     title.remove(cleaners.opening);
     title.remove(cleaners.closing);
     return text::trimmed(title);
@@ -104,7 +111,8 @@ std::optional<QString> ChapterTitleCandidateParser::resolveStyle(const QString& 
 }
 
 std::vector<ChapterTitleCandidate> ChapterTitleCandidateParser::parse(
-    const QString& rawText, const ChapterTitleGenerationPreferences& preferences) {
+    const QString& rawText, const ChapterTitleGenerationPreferences& preferences, WritingOutputLanguage language) {
+    const ChapterTitleLengthBand band = preferences.lengthBand(language);
     QSet<QString> keys;
     QSet<QString> taken;
     std::map<qsizetype, ChapterTitleCandidate> byStyle;
@@ -114,14 +122,12 @@ std::vector<ChapterTitleCandidate> ChapterTitleCandidateParser::parse(
         const QString cleaned = cleanTitle(candidate.title);
         QString key = cleaned;
         key.remove(ctpCleaners().spaces);
-        const int length = text::codePointCount(cleaned);
-        if (cleaned.isEmpty() || length < preferences.minLength || length > preferences.maxLength ||
-            keys.contains(key)) {
+        if (cleaned.isEmpty() || !band.admits(cleaned) || keys.contains(key.toCaseFolded())) {
             return;
         }
         const std::optional<QString> style = resolveStyle(candidate.style, taken, accepted);
         if (!style) return;
-        keys.insert(key);
+        keys.insert(key.toCaseFolded());
         taken.insert(*style);
         ++accepted;
         byStyle.emplace(chapterTitleStyles().indexOf(*style), ChapterTitleCandidate{cleaned, candidate.reason, *style});

@@ -64,9 +64,72 @@ ChapterTitleGenerationRequest ChapterTitleGenerationRequest::copyWith(
     return copy;
 }
 
+namespace {
+
+QString ctgEnglishSpoilerLine(const QString& level) {
+    if (level == u"low") return QStringLiteral("hint at the mood or a clue only; do not name the chapter's central conflict or its outcome.");
+    if (level == u"high") return QStringLiteral("you may name the chapter's central conflict or outcome, but not the final reveal.");
+    return QStringLiteral("you may touch on the chapter's central conflict, but not the final reveal or the ending.");
+}
+
+const QStringList& ctgEnglishStyleDescriptions() {
+    static const QStringList descriptions{
+        QStringLiteral("balanced: weighs information against pull, in keeping with the book's own naming habits."),
+        QStringLiteral("poetic: imagery and restraint, a few evocative words, no blunt verbs or slang."),
+        QStringLiteral("plain: names the chapter's event in everyday words, clear at a glance, without ornament."),
+        QStringLiteral("suspense: gives a clue but not the answer, through a question, an oddity or something "
+                       "unfinished that makes the reader go on, without spoiling the ending."),
+    };
+    return descriptions;
+}
+
+bool ctgHasPreviousTitles(const std::vector<ContextBlock>& blocks) {
+    return std::ranges::any_of(blocks, [](const ContextBlock& block) { return block.key == u"previousChapterTitles"; });
+}
+
+QList<ChatMessage> ctgEnglishPrompt(const std::vector<ContextBlock>& blocks,
+                                    const ChapterTitleGenerationPreferences& preferences, const QString& userHint) {
+    QString system;
+    const auto systemLine = [&system](const QString& line) { system += line + QLatin1Char('\n'); };
+    const ChapterTitleLengthBand band = preferences.lengthBand(WritingOutputLanguage::english);
+    systemLine(QStringLiteral("Propose chapter titles for a long-form novel written in English."));
+    systemLine(QStringLiteral("Write every title and every reason in English."));
+    systemLine(QStringLiteral("Name the chapter only from the material given; add no characters, settings or plot facts."));
+    systemLine(QStringLiteral("Give exactly 4 candidates, one in each of these styles, in this order:"));
+    for (int i = 0; i < chapterTitleStyles().size(); ++i) {
+        systemLine(QStringLiteral("%1. %2").arg(i + 1).arg(ctgEnglishStyleDescriptions().at(i)));
+    }
+    systemLine(QStringLiteral("Each title is %1-%2 words and at most %3 characters long, with no chapter number and no "
+                              "quotation marks.")
+                   .arg(band.min)
+                   .arg(band.max)
+                   .arg(kChapterTitleMaxLatinChars));
+    systemLine(QStringLiteral("No title may equal the current title, and the 4 candidates must all differ."));
+    systemLine(QStringLiteral("Spoiler level: ") + ctgEnglishSpoilerLine(preferences.spoilerLevel));
+    systemLine(QStringLiteral("Answer in JSON only, in this shape:"));
+    systemLine(QStringLiteral(
+        R"({"candidates":[{"style":"balanced","title":"Title","reason":"Why this name"},{"style":"poetic","title":"Title","reason":"Why this name"},{"style":"plain","title":"Title","reason":"Why this name"},{"style":"suspense","title":"Title","reason":"Why this name"}]})"));
+    if (preferences.keepOriginalKeywords) systemLine(QStringLiteral("Keep the key words of the current title where you can."));
+    if (ctgHasPreviousTitles(blocks)) {
+        systemLine(QStringLiteral("The earlier titles show the book's style only; do not copy their words."));
+    }
+
+    QString user = QStringLiteral("The material for this request:\n");
+    for (const ContextBlock& block : blocks) {
+        user += QStringLiteral("\n[") + block.title + QStringLiteral("]\n") + block.content + QLatin1Char('\n');
+    }
+    const QString hint = text::trimmed(userHint);
+    if (!hint.isEmpty()) user += QStringLiteral("\n[The author's request]\n") + hint + QLatin1Char('\n');
+    return {ChatMessage{QStringLiteral("system"), text::trimmed(system)},
+            ChatMessage{QStringLiteral("user"), text::trimmed(user)}};
+}
+
+}  // namespace
+
 QList<ChatMessage> buildChapterTitlePrompt(const std::vector<ContextBlock>& blocks,
                                            const ChapterTitleGenerationPreferences& preferences,
-                                           const QString& userHint) {
+                                           const QString& userHint, WritingOutputLanguage language) {
+    if (language == WritingOutputLanguage::english) return ctgEnglishPrompt(blocks, preferences, userHint);
     QString system;
     const auto systemLine = [&system](const QString& line) { system += line + QLatin1Char('\n'); };
     systemLine(QStringLiteral("请为中文长篇小说生成章节标题候选。"));
@@ -84,9 +147,7 @@ QList<ChatMessage> buildChapterTitlePrompt(const std::vector<ContextBlock>& bloc
     systemLine(QStringLiteral(
         R"({"candidates":[{"style":"balanced","title":"标题","reason":"命名理由"},{"style":"poetic","title":"标题","reason":"命名理由"},{"style":"plain","title":"标题","reason":"命名理由"},{"style":"suspense","title":"标题","reason":"命名理由"}]})"));
     if (preferences.keepOriginalKeywords) systemLine(QStringLiteral("尽量保留原标题里的核心关键词。"));
-    if (std::ranges::any_of(blocks, [](const ContextBlock& block) { return block.key == u"previousChapterTitles"; })) {
-        systemLine(QStringLiteral("参考标题样式仅为风格参考，不要照抄其中的词。"));
-    }
+    if (ctgHasPreviousTitles(blocks)) systemLine(QStringLiteral("参考标题样式仅为风格参考，不要照抄其中的词。"));
 
     QString user = QStringLiteral("以下是本次可用资料：\n");
     for (const ContextBlock& block : blocks) {

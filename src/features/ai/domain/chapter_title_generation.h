@@ -45,7 +45,10 @@ struct ChapterTitleGenerationRequest {
     // Never filled by this flow.
     std::optional<QString> workTitle;
     ChapterTitleGenerationPreferences preferences;
+    // The book's language: it picks the prompt's language and the title length unit.
+    WritingOutputLanguage language = WritingOutputLanguage::chinese;
 
+    ChapterTitleLengthBand lengthBand() const { return preferences.lengthBand(language); }
     // The ids and the chapter text are left out.
     nlohmann::ordered_json toPromptJson() const;
     ChapterTitleGenerationRequest copyWith(const ChapterTitleGenerationPreferences& newPreferences) const;
@@ -70,14 +73,18 @@ struct ChapterTitleGenerationDraft {
 };
 
 struct ChapterTitleGenerationRunResult {
-    // One to four, in style order.
+    // One to four, in style order; fewer than four when the reply held no more usable ones.
     std::vector<ChapterTitleCandidate> candidates;
     std::optional<QString> suggestionId;
+
+    bool isShort() const { return candidates.size() < static_cast<std::size_t>(chapterTitleStyles().size()); }
 };
 
-// The system message, then the user message.
+// The system message, then the user message, both in the book's language
+// with the band of that language.
 QList<ChatMessage> buildChapterTitlePrompt(const std::vector<ContextBlock>& blocks,
                                            const ChapterTitleGenerationPreferences& preferences,
-                                           const QString& userHint);
+                                           const QString& userHint,
+                                           WritingOutputLanguage language = WritingOutputLanguage::chinese);
 
 }  // namespace quillory::ai

@@ -1,6 +1,7 @@
 #include "features/ai/domain/chapter_title_generation_preferences.h"
 
 #include "core/json.h"
+#include "core/text.h"
 #include "features/ai/domain/ai_domain_errors.h"
 
 #include <algorithm>
@@ -48,14 +49,53 @@ QString chapterTitleBodyStrategyName(ChapterTitleBodyStrategy strategy) {
     return {};
 }
 
+int ChapterTitleLengthBand::lengthOf(const QString& title) const {
+    if (!countsWords) return text::codePointCount(title);
+    int words = 0;
+    bool inWord = false;
+    for (const QChar c : title) {
+        const bool space = c.isSpace();
+        if (!space && !inWord) ++words;
+        inWord = !space;
+    }
+    return words;
+}
+
+bool ChapterTitleLengthBand::admits(const QString& title) const {
+    const int length = lengthOf(title);
+    if (length < min || length > max) return false;
+    return !countsWords || text::codePointCount(title) <= kChapterTitleMaxLatinChars;
+}
+
+ChapterTitleLengthBand ChapterTitleGenerationPreferences::lengthBand(WritingOutputLanguage language) const {
+    if (language == WritingOutputLanguage::english) {
+        return ChapterTitleLengthBand{minWords, maxWords, true, kChapterTitleMinWords, kChapterTitleMaxWords};
+    }
+    return ChapterTitleLengthBand{minLength, maxLength, false, kChapterTitleMinChars, kChapterTitleMaxChars};
+}
+
+ChapterTitleGenerationPreferences ChapterTitleGenerationPreferences::withLengthBand(WritingOutputLanguage language,
+                                                                                  int min, int max) const {
+    ChapterTitleGenerationPreferences copy = *this;
+    if (language == WritingOutputLanguage::english) {
+        copy.minWords = min;
+        copy.maxWords = max;
+    } else {
+        copy.minLength = min;
+        copy.maxLength = max;
+    }
+    return copy;
+}
+
 ChapterTitleGenerationPreferences ChapterTitleGenerationPreferences::fromJson(const json::Json& object) {
     const ChapterTitleGenerationPreferences defaults;
     ChapterTitleGenerationPreferences preferences;
     const qint64 minLength =
-        std::clamp<qint64>(chapterTitleInt(object, "minLength", defaults.minLength), 2, 12);
+        std::clamp<qint64>(chapterTitleInt(object, "minLength", defaults.minLength), kChapterTitleMinChars,
+                           kChapterTitleMaxChars);
     preferences.minLength = static_cast<int>(minLength);
-    preferences.maxLength = static_cast<int>(
-        std::clamp<qint64>(chapterTitleInt(object, "maxLength", defaults.maxLength), minLength, 12));
+    preferences.maxLength = static_cast<int>(std::clamp<qint64>(
+        chapterTitleInt(object, "maxLength", defaults.maxLength), minLength, kChapterTitleMaxChars));
     preferences.keepOriginalKeywords =
         chapterTitleBool(object, "keepOriginalKeywords", defaults.keepOriginalKeywords);
     preferences.spoilerLevel = chapterTitleText(object, "spoilerLevel", defaults.spoilerLevel);
@@ -72,6 +112,11 @@ ChapterTitleGenerationPreferences ChapterTitleGenerationPreferences::fromJson(co
         chapterTitleBool(object, "includePreviousTitles", defaults.includePreviousTitles);
     preferences.previousTitleCount = static_cast<int>(
         std::clamp<qint64>(chapterTitleInt(object, "previousTitleCount", defaults.previousTitleCount), 1, 5));
+    const qint64 minWords = std::clamp<qint64>(chapterTitleInt(object, "minWords", defaults.minWords),
+                                               kChapterTitleMinWords, kChapterTitleMaxWords);
+    preferences.minWords = static_cast<int>(minWords);
+    preferences.maxWords = static_cast<int>(
+        std::clamp<qint64>(chapterTitleInt(object, "maxWords", defaults.maxWords), minWords, kChapterTitleMaxWords));
     return preferences;
 }
 
@@ -85,6 +130,8 @@ json::Json ChapterTitleGenerationPreferences::toJson() const {
     object["includeThemeSummary"] = includeThemeSummary;
     object["includePreviousTitles"] = includePreviousTitles;
     object["previousTitleCount"] = previousTitleCount;
+    object["minWords"] = minWords;
+    object["maxWords"] = maxWords;
     return object;
 }
 
@@ -99,6 +146,8 @@ ChapterTitleGenerationPreferences ChapterTitleGenerationPreferences::copyWith(
     if (changes.includeThemeSummary) copy.includeThemeSummary = *changes.includeThemeSummary;
     if (changes.includePreviousTitles) copy.includePreviousTitles = *changes.includePreviousTitles;
     if (changes.previousTitleCount) copy.previousTitleCount = *changes.previousTitleCount;
+    if (changes.minWords) copy.minWords = *changes.minWords;
+    if (changes.maxWords) copy.maxWords = *changes.maxWords;
     return copy;
 }
 

@@ -71,8 +71,20 @@ const QString kChineseOutputClause = QStringLiteral("使用简体中文");
 const QString kEnglishOutputClause = QStringLiteral("使用英文写作（write in English）");
 const QString kEnglishOutputLine = QStringLiteral("【输出语言】使用英文写作（write in English）。");
 
+}  // namespace
+
+QString writingNormsAsSent(const QString& norms, WritingOutputLanguage language) {
+    if (language != WritingOutputLanguage::english || !norms.contains(kChineseOutputClause)) return norms;
+    QString sent = norms;
+    sent.replace(kChineseOutputClause, kEnglishOutputClause);
+    return sent;
+}
+
+namespace {
+
 QString composerSystem(AiFunctionType type, const ComposerBlocks& blocks, WritingOutputLanguage language) {
-    const bool english = isWritingAction(type) && language == WritingOutputLanguage::english;
+    // Analyses answer in the book's language too: their values are the author's to read.
+    const bool english = language == WritingOutputLanguage::english;
     bool languageSaid = false;
     const PromptTexts& t = promptTexts();
     QString out;
@@ -84,11 +96,8 @@ QString composerSystem(AiFunctionType type, const ComposerBlocks& blocks, Writin
     }
     if (blocks.writingNorms != nullptr) {
         composerLine(out, u'\n' + t.writingNormsMarker);
-        QString norms = blocks.writingNorms->content;
-        if (english && norms.contains(kChineseOutputClause)) {
-            norms.replace(kChineseOutputClause, kEnglishOutputClause);
-            languageSaid = true;
-        }
+        const QString norms = writingNormsAsSent(blocks.writingNorms->content, language);
+        languageSaid = english && norms.contains(kEnglishOutputClause);
         composerLine(out, norms);
     }
     if (isWritingAction(type)) {

@@ -29,9 +29,15 @@ struct PromptComposerInputs {
     // Read for expand only.
     std::optional<AiExpandRequest> expandRequest;
     std::optional<AiWritingRequestOptions> writingOptions;
-    // The writing actions' output language; Chinese keeps the prompt as written.
+    // The book's language, which every action's answer is asked in; Chinese
+    // keeps the prompt as written.
     WritingOutputLanguage outputLanguage = WritingOutputLanguage::chinese;
 };
+
+// The writing norms as the system message carries them in that language:
+// their "use Simplified Chinese" clause names the book's language instead.
+// The context preview shows the same text.
+QString writingNormsAsSent(const QString& norms, WritingOutputLanguage language);
 
 class PromptComposer {
 public:

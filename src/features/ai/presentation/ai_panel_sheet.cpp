@@ -423,10 +423,8 @@ void AiPanelSheet::placeErrorBanner() {
     }
     shownError_ = wanted;
     if (!wanted) return;
-    // Running out of points is a refusal, not a note about the result: it takes the error tint.
-    const AiStatusTone tone =
-        isAiInsufficientPointsError(snapshot.error) ? AiStatusTone::error : AiStatusTone::warning;
-    auto* banner = new AiStatusBanner(*wanted, tone, QMargins(), std::nullopt, {}, list_);
+    // Every failure, of the gateway or of this machine, takes the error colours and icon.
+    auto* banner = new AiStatusBanner(*wanted, AiStatusTone::error, QMargins(), std::nullopt, {}, list_);
     banner->setObjectName(QStringLiteral("aiPanelErrorBanner"));
     column_->insertWidget(0, banner);
     errorBanner_ = banner;

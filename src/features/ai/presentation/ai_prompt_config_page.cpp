@@ -4,6 +4,7 @@
 #include "core/async_fifo_mutex.h"
 #include "core/spawn_logged.h"
 #include "features/ai/data/ai_prompt_config_store.h"
+#include "features/ai/domain/writing_output_language.h"
 #include "features/ai/presentation/ai_cover_settings_cards.h"
 #include "features/ai/presentation/ai_recipe_tab.h"
 #include "features/ai/presentation/ai_selection_window_card.h"
@@ -297,8 +298,8 @@ QWidget* AiPromptConfigPage::titleSection() {
         updateTitlePreferences(changed);
     });
     AiTitlePreferencesCard::Callbacks callbacks;
-    callbacks.onLength = [this](int minLength, int maxLength) {
-        updateTitlePreferences(values_.titlePreferences.copyWith({.minLength = minLength, .maxLength = maxLength}));
+    callbacks.onLength = [this](int min, int max) {
+        updateTitlePreferences(values_.titlePreferences.withLengthBand(appWritingOutputLanguage(), min, max));
     };
     callbacks.onKeepKeywords = [this](bool keep) {
         updateTitlePreferences(values_.titlePreferences.copyWith({.keepOriginalKeywords = keep}));

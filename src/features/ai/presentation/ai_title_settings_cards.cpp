@@ -48,9 +48,9 @@ QString titleSpoilerHint(const QString& level) {
     return titleText("aiPromptSpoilerHintMedium");
 }
 
-QString titleLengthHint(int minLength, int maxLength) {
-    return titleText("aiPromptTitleLengthHint",
-                     {{QStringLiteral("min"), QString::number(minLength)}, {QStringLiteral("max"), QString::number(maxLength)}});
+QString titleLengthHint(const ChapterTitleLengthBand& band) {
+    return titleText(band.countsWords ? "aiPromptTitleLengthHintWords" : "aiPromptTitleLengthHint",
+                     {{QStringLiteral("min"), QString::number(band.min)}, {QStringLiteral("max"), QString::number(band.max)}});
 }
 
 int titleStrategyIndex(ChapterTitleBodyStrategy strategy) {
@@ -86,10 +86,10 @@ void titleShowSwitch(controls::Switch* toggle, bool on) {
 
 }  // namespace
 
-std::pair<int, int> aiTitleLengthBand(double start, double end) {
+std::pair<int, int> aiTitleLengthBand(double start, double end, int lowest, int highest) {
     // std::round takes halves away from zero, as every rounding of this page.
-    const int minLength = std::clamp(int(std::round(start)), 2, 12);
-    const int maxLength = std::clamp(int(std::round(end)), minLength, 12);
+    const int minLength = std::clamp(int(std::round(start)), lowest, highest);
+    const int maxLength = std::clamp(int(std::round(end)), minLength, highest);
     return {minLength, maxLength};
 }
 
@@ -212,10 +212,11 @@ AiTitlePreferencesCard::AiTitlePreferencesCard(const ChapterTitleGenerationPrefe
     column->addWidget(aiSettingsTitleText(titleText("aiPromptTitleLengthLabel"), body));
     length_ = new controls::AppRangeSlider(body);
     length_->setObjectName(QStringLiteral("ai-title-length-slider"));
-    // One stop per character from 2 to 12.
-    length_->setBounds(2, 12);
-    connect(length_, &controls::AppRangeSlider::rangeChanged, this, [this](int start, int end) {
-        const auto [minLength, maxLength] = aiTitleLengthBand(start, end);
+    // One stop per character (or word) of the interface language's band.
+    const ChapterTitleLengthBand band = preferences.lengthBand(appWritingOutputLanguage());
+    length_->setBounds(band.lowest, band.highest);
+    connect(length_, &controls::AppRangeSlider::rangeChanged, this, [this, band](int start, int end) {
+        const auto [minLength, maxLength] = aiTitleLengthBand(start, end, band.lowest, band.highest);
         if (callbacks_.onLength) callbacks_.onLength(minLength, maxLength);
     });
     column->addWidget(length_);
@@ -237,8 +238,9 @@ void AiTitlePreferencesCard::showPreferences(const ChapterTitleGenerationPrefere
     // A level outside the three selects nothing; the stored text stays until one is chosen.
     spoiler_->setSelectedIndex(int(titleSpoilerLevels().indexOf(preferences.spoilerLevel)));
     spoilerHint_->setText(titleSpoilerHint(preferences.spoilerLevel));
-    length_->setRange(preferences.minLength, preferences.maxLength);
-    lengthHint_->setText(titleLengthHint(preferences.minLength, preferences.maxLength));
+    const ChapterTitleLengthBand band = preferences.lengthBand(appWritingOutputLanguage());
+    length_->setRange(band.min, band.max);
+    lengthHint_->setText(titleLengthHint(band));
     titleShowSwitch(keepKeywords_, preferences.keepOriginalKeywords);
 }
 

@@ -53,8 +53,9 @@ private:
 };
 
 // The shown length band of a slider position: each end to the nearest whole
-// number, the start within 2..12, the end within start..12.
-std::pair<int, int> aiTitleLengthBand(double start, double end);
+// number, the start within lowest..highest, the end within start..highest.
+std::pair<int, int> aiTitleLengthBand(double start, double end, int lowest = kChapterTitleMinChars,
+                                      int highest = kChapterTitleMaxChars);
 
 // The fixed sources, the body strategy, the previous titles and the work's theme.
 class AiTitleContextCard : public QWidget {
@@ -92,7 +93,8 @@ class AiTitlePreferencesCard : public QWidget {
 
 public:
     struct Callbacks {
-        std::function<void(int minLength, int maxLength)> onLength;
+        // The band of the interface's language: characters in Chinese, words in English.
+        std::function<void(int min, int max)> onLength;
         std::function<void(bool keep)> onKeepKeywords;
         std::function<void(const QString& level)> onSpoiler;
     };

@@ -43,6 +43,12 @@ QColor ctsColour(QColor appearance::AppColorScheme::*role) {
     return theme ? theme->scheme().*role : QColor(Qt::black);
 }
 
+// "2–12 characters" for a Chinese book, "1–8 words" for one in Latin letters.
+QString ctsLengthValue(const ChapterTitleLengthBand& band) {
+    return ctsText(band.countsWords ? "aiChapterTitleLengthValueWords" : "aiChapterTitleLengthValue",
+                   {{QStringLiteral("min"), QString::number(band.min)}, {QStringLiteral("max"), QString::number(band.max)}});
+}
+
 QLabel* ctsLabel(const QString& text, const QString& style, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
@@ -147,14 +153,13 @@ ChapterTitleGenerationSheet::ChapterTitleGenerationSheet(app::AppPanel& panel, Q
     hint_->hide();
     slider_ = new controls::AppRangeSlider(this);
     slider_->setObjectName(QStringLiteral("chapter-title-length-range"));
-    slider_->setBounds(2, 12);
+    slider_->setBounds(kChapterTitleMinChars, kChapterTitleMaxChars);
     slider_->hide();
     connect(slider_, &controls::AppRangeSlider::rangeChanged, this, [this](int start, int end) {
-        preferences_.minLength = start;
-        preferences_.maxLength = end;
+        if (!draft_) return;
+        preferences_ = preferences_.withLengthBand(draft_->request.language, start, end);
         if (auto* value = findChild<QLabel*>(QStringLiteral("chapter-title-length-value"))) {
-            value->setText(ctsText("aiChapterTitleLengthValue", {{QStringLiteral("min"), QString::number(start)},
-                                                                 {QStringLiteral("max"), QString::number(end)}}));
+            value->setText(ctsLengthValue(preferences_.lengthBand(draft_->request.language)));
         }
     });
     render();
@@ -373,15 +378,14 @@ QWidget* ChapterTitleGenerationSheet::buildForm() {
 
     auto* lengthRow = new QHBoxLayout;
     lengthRow->addWidget(ctsLabel(ctsText("aiChapterTitleLengthLabel"), QStringLiteral("labelLarge"), list), 1);
-    QLabel* value = ctsLabel(ctsText("aiChapterTitleLengthValue",
-                                     {{QStringLiteral("min"), QString::number(preferences_.minLength)},
-                                      {QStringLiteral("max"), QString::number(preferences_.maxLength)}}),
-                             QStringLiteral("labelLarge"), list);
+    const ChapterTitleLengthBand band = preferences_.lengthBand(draft.request.language);
+    QLabel* value = ctsLabel(ctsLengthValue(band), QStringLiteral("labelLarge"), list);
     value->setObjectName(QStringLiteral("chapter-title-length-value"));
     value->setWordWrap(false);
     lengthRow->addWidget(value);
     column->addLayout(lengthRow);
-    slider_->setRange(preferences_.minLength, preferences_.maxLength);
+    slider_->setBounds(band.lowest, band.highest);
+    slider_->setRange(band.min, band.max);
     slider_->setEnabled(!generating_);
     slider_->setParent(list);
     slider_->show();
@@ -425,6 +429,13 @@ QWidget* ChapterTitleGenerationSheet::buildResult() {
         params.title = ctsText("aiChapterTitleNoCandidatesTitle");
         params.message = ctsText("aiChapterTitleNoCandidates");
         column->addWidget(new AiStateCard(params, list));
+    } else if (result_->isShort()) {
+        // Fewer titles than styles: said plainly, so the author knows another run may give more.
+        auto* banner = new AiStatusBanner(
+            ctsText("aiChapterTitleShortReply", {{QStringLiteral("count"), QString::number(result_->candidates.size())}}),
+            AiStatusTone::warning, QMargins(), std::nullopt, {}, list);
+        banner->setObjectName(QStringLiteral("chapter-title-short-reply"));
+        column->addWidget(banner);
     }
     const bool enabled = !applying_ && !generating_;
     for (const ChapterTitleCandidate& candidate : result_->candidates) {

@@ -148,8 +148,11 @@ QCoro::Task<std::optional<QString>> ChapterDesktopTypingTriggers::gatherAndPick(
     }
     if (self) {
         menuOpen_ = false;
-        surface_.afterNextFrame([editorState] {
+        // The closed dialog took the keyboard with it: the next words typed go
+        // to the editor, at the caret the pick leaves behind.
+        surface_.afterNextFrame([self, editorState] {
             if (editorState) editorState->lowerKeepFocus();
+            if (self && self->hooks_.focusEditor && self->stillCurrent(editorState)) self->hooks_.focusEditor();
         });
     } else if (editorState) {
         editorState->lowerKeepFocus();

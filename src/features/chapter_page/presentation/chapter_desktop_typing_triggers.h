@@ -44,6 +44,8 @@ public:
         // The block is on screen and laid out.
         std::function<bool(const editor::Path&)> isBlockLaidOut;
         std::function<void()> resetTypingSession;
+        // Gives the editor the keyboard again, at its caret.
+        std::function<void()> focusEditor;
     };
 
     // The dialog opens over anchor; state and surface outlive this object.

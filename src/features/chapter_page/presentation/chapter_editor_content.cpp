@@ -151,7 +151,8 @@ ChapterEditorContent::ChapterEditorContent(LibraryChapterEditorBody body, QWidge
             .resetTypingSession =
                 [this] {
                     if (body_.writingModeController) body_.writingModeController->resetTypingSession();
-                }});
+                },
+            .focusEditor = [this] { focusRequest_->request(); }});
 
     connectWritingModeController();
     showLoading();

@@ -33,6 +33,7 @@ const QString kProposed = QStringLiteral("proposed");
 const QString kAccepted = QStringLiteral("accepted");
 const QString kApplied = QStringLiteral("applied");
 const QString kRejected = QStringLiteral("rejected");
+const QString kRolledBack = QStringLiteral("rolled_back");
 const QString kChapterTitleCandidates = QStringLiteral("chapter_title_candidates");
 constexpr qint64 kStuckAcceptedMs = 60'000;
 
@@ -154,13 +155,16 @@ QCoro::Task<int> StorySuggestionStore::repairStuckAcceptedSuggestions(QString wo
     co_return int(result.changedRows);
 }
 
-QCoro::Task<int> StorySuggestionStore::rejectChapterAnalysesSince(QString workId, qint64 sinceMs, Transaction* tx) {
+QCoro::Task<int> StorySuggestionStore::withdrawRunSuggestionsSince(QString workId, qint64 sinceMs,
+                                                                   QString promptMarker, Transaction* tx) {
     const database::TableChanges changed{{StorySuggestion::table().name(), database::ChangeKind::Update}};
     const database::SqlExecResult result = co_await db_->execute(
         QStringLiteral("UPDATE story_suggestions SET status = ?, updated_at = ? "
-                       "WHERE work_id = ? AND kind = ? AND created_at >= ? AND status <> ?"),
-        sqlArgs(kRejected, clock_.nowMs(), workId, ChapterAnalysisStatusReader::kAnalysisSuggestionKind, sinceMs,
-                kRejected),
+                       "WHERE work_id = ? AND created_at >= ? AND ("
+                       "(kind = ? AND status NOT IN (?, ?)) OR "
+                       "(status IN (?, ?) AND instr(prompt_json, ?) > 0))"),
+        sqlArgs(kRolledBack, clock_.nowMs(), workId, sinceMs, ChapterAnalysisStatusReader::kAnalysisSuggestionKind,
+                kRejected, kRolledBack, kProposed, kAccepted, promptMarker),
         changed, tx);
     co_return int(result.changedRows);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Story suggestions: the proposed changes that every generator stores, their
-// four statuses ("proposed", "accepted", "applied", "rejected") and the apply
+// statuses ("proposed", "accepted", "applied", "rejected", and "rolled_back"
+// for what a rolled-back run withdrew) and the apply
 // of an accepted one through its payload's "mode".
 //
 // A suggestion is chapter-sourced when its kind is "ai_analyzeChapter",
@@ -112,9 +113,13 @@ public:
     // Accepted rows of the work never applied and unchanged for more than
     // 60 s go back to "proposed", in one statement; yields how many.
     QCoro::Task<int> repairStuckAcceptedSuggestions(QString workId);
-    // The work's chapter analyses made at or after the time go to "rejected":
-    // what a rolled-back run analysed counts as not analysed. Yields how many.
-    QCoro::Task<int> rejectChapterAnalysesSince(QString workId, qint64 sinceMs, database::Transaction* tx);
+    // What a rolled-back run left goes to "rolled_back" (not the author's
+    // "rejected"): the work's chapter analyses made at or after the time, so
+    // their chapters count as not analysed, and the still open ("proposed" or
+    // "accepted") suggestions made since whose prompt carries the run's marker,
+    // so the inbox stops offering them. Yields how many.
+    QCoro::Task<int> withdrawRunSuggestionsSince(QString workId, qint64 sinceMs, QString promptMarker,
+                                                 database::Transaction* tx);
     // A shallow merge of the patch into the payload.
     QCoro::Task<database::StorySuggestion> updateSuggestionPayload(QString suggestionId, json::Json patch);
     // Renames the chapter to the trimmed title and marks the

@@ -2,6 +2,8 @@
 
 #include "auto_adoption_fixture.h"
 
+#include "features/ai/domain/whole_book_analyzer_marker.h"
+
 #include <QTest>
 
 using namespace quillory;
@@ -109,6 +111,35 @@ private Q_SLOTS:
         // Nothing is left to undo.
         QCOMPARE(space.rollBack(), (RollbackReport{.skipped = 10}));
         QCOMPARE(storyState(space), before);
+    }
+
+    void rollingBackWithdrawsWhatTheRunStillOffered() {
+        AdoptionSpace space;
+        // Two the run proposed, one an author accepted meanwhile; a panel
+        // suggestion and one the author rejected are not the run's to take back.
+        const auto runs = [&space](const QString& name) {
+            story::StorySuggestionDraft draft =
+                space.analysisDraft(space.chapterId, space.characterCreate(name), QStringLiteral("character"));
+            draft.kind = QStringLiteral("character_extract");
+            draft.prompt = Json{{"prompt", json::toUtf8(kCurrentWholeBookAnalyzerPromptLine + QStringLiteral("\n分析本章"))}};
+            return space.SuggestionSpace::propose(std::move(draft));
+        };
+        const QString proposed = runs(QStringLiteral("林照"));
+        const QString accepted = runs(QStringLiteral("苏"));
+        run(space.suggestions().acceptSuggestion(accepted));
+        const QString rejected = runs(QStringLiteral("白"));
+        run(space.suggestions().rejectSuggestion(rejected));
+        const QString panel = space.newCharacter(QStringLiteral("无名"));
+        space.rollBack();
+        QCOMPARE(space.status(proposed), QStringLiteral("rolled_back"));
+        QCOMPARE(space.status(accepted), QStringLiteral("rolled_back"));
+        QCOMPARE(space.status(rejected), QStringLiteral("rejected"));
+        // A chapter analysis made since the run began counts as not analysed, as before, now marked as rolled back.
+        QCOMPARE(space.status(panel), QStringLiteral("rolled_back"));
+        const std::vector<database::StorySuggestion> open = run(space.suggestions().listStorySuggestions(kWork));
+        QVERIFY(std::none_of(open.begin(), open.end(), [](const database::StorySuggestion& row) {
+            return row.status == u"proposed" || row.status == u"accepted";
+        }));
     }
 
     // A world apply writes more than its own entry: a new region, the world

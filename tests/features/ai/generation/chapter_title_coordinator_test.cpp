@@ -182,23 +182,70 @@ private Q_SLOTS:
         QCOMPARE(rig.prepare(id).numberPrefix, prefix);
     }
 
-    void asksAgainWhenFewerThanFourAndKeepsTheSecond() {
+    void fourTitlesOfTheBooksLanguageAreKept_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QStringList>("reply");
+        QTest::addColumn<QString>("languageLine");
+        QTest::addColumn<QString>("lengthLine");
+        QTest::addColumn<QString>("blockHeading");
+        const QString englishSummary = QStringLiteral(
+            "Mara carries the lamp across the flooded square at dusk and finds the ferryman waiting, but he will not "
+            "take her coin, and the bells begin to ring although no one is in the tower.");
+        QTest::newRow("a Chinese book counts characters")
+            << u"雨夜"_qs << repeated(120)
+            << QStringList{u"风起青萍"_qs, u"灯下无人"_qs, u"渡口的钟声"_qs, u"谁在敲钟"_qs}
+            << u"请为中文长篇小说生成章节标题候选。"_qs << u"每个标题 2-12 个字"_qs << u"【本章概要】"_qs;
+        QTest::newRow("an English book counts words")
+            << u"The Ferry"_qs << englishSummary
+            << QStringList{u"The Lamp at Dusk"_qs, u"Where the Bells Ring for No One"_qs, u"The Ferryman Refuses"_qs,
+                           u"Who Rang the Bells?"_qs}
+            << u"Write every title and every reason in English."_qs << u"Each title is 1-8 words"_qs
+            << u"[Chapter summary]"_qs;
+    }
+    void fourTitlesOfTheBooksLanguageAreKept() {
+        QFETCH(QString, title);
+        QFETCH(QString, summary);
+        QFETCH(QStringList, reply);
+        QFETCH(QString, languageLine);
+        QFETCH(QString, lengthLine);
+        QFETCH(QString, blockHeading);
+        TitleRig rig;
+        const QString id = rig.space.chapter(title, summary);
+        rig.answers(titles(reply));
+        const ChapterTitleGenerationDraft draft = rig.prepare(id);
+        const ChapterTitleGenerationRunResult result =
+            run(rig.coordinator.generate(draft, draft.request.preferences, QString()));
+        QStringList kept;
+        for (const ChapterTitleCandidate& candidate : result.candidates) kept.append(candidate.title);
+        QCOMPARE(kept, reply);
+        QVERIFY(!result.isShort());
+        QCOMPARE(rig.space.sent(kTitleJsonRoute).size(), 1);
+        const Json messages = rig.space.sentBody(kTitleJsonRoute)["messages"];
+        const QString system = json::toQString(messages[0]["content"].get<std::string>());
+        const QString user = json::toQString(messages[1]["content"].get<std::string>());
+        QVERIFY2(system.contains(languageLine), qPrintable(system));
+        QVERIFY2(system.contains(lengthLine), qPrintable(system));
+        QVERIFY2(user.contains(blockHeading), qPrintable(user));
+    }
+
+    void aShortReplyIsShownForWhatItHoldsAndBilledOnce() {
         TitleRig rig;
         const QString id = rig.space.chapter(u"雨夜"_qs, repeated(120));
-        rig.answers(titles({u"甲乙"_qs, u"丙丁"_qs, u"戊己"_qs}));
+        rig.answers(titles({u"甲乙"_qs, u"丙丁"_qs}));
         rig.answers(titles({u"庚辛"_qs}));
         const ChapterTitleGenerationDraft draft = rig.prepare(id);
         const ChapterTitleGenerationRunResult result = run(rig.coordinator.generate(draft, draft.request.preferences, u"要短"_qs));
-        QCOMPARE(result.candidates.size(), std::size_t(1));
-        QCOMPARE(result.candidates.front().title, u"庚辛"_qs);
-        QCOMPARE(rig.space.sent(kTitleJsonRoute).size(), 2);
-        const Json body = rig.space.sentBody(kTitleJsonRoute, 1);
+        QCOMPARE(result.candidates.size(), std::size_t(2));
+        QVERIFY(result.isShort());
+        QCOMPARE(result.candidates.front().title, u"甲乙"_qs);
+        QCOMPARE(rig.space.sent(kTitleJsonRoute).size(), 1);
+        const Json body = rig.space.sentBody(kTitleJsonRoute, 0);
         QCOMPARE(body["action"].get<std::string>(), std::string("generateChapterTitle"));
         QCOMPARE(body["temperature"].get<double>(), 0.7);
         QCOMPARE(body["reasoning"].get<std::string>(), std::string("off"));
         QCOMPARE(body["qualityTier"].get<std::string>(), std::string("standard"));
         QVERIFY(!body.contains("limits"));
-        QVERIFY(rig.space.sentBody(kTitleJsonRoute, 0)["messages"] == body["messages"]);
 
         const database::StorySuggestion suggestion = run(rig.space.repository->suggestions().getSuggestionOrThrow(*result.suggestionId));
         QCOMPARE(suggestion.kind, u"ai_generateChapterTitle"_qs);
@@ -210,12 +257,12 @@ private Q_SLOTS:
         for (auto it = payload.begin(); it != payload.end(); ++it) payloadKeys.append(QString::fromStdString(it.key()));
         QCOMPARE(payloadKeys, (QStringList{u"mode"_qs, u"originalTitle"_qs, u"candidates"_qs, u"preferences"_qs, u"rawText"_qs}));
         QCOMPARE(payload["mode"].get<std::string>(), std::string("chapter_title_candidates"));
-        QCOMPARE(json::toQString(payload["rawText"].get<std::string>()), uR"({"titles":["庚辛"]})"_qs);
+        QCOMPARE(json::toQString(payload["rawText"].get<std::string>()), uR"({"titles":["甲乙","丙丁"]})"_qs);
         const Json prompt = Json::parse(suggestion.promptJson.toStdString());
         QCOMPARE(prompt.begin().key(), std::string("originalTitle"));
     }
 
-    void noUsableCandidateFails() {
+    void noUsableCandidateFailsAsSuchAfterOneRequest() {
         TitleRig rig;
         const QString id = rig.space.chapter(u"雨夜"_qs, repeated(120));
         rig.answers(titles({u"雨夜"_qs.left(1)}));
@@ -224,9 +271,10 @@ private Q_SLOTS:
         try {
             run(rig.coordinator.generate(draft, draft.request.preferences, QString()));
             QFAIL("no failure");
-        } catch (const ChapterTitleFormatError& error) {
+        } catch (const ChapterTitleNoUsableCandidatesError& error) {
             QCOMPARE(error.message(), u"AI returned no usable title candidates."_qs);
         }
+        QCOMPARE(rig.space.sent(kTitleJsonRoute).size(), 1);
         QCOMPARE(run(rig.space.repository->suggestions().listStorySuggestions(kGenWork)).size(), std::size_t(0));
     }
 

@@ -64,30 +64,95 @@ private Q_SLOTS:
         QCOMPARE(parsed(raw, minLength), rows);
     }
 
+    void readsAnEnglishReplyByWords_data() {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<int>("minWords");
+        QTest::addColumn<int>("maxWords");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("titles of up to eight words")
+            << uR"({"titles":["The Lamp at Dusk","Dusk","Where the Bells Ring for No One at All Tonight"]})"_qs << 1 << 8
+            << QStringList{u"The Lamp at Dusk/balanced"_qs, u"Dusk/poetic"_qs};
+        QTest::newRow("chapter numbers and quotes cleaned, repeats by case dropped")
+            << u"1. \"The Ferryman\"\nChapter 12: Bells Over Water\nChapter and Verse\nthe ferryman"_qs << 1 << 8
+            << QStringList{u"The Ferryman/balanced"_qs, u"Bells Over Water/poetic"_qs, u"Chapter and Verse/plain"_qs};
+        QTest::newRow("at least two words") << uR"(["Dusk","Lamp Light"])"_qs << 2 << 8
+                                            << QStringList{u"Lamp Light/balanced"_qs};
+        QTest::newRow("no more than sixty characters")
+            << uR"(["Extraordinarily Uncharacteristically Incomprehensible Circumstances Tonight"])"_qs << 1 << 8
+            << QStringList{};
+    }
+    void readsAnEnglishReplyByWords() {
+        QFETCH(QString, raw);
+        QFETCH(int, minWords);
+        QFETCH(int, maxWords);
+        QFETCH(QStringList, rows);
+        ChapterTitleGenerationPreferences preferences;
+        preferences.minWords = minWords;
+        preferences.maxWords = maxWords;
+        QStringList actual;
+        for (const ChapterTitleCandidate& candidate :
+             ChapterTitleCandidateParser::parse(raw, preferences, WritingOutputLanguage::english)) {
+            actual.append(candidate.title + u'/' + candidate.style);
+        }
+        QCOMPARE(actual, rows);
+    }
+
+    void theLengthBandFollowsTheBooksLanguage() {
+        ChapterTitleGenerationPreferences preferences;
+        const ChapterTitleLengthBand chinese = preferences.lengthBand(WritingOutputLanguage::chinese);
+        QCOMPARE(std::make_pair(chinese.min, chinese.max), std::make_pair(2, 12));
+        QVERIFY(!chinese.countsWords);
+        QVERIFY(!chinese.admits(u"The Lamp at Dusk"_qs));
+        const ChapterTitleLengthBand english = preferences.lengthBand(WritingOutputLanguage::english);
+        QCOMPARE(std::make_pair(english.min, english.max), std::make_pair(1, 8));
+        QVERIFY(english.countsWords);
+        QVERIFY(english.admits(u"The Lamp at Dusk"_qs));
+        const ChapterTitleGenerationPreferences narrowed =
+            preferences.withLengthBand(WritingOutputLanguage::english, 2, 5);
+        QCOMPARE(std::make_pair(narrowed.minWords, narrowed.maxWords), std::make_pair(2, 5));
+        QCOMPARE(std::make_pair(narrowed.minLength, narrowed.maxLength), std::make_pair(2, 12));
+    }
+
     void promptGoldens_data() {
         QTest::addColumn<QString>("spoiler");
         QTest::addColumn<bool>("keywords");
         QTest::addColumn<bool>("previous");
         QTest::addColumn<QString>("golden");
-        QTest::newRow("low, keeping keywords") << u"low"_qs << true << false << u"ai/chapter_title/low_keywords.txt"_qs;
+        QTest::addColumn<bool>("english");
+        QTest::newRow("low, keeping keywords")
+            << u"low"_qs << true << false << u"ai/chapter_title/low_keywords.txt"_qs << false;
         QTest::newRow("medium with previous titles")
-            << u"medium"_qs << false << true << u"ai/chapter_title/medium_previous.txt"_qs;
-        QTest::newRow("high") << u"high"_qs << false << false << u"ai/chapter_title/high.txt"_qs;
+            << u"medium"_qs << false << true << u"ai/chapter_title/medium_previous.txt"_qs << false;
+        QTest::newRow("high") << u"high"_qs << false << false << u"ai/chapter_title/high.txt"_qs << false;
+        QTest::newRow("an English book, medium with previous titles")
+            << u"medium"_qs << true << true << u"ai/chapter_title/english_medium_previous.txt"_qs << true;
     }
     void promptGoldens() {
         QFETCH(QString, spoiler);
         QFETCH(bool, keywords);
         QFETCH(bool, previous);
         QFETCH(QString, golden);
+        QFETCH(bool, english);
         ChapterTitleGenerationPreferences preferences;
         preferences.minLength = 4;
         preferences.maxLength = 8;
         preferences.spoilerLevel = spoiler;
         preferences.keepOriginalKeywords = keywords;
-        std::vector<ContextBlock> blocks{titleBlock(u"originalTitle"_qs, u"当前标题"_qs, u"第十二回 雨夜"_qs),
-                                         titleBlock(u"chapterSummary"_qs, u"本章概要"_qs, u"林舟出城。"_qs)};
-        if (previous) blocks.push_back(titleBlock(u"previousChapterTitles"_qs, u"参考标题样式"_qs, u"风起 / 夜雨"_qs));
-        const QList<ChatMessage> messages = buildChapterTitlePrompt(blocks, preferences, previous ? u" 要短 "_qs : QString());
+        preferences.minWords = 2;
+        preferences.maxWords = 6;
+        std::vector<ContextBlock> blocks;
+        if (english) {
+            blocks = {titleBlock(u"originalTitle"_qs, u"Current title"_qs, u"The Ferry"_qs),
+                      titleBlock(u"chapterSummary"_qs, u"Chapter summary"_qs, u"Mara leaves the city."_qs),
+                      titleBlock(u"previousChapterTitles"_qs, u"Earlier titles, for style"_qs, u"Rising Wind / Night Rain"_qs)};
+        } else {
+            blocks = {titleBlock(u"originalTitle"_qs, u"当前标题"_qs, u"第十二回 雨夜"_qs),
+                      titleBlock(u"chapterSummary"_qs, u"本章概要"_qs, u"林舟出城。"_qs)};
+            if (previous) blocks.push_back(titleBlock(u"previousChapterTitles"_qs, u"参考标题样式"_qs, u"风起 / 夜雨"_qs));
+        }
+        const QString hint = previous ? (english ? u" keep it short "_qs : u" 要短 "_qs) : QString();
+        const QList<ChatMessage> messages = buildChapterTitlePrompt(
+            blocks, preferences, hint, english ? WritingOutputLanguage::english : WritingOutputLanguage::chinese);
         QCOMPARE(messages.size(), 2);
         QCOMPARE(messages.at(0).role, u"system"_qs);
         QCOMPARE(messages.at(1).role, u"user"_qs);
