@@ -321,6 +321,9 @@ private Q_SLOTS:
         QVERIFY(toggle != nullptr && subtitle != nullptr);
         QVERIFY(!toggle->isEnabled());
         QCOMPARE(subtitle->text(), without);
+        QWidget* tile = fixture.find<QWidget>(QStringLiteral("settings-close-to-tray-tile"));
+        QVERIFY(tile != nullptr);
+        quillory::test::saveProductScreenshot(*tile, QStringLiteral("settings/close_to_tray_without_tray_") + language);
         // A tray host that appears later (a panel, an extension switched on).
         fixture.trays->set(true);
         QVERIFY(toggle->isEnabled());
