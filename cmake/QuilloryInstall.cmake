@@ -44,7 +44,8 @@ install(FILES ${QUILLORY_LOGO} DESTINATION share/icons/hicolor/scalable/apps REN
 
 # `cpack -G DEB` in the build folder. The libraries come from the binaries'
 # own links; the rest are what runs without being linked: Qt's picture and
-# translation plug-ins, and a keyring for the secure store.
+# translation plug-ins, xdg-utils that opens addresses in the browser, and a
+# keyring for the secure store.
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "quillory")
 set(CPACK_PACKAGE_VENDOR "Quillory")
@@ -55,7 +56,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
 set(CPACK_DEBIAN_PACKAGE_SECTION "editors")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins, qt6-translations-l10n, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quillory.app")
 include(CPack)

@@ -40,6 +40,7 @@ bool EngineViewWindow::onCreate() {
     controller_->setNextFrameCallback([self] {
         if (self && self->hasNativeWindow()) {
             self->showNormalState();
+            self->firstFrameShown_ = true;
             if (std::function<void()> observer = std::exchange(self->firstFrame_, {})) {
                 observer();
             }
@@ -68,10 +69,21 @@ bool EngineViewWindow::handleWindowEvent(QEvent* event) {
 }
 
 void EngineViewWindow::registerNativePlugins() {
-    for (const NativeCapability& capability : nativeCapabilities()) {
+    for (const NativeCapability& capability : nativeCapabilities(services_)) {
         const std::string name(capability.name);
         controller_->registerCapability(name.c_str(), capability.service);
     }
+}
+
+void EngineViewWindow::bringToFront() {
+    if (!firstFrameShown_ || !hasNativeWindow()) {
+        return;
+    }
+    if (isMinimized() || !isVisible()) {
+        showNormalState();
+    }
+    raise();
+    activateWindow();
 }
 
 void EngineViewWindow::onFatalStartup(const QString& message) {

@@ -5,6 +5,7 @@
 
 #include "engine_project.h"
 #include "main_window.h"
+#include "native_capabilities.h"
 
 #include <functional>
 #include <memory>
@@ -22,6 +23,11 @@ public:
     bool fatalStartupReported() const { return fatalStartup_; }
     // Runs once, right after the window is shown on the application's first frame.
     void setFirstFrameObserver(std::function<void()> observer) { firstFrame_ = std::move(observer); }
+    // What the host serves to the application; set before createNativeWindow.
+    void setHostServices(HostServices services) { services_ = services; }
+    // Shows the window over the others, as a later start of the program asks;
+    // before the first frame there is nothing to show yet.
+    void bringToFront();
 
 protected:
     bool onCreate() override;
@@ -36,6 +42,8 @@ private:
     std::unique_ptr<EngineController> controller_;
     bool fatalStartup_ = false;
     std::function<void()> firstFrame_;
+    HostServices services_;
+    bool firstFrameShown_ = false;
 };
 
 }  // namespace quillory::host

@@ -1,7 +1,9 @@
 #include "host_program.h"
 
 #include "engine_view_window.h"
+#include "host_deep_links.h"
 #include "host_platform.h"
+#include "instance_hand_off.h"
 #include "utf8_arguments.h"
 
 #include <quillory_host_interface.h>
@@ -30,6 +32,29 @@ int runHost(int argc, char** argv) {
     // The main window decides when the loop ends, not the last closed window.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // A later start hands its arguments (a quillory:// link, an invitation)
+    // to the running program and ends before it makes a window.
+    QStringList handedArguments;
+    for (const std::string& argument : arguments) {
+        handedArguments << QString::fromStdString(argument);
+    }
+    const QString instanceName = instanceServerNameForThisProfile();
+    if (handArgumentsToRunningInstance(instanceName, handedArguments)) {
+        return 0;
+    }
+    HostDeepLinks deepLinks;
+    std::unique_ptr<EngineViewWindow> window;
+    InstanceHandOffServer handOffServer([&window, &deepLinks](const QStringList& later) {
+        if (window) {
+            window->bringToFront();
+        }
+        deepLinks.deliver(later);
+    });
+    if (!handOffServer.listen(instanceName)) {
+        std::fprintf(stderr, "Quillory: later starts cannot reach this one: %s is taken\n",
+                     qPrintable(instanceName));
+    }
+
     EngineProject project = EngineProject::inDataFolderOf(QCoreApplication::applicationDirPath());
     project.arguments = std::move(arguments);
     // The desktop matches the window to its menu entry and icon by this name.
@@ -37,7 +62,6 @@ int runHost(int argc, char** argv) {
     QApplication::setWindowIcon(
         QIcon(QDir(project.assetFolder).filePath(QStringLiteral("brand/quillory-logo.svg"))));
 
-    std::unique_ptr<EngineViewWindow> window;
     // A logout, `kill` or Ctrl+C closes the window as the user would, so the
     // application's close handling and the library's shutdown still run. It
     // outlives the window: a signal during that shutdown must not cut it short.
@@ -48,6 +72,7 @@ int runHost(int argc, char** argv) {
         }
     });
     window = std::make_unique<EngineViewWindow>(*platform, std::move(project));
+    window->setHostServices({.deepLinks = deepLinks.capability()});
     // For start-up measurements (bench/host_startup.sh).
     if (qEnvironmentVariableIsSet("QUILLORY_REPORT_FIRST_FRAME")) {
         window->setFirstFrameObserver([sinceStart] {

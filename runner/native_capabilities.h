@@ -18,7 +18,14 @@ inline constexpr std::array<std::string_view, 13> kNativeCapabilityOrder = {
     "tray",           "url_launcher",   "window_control",
 };
 
+static_assert(kNativeCapabilityOrder[0] == "deep_links");
+
+// The services the host itself offers; null where it has none.
+struct HostServices {
+    void* deepLinks = nullptr;  // QuilloryDeepLinks
+};
+
 // What this host serves for each capability, in kNativeCapabilityOrder.
-std::array<NativeCapability, kNativeCapabilityOrder.size()> nativeCapabilities();
+std::array<NativeCapability, kNativeCapabilityOrder.size()> nativeCapabilities(const HostServices& services);
 
 }  // namespace quillory::host

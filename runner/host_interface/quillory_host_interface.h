@@ -52,6 +52,19 @@ struct QuilloryEngineInterface {
     void (*shutdown)(void* engine);
 };
 
+// The "deep_links" capability: the arguments of each later start of the
+// program, which handed them to this running one instead of opening a second
+// window. The application's own start arguments are its initial link.
+struct QuilloryDeepLinks {
+    void* context;
+    // Sets the listener; arguments that arrived before one was set are handed
+    // to it at once, in their order. A null listener stops the delivery.
+    void (*setListener)(void* context,
+                        void (*listener)(void* listenerContext, const char* const* arguments,
+                                         std::int32_t argumentCount),
+                        void* listenerContext);
+};
+
 // Returns false when the engine could not be started.
 typedef bool (*QuilloryAppStartFunction)(const QuilloryHostInterface* host,
                                          QuilloryEngineInterface* engine);

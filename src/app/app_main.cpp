@@ -4,6 +4,7 @@
 #include "app/diagnostics/app_diagnostics.h"
 #include "app/diagnostics/app_paint_milestones.h"
 #include "app/engine/app_engine.h"
+#include "app/engine/host_deep_link_source.h"
 #include "app/modular/default_app_registry.h"
 #include "app/not_built.h"
 #include "app/platform/desktop_platform.h"
@@ -46,6 +47,10 @@ void AppMain::start() {
 ShellEnvironment AppMain::shellEnvironment() {
     ShellEnvironment environment = ShellEnvironment::forHost(engine_.host());
     environment.windowControl = &windowControl_;
+    if (void* deepLinks = engine_.capability(QStringLiteral("deep_links"))) {
+        environment.deepLinkSource = std::make_shared<HostDeepLinkSource>(
+            engine_.host().arguments, static_cast<QuilloryDeepLinks*>(deepLinks));
+    }
     return environment;
 }
 

@@ -11,7 +11,6 @@ namespace {
 using enum NotBuiltKind;
 
 constexpr std::array kNotBuilt = {
-    NotBuiltEntry{Capability, "deep_links"},
     NotBuiltEntry{Capability, "audio_playback"},
     NotBuiltEntry{Capability, "battery"},
     NotBuiltEntry{Capability, "connectivity"},

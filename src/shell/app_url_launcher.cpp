@@ -1,12 +1,30 @@
 #include "shell/app_url_launcher.h"
 
-#include <QDesktopServices>
+#include "platform/system/desktop_url_opener.h"
+
 #include <QUrl>
 
 namespace quillory::app {
+namespace {
 
-AppUrlLauncher::AppUrlLauncher(Opener opener)
-    : opener_(opener ? std::move(opener) : Opener([](const QUrl& url) { return QDesktopServices::openUrl(url); })) {}
+QCoro::Task<bool> answered(bool opened) { co_return opened; }
+
+}  // namespace
+
+AppUrlLauncher::AppUrlLauncher(Opener opener) {
+    if (opener) {
+        opener_ = [opener = std::move(opener)](QUrl url) { return answered(opener(url)); };
+    } else {
+        opener_ = [](QUrl url) { return platform::DesktopUrlOpener().open(std::move(url)); };
+    }
+}
+
+AppUrlLauncher::AppUrlLauncher(AsyncOpener opener) : opener_(std::move(opener)) {}
+
+QCoro::Task<bool> AppUrlLauncher::open(QUrl url) const {
+    QCoro::Task<bool> opening = opener_(std::move(url));
+    co_return co_await opening;
+}
 
 std::optional<QUrl> AppUrlLauncher::parseLink(const QString& text) {
     const QUrl url(text, QUrl::TolerantMode);
@@ -22,13 +40,15 @@ QCoro::Task<bool> AppUrlLauncher::launchInAppBrowserView(QString text) const {
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
         throw UrlLaunchError(QStringLiteral("An in-app browser view opens only http and https links, not %1").arg(scheme));
     }
-    co_return opener_(*url);
+    QCoro::Task<bool> opening = open(*url);
+    co_return co_await opening;
 }
 
 QCoro::Task<bool> AppUrlLauncher::launchExternal(QString text) const {
     const std::optional<QUrl> url = parseLink(text);
     if (!url) co_return false;
-    co_return opener_(*url);
+    QCoro::Task<bool> opening = open(*url);
+    co_return co_await opening;
 }
 
 QCoro::Task<bool> AppUrlLauncher::launchContentLink(QString text) const {
@@ -38,7 +58,8 @@ QCoro::Task<bool> AppUrlLauncher::launchContentLink(QString text) const {
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("mailto")) {
         co_return false;
     }
-    co_return opener_(*url);
+    QCoro::Task<bool> opening = open(*url);
+    co_return co_await opening;
 }
 
 }  // namespace quillory::app

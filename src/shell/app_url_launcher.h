@@ -22,9 +22,11 @@ class AppUrlLauncher {
 public:
     // Asks the system to open the link; true when it did.
     using Opener = std::function<bool(const QUrl&)>;
+    using AsyncOpener = std::function<QCoro::Task<bool>(QUrl)>;
 
-    // opener defaults to the desktop's URL handler.
+    // opener defaults to the desktop's opener, which answers its real outcome.
     explicit AppUrlLauncher(Opener opener = {});
+    explicit AppUrlLauncher(AsyncOpener opener);
 
     // The link in an in-app browser view; the desktop has none, so the
     // browser opens it. Only http and https; another scheme throws
@@ -40,7 +42,9 @@ public:
     static std::optional<QUrl> parseLink(const QString& text);
 
 private:
-    Opener opener_;
+    QCoro::Task<bool> open(QUrl url) const;
+
+    AsyncOpener opener_;
 };
 
 }  // namespace quillory::app

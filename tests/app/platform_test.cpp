@@ -6,8 +6,10 @@
 #include "app/engine/app_engine.h"
 #include "app/platform/app_hotkey_registry.h"
 #include "app/platform/desktop_platform.h"
+#include "app/platform/shortcut_hotkey_backend.h"
 #include "shell/platform_profile.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -84,6 +86,21 @@ private Q_SLOTS:
         QVERIFY(!backend->registered[1].systemWide);
         QCOMPARE(registry.platformHotkey(QStringLiteral("desktop.open-settings"))->identifier,
                  backend->registered[1].identifier);
+    }
+
+    void aSystemWideKeyTheSystemRefusesIsSkipped() {
+        QWidget window;
+        HotkeyManagerRegistry registry(PlatformProfile::current(), std::make_shared<ShortcutHotkeyBackend>(&window));
+        AppHotkeyDefinition global{QStringLiteral("desktop.global"), QStringLiteral("global"), Qt::Key_Q,
+                                   {AppHotkeyModifier::Control, AppHotkeyModifier::Alt}, AppHotkeyScope::SystemWide};
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("desktop.global was not registered")));
+        quillory::test::run(registry.registerHotkey(std::move(global), [] {}));
+        QVERIFY(registry.registeredHotkeys().empty());
+        QVERIFY(registry.platformHotkey(QStringLiteral("desktop.global")) == nullptr);
+        // The keys after it still register.
+        quillory::test::run(registry.registerHotkey(openSettings(QStringLiteral("x")), [] {}));
+        QCOMPARE(registry.registeredHotkeys().size(), std::size_t(1));
+        QVERIFY(registry.platformHotkey(QStringLiteral("desktop.open-settings")) != nullptr);
     }
 
     void unsupportedBuildsStillListDefinitions() {

@@ -2,6 +2,7 @@
 #include "test_registry.h"
 
 #include "engine_view_window.h"
+#include "host_deep_links.h"
 #include "host_platform.h"
 #include "native_capabilities.h"
 
@@ -109,8 +110,17 @@ private Q_SLOTS:
         QCOMPARE(lines.mid(3), expected);
     }
 
+    void theHostsOwnServicesAreRegisteredPresent() {
+        HostDeepLinks deepLinks;
+        auto window = createWith("");
+        window->setHostServices({.deepLinks = deepLinks.capability()});
+        QVERIFY(window->createNativeWindow(QStringLiteral("Quillory"), kStartRect));
+        QVERIFY(journal().contains(QStringLiteral("capability deep_links present")));
+    }
+
     void absentCapabilitiesAreOnTheNotBuiltList() {
-        for (const NativeCapability& capability : nativeCapabilities()) {
+        HostDeepLinks deepLinks;
+        for (const NativeCapability& capability : nativeCapabilities({.deepLinks = deepLinks.capability()})) {
             if (capability.service == nullptr) {
                 QVERIFY2(quillory::app::isNotBuilt(quillory::app::NotBuiltKind::Capability, capability.name),
                          capability.name.data());

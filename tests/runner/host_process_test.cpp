@@ -103,6 +103,8 @@ struct Installation {
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("QUILLORY_FAKE_APP_MODE"), QString::fromUtf8(mode));
         environment.insert(QStringLiteral("QUILLORY_FAKE_APP_JOURNAL"), journalPath);
+        // A profile of its own: a host of another test never takes this one's starts.
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), elsewhere.filePath(QStringLiteral("data-home")));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(elsewhere.path());
         process.setChildProcessModifier(&resetTerminationSignalsInChild);
@@ -192,13 +194,14 @@ struct RealProduct {
     QString logPath = support.filePath(QStringLiteral("logs/app.log"));
     QString databasePath = support.filePath(quillory::database::AppDatabase::fileName());
 
-    void start(QProcess& process) { start(process, host, environment()); }
+    void start(QProcess& process, const QStringList& arguments = {}) { start(process, host, environment(), arguments); }
 
-    void start(QProcess& process, const QString& executable, const QProcessEnvironment& environment) {
+    void start(QProcess& process, const QString& executable, const QProcessEnvironment& environment,
+               const QStringList& arguments = {}) {
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(home.path());
         process.setChildProcessModifier(&resetTerminationSignalsInChild);
-        process.start(executable, {});
+        process.start(executable, arguments);
     }
 
     QProcessEnvironment environment() const {
@@ -214,6 +217,13 @@ struct RealProduct {
         environment.remove(QStringLiteral("QUILLORY_FAKE_APP_MODE"));
         environment.remove(QStringLiteral("QUILLORY_FAKE_APP_JOURNAL"));
         return environment;
+    }
+
+    // A profile past the first start's introduction, where a link lands on its page.
+    void finishOnboarding() const {
+        QDir(home.path()).mkpath(QStringLiteral(".config/Quillory"));
+        QFile preferences(home.filePath(QStringLiteral(".config/Quillory/preferences.json")));
+        if (preferences.open(QIODevice::WriteOnly)) preferences.write(R"({"onboarding_completed_v1":true})");
     }
 
     QString log() const { return readWholeFile(logPath); }
@@ -342,6 +352,74 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("close offered"), QStringLiteral("close deferred"),
                               QStringLiteral("close released"), QStringLiteral("close offered"),
                               QStringLiteral("shutdown")}));
+    }
+
+    void aLaterStartHandsItsArgumentsToTheRunningOneAndEndsWithoutAWindow() {
+        Installation installation(::quillory::test::buildPath(QStringLiteral("tests/libquillory_fake_app.so")));
+        QProcess first;
+        QVERIFY(installation.startUntilFirstFrame(first, ""));
+        QCOMPARE(installation.run("", {QStringLiteral("quillory://invite/AB12")}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            installation.journal().contains(QStringLiteral("handed 1 args: quillory://invite/AB12")), 10000);
+        // A start without a link only brings the running window forward.
+        QCOMPARE(installation.run(""), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(installation.journal().contains(QStringLiteral("handed 0 args: ")), 10000);
+        // Neither later start loaded the application or made a window.
+        const auto starts = [&installation] {
+            const QStringList lines = installation.journal();
+            return std::count_if(lines.begin(), lines.end(), [](const QString& line) { return line.startsWith(u"start "); });
+        };
+        QCOMPARE(starts(), 1);
+        QVERIFY(sendSignal(first, SIGTERM));
+        const QString ended = howItEnded(first);
+        QVERIFY2(ended.isEmpty(), qPrintable(ended));
+        // With the first one gone, the next start runs on its own.
+        QCOMPARE(installation.run("close_on_frame"), 0);
+        QCOMPARE(starts(), 2);
+    }
+
+    void aStartAfterOneThatWasKilledRunsOnItsOwn() {
+        Installation installation(::quillory::test::buildPath(QStringLiteral("tests/libquillory_fake_app.so")));
+        QProcess first;
+        QVERIFY(installation.startUntilFirstFrame(first, ""));
+        // Killed, it leaves its socket behind.
+        first.kill();
+        QVERIFY(first.waitForFinished(10000));
+        QCOMPARE(installation.run("close_on_frame", {QStringLiteral("quillory://invite/AB12")}), 0);
+        QCOMPARE(installation.journal().filter(QStringLiteral("start 1 args: quillory://invite/AB12")).size(), 1);
+    }
+
+    void theRealApplicationFollowsALinkALaterStartHandsOver() {
+        RealProduct product;
+        product.finishOnboarding();
+        QProcess first;
+        product.start(first);
+        QVERIFY(first.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(product.startsRun() == 1, 60000);
+        QProcess second;
+        product.start(second, {QStringLiteral("quillory://invite/AB12")});
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(product.log().contains(QStringLiteral("[link] /invite/AB12 opened at ")),
+                                  qPrintable(product.log()), 30000);
+        QCOMPARE(product.startsRun(), 1);
+        QVERIFY(sendSignal(first, SIGTERM));
+        const QString ended = howItEnded(first);
+        QVERIFY2(ended.isEmpty(), qPrintable(ended));
+    }
+
+    void theRealApplicationFollowsTheLinkItStartedWith() {
+        RealProduct product;
+        product.finishOnboarding();
+        QProcess process;
+        product.start(process, {QStringLiteral("quillory://invite/AB12")});
+        QVERIFY(process.waitForStarted(10000));
+        QTRY_VERIFY2_WITH_TIMEOUT(product.log().contains(QStringLiteral("[link] /invite/AB12 opened at ")),
+                                  qPrintable(product.log()), 60000);
+        QVERIFY(sendSignal(process, SIGTERM));
+        const QString ended = howItEnded(process);
+        QVERIFY2(ended.isEmpty(), qPrintable(ended));
     }
 
     void theRealApplicationStopsInOrderOnSigterm() {

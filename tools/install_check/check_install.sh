@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary prefix the way a packager would, checks
-# the menu entry, the AppStream description and the icons, then starts the
+# the menu entry (and that it opens quillory:// links), the AppStream description and the icons, then starts the
 # installed product offscreen until its first frame and stops it with
 # SIGTERM, which must end it with exit code 0. The product runs in a home of
 # its own and must write nothing into the prefix.
@@ -21,6 +21,11 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 
 desktop-file-validate "$prefix/share/applications/$id.desktop"
+# The menu entry opens quillory:// links: the desktop's own query names it.
+update-desktop-database "$prefix/share/applications"
+handler="$(XDG_DATA_HOME="$work/no-user-data" XDG_DATA_DIRS="$prefix/share" XDG_CONFIG_HOME="$work/no-config" \
+  XDG_CURRENT_DESKTOP=X-Generic xdg-mime query default x-scheme-handler/quillory)"
+[ "$handler" = "$id.desktop" ] || { echo "quillory:// links open with '$handler', not $id.desktop"; exit 1; }
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" ||
   { cat "$work/appstream.log"; exit 1; }
 for size in 48x48 128x128 256x256; do

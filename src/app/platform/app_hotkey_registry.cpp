@@ -1,6 +1,7 @@
 #include "app/platform/app_hotkey_registry.h"
 
 #include <QUuid>
+#include <QtDebug>
 
 namespace quillory::app {
 
@@ -20,14 +21,8 @@ QCoro::Task<void> HotkeyManagerRegistry::initialize() {
 QCoro::Task<void> HotkeyManagerRegistry::registerHotkey(AppHotkeyDefinition definition,
                                                         std::function<void()> handler) {
     const QString id = definition.id;
-    const auto existing = std::find_if(definitions_.begin(), definitions_.end(),
-                                       [&](const AppHotkeyDefinition& d) { return d.id == id; });
-    if (existing != definitions_.end()) {
-        *existing = definition;
-    } else {
-        definitions_.push_back(definition);
-    }
     if (!supported()) {
+        keepDefinition(std::move(definition));
         co_return;
     }
     if (!initialized_) {
@@ -35,15 +30,33 @@ QCoro::Task<void> HotkeyManagerRegistry::registerHotkey(AppHotkeyDefinition defi
     }
     PlatformHotkey hotkey{QUuid::createUuid().toString(QUuid::WithoutBraces), definition.key,
                           definition.modifiers, definition.scope != AppHotkeyScope::InApp};
-    // Named first: GCC 12 may destroy a lambda inside a co_await expression early.
-    QCoro::Task<void> registering = backend_->registerHotkey(hotkey, std::move(handler));
-    co_await registering;
+    try {
+        // Named first: GCC 12 may destroy a lambda inside a co_await expression early.
+        QCoro::Task<void> registering = backend_->registerHotkey(hotkey, std::move(handler));
+        co_await registering;
+    } catch (const std::exception& error) {
+        // A key the system refuses (taken by another program, or no
+        // system-wide keys here) is left out; the rest of start-up goes on.
+        qWarning().noquote() << "[hotkeys]" << id << "was not registered:" << error.what();
+        co_return;
+    }
+    keepDefinition(std::move(definition));
     const qsizetype index = platformIds_.indexOf(id);
     if (index >= 0) {
         platformHotkeys_[static_cast<std::size_t>(index)] = std::move(hotkey);
     } else {
         platformIds_ << id;
         platformHotkeys_.push_back(std::move(hotkey));
+    }
+}
+
+void HotkeyManagerRegistry::keepDefinition(AppHotkeyDefinition definition) {
+    const auto existing = std::find_if(definitions_.begin(), definitions_.end(),
+                                       [&](const AppHotkeyDefinition& d) { return d.id == definition.id; });
+    if (existing != definitions_.end()) {
+        *existing = std::move(definition);
+    } else {
+        definitions_.push_back(std::move(definition));
     }
 }
 

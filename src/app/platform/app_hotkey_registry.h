@@ -49,6 +49,8 @@ public:
     virtual QCoro::Task<void> unregisterAll() = 0;
 };
 
+// A hot key the backend refuses is logged and left out: registerHotkey then
+// returns without it, and registeredHotkeys lists only the keys in force.
 class HotkeyManagerRegistry final : public AppHotkeyRegistry {
 public:
     HotkeyManagerRegistry(PlatformProfile profile, std::shared_ptr<HotkeyManagerBackend> backend);
@@ -62,6 +64,8 @@ public:
     const PlatformHotkey* platformHotkey(const QString& definitionId) const;
 
 private:
+    void keepDefinition(AppHotkeyDefinition definition);
+
     PlatformProfile profile_;
     std::shared_ptr<HotkeyManagerBackend> backend_;
     std::vector<AppHotkeyDefinition> definitions_;  // in first-registration order

@@ -59,8 +59,7 @@ QCoro::Task<ShellServiceBundle> create(ShellEnvironment environment) {
     QCoro::Task<std::shared_ptr<AppSecureStore>> opening = createAppSecureStore(std::move(secureStorage));
     bundle.secureStore = co_await opening;
 
-    // The host offers no deep-link source yet.
-    bundle.deepLinks = std::make_shared<AppDeepLinkService>();
+    bundle.deepLinks = std::make_shared<AppDeepLinkService>(environment.deepLinkSource);
     bundle.deviceInfo = std::make_shared<AppDeviceInfoService>(
         AppDeviceInfoService::load(environment.profile, AppDeviceInfoService::systemComputerName));
     bundle.share = std::make_shared<PlatformAppShareService>(

@@ -30,6 +30,7 @@ namespace quillory::app {
 
 class AppClipboardService;
 class AppDeepLinkService;
+class DeepLinkSource;
 class AppDeviceInfoService;
 class AppFilePicker;
 class AppSecureStore;
@@ -60,6 +61,8 @@ struct ShellEnvironment {
     appearance::AppFontCatalog* fontCatalog = nullptr;
     appearance::RuntimeFontLoader* fontLoader = nullptr;
     assets::AppAssetStore* assets = nullptr;
+    // The links from outside the application; null: none ever arrive.
+    std::shared_ptr<DeepLinkSource> deepLinkSource;
 
     static ShellEnvironment forHost(const HostInfo& host);
 };

@@ -464,6 +464,9 @@ void AppLaunchController::handleLink(const QUrl& link) {
                 .markDeepLinkHandled();
         }
         openExternalAppLocation(*router_, *location);
+        // Paths only: a link's query may carry codes that are not the log's to keep.
+        AppDiagnostics::log(QStringLiteral("[link] %1 opened at %2")
+                                .arg(AppLocation::parse(*location).path, router_->currentPath()));
     } catch (...) {
         // A link from outside never takes the application down.
         AppDiagnostics::logUncaught(std::current_exception(), QStringLiteral("deep-link"));

@@ -2,13 +2,15 @@
 // The desktop keyring (the Secret Service on Linux, the credential store on
 // Windows, the keychain on macOS) through qtkeychain. All values live in one
 // keyring entry as a JSON object, so clearing everything is one deletion.
-// Calls are served one after another in the order they were made. The
+// Calls are served one after another in the order they were made, a call
+// that ran out of time included: it holds the order until its job ends. The
 // library's plain-text fallback is never switched on.
 
 #include "platform/secure_store/secure_storage.h"
 #include "core/async_fifo_mutex.h"
 
 #include <chrono>
+#include <memory>
 
 namespace quillory::platform {
 
@@ -27,7 +29,8 @@ public:
 private:
     QString service_;
     std::chrono::milliseconds limit_;
-    AsyncFifoMutex order_;
+    // Shared with a keyring job that outlived its limit: it releases the turn when it ends.
+    std::shared_ptr<AsyncFifoMutex> order_;
 };
 
 }  // namespace quillory::platform

@@ -1,17 +1,27 @@
 #include "platform/tray/tray_service.h"
 
+#include "platform/tray/tray_host_watcher.h"
+
 #include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
 namespace quillory::platform {
 
-QtTrayService::QtTrayService(QObject* parent) : TrayService(parent) {}
+QtTrayService::QtTrayService(QObject* parent, TrayAvailability* hosts)
+    : TrayService(parent), hosts_(hosts != nullptr ? *hosts : TrayHostWatcher::session()) {
+    connect(&hosts_, &TrayAvailability::availabilityChanged, this, [this](bool available) {
+        if (!available) remove();
+        Q_EMIT hostAvailabilityChanged(available);
+    });
+}
 
 QtTrayService::~QtTrayService() { remove(); }
 
 bool QtTrayService::install(const QIcon& icon, const QString& tooltip, std::vector<TrayMenuItem> menu) {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) return false;
+    // Qt decides once per run whether the desktop's tray is reachable: asking
+    // it before a host exists would keep the icon out after one appears.
+    if (!hosts_.available() || !QSystemTrayIcon::isSystemTrayAvailable()) return false;
     menu_ = std::make_unique<QMenu>();
     connect(menu_.get(), &QMenu::aboutToShow, this, &TrayService::menuAboutToShow);
     connect(menu_.get(), &QMenu::triggered, this,

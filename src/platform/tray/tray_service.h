@@ -45,14 +45,20 @@ Q_SIGNALS:
     void itemChosen(const QString& key);
     // Hosts that open the menu themselves say so just before.
     void menuAboutToShow();
+    // The desktop's tray came (install can now succeed) or went (the icon
+    // is gone with it).
+    void hostAvailabilityChanged(bool available);
 };
 
 // Over QSystemTrayIcon and a QMenu whose actions carry their keys in data().
+class TrayAvailability;
+
 class QtTrayService final : public TrayService {
     Q_OBJECT
 
 public:
-    explicit QtTrayService(QObject* parent = nullptr);
+    // hosts: the session's tray host watcher unless a test gives its own.
+    explicit QtTrayService(QObject* parent = nullptr, TrayAvailability* hosts = nullptr);
     ~QtTrayService() override;
 
     bool install(const QIcon& icon, const QString& tooltip, std::vector<TrayMenuItem> menu) override;
@@ -62,6 +68,7 @@ public:
     bool isInstalled() const override;
 
 private:
+    TrayAvailability& hosts_;
     std::unique_ptr<QSystemTrayIcon> icon_;
     std::unique_ptr<QMenu> menu_;
 };

@@ -1,5 +1,7 @@
 #include "platform/window/desktop_window_control.h"
 
+#include "platform/window/frameless_resize_band.h"
+
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -7,8 +9,13 @@
 
 namespace quillory::platform {
 
+DesktopWindowControl::DesktopWindowControl() = default;
+DesktopWindowControl::~DesktopWindowControl() = default;
+
 bool DesktopWindowControl::initialize(QWidget* view) {
     window_ = view != nullptr ? view->window() : nullptr;
+    resizeBand_.reset();
+    if (window_) resizeBand_ = std::make_unique<FramelessResizeBand>(*window_);
     return isInitialized();
 }
 

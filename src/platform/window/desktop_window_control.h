@@ -9,13 +9,18 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 namespace quillory::platform {
 
 enum class TitleBarStyle { Normal, Hidden };
 
+class FramelessResizeBand;
+
 class DesktopWindowControl {
 public:
-    DesktopWindowControl() = default;
+    DesktopWindowControl();
+    ~DesktopWindowControl();
 
     // Binds to the top-level window of view; false when it has none.
     bool initialize(QWidget* view);
@@ -25,7 +30,8 @@ public:
     // Both never grow the window past its screen's available area (a window
     // already larger keeps its size), so a small screen shows all of it.
     void setMinimumSize(QSize logicalSize);
-    // Hidden draws no system title bar; the application draws its own.
+    // Hidden draws no system title bar; the application draws its own, and
+    // the window resizes from a band along its edges.
     void setTitleBarStyle(TitleBarStyle style);
     void setAlwaysOnTop(bool onTop);
     void resize(QSize logicalSize);
@@ -52,6 +58,7 @@ private:
     void setWindowFlag(Qt::WindowType flag, bool on);
 
     QPointer<QWidget> window_;
+    std::unique_ptr<FramelessResizeBand> resizeBand_;
 };
 
 }  // namespace quillory::platform

@@ -71,6 +71,12 @@ public:
         installed_ = false;
     }
     bool isInstalled() const override { return installed_; }
+    // A panel's tray host comes or goes, taking the icon with it.
+    void setHost(bool available) {
+        available_ = available;
+        if (!available) installed_ = false;
+        Q_EMIT hostAvailabilityChanged(available);
+    }
 
     std::vector<platform::TrayMenuItem> menu;
     int menuBuilds = 0;
@@ -233,6 +239,22 @@ private Q_SLOTS:
         platform::QtTrayService real;
         QVERIFY(!real.install(QIcon(), QStringLiteral("Quillory"), {}));
         QVERIFY(!real.isInstalled());
+    }
+
+    void aTrayThatAppearsLaterIsUsedAndOneThatGoesBringsTheWindowBack() {
+        LifecycleSpace s(false, true);
+        QVERIFY(!s.lifecycle->isTrayReady());
+        s.tray->setHost(true);
+        QVERIFY(s.lifecycle->isTrayReady());
+        QVERIFY(s.tray->isInstalled());
+        s.close();
+        QCOMPARE(s.log, QStringList{QStringLiteral("hide")});
+        // Hidden to a tray that went away, the window would be out of reach.
+        s.tray->setHost(false);
+        QVERIFY(!s.lifecycle->isTrayReady());
+        QCOMPARE(s.log, (QStringList{"hide", "restore"}));
+        s.close();
+        QCOMPARE(s.log, (QStringList{"hide", "restore", "hide", "destroy"}));
     }
 
     void theEndWaitsForWhatMustStopButTheTrayDoesNot() {

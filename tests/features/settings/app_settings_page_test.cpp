@@ -21,6 +21,7 @@
 #include "shared/appearance/fonts/app_font_catalog.h"
 #include "shared/appearance/fonts/shared_font_swiper.h"
 #include "shared/assets/app_asset_store.h"
+#include "shared/cards/elided_label.h"
 #include "shared/controls/switch.h"
 #include "shared/panels/shared_panel_section_card.h"
 #include "shell/desktop_utility_dialog_scope.h"
@@ -295,6 +296,38 @@ private Q_SLOTS:
         QCOMPARE(fixture.find<QLabel>(QStringLiteral("settings-close-to-tray-title"))->text(), title);
         toggle->click();
         QCOMPARE(fixture.preferences->readBool(QStringLiteral("desktop.windows.close_to_tray.v1")), false);
+    }
+
+    void withoutATrayTheSwitchIsDisabledAndSaysWhy_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("without");
+        QTest::addColumn<QString>("with");
+        QTest::newRow("en") << QStringLiteral("en")
+                            << QStringLiteral("This desktop shows no system tray, so closing the window quits Quillory.")
+                            << QStringLiteral("Keep Quillory running in the system tray.");
+        QTest::newRow("zh") << QStringLiteral("zh") << QStringLiteral("当前桌面没有系统托盘，关闭窗口即退出 Quillory。")
+                            << QStringLiteral("关闭主窗口后继续在系统托盘运行。");
+    }
+    void withoutATrayTheSwitchIsDisabledAndSaysWhy() {
+        QFETCH(QString, language);
+        QFETCH(QString, without);
+        QFETCH(QString, with);
+        const quillory::test::ScopedLanguage texts(language);
+        SettingsPageFixture fixture;
+        fixture.trays->present = false;
+        fixture.open(QStringLiteral("desktop"));
+        auto* toggle = fixture.find<controls::Switch>(QStringLiteral("settings-close-to-tray-switch"));
+        auto* subtitle = fixture.find<cards::ElidedLabel>(QStringLiteral("settings-close-to-tray-subtitle"));
+        QVERIFY(toggle != nullptr && subtitle != nullptr);
+        QVERIFY(!toggle->isEnabled());
+        QCOMPARE(subtitle->text(), without);
+        QWidget* tile = fixture.find<QWidget>(QStringLiteral("settings-close-to-tray-tile"));
+        QVERIFY(tile != nullptr);
+        quillory::test::saveProductScreenshot(*tile, QStringLiteral("settings/close_to_tray_without_tray_") + language);
+        // A tray host that appears later (a panel, an extension switched on).
+        fixture.trays->set(true);
+        QVERIFY(toggle->isEnabled());
+        QCOMPARE(subtitle->text(), with);
     }
 
     void appearanceChoicesSurviveARestart() {

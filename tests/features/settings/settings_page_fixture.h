@@ -10,6 +10,7 @@
 #include "features/settings/data/database_app_settings_repository.h"
 #include "features/settings/presentation/app_settings_page.h"
 #include "platform/preferences/preference_store.h"
+#include "platform/tray/tray_host_watcher.h"
 #include "shared/appearance/app_background_images.h"
 #include "shell/app_file_picker.h"
 #include "shell/app_toast_service.h"
@@ -33,6 +34,17 @@ public:
     std::optional<QStringList> files;
 };
 
+// A desktop whose tray is there or not, as the test says.
+class SettableTrays final : public platform::TrayAvailability {
+public:
+    bool available() const override { return present; }
+    void set(bool nowPresent) {
+        present = nowPresent;
+        Q_EMIT availabilityChanged(present);
+    }
+    bool present = true;
+};
+
 struct SettingsPageFixture {
     explicit SettingsPageFixture(const app::PlatformProfile& platform = windows()) {
         services.platform = platform;
@@ -41,6 +53,7 @@ struct SettingsPageFixture {
         services.toast = std::make_shared<app::AppToastService>(
             [this] { return &window; }, [](QObject*, std::chrono::milliseconds, std::function<void()>) {});
         services.preferences = preferences;
+        services.trays = trays;
         services.backgroundImages = std::make_shared<appearance::AppBackgroundImages>(quillory::test::builtAssetFolder());
         services.workspaceFolder = workspace.path();
         services.clock = &clock;
@@ -93,6 +106,7 @@ struct SettingsPageFixture {
     std::shared_ptr<AppSettingsNotifier> notifier = std::make_shared<AppSettingsNotifier>();
     std::shared_ptr<PageChosenFiles> dialogs = std::make_shared<PageChosenFiles>();
     std::shared_ptr<platform::MemoryPreferenceStore> preferences = std::make_shared<platform::MemoryPreferenceStore>();
+    std::shared_ptr<SettableTrays> trays = std::make_shared<SettableTrays>();
     AppSettingsPageServices services;
     QList<std::pair<QString, QHash<QString, QString>>> pushed;
     QWidget window;

@@ -1,7 +1,7 @@
 // A tiny application library for the host's tests. It behaves as the mode in
 // QUILLORY_FAKE_APP_MODE says (comma-separated: no_view, no_frame,
 // consume_close, defer_close, close_on_frame, fatal_on_redraw) and writes what
-// the host did to a journal, read through fake_app_journal() or the file named
+// the host did, and the arguments later starts handed over, to a journal, read through fake_app_journal() or the file named
 // by QUILLORY_FAKE_APP_JOURNAL. defer_close keeps the window open on the
 // first close event, as a save barrier would, and closes it itself later.
 
@@ -89,6 +89,19 @@ extern "C" Q_DECL_EXPORT bool quillory_app_start(const QuilloryHostInterface* ho
     out->registerCapability = [](void*, const char* name, void* service) {
         record(QStringLiteral("capability %1 %2")
                    .arg(QString::fromUtf8(name), service ? QStringLiteral("present") : QStringLiteral("absent")));
+        if (service != nullptr && qstrcmp(name, "deep_links") == 0) {
+            auto* links = static_cast<QuilloryDeepLinks*>(service);
+            links->setListener(
+                links->context,
+                [](void*, const char* const* arguments, std::int32_t count) {
+                    QStringList texts;
+                    for (std::int32_t i = 0; i < count; ++i) {
+                        texts << QString::fromUtf8(arguments[i]);
+                    }
+                    record(QStringLiteral("handed %1 args: %2").arg(count).arg(texts.join(QLatin1Char('|'))));
+                },
+                nullptr);
+        }
     };
     out->setNextFrameCallback = [](void* e, void (*callback)(void*), void* context) {
         fake(e).frameCallback = callback;

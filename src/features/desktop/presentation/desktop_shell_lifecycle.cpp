@@ -91,6 +91,26 @@ void DesktopShellLifecycle::start() {
     closeToTray_ = preferences && preferences->readBool(kCloseToTrayKey).value_or(false);
     menuInEnglish_ = desktop::desktopTextsInEnglish();
     if (inputs_.tray) {
+        connect(inputs_.tray, &platform::TrayService::hostAvailabilityChanged, this,
+                &DesktopShellLifecycle::followTrayHost, Qt::UniqueConnection);
+    }
+    installTray();
+}
+
+void DesktopShellLifecycle::followTrayHost(bool available) {
+    if (available) {
+        if (!trayReady_) installTray();
+        return;
+    }
+    trayReady_ = false;
+    activeWorks_.reset();
+    // A window hidden to a tray that went away would be out of reach.
+    if (hiddenToTray_) restoreFromTray();
+    Q_EMIT changed();
+}
+
+void DesktopShellLifecycle::installTray() {
+    if (inputs_.tray) {
         try {
             trayReady_ = inputs_.tray->install(inputs_.trayIcon, inputs_.trayTooltip,
                                                desktop::desktopTrayMenu({}, closeToTray_, menuInEnglish_));
@@ -141,7 +161,10 @@ QCoro::Task<void> DesktopShellLifecycle::performNativeExit() {
     platform::DesktopMainWindow* window = inputs_.window;
     try {
         if (!coordinator_.exitRequested() && closeToTray_ && trayReady_) {
-            if (window != nullptr) window->hide();
+            if (window != nullptr) {
+                window->hide();
+                hiddenToTray_ = true;
+            }
             // A Quit during the hide goes on to the end.
             if (!self || !coordinator_.exitRequested()) co_return;
         }
@@ -285,6 +308,7 @@ void DesktopShellLifecycle::onTrayItem(const QString& key) {
 }
 
 void DesktopShellLifecycle::restoreFromTray() {
+    hiddenToTray_ = false;
     if (inputs_.window) inputs_.window->restore();
 }
 

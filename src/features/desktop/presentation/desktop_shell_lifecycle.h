@@ -113,6 +113,9 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Shows the icon when the desktop has a tray, and follows the active works in its menu.
+    void installTray();
+    void followTrayHost(bool available);
     QCoro::Task<void> performNativeExit();
     QCoro::Task<bool> flushEveryOpenWork();
     void persistPosition();
@@ -126,6 +129,7 @@ private:
     DesktopExitCoordinator coordinator_;
     bool closeToTray_ = false;
     bool trayReady_ = false;
+    bool hiddenToTray_ = false;
     bool windowMaximized_ = false;
     int trayMenuRevision_ = 0;
     bool menuInEnglish_ = false;

@@ -34,6 +34,7 @@ class AppAssetStore;
 
 namespace quillory::platform {
 class PreferenceStore;
+class TrayAvailability;
 }
 
 namespace quillory::user {
@@ -60,6 +61,8 @@ struct AppSettingsPageServices {
     std::shared_ptr<user::UserSessionController> session;
     // The close-to-tray switch's store.
     std::shared_ptr<platform::PreferenceStore> preferences;
+    // Whether the desktop has a tray for that switch; none: the session's.
+    std::shared_ptr<platform::TrayAvailability> trays;
     // The appearance thumbnails and sheet.
     std::shared_ptr<appearance::AppBackgroundImages> backgroundImages;
     // The font sheet; without a catalogue it lists nothing.

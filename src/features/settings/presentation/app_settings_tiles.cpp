@@ -112,7 +112,7 @@ QWidget* AppSettingsTiles::build(const SettingsTileData& tile, const AppSettings
     case SettingsTileKind::SnapshotRetention:
         return snapshotRetentionTile(tile, state);
     case SettingsTileKind::CloseToTray:
-        return new DesktopCloseToTraySettingTile(services.preferences);
+        return new DesktopCloseToTraySettingTile(services.preferences, services.trays);
     case SettingsTileKind::DataManagement:
         return dataTiles_->build(tile);
     case SettingsTileKind::About: {

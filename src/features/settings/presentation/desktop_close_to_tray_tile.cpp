@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "platform/preferences/preference_store.h"
+#include "platform/tray/tray_host_watcher.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -25,8 +26,14 @@ bool closeToTrayInEnglish() { return l10n::AppLocalizations::of().languageCode()
 }  // namespace
 
 DesktopCloseToTraySettingTile::DesktopCloseToTraySettingTile(std::shared_ptr<platform::PreferenceStore> preferences,
+                                                             std::shared_ptr<platform::TrayAvailability> trays,
                                                              QWidget* parent)
-    : QWidget(parent), preferences_(std::move(preferences)) {
+    : QWidget(parent), preferences_(std::move(preferences)), trays_(std::move(trays)) {
+    if (!trays_) {
+        // Not owned: the session's watcher lives as long as the application.
+        trays_ = std::shared_ptr<platform::TrayAvailability>(std::shared_ptr<platform::TrayAvailability>(),
+                                                             &platform::TrayHostWatcher::session());
+    }
     setObjectName(QStringLiteral("settings-close-to-tray-tile"));
     const appearance::AppTheme& theme = cards::cardTheme();
     const auto& small = theme.textStyles().bodySmall;
@@ -52,13 +59,11 @@ DesktopCloseToTraySettingTile::DesktopCloseToTraySettingTile(std::shared_ptr<pla
     title->setObjectName(QStringLiteral("settings-close-to-tray-title"));
     title->setMinimumWidth(1);
     texts->addWidget(title);
-    auto* subtitle = new cards::ElidedLabel(english ? QStringLiteral("Keep Quillory running in the Windows notification area.")
-                                                    : QStringLiteral("关闭主窗口后继续在 Windows 通知区域运行。"),
-                                            2, box);
-    subtitle->setObjectName(QStringLiteral("settings-close-to-tray-subtitle"));
-    subtitle->setFont(panels::panelFont(font(), small.pixelSize, small.weight));
-    subtitle->setColour(small.color);
-    texts->addWidget(subtitle);
+    subtitle_ = new cards::ElidedLabel(QString(), 2, box);
+    subtitle_->setObjectName(QStringLiteral("settings-close-to-tray-subtitle"));
+    subtitle_->setFont(panels::panelFont(font(), small.pixelSize, small.weight));
+    subtitle_->setColour(small.color);
+    texts->addWidget(subtitle_);
     row->addLayout(texts, 1);
     switch_ = new controls::Switch(box);
     switch_->setObjectName(QStringLiteral("settings-close-to-tray-switch"));
@@ -66,9 +71,24 @@ DesktopCloseToTraySettingTile::DesktopCloseToTraySettingTile(std::shared_ptr<pla
     row->addWidget(switch_, 0, Qt::AlignVCenter);
 
     // The store reads from memory; without one the switch stays loading.
-    switch_->setEnabled(preferences_ != nullptr);
     if (preferences_) switch_->setChecked(preferences_->readBool(kPreferenceKey).value_or(false));
     connect(switch_, &QAbstractButton::toggled, this, &DesktopCloseToTraySettingTile::store);
+    connect(trays_.get(), &platform::TrayAvailability::availabilityChanged, this,
+            &DesktopCloseToTraySettingTile::followTray);
+    followTray(trays_->available());
+}
+
+void DesktopCloseToTraySettingTile::followTray(bool available) {
+    const bool english = closeToTrayInEnglish();
+    const QString place = platform::systemTrayPlaceName(english);
+    if (available) {
+        subtitle_->setText(english ? QStringLiteral("Keep Quillory running in the %1.").arg(place)
+                                   : QStringLiteral("关闭主窗口后继续在%1运行。").arg(place));
+    } else {
+        subtitle_->setText(english ? QStringLiteral("This desktop shows no %1, so closing the window quits Quillory.").arg(place)
+                                   : QStringLiteral("当前桌面没有%1，关闭窗口即退出 Quillory。").arg(place));
+    }
+    switch_->setEnabled(preferences_ != nullptr && available);
 }
 
 void DesktopCloseToTraySettingTile::store(bool on) {

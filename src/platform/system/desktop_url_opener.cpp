@@ -1,0 +1,52 @@
+#include "platform/system/desktop_url_opener.h"
+
+#include <QCoroSignal>
+#include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtDebug>
+
+namespace quillory::platform {
+
+DesktopUrlOpener::DesktopUrlOpener(QString program, std::chrono::milliseconds wait)
+    : program_(std::move(program)), wait_(wait) {}
+
+QCoro::Task<bool> DesktopUrlOpener::open(QUrl url) const {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Copied before the first wait: the opener may be gone by the time it ends.
+    const QString name = program_;
+    const std::chrono::milliseconds wait = wait_;
+    const QString program = QStandardPaths::findExecutable(name);
+    if (program.isEmpty()) {
+        qWarning().noquote() << "[url] no" << name << "here: nothing can open addresses";
+        co_return false;
+    }
+    auto* process = new QProcess;
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->start(program, {url.toString(QUrl::FullyEncoded)});
+    // Starting is a fork and an exec: it is known at once.
+    constexpr int kStartMs = 2000;
+    if (!process->waitForStarted(kStartMs)) {
+        qWarning().noquote() << "[url]" << name << "did not start:" << process->errorString();
+        process->deleteLater();
+        co_return false;
+    }
+    const auto finished = co_await qCoro(process, &QProcess::finished, wait);
+    if (!finished) {
+        // Not the application's any more: its end must not take the browser with it.
+        process->setParent(nullptr);
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        co_return true;
+    }
+    process->deleteLater();
+    const auto [exitCode, exitStatus] = *finished;
+    const bool opened = exitStatus == QProcess::NormalExit && exitCode == 0;
+    if (!opened) qWarning().noquote() << "[url]" << name << "could not open the address, exit code" << exitCode;
+    co_return opened;
+#else
+    co_return QDesktopServices::openUrl(url);
+#endif
+}
+
+}  // namespace quillory::platform
