@@ -20,6 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const online_store::OnlineStoreFormatError&) {
         return 0;
     }
+    // A whole number is read as sent; one that does not fit is refused, never wrapped.
+    const json::Json* sent = json::presentMember(*answer, "sizeBytes");
+    if (sent != nullptr && sent->is_number_unsigned()) {
+        fuzz::require(sent->get<quint64>() == quint64(descriptor.sizeBytes) && descriptor.sizeBytes >= 0,
+                      "a size is read as sent");
+    } else if (sent != nullptr && sent->is_number_integer()) {
+        fuzz::require(sent->get<qint64>() == descriptor.sizeBytes, "a size is read as sent");
+    }
     if (descriptor.isValid()) {
         fuzz::require(descriptor.sizeBytes > 0, "a valid descriptor has a size");
     }
