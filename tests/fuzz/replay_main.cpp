@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
 #if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
@@ -63,8 +64,12 @@ int replay(const quillory::fuzz::Target& target, const QStringList& paths) {
                 return -1;
             }
             const QByteArray bytes = input.readAll();
+            // A buffer of the input's exact size, as the fuzzer gives: a
+            // QByteArray's terminating zero would hide a read one past the end.
+            const auto exact = std::make_unique<uint8_t[]>(size_t(bytes.size()));
+            std::memcpy(exact.get(), bytes.constData(), size_t(bytes.size()));
             std::snprintf(replayedInput, sizeof replayedInput, "%s (%s)", qPrintable(file), target.name);
-            target.entry(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+            target.entry(exact.get(), size_t(bytes.size()));
             ++count;
         }
     }
