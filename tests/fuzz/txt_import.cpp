@@ -12,11 +12,17 @@ namespace {
 
 const QByteArray kByteOrderMark = "\xEF\xBB\xBF";
 
-// Valid UTF-8 is exactly what survives Qt's lenient decoding unchanged
-// (which drops a leading byte-order mark).
+// The text after one leading byte-order mark, by Qt's lenient decoding
+// (which would drop a second mark at the start, so it gets a letter before).
+QString lenientText(const QByteArray& bytes) {
+    const QByteArray body = bytes.startsWith(kByteOrderMark) ? bytes.mid(3) : bytes;
+    return QString::fromUtf8("a" + body).mid(1);
+}
+
+// Valid UTF-8 is exactly what survives the lenient decoding unchanged.
 bool isValidUtf8(const QByteArray& bytes) {
     const QByteArray body = bytes.startsWith(kByteOrderMark) ? bytes.mid(3) : bytes;
-    return QString::fromUtf8(body).toUtf8() == body;
+    return lenientText(bytes).toUtf8() == body;
 }
 
 }  // namespace
@@ -34,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::require(isValidUtf8(bytes), "bad UTF-8 is refused");
     fuzz::require(book.title == QStringLiteral("book"), "the title is the file's");
     fuzz::require(!book.chapters.isEmpty(), "a book has a chapter");
-    const QString text = QString::fromUtf8(bytes.startsWith(kByteOrderMark) ? bytes.mid(3) : bytes);
+    const QString text = lenientText(bytes);
     if (book.chapters.size() == 1) {
         fuzz::require(book.chapters.front().text == text, "a book without headings is its whole text");
         return 0;
