@@ -41,11 +41,16 @@ if(QUILLORY_SANITIZERS)
   # checks' own records among them) and a record for every pointer's null and
   # alignment check tripled it, to about 1 GB a suite. A null pointer still
   # stops at the address sanitizer's SEGV report; x86 forgives misalignment.
-  if(QUILLORY_SANITIZERS MATCHES "address")
+  if(QUILLORY_SANITIZERS MATCHES "address" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     list(APPEND quillory_sanitizer_flags --param=asan-globals=0)
   endif()
   if(QUILLORY_SANITIZERS MATCHES "undefined")
     list(APPEND quillory_sanitizer_flags -fno-sanitize=alignment,null)
+    # Clang 14's function-type check with coverage instrumentation fails to
+    # assemble coroutine code ("Cannot represent a difference across sections").
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      list(APPEND quillory_sanitizer_flags -fno-sanitize=function)
+    endif()
   endif()
   add_link_options("-fsanitize=${QUILLORY_SANITIZERS}")
   if(QUILLORY_SANITIZE_SCOPE STREQUAL "model")

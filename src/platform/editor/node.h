@@ -42,13 +42,7 @@ public:
 
     // Calls f(node) for each child in order.
     template <typename F>
-    void forEach(F&& f) const {
-        for (const auto& chunk : chunks_) {
-            for (const Node& node : *chunk) {
-                f(node);
-            }
-        }
-    }
+    void forEach(F&& f) const;
 
 private:
     using Chunk = std::vector<Node>;
@@ -125,5 +119,15 @@ struct Node::Data {
     ChildList children;
     quint64 key = 0;
 };
+
+// Defined once Node is complete: iterating a chunk needs its size.
+template <typename F>
+void ChildList::forEach(F&& f) const {
+    for (const auto& chunk : chunks_) {
+        for (const Node& node : *chunk) {
+            f(node);
+        }
+    }
+}
 
 }  // namespace quillory::editor

@@ -293,6 +293,10 @@ private Q_SLOTS:
         QTest::newRow("a number for sha256") << QByteArray("{\"sha256\":7}");
         QTest::newRow("text for sizeBytes") << QByteArray("{\"sizeBytes\":\"7\"}");
         QTest::newRow("a number for a read-meta title") << QByteArray("{\"readMeta\":{\"title\":1}}");
+        // Once read as a negative size by a cast (a fuzzing find).
+        QTest::newRow("a size above qint64") << QByteArray("{\"sizeBytes\":18446744073709551615}");
+        QTest::newRow("a revision number above qint64")
+            << QByteArray("{\"readMeta\":{\"revisionNo\":9223372036854775808}}");
     }
     void strictMembers() {
         QFETCH(QByteArray, text);

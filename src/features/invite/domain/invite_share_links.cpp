@@ -56,12 +56,13 @@ QString buildEntityShareLink(const QUrl& base, const QString& code, const QStrin
     }
     // One value per key, at the key's first place, the last value given.
     QList<std::pair<QString, QString>> query;
-    for (const auto& [key, value] : QUrlQuery(parsed).queryItems(QUrl::FullyDecoded)) {
-        const auto found = std::find_if(query.begin(), query.end(), [&key](const auto& item) { return item.first == key; });
+    for (const auto& item : QUrlQuery(parsed).queryItems(QUrl::FullyDecoded)) {
+        const QString& key = item.first;
+        const auto found = std::find_if(query.begin(), query.end(), [&key](const auto& kept) { return kept.first == key; });
         if (found != query.end()) {
-            found->second = value;
+            found->second = item.second;
         } else {
-            query.append({key, value});
+            query.append(item);
         }
     }
     const QString trimmed = text::trimmed(code);

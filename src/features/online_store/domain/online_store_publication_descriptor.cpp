@@ -5,7 +5,6 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include <cmath>
 
 namespace quillory::online_store {
 namespace {
@@ -24,15 +23,13 @@ std::optional<QString> strictText(const Json& object, std::string_view key) {
     return json::toQString(value->get<std::string>());
 }
 
+// A fraction is cut toward zero; a number outside qint64 is refused, never wrapped.
 qint64 strictNumber(const Json& object, std::string_view key) {
     const Json* value = json::presentMember(object, key);
     if (value == nullptr) return 0;
-    if (!value->is_number()) failMember(key);
-    if (value->is_number_integer())
-        return value->is_number_unsigned() ? qint64(value->get<quint64>()) : value->get<qint64>();
-    const double number = value->get<double>();
-    if (!std::isfinite(number) || std::abs(number) >= 9.2e18) failMember(key);
-    return qint64(std::trunc(number));
+    qint64 number = 0;
+    if (!value->is_number() || json::integerOf(*value, number) != json::IntegerReading::read) failMember(key);
+    return number;
 }
 
 bool literalTrue(const Json& object, std::string_view key) {

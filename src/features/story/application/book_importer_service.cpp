@@ -95,9 +95,7 @@ QCoro::Task<ImportedBook> BookImporterService::importTxt(QString path) const {
         if (name.endsWith(QLatin1String(".txt"))) {
             name.chop(4);
         }
-        QString content = decodeTxt(bytes, fileName);
-        bytes = QByteArray();  // keeps the peak near the text and its chapters
-        return parseTxtContent(name, content);
+        return readTxt(name, std::move(bytes), fileName);
     };
     QFuture<ImportedBook> future = runOnThreadPool<ImportedBook>(std::move(work));
     co_return co_await future;
@@ -106,9 +104,7 @@ QCoro::Task<ImportedBook> BookImporterService::importTxt(QString path) const {
 QCoro::Task<ImportedBook> BookImporterService::importTxtBytes(QByteArray bytes, QString fileName) const {
     auto work = [bytes = std::move(bytes), fileName]() mutable {
         QString titleSource = text::trimmed(withoutLastExtension(text::trimmed(fileName)));
-        QString content = decodeTxt(bytes, fileName);
-        bytes = QByteArray();
-        return parseTxtContent(titleSource, content);
+        return readTxt(titleSource, std::move(bytes), fileName);
     };
     QFuture<ImportedBook> future = runOnThreadPool<ImportedBook>(std::move(work));
     co_return co_await future;
@@ -140,6 +136,12 @@ QCoro::Task<ImportedBook> BookImporterService::importEpubBytes(QByteArray bytes,
     };
     QFuture<ImportedBook> future = runOnThreadPool<ImportedBook>(std::move(work));
     co_return co_await future;
+}
+
+ImportedBook BookImporterService::readTxt(const QString& titleSource, QByteArray bytes, const QString& fileName) {
+    const QString content = decodeTxt(bytes, fileName);
+    bytes = QByteArray();  // keeps the peak near the text and its chapters
+    return parseTxtContent(titleSource, content);
 }
 
 ImportedBook BookImporterService::parseTxtContent(const QString& titleSource, const QString& text) {

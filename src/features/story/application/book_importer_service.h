@@ -28,7 +28,10 @@ public:
 
     static ImportedChapter mergeChaptersToSingleBody(const QList<ImportedChapter>& chapters);
 
-    // The synchronous steps behind the imports.
+    // The synchronous steps behind the imports. readTxt decodes strict UTF-8
+    // (a leading byte-order mark dropped) and splits; BookImportEncodingException
+    // naming fileName for bad bytes.
+    static ImportedBook readTxt(const QString& titleSource, QByteArray bytes, const QString& fileName);
     static ImportedBook parseTxtContent(const QString& titleSource, const QString& text);
     ImportedBook readEpub(QByteArray bytes) const;
     static QString epubErrorMessage(const QString& failure);
