@@ -499,8 +499,8 @@ QCoro::Task<void> LegacyImportFileStoreIo::removeCompletedCanonicalFiles(LegacyP
 }
 
 QCoro::Task<LegacyImportLeftovers> LegacyImportFileStoreIo::leftovers() {
+    // Only read: a workspace no import ever touched stays as it is.
     const QString root = files::normalizedPath(root_());
-    operations_->makeFolders(root);
     std::shared_ptr<FileOperations> operations = operations_;
     auto found = std::make_shared<LegacyImportLeftovers>();
     auto read = [operations, root, found] {

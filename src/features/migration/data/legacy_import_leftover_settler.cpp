@@ -42,7 +42,7 @@ StoredReceipts storedReceiptsOf(const std::vector<database::AppSettingsEntry>& r
     return stored;
 }
 
-QString pathList(const std::vector<LegacyImportJournal>& journals) {
+QString journalPathList(const std::vector<LegacyImportJournal>& journals) {
     Json array = Json::array();
     for (const LegacyImportJournal& journal : journals) {
         for (const LegacyMovedAsideFile& file : journal.created) array.push_back(json::toUtf8(file.relativePath));
@@ -79,7 +79,7 @@ QCoro::Task<void> LegacyImportLeftoverSettler::settle() {
     const database::SqlResult referenced = co_await db_->select(
         QStringLiteral("SELECT content_path, content_hash FROM story_chapters "
                        "WHERE content_path IN (SELECT value FROM json_each(?)) AND content_hash IS NOT NULL"),
-        database::sqlArgs(pathList(found.journals)));
+        database::sqlArgs(journalPathList(found.journals)));
 
     LegacyKeptFiles keep = stored.named;
     for (const database::SqlRow& row : referenced.rows) {
