@@ -4,7 +4,8 @@
 // backup archive, that archive read back, the same book as one cloud
 // document decoded, and the decoded payload planned; then the plan written
 // (chapter files staged and published, rows in one transaction) on the real
-// disk, its repetition verified, and the whole import from the archive bytes.
+// disk, its repetition verified, the settling every import starts with, and
+// the whole import from the archive bytes.
 
 #include "bench_support.h"
 #include "legacy_fixtures.h"
@@ -14,6 +15,7 @@
 #include "data/database/app_database.h"
 #include "features/migration/data/legacy_backup_archive_codec.h"
 #include "features/migration/data/legacy_import_file_store_io.h"
+#include "features/migration/data/legacy_import_leftover_settler.h"
 #include "features/migration/data/legacy_import_materializer.h"
 #include "features/migration/data/legacy_people_materializer.h"
 #include "task_runner.h"
@@ -275,6 +277,19 @@ void BM_RepeatAlreadyCompleted(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RepeatAlreadyCompleted)->Unit(benchmark::kMillisecond);
+
+// What every import adds before its own work: the settling of what killed
+// imports left, here in a workspace of 2,000 imported chapter files with
+// nothing left (target < 20 ms).
+void BM_SettleNothingLeft(benchmark::State& state) {
+    bench::application();
+    LegacyBenchSpace space;
+    test::run(space.materializer.materialize(legacyBenchPlan()));
+    LegacyImportLeftoverSettler settler(space.db, space.files);
+    for (auto _ : state) test::run(settler.settle());
+    state.counters["chapter_files"] = double(legacyBenchPlan().works().first().chapters.size());
+}
+BENCHMARK(BM_SettleNothingLeft)->Unit(benchmark::kMillisecond);
 
 // From the archive bytes: decode, both plans, the audit, then the write.
 void BM_ImportArchiveEndToEnd(benchmark::State& state) {

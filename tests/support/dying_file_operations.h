@@ -58,6 +58,9 @@ public:
         PosixFileOperations::removeFile(path);
     }
 
+    // The steps taken so far, for a parent that picks where a later run dies.
+    long stepsTaken() const { return steps_; }
+
 private:
     void step() {
         if (++steps_ == dieAt_) die();

@@ -10,8 +10,7 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story/data/writing_stat_recorder.h"
 #include "held_database.h"
-#include "legacy_file_fixtures.h"
-#include "legacy_import_workspace.h"
+#include "legacy_file_road.h"
 
 #include <QTest>
 
@@ -24,93 +23,7 @@ namespace fixtures = quillory::test::legacy;
 namespace legacy_file_migration_test {
 
 using namespace quillory::test::legacy_files;
-
-// A preview as both coordinators give it.
-struct Preview {
-    QString previewId;
-    QString fingerprint;
-    qint64 ready = 0;
-    qint64 blocked = 0;
-    qint64 chapters = 0;
-    qint64 actors = 0;
-    qint64 relationships = 0;
-    // One per planned work, the qdoc member only.
-    qint64 audits = 0;
-};
-
-// One road over either coordinator, with the text form of its failures.
-struct Road : Workspace {
-    explicit Road(bool archive) : archive(archive) {}
-
-    bool archive;
-    // While set, the works factory throws an error no code names.
-    bool worksFactoryFails = false;
-    LegacyFileMigrationFactories factories =
-        withFailingWorksFactory(legacyFileMigrationFactories(db, files, clock));
-    LegacyQdocCloudFileMigrationCoordinator qdoc{factories};
-    LegacyArchiveFileMigrationCoordinator archives{factories};
-
-    LegacyFileMigrationFactories withFailingWorksFactory(LegacyFileMigrationFactories real) {
-        real.works = [this, works = std::move(real.works)](const QString& key) {
-            if (worksFactoryFails) throw std::runtime_error("no materializer");
-            return works(key);
-        };
-        return real;
-    }
-
-    QByteArray fixture() const { return archive ? twoWorkArchive() : firstWorkQdoc(); }
-    // The first work again with other text in its first chapter.
-    QByteArray changedFixture() const {
-        fixtures::LegacyBookRecords changed = book("b1", 2, true, 2, 1);
-        changed.topics[1]["content"] = "作者不知道的另一份正文";
-        return archive ? fixtures::archive(extractionOf({changed, book("b2", 1, false, 0, 0)}))
-                       : fixtures::legacyBookQdoc(changed);
-    }
-    // A legacy work the library has never seen.
-    QByteArray otherFixture() const {
-        const fixtures::LegacyBookRecords other = book("b9", 1, false, 0, 0);
-        return archive ? fixtures::archive(extractionOf({other})) : fixtures::legacyBookQdoc(other);
-    }
-    QByteArray blockedFixture() const { return archive ? blockedArchive() : blockedQdoc(); }
-
-    QCoro::Task<Preview> prepare(QString name, QByteArray bytes) {
-        if (archive) {
-            const auto p = co_await archives.prepare(bytes, name);
-            co_return Preview{p.previewId, p.fingerprint, p.readyWorkCount, p.blockedWorkCount, p.chapterCount,
-                              p.mappedActorCount, p.mappedRelationshipCount};
-        }
-        const auto p = co_await qdoc.prepare(name, bytes);
-        co_return Preview{p.previewId, p.fingerprint, p.readyWorkCount, p.blockedWorkCount, p.chapterCount,
-                          p.mappedActorCount, p.mappedRelationshipCount, p.audits.size()};
-    }
-    QCoro::Task<std::optional<QString>> import(Preview preview) {
-        if (archive) co_return (co_await archives.importAfterExplicitConfirmation(preview.fingerprint, preview.previewId)).peopleWarningCode;
-        co_return (co_await qdoc.importAfterExplicitConfirmation(preview.fingerprint, preview.previewId)).peopleWarningCode;
-    }
-    template <class T>
-    QString textFormOf(QCoro::Task<T> task) {
-        try {
-            run(std::move(task));
-        } catch (const LegacyCodeError& error) {
-            return error.textForm();
-        }
-        return QStringLiteral("none");
-    }
-    QString codeName(const QString& qdocCode, const QString& archiveCode) const { return archive ? archiveCode : qdocCode; }
-    QString textForm(const QString& code) const {
-        return (archive ? QStringLiteral("LegacyArchiveFileMigrationException(") : QStringLiteral("LegacyQdocCloudFileMigrationException(")) +
-               code + u')';
-    }
-    qint64 count(const QString& sql) { return std::get<qint64>(run(db->select(sql)).rows.front().front()); }
-    LegacyPeopleImportPlan peoplePlan() const {
-        if (archive) {
-            const DecodedLegacyBackup decoded = LegacyBackupArchiveCodec().decode(twoWorkArchive());
-            return LegacyPeoplePreflightPlanner().build(decoded.payload, decoded.manifest.source());
-        }
-        const LegacySnapshotExtraction decoded = LegacyQdocCloudFileDecoder().decode(firstWorkQdoc());
-        return LegacyPeoplePreflightPlanner().build(decoded.payload(), decoded.source());
-    }
-};
+using Road = LegacyFileRoad;
 
 // The library's statistics are not what these tests look at.
 struct UnbookedStats final : story::WritingStatRecorder {

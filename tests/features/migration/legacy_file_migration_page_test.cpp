@@ -81,6 +81,7 @@ struct PageRig : Workspace {
     int pops = 0;
 
     QString prefix() const { return archive ? QStringLiteral("legacy-archive-file") : QStringLiteral("legacy-cloud-file"); }
+    QString textPrefix() const { return archive ? QStringLiteral("migrationArchiveFile") : QStringLiteral("migrationCloudFile"); }
     QString fixtureName() const { return archive ? QStringLiteral("BOOK.QNLEGACY") : QStringLiteral("book.qdoc"); }
     QByteArray fixture() const { return archive ? twoWorkArchive() : firstWorkQdoc(); }
     QString file(const QString& name, const QByteArray& bytes) {
@@ -128,6 +129,18 @@ struct PageRig : Workspace {
                         database::sqlArgs(characterId)));
     }
     qint64 count(const QString& sql) { return std::get<qint64>(run(db->select(sql)).rows.front().front()); }
+    // The file imported through another coordinator, as another window would.
+    void importElsewhere(const QByteArray& bytes) {
+        if (archive) {
+            LegacyArchiveFileMigrationCoordinator other(factories);
+            const LegacyArchiveFileMigrationPreview preview = run(other.prepare(bytes, QStringLiteral("other")));
+            run(other.importAfterExplicitConfirmation(preview.fingerprint, preview.previewId));
+        } else {
+            LegacyQdocCloudFileMigrationCoordinator other(factories);
+            const LegacyQdocCloudFileMigrationPreview preview = run(other.prepare(QStringLiteral("other"), bytes));
+            run(other.importAfterExplicitConfirmation(preview.fingerprint, preview.previewId));
+        }
+    }
 };
 
 }  // namespace legacy_file_page_test
@@ -336,6 +349,13 @@ void LegacyFileMigrationPageTest::pictures() {
         QVERIFY(rig.tick());
         QVERIFY(rig.press(QStringLiteral("-import")));
         shot(rig, QStringLiteral("completed"));
+        // The same file again: the preview says its works are here already, not that they are added.
+        rig.open();
+        QVERIFY(rig.pick(rig.fixtureName(), rig.fixture()));
+        QCOMPARE(rig.find<QLabel>(QStringLiteral("-plan"))->text(), l10n::textOf(rig.textPrefix() + QStringLiteral("AlreadyImported")));
+        QCOMPARE(rig.find<QCheckBox>(QStringLiteral("-acknowledge"))->text(),
+                 l10n::textOf(rig.textPrefix() + QStringLiteral("AcknowledgeAgain")));
+        shot(rig, QStringLiteral("already-imported"));
     }
     for (const bool archive : {false, true}) {
         PageRig rig(archive);
@@ -344,21 +364,40 @@ void LegacyFileMigrationPageTest::pictures() {
         QVERIFY(rig.tick());
         QVERIFY(rig.press(QStringLiteral("-import")));
         shot(rig, QStringLiteral("completed-warning"));
-        // A changed copy of the same legacy work is refused: the author's works are protected.
+        // The same file again offers to add the people the first import left out.
+        rig.open();
+        QVERIFY(rig.pick(rig.fixtureName(), rig.fixture()));
+        QCOMPARE(rig.find<QLabel>(QStringLiteral("-plan"))->text(), l10n::textOf(rig.textPrefix() + QStringLiteral("PeoplePending")));
+        QVERIFY(rig.find(QStringLiteral("-import")) != nullptr);
+        shot(rig, QStringLiteral("people-pending"));
+        // A changed copy of the same legacy work is refused before it is confirmed: the author's works are protected.
         rig.open();
         QVERIFY(rig.pick(rig.fixtureName(), archive ? fixtures::archive(extractionOf({book("b1", 3, true, 2, 1), book("b2", 1, false, 0, 0)}))
                                                     : fixtures::legacyBookQdoc(book("b1", 3, true, 2, 1))));
-        QVERIFY(rig.tick());
-        QVERIFY(rig.press(QStringLiteral("-import")));
-        QCOMPARE(rig.page->stage(), Stage::failed);
-        shot(rig, QStringLiteral("failed-protected"));
+        QCOMPARE(rig.page->stage(), Stage::preview);
+        QCOMPARE(rig.find<QLabel>(QStringLiteral("-plan"))->text(),
+                 l10n::textOf(rig.textPrefix() + QStringLiteral("WorksAlreadyHere"),
+                              {{QStringLiteral("count"), QString::number(archive ? 2 : 1)}}));
+        QVERIFY(rig.find(QStringLiteral("-import")) == nullptr);
+        QVERIFY(!rig.tick());
+        shot(rig, QStringLiteral("works-already-here"));
+        // Works that arrive between the preview and the confirmation are protected too.
+        PageRig late(archive);
+        const QByteArray changed = archive ? fixtures::archive(extractionOf({book("b1", 3, true, 2, 1), book("b2", 1, false, 0, 0)}))
+                                           : fixtures::legacyBookQdoc(book("b1", 3, true, 2, 1));
+        QVERIFY(late.pick(late.fixtureName(), changed));
+        QVERIFY(late.tick());
+        late.importElsewhere(late.fixture());
+        QVERIFY(late.press(QStringLiteral("-import")));
+        QCOMPARE(late.page->stage(), Stage::failed);
+        shot(late, QStringLiteral("failed-protected"));
         // Too large a file: the generic failure.
-        const QString big = rig.file(QStringLiteral("big.") + (archive ? QStringLiteral("qnlegacy") : QStringLiteral("qdoc")), QByteArray());
+        const QString big = late.file(QStringLiteral("big.") + (archive ? QStringLiteral("qnlegacy") : QStringLiteral("qdoc")), QByteArray());
         QFile file(big);
         QVERIFY(file.open(QIODevice::ReadWrite) && file.resize(LegacyFileMigrationPage::kMaxFileBytes + 1));
-        rig.dialogs->answers.push_back(big);
-        QVERIFY(rig.press(QStringLiteral("-retry")));
-        shot(rig, QStringLiteral("failed-generic"));
+        late.dialogs->answers.push_back(big);
+        QVERIFY(late.press(QStringLiteral("-retry")));
+        shot(late, QStringLiteral("failed-generic"));
     }
 }
 

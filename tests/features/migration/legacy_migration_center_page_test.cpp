@@ -359,6 +359,19 @@ private Q_SLOTS:
         QCOMPARE(rig.moves, QStringList{move});
     }
 
+    // Works imported without their characters: the centre names them and leads to the file import.
+    void aPendingPeopleStepIsOffered() {
+        const test::ScopedLanguage english(QStringLiteral("en"));
+        CenterRig rig;
+        rig.open();
+        QVERIFY(!rig.shows(QStringLiteral("people-pending")));
+        rig.inputs.pendingPeopleImports = []() -> QCoro::Task<qint64> { co_return 2; };
+        rig.open();
+        QTRY_VERIFY(rig.shows(QStringLiteral("people-pending")));
+        rig.button(QStringLiteral("people-pending"))->click();
+        QCOMPARE(rig.moves, QStringList{QStringLiteral("push legacy-archive-file-migration")});
+    }
+
     void scansReplaceTheirListAndKeepItOnFailure() {
         const test::ScopedLanguage english(QStringLiteral("en"));
         CenterRig rig;
@@ -432,6 +445,13 @@ private Q_SLOTS:
             shot(rig, QStringLiteral("signed-out-scanned"));
             QVERIFY(rig.pressScan());
             shot(rig, QStringLiteral("no-result"));
+        }
+        {
+            CenterRig rig;
+            rig.inputs.pendingPeopleImports = []() -> QCoro::Task<qint64> { co_return 1; };
+            rig.open();
+            QTRY_VERIFY(rig.shows(QStringLiteral("people-pending")));
+            shot(rig, QStringLiteral("people-pending"));
         }
         const std::pair<const char*, FakeQuilloryServer::Reply> states[] = {
             {"linked", linkedAnswer("L-20240518")},

@@ -226,6 +226,52 @@ private Q_SLOTS:
         QCOMPARE(fixture.storage.rows().value(QStringLiteral("settings.workspace.root_path")), QStringLiteral("null"));
     }
 
+    void theWorkspaceFolderRowShowsItsTitleWhole_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("en, none chosen") << QStringLiteral("en") << QString();
+        QTest::newRow("en, a long path")
+            << QStringLiteral("en") << QStringLiteral("/home/mira/Documents/Writing/Novels in progress/The long winter/drafts");
+        QTest::newRow("zh, a long path")
+            << QStringLiteral("zh") << QStringLiteral("/home/mira/Documents/Writing/Novels in progress/The long winter/drafts");
+    }
+
+    // In the desktop shell's utility panel beside a 1280 px window, the row's
+    // title is never cut short by its buttons or its path.
+    void theWorkspaceFolderRowShowsItsTitleWhole() {
+        QFETCH(QString, language);
+        QFETCH(QString, folder);
+        const quillory::test::ScopedLanguage texts(language);
+        const quillory::test::ScopedProductLook look;
+        SettingsPageFixture fixture;
+        if (!folder.isEmpty()) {
+            fixture.dialogs->folder = folder;
+            run(fixture.notifier->chooseWorkspaceRoot(*fixture.services.filePicker));
+        }
+        fixture.window.resize(420, 760);
+        auto* panel = new QWidget(&fixture.window);
+        panel->resize(420, 760);
+        new app::DesktopUtilityDialogScope(panel);
+        fixture.open(QStringLiteral("workspace"), panel);
+        panel->show();
+        auto* row = fixture.find<QWidget>(QStringLiteral("settings-workspace-tile"));
+        QVERIFY(row != nullptr);
+        QTRY_VERIFY(row->width() > 0);
+        auto* title = row->findChild<QLabel*>(QStringLiteral("appSettingsTileTitle"));
+        QVERIFY(title != nullptr);
+        QCoreApplication::processEvents();
+        QVERIFY2(title->width() >= title->fontMetrics().horizontalAdvance(title->text()),
+                 qPrintable(QStringLiteral("%1 px for %2 px of title").arg(title->width()).arg(title->fontMetrics().horizontalAdvance(title->text()))));
+        for (const char* name : {"settings-workspace-clear", "settings-workspace-choose"}) {
+            const auto* button = fixture.find<QPushButton>(QString::fromLatin1(name));
+            QVERIFY2(button->width() >= button->sizeHint().width(), name);
+        }
+        const QStringList illegible = quillory::test::illegibleButtons(fixture.window);
+        QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u"; ")));
+        quillory::test::saveProductScreenshot(
+            fixture.window, QStringLiteral("settings/%1-utility-workspace-folder%2").arg(language, folder.isEmpty() ? QString() : QStringLiteral("-chosen")));
+    }
+
     void signingOutAsksFirst_data() {
         QTest::addColumn<bool>("confirm");
         QTest::newRow("cancelled") << false;

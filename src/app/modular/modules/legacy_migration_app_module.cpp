@@ -9,6 +9,8 @@
 #include "features/migration/application/legacy_migration_coordinator.h"
 #include "features/migration/application/legacy_desktop_discovery.h"
 #include "features/migration/application/legacy_qdoc_cloud_file_migration_coordinator.h"
+#include "data/database/app_database.h"
+#include "features/migration/data/legacy_import_materializer.h"
 #include "features/migration/presentation/legacy_cloud_backup_recovery_page.h"
 #include "features/migration/presentation/legacy_direct_upgrade_page.h"
 #include "features/migration/presentation/legacy_file_migration_pages.h"
@@ -213,6 +215,9 @@ AppRouteBuilder legacyCenterBuilder(const LegacyMigrationPresence& presence) {
         inputs.cloudBackupRecoveryAvailable = presence.cloudBackupRepository && presence.batchCoordinator;
         inputs.archiveImportAvailable = presence.archiveCoordinator;
         inputs.cloudFileImportAvailable = presence.cloudFileCoordinator;
+        if (std::shared_ptr<database::AppDatabase> db = registry.find<database::AppDatabase>()) {
+            inputs.pendingPeopleImports = [db] { return migration::LegacyImportMaterializer::pendingPeopleImportCount(db); };
+        }
         const PlatformProfile profile = *registry.get<PlatformProfile>();
         if (profile.isWindows || profile.isMacOS) {
             inputs.desktopDiscovery = [macOS = profile.isMacOS, windows = profile.isWindows] {

@@ -4,6 +4,7 @@
 #include "data/database/app_database.h"
 #include "features/migration/application/legacy_direct_upgrade_coordinator.h"
 #include "features/migration/application/legacy_file_migration_factories.h"
+#include "features/migration/application/legacy_import_startup_settling.h"
 #include "features/migration/application/legacy_migration_coordinator.h"
 #include "features/migration/application/legacy_qdoc_cloud_batch_migration_coordinator.h"
 #include "features/migration/data/legacy_cloud_backup_repository.h"
@@ -51,6 +52,10 @@ QCoro::Task<void> registerLegacyDesktopRows(AppServiceRegistry& registry, const 
     }
     if (auto archive = migration::createPlatformLegacyArchiveFileMigrationCoordinator(db, profile)) {
         registry.registerSingleton(archive);
+    }
+    // A killed import's leftovers are settled a while after start-up even when no import follows.
+    if (std::shared_ptr<migration::LegacyImportFileStoreIo> files = migration::_createLegacyImportFileStore()) {
+        registry.registerSingleton(std::make_shared<migration::LegacyImportStartupSettling>(db, std::move(files)));
     }
 }
 

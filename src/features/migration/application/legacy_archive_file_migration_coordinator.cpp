@@ -43,7 +43,8 @@ QCoro::Task<LegacyArchiveFileMigrationPreview> LegacyArchiveFileMigrationCoordin
     co_return LegacyArchiveFileMigrationPreview{summary.previewId,        summary.fingerprint,
                                                 summary.displayName,      summary.readyWorkCount,
                                                 summary.blockedWorkCount, summary.chapterCount,
-                                                summary.mappedActorCount, summary.mappedRelationshipCount};
+                                                summary.mappedActorCount, summary.mappedRelationshipCount,
+                                                summary.presence};
 }
 
 QCoro::Task<LegacyArchiveFileMigrationResult>

@@ -16,6 +16,7 @@ struct LegacyArchiveFileMigrationPreview {
     qint64 chapterCount = 0;
     qint64 mappedActorCount = 0;
     qint64 mappedRelationshipCount = 0;
+    LegacyImportPresence presence = {};
 };
 
 struct LegacyArchiveFileMigrationResult {

@@ -78,6 +78,10 @@ QCoro::Task<LegacyFileMigrationSummary> LegacyFileMigrationRun::prepare(QString 
         QFuture<Prepared> planning = runOnThreadPool<Prepared>(
             [salt = codes_.previewSalt, name, read = std::move(read)] { return plan(salt, name, read); });
         Prepared prepared = co_await planning;
+        // The preview says what of it the library holds already.
+        const std::unique_ptr<LegacyImportMaterializer> works =
+            factories_.works(LegacyImportMaterializer::legacyCloudFileWorkReceiptKey(prepared.workPlan.fingerprint()));
+        prepared.summary.presence = co_await works->presenceOf(prepared.workPlan);
         prepared_ = prepared;
         co_return prepared.summary;
     } catch (...) {
@@ -110,9 +114,10 @@ QCoro::Task<std::optional<QString>> LegacyFileMigrationRun::importAfterExplicitC
 QCoro::Task<std::optional<QString>> LegacyFileMigrationRun::writePrepared(Prepared prepared) {
     const std::unique_ptr<LegacyImportMaterializer> works =
         factories_.works(LegacyImportMaterializer::legacyCloudFileWorkReceiptKey(prepared.workPlan.fingerprint()));
-    co_await works->materialize(prepared.workPlan);
-    const std::unique_ptr<LegacyPeopleMaterializer> people =
-        factories_.people(LegacyPeopleMaterializer::legacyCloudFilePeopleReceiptKey(prepared.peoplePlan.fingerprint()));
+    const QString peopleKey = LegacyPeopleMaterializer::legacyCloudFilePeopleReceiptKey(prepared.peoplePlan.fingerprint());
+    // The works' receipt names the people's key: until the people commit, the step shows as pending.
+    co_await works->materialize(prepared.workPlan, peopleKey);
+    const std::unique_ptr<LegacyPeopleMaterializer> people = factories_.people(peopleKey);
     LegacyPeopleWorkLinks links;
     for (const LegacyWorkImportPlan& work : prepared.workPlan.works()) links.insert(work.legacyWorkId, work.targetWorkId);
     try {

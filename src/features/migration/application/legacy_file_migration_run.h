@@ -6,6 +6,7 @@
 // imported again writes nothing. One operation at a time per run.
 
 #include "core/app_error.h"
+#include "features/migration/data/legacy_import_receipt.h"
 #include "features/migration/domain/legacy_backup_source.h"
 #include "features/migration/domain/legacy_import_preflight_planner.h"
 #include "features/migration/domain/legacy_people_preflight_planner.h"
@@ -79,6 +80,8 @@ struct LegacyFileMigrationSummary {
     qint64 mappedActorCount = 0;
     qint64 mappedRelationshipCount = 0;
     QList<LegacyQdocMigrationWorkAudit> audits;
+    // What the library already holds of the file's works.
+    LegacyImportPresence presence;
 };
 
 class LegacyFileMigrationRun {

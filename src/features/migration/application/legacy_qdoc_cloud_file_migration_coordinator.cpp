@@ -42,7 +42,7 @@ QCoro::Task<LegacyQdocCloudFileMigrationPreview> LegacyQdocCloudFileMigrationCoo
                                                   summary.displayName,      summary.readyWorkCount,
                                                   summary.blockedWorkCount, summary.chapterCount,
                                                   summary.mappedActorCount, summary.mappedRelationshipCount,
-                                                  summary.audits};
+                                                  summary.audits,           summary.presence};
 }
 
 QCoro::Task<LegacyQdocCloudFileMigrationResult>

@@ -17,6 +17,7 @@ struct LegacyQdocCloudFileMigrationPreview {
     qint64 mappedActorCount = 0;
     qint64 mappedRelationshipCount = 0;
     QList<LegacyQdocMigrationWorkAudit> audits;
+    LegacyImportPresence presence = {};
 };
 
 struct LegacyQdocCloudFileMigrationResult {

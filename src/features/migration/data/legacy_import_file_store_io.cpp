@@ -4,6 +4,7 @@
 #include "core/atomic_file_writer.h"
 #include "core/diagnostic_log.h"
 #include "core/file_operations.h"
+#include "core/fnv_hash.h"
 #include "core/json.h"
 #include "core/path_guard.h"
 #include "core/sha256_digest.h"
@@ -81,6 +82,7 @@ QByteArray journalBytes(const LegacyImportJournal& journal) {
     document["created"] = fileListJson(journal.created);
     document["movedAside"] = fileListJson(journal.movedAside);
     document["deleteAfterCommit"] = fileListJson(journal.deleteAfterCommit);
+    document["adopted"] = fileListJson(journal.adopted);
     return json::dumpCompact(document);
 }
 
@@ -107,8 +109,12 @@ std::optional<LegacyImportJournal> journalOf(QByteArrayView bytes) {
     auto movedAside = fileListOf(*document, "movedAside");
     auto deleteAfterCommit = fileListOf(*document, "deleteAfterCommit");
     if (!key || !fingerprint || !created || !movedAside || !deleteAfterCommit) return std::nullopt;
+    // Journals written before adoption was recorded have no such list.
+    std::optional<QList<LegacyMovedAsideFile>> adopted = QList<LegacyMovedAsideFile>();
+    if (json::presentMember(*document, "adopted") != nullptr) adopted = fileListOf(*document, "adopted");
+    if (!adopted) return std::nullopt;
     return LegacyImportJournal{*key, *fingerprint, std::move(*created), std::move(*movedAside),
-                               std::move(*deleteAfterCommit)};
+                               std::move(*deleteAfterCommit), std::move(*adopted)};
 }
 
 struct Folders {
@@ -139,13 +145,30 @@ Folders foldersOf(FileOperations& operations, const QString& rootPath, const QSt
     return folders;
 }
 
+// Whether a committed record holds the file's present bytes as its own.
+bool isKept(const LegacyKeptFiles& keep, const QString& relativePath, const QByteArray& bytes, const QString& digest) {
+    if (keep.sha256ByPath.value(relativePath).contains(digest)) return true;
+    const auto rows = keep.contentHashByPath.constFind(relativePath);
+    return rows != keep.contentHashByPath.cend() && rows->contains(fnv::contentHash(QString::fromUtf8(bytes)));
+}
+
+// The file's bytes when it holds the digest and no committed record keeps it.
+bool removableCopy(FileOperations& operations, const QString& path, const QString& relativePath, const QString& digest,
+                   const LegacyKeptFiles& keep) {
+    const std::optional<QByteArray> bytes = operations.readFile(path);
+    if (!bytes || LegacyImportFileStoreIo::sha256Hex(*bytes) != digest) return false;
+    // A file another import took as its own is no longer this one's to remove.
+    return !isKept(keep, relativePath, *bytes, digest);
+}
+
 // Deletes the created files that still hold their digest and moves the old
 // copies back, then drops the journal, or the whole plan folder.
-void undoJournal(FileOperations& operations, const Folders& folders, const LegacyImportJournal& journal, bool dropPlanFolder) {
+void undoJournal(FileOperations& operations, const Folders& folders, const LegacyImportJournal& journal,
+                 const LegacyKeptFiles& keep, bool dropPlanFolder) {
     QStringList synced;
     for (auto file = journal.created.crbegin(); file != journal.created.crend(); ++file) {
         const QString path = folders.under(folders.root, file->relativePath);
-        if (holdsDigest(operations, path, file->contentSha256)) {
+        if (removableCopy(operations, path, file->relativePath, file->contentSha256, keep)) {
             operations.removeFile(path);
             addFolder(synced, files::parentFolder(path));
         }
@@ -326,7 +349,10 @@ QCoro::Task<LegacyPublishedImportFiles> LegacyImportFileStoreIo::publish(LegacyP
     };
     co_await onFilePool(std::move(decide));
     for (const Step& step : std::as_const(*steps)) {
-        if (step.adopt) continue;
+        if (step.adopt) {
+            journal.adopted.append({step.file.relativePath, step.file.contentSha256});
+            continue;
+        }
         journal.created.append({step.file.relativePath, step.file.contentSha256});
         if (!step.aside.isEmpty()) journal.movedAside.append({step.file.relativePath, step.oldDigest});
     }
@@ -418,7 +444,7 @@ QCoro::Task<void> LegacyImportFileStoreIo::rollbackPublished(LegacyPublishedImpo
     }
     journal.movedAside = published.movedAside;
     std::shared_ptr<FileOperations> operations = operations_;
-    auto undo = [operations, folders, journal] { undoJournal(*operations, folders, journal, false); };
+    auto undo = [operations, folders, journal] { undoJournal(*operations, folders, journal, {}, false); };
     co_await onFilePool(std::move(undo));
 }
 
@@ -472,38 +498,52 @@ QCoro::Task<void> LegacyImportFileStoreIo::removeCompletedCanonicalFiles(LegacyP
     co_await onFilePool(std::move(remove));
 }
 
-QCoro::Task<std::vector<LegacyImportJournal>> LegacyImportFileStoreIo::pendingJournals(QString receiptKey) {
+QCoro::Task<LegacyImportLeftovers> LegacyImportFileStoreIo::leftovers() {
+    // Only read: a workspace no import ever touched stays as it is.
     const QString root = files::normalizedPath(root_());
-    operations_->makeFolders(root);
     std::shared_ptr<FileOperations> operations = operations_;
-    auto journals = std::make_shared<std::vector<LegacyImportJournal>>();
-    auto read = [operations, root, receiptKey, journals] {
+    auto found = std::make_shared<LegacyImportLeftovers>();
+    auto read = [operations, root, found] {
         const QString plans = join(root, kPlansFolder);
         for (const FileOperations::FolderEntry& entry : operations->listFolder(plans)) {
             if (entry.isFile || !isValidFingerprint(entry.name)) continue;
             const std::optional<QByteArray> bytes = operations->readFile(join(join(plans, entry.name), kJournalName));
-            if (!bytes) continue;
+            if (!bytes) {
+                found->stagedOnly.append(entry.name);
+                continue;
+            }
             std::optional<LegacyImportJournal> journal = journalOf(*bytes);
             if (!journal || journal->fingerprint != entry.name) {
                 writeDiagnosticLine(QStringLiteral("migration: an unreadable import journal was left alone: %1").arg(entry.name));
                 continue;
             }
-            if (journal->receiptKey == receiptKey) journals->push_back(std::move(*journal));
+            found->journals.push_back(std::move(*journal));
         }
     };
     co_await onFilePool(std::move(read));
-    co_return *journals;
+    co_return *found;
 }
 
-QCoro::Task<void> LegacyImportFileStoreIo::finishCommitted(LegacyImportJournal journal) {
+QCoro::Task<void> LegacyImportFileStoreIo::removeStagedOnly(QString fingerprint) {
+    const Folders folders = foldersOf(*operations_, root_(), fingerprint);
+    std::shared_ptr<FileOperations> operations = operations_;
+    auto remove = [operations, folders] {
+        // A journal that appeared since the listing makes it a publish to settle instead.
+        if (operations->exists(folders.journal)) return;
+        operations->removeFolderTree(folders.plan);
+    };
+    co_await onFilePool(std::move(remove));
+}
+
+QCoro::Task<void> LegacyImportFileStoreIo::finishCommitted(LegacyImportJournal journal, LegacyKeptFiles keep) {
     const Folders folders = foldersOf(*operations_, root_(), journal.fingerprint);
     std::shared_ptr<FileOperations> operations = operations_;
-    auto finish = [operations, journal, folders] {
+    auto finish = [operations, journal, folders, keep] {
         QStringList synced;
         for (const LegacyMovedAsideFile& file : journal.deleteAfterCommit) {
             const QString path = folders.under(folders.root, file.relativePath);
             // Only the old text: anything else there is no longer the replaced import's.
-            if (holdsDigest(*operations, path, file.contentSha256)) {
+            if (removableCopy(*operations, path, file.relativePath, file.contentSha256, keep)) {
                 operations->removeFile(path);
                 addFolder(synced, files::parentFolder(path));
             }
@@ -514,10 +554,10 @@ QCoro::Task<void> LegacyImportFileStoreIo::finishCommitted(LegacyImportJournal j
     co_await onFilePool(std::move(finish));
 }
 
-QCoro::Task<void> LegacyImportFileStoreIo::undoUncommitted(LegacyImportJournal journal) {
+QCoro::Task<void> LegacyImportFileStoreIo::undoUncommitted(LegacyImportJournal journal, LegacyKeptFiles keep) {
     const Folders folders = foldersOf(*operations_, root_(), journal.fingerprint);
     std::shared_ptr<FileOperations> operations = operations_;
-    auto undo = [operations, folders, journal] { undoJournal(*operations, folders, journal, true); };
+    auto undo = [operations, folders, journal, keep] { undoJournal(*operations, folders, journal, keep, true); };
     co_await onFilePool(std::move(undo));
 }
 

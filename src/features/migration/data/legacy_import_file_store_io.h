@@ -8,9 +8,10 @@
 // file that appears meanwhile is never replaced, adopts an identical file
 // already there and undoes its own moves when a later step fails.
 //
-// Before its first move publish writes a journal into the plan's folder; a
-// process killed after that leaves the journal for settle to finish or undo
-// by whether the import committed, which the caller knows and this store,
+// Before its first move publish writes a journal into the plan's folder,
+// naming the files it creates and the identical ones it adopts; a process
+// killed after that leaves the journal for a later run to finish or undo by
+// whether the import committed, which the caller knows and this store,
 // owning no database access, does not. The file work runs on the file pool.
 
 #include "features/migration/data/legacy_import_files.h"
@@ -51,14 +52,18 @@ public:
     // Checks every record first; deletes only when all pass.
     QCoro::Task<void> removeCompletedCanonicalFiles(LegacyPublishedImportFiles published);
 
-    // The journals that publishes under this receipt key left behind.
-    QCoro::Task<std::vector<LegacyImportJournal>> pendingJournals(QString receiptKey);
+    // What earlier runs left in the import folder, whatever their receipt
+    // key: one folder listing when nothing is left.
+    QCoro::Task<LegacyImportLeftovers> leftovers();
+    // Removes a plan folder that holds no journal: a stage nobody publishes.
+    QCoro::Task<void> removeStagedOnly(QString fingerprint);
     // After the import committed: deletes the replaced files it no longer
-    // uses and the moved copies, then the plan's folder.
-    QCoro::Task<void> finishCommitted(LegacyImportJournal journal);
+    // uses (unless kept) and the moved copies, then the plan's folder.
+    QCoro::Task<void> finishCommitted(LegacyImportJournal journal, LegacyKeptFiles keep);
     // The import did not commit: deletes the created files that still hold
-    // their digest, moves the old copies back, then drops the plan's folder.
-    QCoro::Task<void> undoUncommitted(LegacyImportJournal journal);
+    // their digest and are not kept, moves the old copies back, then drops
+    // the plan's folder.
+    QCoro::Task<void> undoUncommitted(LegacyImportJournal journal, LegacyKeptFiles keep);
 
     // "works/<work>/chapters/<chapter>.md"; both ids pass the identifier rule.
     static QString relativePathOf(const QString& workId, const QString& chapterId);

@@ -5,8 +5,13 @@
 
 #include "features/migration/domain/legacy_errors.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace quillory::migration {
 
@@ -94,6 +99,29 @@ struct LegacyImportJournal {
     QList<LegacyMovedAsideFile> movedAside;
     // Files of the replaced import to delete once the new import has committed.
     QList<LegacyMovedAsideFile> deleteAfterCommit;
+    // Identical files already in place that this import names as its own;
+    // absent from a journal written before adoption was recorded.
+    QList<LegacyMovedAsideFile> adopted = {};
+};
+
+// The files that committed records hold as their own, which settling a
+// journal never removes: per relative path, the SHA-256 digests that
+// receipts (and the adoptions of committed imports) name, and the content
+// hashes of the chapter rows that read it. A text that only shares the path
+// (an uncommitted replacement's new text) is not kept.
+struct LegacyKeptFiles {
+    QHash<QString, QSet<QString>> sha256ByPath;
+    QHash<QString, QSet<QString>> contentHashByPath;
+};
+
+// What killed or cut-short imports left in the workspace's import folder:
+// the journals of publishes, and the plan folders that hold no journal
+// (a stage that never reached its publish).
+struct LegacyImportLeftovers {
+    std::vector<LegacyImportJournal> journals;
+    QStringList stagedOnly;
+
+    bool isEmpty() const { return journals.empty() && stagedOnly.isEmpty(); }
 };
 
 }  // namespace quillory::migration

@@ -122,7 +122,7 @@ const QStringList kAddedTables = {
 LegacyImportMaterializer::LegacyImportMaterializer(std::shared_ptr<AppDatabase> db,
                                                    std::shared_ptr<LegacyImportFileStoreIo> files, const Clock& clock,
                                                    QString receiptKey)
-    : db_(std::move(db)), files_(std::move(files)), clock_(clock), receiptKey_(std::move(receiptKey)) {
+    : db_(std::move(db)), files_(std::move(files)), clock_(clock), receiptKey_(std::move(receiptKey)), settler_(db_, files_) {
     if (receiptKey_.isEmpty() || text::trimmed(receiptKey_) != receiptKey_) {
         throw LegacyArgumentError(QStringLiteral("receiptKey"), QStringLiteral("must be a non-empty key"));
     }
@@ -133,7 +133,7 @@ QString LegacyImportMaterializer::legacyCloudFileWorkReceiptKey(const QString& p
     if (!kDigest.match(planFingerprint).hasMatch()) {
         throw LegacyArgumentError(QStringLiteral("planFingerprint"), QStringLiteral("must be a lowercase SHA-256 digest"));
     }
-    return QStringLiteral("migration.legacy.ambrel.cloud-file.work.") + planFingerprint;
+    return kCloudFileWorkReceiptPrefix + planFingerprint;
 }
 
 QCoro::Task<std::optional<LegacyImportMaterializer::Receipt>> LegacyImportMaterializer::readReceipt(Transaction* tx) {
@@ -192,20 +192,6 @@ QCoro::Task<void> LegacyImportMaterializer::verifyReceipt(const LegacyImportRece
     if (!match) failImport(Code::kReceiptFilesMissingOrChanged);
 }
 
-QCoro::Task<void> LegacyImportMaterializer::settleJournals() {
-    const std::vector<LegacyImportJournal> journals = co_await files_->pendingJournals(receiptKey_);
-    if (journals.empty()) co_return;
-    const std::optional<Receipt> receipt = co_await readReceipt(nullptr);
-    for (const LegacyImportJournal& journal : journals) {
-        // The receipt of the journal's plan is there only when its transaction committed.
-        if (receipt && receipt->value.fingerprint == journal.fingerprint) {
-            co_await files_->finishCommitted(journal);
-        } else {
-            co_await files_->undoUncommitted(journal);
-        }
-    }
-}
-
 QCoro::Task<void> LegacyImportMaterializer::assertTargetIdsAvailable(const LegacyImportPlan& plan, Transaction* tx) {
     QStringList workIds;
     QStringList chapterIds;
@@ -250,9 +236,12 @@ QCoro::Task<bool> LegacyImportMaterializer::changedSinceImport(const LegacyImpor
     co_return firstInteger(result) != 0;
 }
 
-QCoro::Task<LegacyImportMaterializationResult> LegacyImportMaterializer::materialize(LegacyImportPlan plan) {
+QCoro::Task<LegacyImportMaterializationResult> LegacyImportMaterializer::materialize(LegacyImportPlan plan,
+                                                                                     QString peopleReceiptKey) {
     validatePlan(plan);
-    co_await settleJournals();
+    co_await LegacyImportLeftoverSettler::workspaceTurn().lock();
+    const LegacyImportWorkspaceHold hold;
+    co_await settler_.settle();
     std::optional<Receipt> receipt = co_await readReceipt(nullptr);
     if (receipt) {
         const std::pair<qint64, qint64> present = co_await presentRows(receipt->value, nullptr);
@@ -262,27 +251,33 @@ QCoro::Task<LegacyImportMaterializationResult> LegacyImportMaterializer::materia
             co_return LegacyImportMaterializationResult{LegacyImportMaterializationStatus::alreadyCompleted};
         }
     }
-    co_return co_await importPlan(std::move(plan), std::nullopt, std::move(receipt));
+    co_return co_await importPlan(std::move(plan), std::nullopt, std::move(receipt), std::move(peopleReceiptKey));
 }
 
 QCoro::Task<LegacyImportMaterializationResult> LegacyImportMaterializer::replaceCompletedImport(LegacyImportPlan plan) {
     validatePlan(plan);
-    co_await settleJournals();
+    co_await LegacyImportLeftoverSettler::workspaceTurn().lock();
+    const LegacyImportWorkspaceHold hold;
+    co_await settler_.settle();
     std::optional<Receipt> receipt = co_await readReceipt(nullptr);
-    if (!receipt) co_return co_await importPlan(std::move(plan), std::nullopt, std::nullopt);
+    if (!receipt) co_return co_await importPlan(std::move(plan), std::nullopt, std::nullopt, QString());
     const std::pair<qint64, qint64> present = co_await presentRows(receipt->value, nullptr);
-    if (isStale(receipt->value, present)) co_return co_await importPlan(std::move(plan), std::nullopt, std::move(receipt));
+    if (isStale(receipt->value, present)) {
+        co_return co_await importPlan(std::move(plan), std::nullopt, std::move(receipt), QString());
+    }
     if (!rowsComplete(receipt->value, present)) failImport(Code::kReceiptRowsMissing);
     // The author's later writing is never deleted.
     const bool changed = co_await changedSinceImport(receipt->value);
     if (changed) failImport(Code::kReplacedWorkChanged);
     const bool match = co_await files_->canonicalFilesMatch(filesOf(receipt->value));
     if (!match) failImport(Code::kReplacedWorkChanged);
-    co_return co_await importPlan(std::move(plan), std::move(receipt), std::nullopt);
+    co_return co_await importPlan(std::move(plan), std::move(receipt), std::nullopt, QString());
 }
 
 QCoro::Task<std::optional<LegacyCompletedWorkMapping>> LegacyImportMaterializer::readCompletedWorkMapping() {
-    co_await settleJournals();
+    co_await LegacyImportLeftoverSettler::workspaceTurn().lock();
+    const LegacyImportWorkspaceHold hold;
+    co_await settler_.settle();
     const std::optional<Receipt> receipt = co_await readReceipt(nullptr);
     if (!receipt) co_return std::nullopt;
     const LegacyImportReceipt& value = receipt->value;
@@ -301,9 +296,51 @@ QCoro::Task<std::optional<LegacyCompletedWorkMapping>> LegacyImportMaterializer:
     co_return mapping;
 }
 
+QCoro::Task<LegacyImportPresence> LegacyImportMaterializer::presenceOf(LegacyImportPlan plan) {
+    LegacyImportPresence presence;
+    QStringList workIds;
+    for (const LegacyWorkImportPlan* work : readyWorksOf(plan)) workIds.append(work->targetWorkId);
+    if (!workIds.isEmpty()) {
+        const database::SqlResult result = co_await db_->select(
+            QStringLiteral("SELECT COUNT(*) FROM story_works WHERE id IN (SELECT value FROM json_each(?))"),
+            sqlArgs(idList(workIds)));
+        presence.worksPresent = firstInteger(result);
+    }
+    std::optional<Receipt> receipt;
+    try {
+        receipt = co_await readReceipt(nullptr);
+    } catch (const LegacyImportMaterializationException&) {
+        co_return presence;
+    }
+    if (!receipt || receipt->value.fingerprint != plan.fingerprint()) co_return presence;
+    const std::pair<qint64, qint64> present = co_await presentRows(receipt->value, nullptr);
+    if (isStale(receipt->value, present)) co_return presence;
+    presence.completed = true;
+    if (!receipt->value.peopleReceiptKey.isEmpty()) {
+        const std::optional<database::AppSettingsEntry> people = co_await db_->selectFirst<database::AppSettingsEntry>(
+            QStringLiteral("WHERE key = ?"), sqlArgs(receipt->value.peopleReceiptKey));
+        presence.peoplePending = !people.has_value();
+    }
+    co_return presence;
+}
+
+QCoro::Task<qint64> LegacyImportMaterializer::pendingPeopleImportCount(std::shared_ptr<AppDatabase> db) {
+    const database::SqlResult result = co_await db->select(
+        QStringLiteral("SELECT COUNT(*) FROM app_settings_entries AS works "
+                       "WHERE (works.key = ? OR substr(works.key, 1, ?) = ?) AND json_valid(works.value_json) "
+                       "AND json_type(works.value_json, '$.peopleReceiptKey') = 'text' "
+                       "AND NOT EXISTS (SELECT 1 FROM app_settings_entries AS people "
+                       "WHERE people.key = json_extract(works.value_json, '$.peopleReceiptKey')) "
+                       "AND EXISTS (SELECT 1 FROM story_works WHERE id IN "
+                       "(SELECT value FROM json_each(works.value_json, '$.workIds')))"),
+        sqlArgs(kLocalReceiptKey, qint64(kCloudFileWorkReceiptPrefix.size()), kCloudFileWorkReceiptPrefix));
+    co_return firstInteger(result);
+}
+
 QCoro::Task<LegacyImportMaterializationResult> LegacyImportMaterializer::importPlan(LegacyImportPlan plan,
                                                                                     std::optional<Receipt> replaced,
-                                                                                    std::optional<Receipt> stale) {
+                                                                                    std::optional<Receipt> stale,
+                                                                                    QString peopleReceiptKey) {
     const QList<const LegacyWorkImportPlan*> ready = readyWorksOf(plan);
     if (!replaced) co_await assertTargetIdsAvailable(plan, nullptr);
 
@@ -347,6 +384,7 @@ QCoro::Task<LegacyImportMaterializationResult> LegacyImportMaterializer::importP
     LegacyImportReceipt receipt;
     receipt.fingerprint = plan.fingerprint();
     receipt.completedAtMillis = clock_.nowMs();
+    receipt.peopleReceiptKey = peopleReceiptKey;
     for (const LegacyWorkImportPlan* work : ready) {
         receipt.workIds.append(work->targetWorkId);
         receipt.metadataByWorkId[json::toUtf8(work->targetWorkId)] = metadataOf(*work);
@@ -406,7 +444,7 @@ QCoro::Task<LegacyImportMaterializationResult> LegacyImportMaterializer::importP
     // folder go. A failure leaves only unreferenced files, which the next
     // operation's settling removes.
     try {
-        co_await settleJournals();
+        co_await settler_.settle();
     } catch (const std::exception& error) {
         writeDiagnosticLine(
             QStringLiteral("migration: a committed import was not tidied: %1").arg(QString::fromUtf8(error.what())));

@@ -6,9 +6,9 @@
 // When that transaction fails, the published files are rolled back. A
 // later call with the same plan verifies the receipt and writes nothing.
 //
-// Every operation first settles what a killed process left of an earlier
-// publish under the same key (see LegacyImportFileStoreIo): finished when
-// its receipt committed, undone otherwise.
+// Every operation first settles what killed processes left of earlier
+// imports of any plan and key (see LegacyImportLeftoverSettler), holding
+// the workspace turn until it is done.
 //
 // A replacement is one unit: the new files are published beside the old
 // ones (an old file that a new text takes the place of is moved aside), one
@@ -21,6 +21,7 @@
 // deleted them all) no longer blocks: the next import deletes it in its
 // transaction and imports as if it were absent.
 
+#include "features/migration/data/legacy_import_leftover_settler.h"
 #include "features/migration/data/legacy_import_receipt.h"
 #include "features/migration/domain/legacy_import_preflight_planner.h"
 
@@ -58,16 +59,24 @@ class LegacyImportMaterializer {
 public:
     static inline const QString kLocalReceiptKey = QStringLiteral("migration.legacy.ambrel.v1");
     static inline const QString kLocalPeopleReceiptKey = QStringLiteral("migration.legacy.ambrel.v1.people");
+    static inline const QString kCloudFileWorkReceiptPrefix = QStringLiteral("migration.legacy.ambrel.cloud-file.work.");
 
     // LegacyArgumentError "receiptKey" for a blank or untrimmed key. The
     // clock outlives the materializer.
     LegacyImportMaterializer(std::shared_ptr<database::AppDatabase> db, std::shared_ptr<LegacyImportFileStoreIo> files,
                              const Clock& clock, QString receiptKey);
 
-    QCoro::Task<LegacyImportMaterializationResult> materialize(LegacyImportPlan plan);
+    // `peopleReceiptKey`, when given, is recorded in the receipt: until a row
+    // under it exists, the import's people step shows as pending.
+    QCoro::Task<LegacyImportMaterializationResult> materialize(LegacyImportPlan plan, QString peopleReceiptKey = {});
     QCoro::Task<LegacyImportMaterializationResult> replaceCompletedImport(LegacyImportPlan plan);
     // Nothing without a receipt, or for a stale one.
     QCoro::Task<std::optional<LegacyCompletedWorkMapping>> readCompletedWorkMapping();
+
+    // Read only; an unreadable receipt counts as no completed import.
+    QCoro::Task<LegacyImportPresence> presenceOf(LegacyImportPlan plan);
+    // Completed imports, of any key, whose works are there but whose people step is pending.
+    static QCoro::Task<qint64> pendingPeopleImportCount(std::shared_ptr<database::AppDatabase> db);
 
     // "migration.legacy.ambrel.cloud-file.work." + the fingerprint;
     // LegacyArgumentError "planFingerprint" unless 64 lower-case hex digits.
@@ -82,7 +91,6 @@ private:
     // The rows an import inserts, table by table.
     struct ImportRows;
 
-    QCoro::Task<void> settleJournals();
     QCoro::Task<std::optional<Receipt>> readReceipt(database::Transaction* tx);
     // Counts of the receipt's works and chapters that still exist.
     QCoro::Task<std::pair<qint64, qint64>> presentRows(const LegacyImportReceipt& receipt, database::Transaction* tx);
@@ -91,7 +99,7 @@ private:
     QCoro::Task<bool> changedSinceImport(const LegacyImportReceipt& receipt);
     // Stages, publishes and commits; the old receipt's files when it replaces one.
     QCoro::Task<LegacyImportMaterializationResult> importPlan(LegacyImportPlan plan, std::optional<Receipt> replaced,
-                                                              std::optional<Receipt> stale);
+                                                              std::optional<Receipt> stale, QString peopleReceiptKey);
     // Pure: runs on the pool. kPublishedFileSetInvalid or kPublishedFileMissing when the files do not fit the
     // plan.
     static ImportRows importRows(const LegacyImportPlan& plan, const LegacyPublishedImportFiles& published,
@@ -106,6 +114,7 @@ private:
     std::shared_ptr<LegacyImportFileStoreIo> files_;
     const Clock& clock_;
     QString receiptKey_;
+    LegacyImportLeftoverSettler settler_;
 };
 
 }  // namespace quillory::migration

@@ -41,6 +41,7 @@ QByteArray LegacyImportReceipt::toJson() const {
     appendMember(document, "workIds", std::move(works));
     appendMember(document, "files", std::move(fileList));
     appendMember(document, "metadataByWorkId", metadataByWorkId);
+    if (!peopleReceiptKey.isEmpty()) appendMember(document, "peopleReceiptKey", json::toUtf8(peopleReceiptKey));
     return json::dumpCompact(document);
 }
 
@@ -78,6 +79,7 @@ LegacyImportReceipt LegacyImportReceipt::fromJson(QByteArrayView text) {
         }
     }
     receipt.metadataByWorkId = metadata;
+    if (document.contains("peopleReceiptKey")) receipt.peopleReceiptKey = receiptText(document, "peopleReceiptKey");
     return receipt;
 }
 

@@ -42,6 +42,10 @@ struct LegacyImportReceipt {
     QList<LegacyPublishedChapterFile> files;
     // Per work id an object of texts: "legacyWorkId", then the preserved metadata.
     Json metadataByWorkId = Json::object();
+    // The receipt key the import's people step commits under, recorded with
+    // the works so a people step that never committed shows as pending.
+    // Empty in receipts written before it was recorded: nothing is known.
+    QString peopleReceiptKey = {};
 
     QByteArray toJson() const;
     // LegacyImportMaterializationException kReceiptInvalid for anything
@@ -49,6 +53,16 @@ struct LegacyImportReceipt {
     static LegacyImportReceipt fromJson(QByteArrayView text);
 
     QStringList chapterIds() const;
+};
+
+// What the library already holds of a plan, for its preview.
+struct LegacyImportPresence {
+    // This key's import completed and its works are still there.
+    bool completed = false;
+    // Ready works of the plan whose ids the library already has.
+    qint64 worksPresent = 0;
+    // The completed import's people step never committed.
+    bool peoplePending = false;
 };
 
 }  // namespace quillory::migration

@@ -182,20 +182,34 @@ QWidget* LegacyFileMigrationPage::idleContent() {
 
 QWidget* LegacyFileMigrationPage::previewContent() {
     const LegacyFilePagePreview& preview = *preview_;
+    const LegacyImportPresence& presence = preview.presence;
+    // A file imported before is not described as new works; one whose works came in by another import is not imported.
+    QString plan;
+    QString acknowledgement = text(QStringLiteral("Acknowledge"));
+    if (presence.completed && presence.peoplePending) {
+        plan = text(QStringLiteral("PeoplePending"));
+        acknowledgement = text(QStringLiteral("AcknowledgePeople"));
+    } else if (presence.completed) {
+        plan = text(QStringLiteral("AlreadyImported"));
+        acknowledgement = text(QStringLiteral("AcknowledgeAgain"));
+    } else if (presence.worksPresent > 0) {
+        plan = text(QStringLiteral("WorksAlreadyHere"), {{QStringLiteral("count"), QString::number(presence.worksPresent)}});
+    } else {
+        plan = text(QStringLiteral("Plan"), {{QStringLiteral("works"), QString::number(preview.readyWorkCount)},
+                                             {QStringLiteral("chapters"), QString::number(preview.chapterCount)},
+                                             {QStringLiteral("characters"), QString::number(preview.mappedActorCount)},
+                                             {QStringLiteral("relationships"), QString::number(preview.mappedRelationshipCount)}});
+    }
     QList<QWidget*> parts{
         legacyMigrationLabel(text(QStringLiteral("Selected"), {{QStringLiteral("name"), preview.displayName}}), "titleSmall",
                             objectName(QStringLiteral("-selected"))),
-        legacyMigrationLabel(text(QStringLiteral("Plan"), {{QStringLiteral("works"), QString::number(preview.readyWorkCount)},
-                                                          {QStringLiteral("chapters"), QString::number(preview.chapterCount)},
-                                                          {QStringLiteral("characters"), QString::number(preview.mappedActorCount)},
-                                                          {QStringLiteral("relationships"),
-                                                           QString::number(preview.mappedRelationshipCount)}}),
-                            "bodyMedium", objectName(QStringLiteral("-plan")))};
+        legacyMigrationLabel(plan, "bodyMedium", objectName(QStringLiteral("-plan")))};
     if (preview.blockedWorkCount > 0) {
         parts.append(legacyMigrationLabel(text(QStringLiteral("Blocked"), {{QStringLiteral("count"), QString::number(preview.blockedWorkCount)}}),
                                          "bodyMedium", objectName(QStringLiteral("-blocked"))));
-    } else {
-        auto* acknowledge = new QCheckBox(text(QStringLiteral("Acknowledge")));
+    } else if (presence.completed || presence.worksPresent == 0) {
+        // Works already here from another import: nothing to confirm, the import would not touch them.
+        auto* acknowledge = new QCheckBox(acknowledgement);
         acknowledge->setObjectName(objectName(QStringLiteral("-acknowledge")));
         acknowledge->setChecked(acknowledged_);
         auto* importButton = new QPushButton(appearance::AppIcon::icon(appearance::AppIconRole::inbox), text(QStringLiteral("Import")));

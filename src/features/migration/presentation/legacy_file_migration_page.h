@@ -3,6 +3,7 @@
 // would be imported, tick the acknowledgement, import. The cloud-document and
 // the archive pages are this screen with their own texts, keys and steps.
 
+#include "features/migration/data/legacy_import_receipt.h"
 #include "l10n/text_args.h"
 
 #include <QCoroTask>
@@ -31,6 +32,7 @@ struct LegacyFilePagePreview {
     qint64 chapterCount = 0;
     qint64 mappedActorCount = 0;
     qint64 mappedRelationshipCount = 0;
+    LegacyImportPresence presence = {};
 };
 
 // What differs between the two pages. The steps throw LegacyFileMigrationFailure

@@ -12,7 +12,7 @@ template <class Preview>
 LegacyFilePagePreview legacyFilePagePreviewOf(const Preview& preview) {
     return {preview.previewId,        preview.fingerprint,      preview.displayName,
             preview.readyWorkCount,   preview.blockedWorkCount, preview.chapterCount,
-            preview.mappedActorCount, preview.mappedRelationshipCount};
+            preview.mappedActorCount, preview.mappedRelationshipCount, preview.presence};
 }
 
 LegacyFilePageRoad cloudFileRoad(std::shared_ptr<LegacyQdocCloudFileMigrationCoordinator> coordinator) {

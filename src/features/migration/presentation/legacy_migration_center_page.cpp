@@ -57,6 +57,7 @@ LegacyMigrationCenterPage::LegacyMigrationCenterPage(LegacyMigrationCenterInputs
     }
     render();
     startLoadStatus();
+    spawnLogged(loadPendingPeople(), QStringLiteral("[LegacyMigrationCenterPage] pending people failed: "));
 }
 
 LegacyMigrationCenterPage::~LegacyMigrationCenterPage() { disconnect(sessionListener_); }
@@ -122,6 +123,16 @@ QCoro::Task<void> LegacyMigrationCenterPage::loadStatus() {
     statusErrorCode_ = code;
     render();
     if (other) reportUncaughtFailure(other, QStringLiteral("legacy-migration-center"));
+}
+
+QCoro::Task<void> LegacyMigrationCenterPage::loadPendingPeople() {
+    if (!inputs_.pendingPeopleImports) co_return;
+    const QPointer<LegacyMigrationCenterPage> self(this);
+    QCoro::Task<qint64> counting = inputs_.pendingPeopleImports();
+    const qint64 pending = co_await std::move(counting);
+    if (!self || pending == pendingPeopleImports_) co_return;
+    pendingPeopleImports_ = pending;
+    render();
 }
 
 QCoro::Task<void> LegacyMigrationCenterPage::scanDesktopCandidates() {
@@ -293,6 +304,19 @@ void LegacyMigrationCenterPage::render() {
                                 l10n::textOf(QStringLiteral("migrationCenterLocalAction")), [this] {
                                     if (navigation_.pushNamed)
                                         navigation_.pushNamed(QStringLiteral("legacy-migration"));
+                                }));
+    }
+    if (pendingPeopleImports_ > 0 && (inputs_.archiveImportAvailable || inputs_.cloudFileImportAvailable)) {
+        // Works imported without their characters: the same file again adds them, once.
+        const QString route = inputs_.archiveImportAvailable ? QStringLiteral("legacy-archive-file-migration")
+                                                             : QStringLiteral("legacy-cloud-file-migration");
+        cards.append(actionCard(QStringLiteral("people-pending"),
+                                l10n::textOf(QStringLiteral("migrationCenterPeoplePendingTitle")),
+                                l10n::textOf(QStringLiteral("migrationCenterPeoplePendingDescription"),
+                                             {{QStringLiteral("count"), QString::number(pendingPeopleImports_)}}),
+                                appearance::AppIconRole::groups,
+                                l10n::textOf(QStringLiteral("migrationCenterPeoplePendingAction")), [this, route] {
+                                    if (navigation_.pushNamed) navigation_.pushNamed(route);
                                 }));
     }
     if (inputs_.desktopDiscovery) cards.append(desktopDiscoveryCard());

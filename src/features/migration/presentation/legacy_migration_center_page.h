@@ -35,6 +35,9 @@ struct LegacyMigrationCenterInputs {
     bool cloudFileImportAvailable = false;
     // Only on Windows and macOS builds.
     std::function<QCoro::Task<QList<LegacyDesktopDiscoveryResult>>()> desktopDiscovery;
+    // How many file imports brought in works whose people step never
+    // committed; empty without the library's database.
+    std::function<QCoro::Task<qint64>()> pendingPeopleImports;
 };
 
 struct LegacyMigrationCenterNavigation {
@@ -67,6 +70,7 @@ private:
     void onSessionChanged();
     void startLoadStatus();
     void startScan();
+    QCoro::Task<void> loadPendingPeople();
     QCoro::Task<void> loadStatus();
     QCoro::Task<void> scanDesktopCandidates();
     bool isLinked() const;
@@ -93,6 +97,7 @@ private:
     std::optional<QString> statusErrorCode_;
     std::optional<QList<LegacyDesktopDiscoveryResult>> desktopResults_;
     bool scanning_ = false;
+    qint64 pendingPeopleImports_ = 0;
     std::optional<QString> scanError_;
 
     QVBoxLayout* cardSlot_ = nullptr;

@@ -65,6 +65,11 @@ AppSettingsTile::AppSettingsTile(AppSettingsTileParams params, QWidget* parent)
         subtitle_->setColour(styles.bodySmall.color);
         texts->addWidget(subtitle_);
     }
+    if (params.below != nullptr) {
+        params.below->setParent(this);
+        texts->addSpacing(6);
+        texts->addWidget(params.below, 0, Qt::AlignLeft);
+    }
     row->addLayout(texts, 1);
     if (trailing_ != nullptr) {
         trailing_->setParent(this);

@@ -23,6 +23,9 @@ struct AppSettingsTileParams {
     QString subtitle;  // full form only, shown when not blank
     QWidget* trailing = nullptr;
     bool titleOnly = true;
+    // Controls under the texts, for a row whose controls would leave its
+    // title no room beside them in a narrow panel.
+    QWidget* below = nullptr;
     std::function<void()> onTap;
 };
 

@@ -169,8 +169,8 @@ QWidget* AppSettingsTiles::workspaceFolderTile(const SettingsTileData& tile, con
     auto* row = new AppSettingsTile({.icon = tile.icon,
                                      .title = tile.title,
                                      .subtitle = stored ? *state.workspaceRootPath : texts.settingsWorkspacePathUnset(),
-                                     .trailing = buttons,
-                                     .titleOnly = false});
+                                     .titleOnly = false,
+                                     .below = buttons});
     row->setObjectName(QStringLiteral("settings-workspace-tile"));
     return row;
 }
