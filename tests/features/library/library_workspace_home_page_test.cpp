@@ -27,7 +27,7 @@ using quillory::story::test::WorkspaceSpace;
 namespace workspace_home_test {
 
 // A hub over one workspace that records what it pushes and says.
-struct HomeSpace {
+struct WorkspaceHomeSpace {
     WorkspaceSpace space;
     std::shared_ptr<story::StoryWorkspaceRepository> workspace{space.open()};
     std::shared_ptr<platform::MemoryPreferenceStore> preferences = std::make_shared<platform::MemoryPreferenceStore>();
@@ -94,7 +94,7 @@ private Q_SLOTS:
     void continueWritingOpensWhereTheAuthorStopped() {
         QFETCH(QString, session);
         QFETCH(QString, expected);
-        HomeSpace home;
+        WorkspaceHomeSpace home;
         const QString workId = home.work(QStringLiteral("Book"));
         home.dropChapters(workId);
         QHash<QString, QString> ids;
@@ -112,7 +112,7 @@ private Q_SLOTS:
     }
 
     void continueWritingWithoutChaptersOpensTheWorkPage() {
-        HomeSpace home;
+        WorkspaceHomeSpace home;
         const QString workId = home.work(QStringLiteral("Empty"));
         home.dropChapters(workId);
         auto page = home.page();
@@ -122,7 +122,7 @@ private Q_SLOTS:
 
     void theReaderOpensTheFirstChapterOrSaysThereIsNone() {
         const test::ScopedLanguage texts(QStringLiteral("en"));
-        HomeSpace home;
+        WorkspaceHomeSpace home;
         const QString empty = home.work(QStringLiteral("Empty"));
         home.dropChapters(empty);
         const QString book = home.work(QStringLiteral("Book"));
@@ -142,7 +142,7 @@ private Q_SLOTS:
 
     void theCreateMenuOffersTheGenresInOrder() {
         const test::ScopedLanguage texts(QStringLiteral("en"));
-        HomeSpace home;
+        WorkspaceHomeSpace home;
         auto page = home.page();
         QMenu* menu = page->createMenuButton()->menu();
         QVERIFY(menu != nullptr);
@@ -159,7 +159,7 @@ private Q_SLOTS:
     void theHomeShowsTheImportedSampleNovel() {
         const test::ScopedLanguage texts(QStringLiteral("en"));
         const test::ScopedProductLook look;
-        HomeSpace home;
+        WorkspaceHomeSpace home;
         auto page = home.page(true);
         QSignalSpy imported(page.get(), &LibraryWorkspaceHomePage::bundledImportsFinished);
         page->show();
