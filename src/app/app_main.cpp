@@ -3,6 +3,7 @@
 #include "app/app_root_view.h"
 #include "app/diagnostics/app_diagnostics.h"
 #include "app/diagnostics/app_paint_milestones.h"
+#include "app/diagnostics/startup_timeline.h"
 #include "app/engine/app_engine.h"
 #include "app/modular/default_app_registry.h"
 #include "app/not_built.h"
@@ -52,7 +53,8 @@ ShellEnvironment AppMain::shellEnvironment() {
 void AppMain::run() {
     AppDiagnostics::install(engine_.host().versionRecord);
     installDiagnosticLogSink(&AppDiagnostics::log);
-    AppPaintMilestones::installWhenRequested(engine_.view());
+    StartupTimeline::mark(QStringLiteral("diagnostics open"));
+    AppPaintMilestones::install(engine_.view());
 #ifndef NDEBUG
     printNotBuilt();
 #endif
@@ -70,7 +72,9 @@ void AppMain::run() {
         engine_.reportFatalStartup(describeException(error).text);
         return;
     }
+    StartupTimeline::mark(QStringLiteral("platform ready"));
     showRootView();
+    StartupTimeline::mark(QStringLiteral("root view shown"));
     started_ = true;
 }
 

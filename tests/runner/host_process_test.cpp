@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -435,6 +437,50 @@ private Q_SLOTS:
         QVERIFY2(markdown->contains(typed.trimmed()), qPrintable(*markdown));
         QVERIFY2(markdown->startsWith(quillory::test::WritingProductProfile::openingWords()), qPrintable(*markdown));
         QCOMPARE(chapterColumnOf(copy, QStringLiteral("content_hash"), chapterId), quillory::fnv::contentHash(*markdown));
+    }
+
+    // Every server the product speaks to is a listener here that counts who
+    // calls: a start into a written book paints its chapter before anything
+    // connects, and the requests the modules keep for later follow the paint.
+    void aStartConnectsToNoServerBeforeTheRestoredChapterIsPainted() {
+        RealProduct product;
+        QVERIFY(product.home.isValid());
+        const quillory::test::WritingProductProfile profile(
+            product.home.path(), quillory::test::WritingProductProfile::Shape{.works = 1, .chaptersOfFirst = 3, .tabs = 1});
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        int connections = 0;
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                ++connections;
+                // Refused at once: the product sees a server that fails, as with no network.
+                socket->abort();
+                socket->deleteLater();
+            }
+        });
+        QProcessEnvironment environment = product.environment();
+        environment.insert(QStringLiteral("QUILLORY_API_BASE_URL"),
+                           QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
+        environment.insert(QStringLiteral("QUILLORY_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+        QProcess process;
+        product.start(process, product.host, environment);
+        QVERIFY(process.waitForStarted(10000));
+        QByteArray said;
+        const auto painted = [&] {
+            said += process.readAllStandardError();
+            return said.contains("restored chapter painted") || process.state() == QProcess::NotRunning;
+        };
+        QVERIFY2(QTest::qWaitFor(painted, 90000) && said.contains("restored chapter painted"), said.constData());
+        QCOMPARE(connections, 0);
+        QVERIFY2(QTest::qWaitFor([&] { return connections > 0; }, 30000), qPrintable(product.log()));
+        QVERIFY(sendSignal(process, SIGTERM));
+        const QString ended = howItEnded(process);
+        QVERIFY2(ended.isEmpty(), qPrintable(ended));
+        const QString log = product.log();
+        QVERIFY2(log.contains(QStringLiteral("[start] module:community at ")), qPrintable(log));
+        QVERIFY2(log.indexOf(QStringLiteral("[start] restored chapter painted at ")) <
+                     log.indexOf(QStringLiteral("[start] after paint: community categories at ")),
+                 qPrintable(log));
     }
 
     // A signal at any moment of a first start: before the window, while the
