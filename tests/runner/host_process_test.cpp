@@ -449,30 +449,38 @@ private Q_SLOTS:
             product.home.path(), quillory::test::WritingProductProfile::Shape{.works = 1, .chaptersOfFirst = 3, .tabs = 1});
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost));
-        int connections = 0;
+        QProcess process;
+        QByteArray said;
+        const auto hasPainted = [&] {
+            said += process.readAllStandardError();
+            return said.contains("restored chapter painted");
+        };
+        // The product writes the paint's line before anything it kept for later can connect.
+        int connectionsBeforePaint = 0;
+        QStringList asked;
         QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
             while (QTcpSocket* socket = server.nextPendingConnection()) {
-                ++connections;
-                // Refused at once: the product sees a server that fails, as with no network.
-                socket->abort();
-                socket->deleteLater();
+                // What the pipe holds already is read first: a line written before the call may wait there.
+                if (!hasPainted() && !(process.waitForReadyRead(200) && hasPainted())) ++connectionsBeforePaint;
+                // The request line is noted, then the call fails, as with no network.
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &asked] {
+                    asked << QString::fromLatin1(socket->readLine().trimmed());
+                    socket->abort();
+                    socket->deleteLater();
+                });
             }
         });
         QProcessEnvironment environment = product.environment();
         environment.insert(QStringLiteral("QUILLORY_API_BASE_URL"),
                            QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
         environment.insert(QStringLiteral("QUILLORY_REPORT_FIRST_FRAME"), QStringLiteral("1"));
-        QProcess process;
+        process.setReadChannel(QProcess::StandardError);
         product.start(process, product.host, environment);
         QVERIFY(process.waitForStarted(10000));
-        QByteArray said;
-        const auto painted = [&] {
-            said += process.readAllStandardError();
-            return said.contains("restored chapter painted") || process.state() == QProcess::NotRunning;
-        };
-        QVERIFY2(QTest::qWaitFor(painted, 90000) && said.contains("restored chapter painted"), said.constData());
-        QCOMPARE(connections, 0);
-        QVERIFY2(QTest::qWaitFor([&] { return connections > 0; }, 30000), qPrintable(product.log()));
+        const auto paintedOrEnded = [&] { return hasPainted() || process.state() == QProcess::NotRunning; };
+        QVERIFY2(QTest::qWaitFor(paintedOrEnded, 90000) && hasPainted(), said.constData());
+        QVERIFY2(QTest::qWaitFor([&] { return !asked.isEmpty(); }, 30000), qPrintable(product.log()));
+        QVERIFY2(connectionsBeforePaint == 0, qPrintable(asked.join(u'\n')));
         QVERIFY(sendSignal(process, SIGTERM));
         const QString ended = howItEnded(process);
         QVERIFY2(ended.isEmpty(), qPrintable(ended));
