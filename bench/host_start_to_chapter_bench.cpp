@@ -10,9 +10,12 @@
 //    introduction is painted.
 // Each start ends with SIGTERM, the orderly close, before the next. The
 // host's own "first frame" figure (from its start, whatever the frame
-// showed) is the counter `first_frame_ms`. The host and data/app.so come
-// from the build folder this benchmark sits in; profiles go under
-// QUILLORY_BENCH_DIR (else the working folder).
+// showed) is the counter `first_frame_ms`, the process's resident memory
+// when the milestone is reported `rss_mb`. The host and data/app.so come
+// from the build folder this benchmark sits in, or from the host that
+// QUILLORY_BENCH_HOST names (another build's, to compare two builds over the
+// same profile); profiles go under QUILLORY_BENCH_DIR (else the working
+// folder).
 
 #include "bench_percentiles.h"
 #include "bench_support.h"
@@ -20,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -39,7 +43,26 @@ using quillory::test::WritingProductProfile;
 struct StartFigures {
     double toMilestoneSeconds = 0;
     std::optional<double> firstFrameMs;
+    std::optional<double> residentMb;
 };
+
+QString hostProgram() {
+    const QString chosen = qEnvironmentVariable("QUILLORY_BENCH_HOST");
+    return chosen.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../Quillory") : chosen;
+}
+
+// The process's resident set ("VmRSS") in megabytes.
+std::optional<double> residentMegabytesOf(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return std::nullopt;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("VmRSS:")) continue;
+        bool ok = false;
+        const double kilobytes = line.mid(6).trimmed().split(' ').value(0).toDouble(&ok);
+        if (ok) return kilobytes / 1024.0;
+    }
+    return std::nullopt;
+}
 
 // Starts the host under the home, waits for the milestone's line on its
 // standard error, then stops it; nothing when it did not come or the
@@ -52,15 +75,19 @@ std::optional<StartFigures> timeStart(const QString& home, const QString& milest
     process.setWorkingDirectory(home);
     process.setReadChannel(QProcess::StandardError);
     const auto start = std::chrono::steady_clock::now();
-    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../Quillory"), {});
+    process.start(hostProgram(), {});
     QByteArray said;
     std::optional<std::chrono::steady_clock::time_point> reached;
+    std::optional<double> residentMb;
     QElapsedTimer limit;
     limit.start();
     while (!reached && process.state() != QProcess::NotRunning && limit.elapsed() < 60000) {
         process.waitForReadyRead(100);
         said += process.readAllStandardError();
-        if (said.contains(milestone.toUtf8())) reached = std::chrono::steady_clock::now();
+        if (said.contains(milestone.toUtf8())) {
+            reached = std::chrono::steady_clock::now();
+            residentMb = residentMegabytesOf(process.processId());
+        }
     }
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     const bool ended = process.waitForFinished(30000);
@@ -70,7 +97,8 @@ std::optional<StartFigures> timeStart(const QString& home, const QString& milest
         process.waitForFinished(5000);
         return std::nullopt;
     }
-    StartFigures figures{.toMilestoneSeconds = std::chrono::duration<double>(*reached - start).count()};
+    StartFigures figures{.toMilestoneSeconds = std::chrono::duration<double>(*reached - start).count(),
+                         .residentMb = residentMb};
     const QRegularExpressionMatch frame =
         QRegularExpression(QStringLiteral("first frame after (\\d+) ms")).match(QString::fromUtf8(said));
     if (frame.hasMatch()) figures.firstFrameMs = frame.captured(1).toDouble();
@@ -84,6 +112,7 @@ void reportStart(benchmark::State& state, const std::optional<StartFigures>& fig
     }
     state.SetIterationTime(figures->toMilestoneSeconds);
     if (figures->firstFrameMs) state.counters["first_frame_ms"] = *figures->firstFrameMs;
+    if (figures->residentMb) state.counters["rss_mb"] = *figures->residentMb;
 }
 
 const QString kChapterPainted = QStringLiteral("restored chapter painted");

@@ -1,6 +1,7 @@
 // The exported entry that the host calls to start the application.
 
 #include "app/app_main.h"
+#include "app/diagnostics/startup_timeline.h"
 #include "app/engine/app_engine.h"
 
 #include <quillory_host_interface.h>
@@ -53,6 +54,7 @@ extern "C" Q_DECL_EXPORT bool quillory_app_start(const QuilloryHostInterface* ho
             report(context, message.toUtf8().constData());
         }
     };
+    quillory::app::StartupTimeline::mark(QStringLiteral("library entered"));
     QCoreApplication::setApplicationName(QStringLiteral("Quillory"));
     auto* instance = new AppInstance(hostInfoOf(*host), std::move(reportFatal));
     instance->main.start();

@@ -3,6 +3,7 @@
 #include "app/app_root_view.h"
 #include "app/diagnostics/app_diagnostics.h"
 #include "app/diagnostics/app_paint_milestones.h"
+#include "app/diagnostics/startup_timeline.h"
 #include "app/engine/app_engine.h"
 #include "app/engine/host_deep_link_source.h"
 #include "app/modular/default_app_registry.h"
@@ -57,7 +58,8 @@ ShellEnvironment AppMain::shellEnvironment() {
 void AppMain::run() {
     AppDiagnostics::install(engine_.host().versionRecord);
     installDiagnosticLogSink(&AppDiagnostics::log);
-    AppPaintMilestones::installWhenRequested(engine_.view());
+    StartupTimeline::mark(QStringLiteral("diagnostics open"));
+    AppPaintMilestones::install(engine_.view());
 #ifndef NDEBUG
     printNotBuilt();
 #endif
@@ -75,7 +77,9 @@ void AppMain::run() {
         engine_.reportFatalStartup(describeException(error).text);
         return;
     }
+    StartupTimeline::mark(QStringLiteral("platform ready"));
     showRootView();
+    StartupTimeline::mark(QStringLiteral("root view shown"));
     started_ = true;
 }
 

@@ -16,12 +16,23 @@ WriteLeftoverSweeper::WriteLeftoverSweeper(FileOperations& operations)
                          std::chrono::system_clock::now().time_since_epoch())
                          .count()) {}
 
-void WriteLeftoverSweeper::sweepFolderOf(const QString& path, const TargetFilter& owns) {
-    const QString folder = parentFolder(path);
+bool WriteLeftoverSweeper::claim(const QString& folder) {
+    const QMutexLocker locked(&sweptLock_);
     if (sweptFolders_.contains(folder)) {
-        return;
+        return false;
     }
     sweptFolders_.insert(folder);
+    return true;
+}
+
+void WriteLeftoverSweeper::sweepFolderOf(const QString& path, const TargetFilter& owns) {
+    sweepFolder(parentFolder(path), owns);
+}
+
+void WriteLeftoverSweeper::sweepFolder(const QString& folder, const TargetFilter& owns) {
+    if (!claim(folder)) {
+        return;
+    }
     std::vector<FileOperations::FolderEntry> entries;
     try {
         entries = operations_.listFolder(folder);

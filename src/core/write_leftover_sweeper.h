@@ -4,6 +4,7 @@
 // go: a newer one may be a write under way, here or in another store over
 // the same folder.
 
+#include <QMutex>
 #include <QSet>
 #include <QString>
 
@@ -24,10 +25,17 @@ public:
     // Sweeps the folder holding path, once per folder. Best effort: a
     // leftover that stays costs disk space, never content.
     void sweepFolderOf(const QString& path, const TargetFilter& owns = {});
+    // The same for the folder itself. Safe from a pool thread beside the
+    // event loop's sweeps when the file operations are.
+    void sweepFolder(const QString& folder, const TargetFilter& owns = {});
 
 private:
+    // True the first time a folder is asked for.
+    bool claim(const QString& folder);
+
     FileOperations& operations_;
     qint64 startedMicros_;
+    QMutex sweptLock_;
     QSet<QString> sweptFolders_;
 };
 

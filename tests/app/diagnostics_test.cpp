@@ -2,11 +2,16 @@
 
 #include "app/diagnostics/app_diagnostics.h"
 #include "app/diagnostics/diagnostics_log.h"
+#include "app/diagnostics/startup_timeline.h"
 #include "app/engine/app_engine.h"
+#include "app/modular/app_registry.h"
+#include "core/process_clock.h"
+#include "task_runner.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +21,16 @@ using namespace quillory::app;
 Q_DECLARE_METATYPE(std::optional<QStringList>)
 
 namespace {
+
+QCoro::Task<void> noShellServices(std::shared_ptr<AppServiceRegistry>) { co_return; }
+
+// The time of the first "[start] <step> at <n> ms" line of a step; -1 without one.
+qint64 markedAt(const QString& log, const QString& step) {
+    const QRegularExpression line(QStringLiteral("\\[start\\] ") + QRegularExpression::escape(step) +
+                                  QStringLiteral(" at (\\d+) ms\n"));
+    const QRegularExpressionMatch match = line.match(log);
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
 
 void fill(const QString& path, qint64 bytes) {
     QFile file(path);
@@ -172,6 +187,29 @@ private Q_SLOTS:
         QCOMPARE(text.count(QStringLiteral("app stop")), 1);
         QVERIFY2(text.endsWith(QStringLiteral(" [I] app stop\n")), qPrintable(text));
         QFile::remove(path);
+    }
+
+    // A bootstrap marks each of its steps in the log, timed from the process start.
+    void startUpStepsAreLoggedWithTheirTimeSinceTheProcessStarted() {
+        const qint64 before = quillory::millisecondsSinceProcessStart();
+        AppDiagnostics::install(QStringLiteral("6.2.4+600024"));
+        QFile::remove(AppDiagnostics::logFilePath());
+        StartupTimeline::mark(QStringLiteral("early step"));
+        AppRegistry registry({}, QStringLiteral("none"));
+        AppBootstrapOptions options;
+        options.shellServices = &noShellServices;
+        AppRuntime runtime = quillory::test::run(registry.bootstrap(std::move(options)));
+        quillory::test::run(runtime.dispose());
+        const qint64 after = quillory::millisecondsSinceProcessStart();
+
+        const QString text = read(AppDiagnostics::logFilePath());
+        const qsizetype from = text.indexOf(QStringLiteral("[start] early step"));
+        QVERIFY2(from >= 0, qPrintable(text));
+        const qint64 early = markedAt(text.mid(from), QStringLiteral("early step"));
+        const qint64 shell = markedAt(text.mid(from), QStringLiteral("shell-services"));
+        QVERIFY2(early >= before && early <= shell && shell <= after, qPrintable(text));
+        QCOMPARE(StartupTimeline::lineOf(QStringLiteral("module:library"), 42),
+                 QStringLiteral("[start] module:library at 42 ms"));
     }
 };
 

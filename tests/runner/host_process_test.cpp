@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -513,6 +515,58 @@ private Q_SLOTS:
         QVERIFY2(markdown->contains(typed.trimmed()), qPrintable(*markdown));
         QVERIFY2(markdown->startsWith(quillory::test::WritingProductProfile::openingWords()), qPrintable(*markdown));
         QCOMPARE(chapterColumnOf(copy, QStringLiteral("content_hash"), chapterId), quillory::fnv::contentHash(*markdown));
+    }
+
+    // Every server the product speaks to is a listener here that counts who
+    // calls: a start into a written book paints its chapter before anything
+    // connects, and the requests the modules keep for later follow the paint.
+    void aStartConnectsToNoServerBeforeTheRestoredChapterIsPainted() {
+        RealProduct product;
+        QVERIFY(product.home.isValid());
+        const quillory::test::WritingProductProfile profile(
+            product.home.path(), quillory::test::WritingProductProfile::Shape{.works = 1, .chaptersOfFirst = 3, .tabs = 1});
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QProcess process;
+        QByteArray said;
+        const auto hasPainted = [&] {
+            said += process.readAllStandardError();
+            return said.contains("restored chapter painted");
+        };
+        // The product writes the paint's line before anything it kept for later can connect.
+        int connectionsBeforePaint = 0;
+        QStringList asked;
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                // What the pipe holds already is read first: a line written before the call may wait there.
+                if (!hasPainted() && !(process.waitForReadyRead(200) && hasPainted())) ++connectionsBeforePaint;
+                // The request line is noted, then the call fails, as with no network.
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &asked] {
+                    asked << QString::fromLatin1(socket->readLine().trimmed());
+                    socket->abort();
+                    socket->deleteLater();
+                });
+            }
+        });
+        QProcessEnvironment environment = product.environment();
+        environment.insert(QStringLiteral("QUILLORY_API_BASE_URL"),
+                           QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
+        environment.insert(QStringLiteral("QUILLORY_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+        process.setReadChannel(QProcess::StandardError);
+        product.start(process, product.host, environment);
+        QVERIFY(process.waitForStarted(10000));
+        const auto paintedOrEnded = [&] { return hasPainted() || process.state() == QProcess::NotRunning; };
+        QVERIFY2(QTest::qWaitFor(paintedOrEnded, 90000) && hasPainted(), said.constData());
+        QVERIFY2(QTest::qWaitFor([&] { return !asked.isEmpty(); }, 30000), qPrintable(product.log()));
+        QVERIFY2(connectionsBeforePaint == 0, qPrintable(asked.join(u'\n')));
+        QVERIFY(sendSignal(process, SIGTERM));
+        const QString ended = howItEnded(process);
+        QVERIFY2(ended.isEmpty(), qPrintable(ended));
+        const QString log = product.log();
+        QVERIFY2(log.contains(QStringLiteral("[start] module:community at ")), qPrintable(log));
+        QVERIFY2(log.indexOf(QStringLiteral("[start] restored chapter painted at ")) <
+                     log.indexOf(QStringLiteral("[start] after paint: community categories at ")),
+                 qPrintable(log));
     }
 
     // A signal at any moment of a first start: before the window, while the

@@ -1,11 +1,14 @@
 #include "app/diagnostics/app_paint_milestones.h"
 
+#include "app/diagnostics/startup_timeline.h"
 #include "features/chapter_page/presentation/chapter_editor_content.h"
+#include "features/desktop/presentation/desktop_bookshelf_home.h"
 #include "features/onboarding/presentation/onboarding_page.h"
 #include "platform/editor/view/editor_view.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdio>
@@ -13,6 +16,11 @@
 namespace quillory::app {
 
 namespace {
+
+QPointer<AppPaintMilestones>& installedWatch() {
+    static QPointer<AppPaintMilestones> watch;
+    return watch;
+}
 
 // The viewport of an editor view inside a chapter editor's body.
 bool isChapterEditorViewport(QObject* watched) {
@@ -26,12 +34,19 @@ bool isChapterEditorViewport(QObject* watched) {
 
 }  // namespace
 
-AppPaintMilestones::AppPaintMilestones(QObject* owner) : QObject(owner) { sinceInstalled_.start(); }
-
-void AppPaintMilestones::installWhenRequested(QObject* owner) {
-    if (!qEnvironmentVariableIsSet("QUILLORY_REPORT_FIRST_FRAME") || QCoreApplication::instance() == nullptr) return;
-    QCoreApplication::instance()->installEventFilter(new AppPaintMilestones(owner));
+AppPaintMilestones::AppPaintMilestones(QObject* owner)
+    : QObject(owner), toStandardError_(qEnvironmentVariableIsSet("QUILLORY_REPORT_FIRST_FRAME")) {
+    sinceInstalled_.start();
 }
+
+void AppPaintMilestones::install(QObject* owner) {
+    if (QCoreApplication::instance() == nullptr || installedWatch()) return;
+    auto* watch = new AppPaintMilestones(owner);
+    installedWatch() = watch;
+    QCoreApplication::instance()->installEventFilter(watch);
+}
+
+AppPaintMilestones* AppPaintMilestones::installed() { return installedWatch().data(); }
 
 bool AppPaintMilestones::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Paint) return false;
@@ -41,12 +56,24 @@ bool AppPaintMilestones::eventFilter(QObject* watched, QEvent* event) {
     } else if (!chapterPainted_ && isChapterEditorViewport(watched)) {
         chapterPainted_ = true;
         report("restored chapter painted");
+    } else if (!contentPainted_ && qobject_cast<desktop::DesktopBookshelfHome*>(watched) != nullptr) {
+        StartupTimeline::mark(QStringLiteral("bookshelf painted"));
+    } else {
+        return false;
     }
-    if (onboardingPainted_ && chapterPainted_) QCoreApplication::instance()->removeEventFilter(this);
+    const bool first = !contentPainted_;
+    contentPainted_ = true;
+    // A launcher timing both screens keeps the watch until it has seen both.
+    if (!toStandardError_ || (onboardingPainted_ && chapterPainted_)) {
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
+    if (first) Q_EMIT firstContentPainted();
     return false;
 }
 
 void AppPaintMilestones::report(const char* what) {
+    StartupTimeline::mark(QString::fromLatin1(what));
+    if (!toStandardError_) return;
     std::fprintf(stderr, "Quillory: %s, %lld ms after the application started\n", what,
                  static_cast<long long>(sinceInstalled_.elapsed()));
     std::fflush(stderr);

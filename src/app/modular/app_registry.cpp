@@ -1,6 +1,8 @@
 #include "app/modular/app_registry.h"
 
+#include "app/diagnostics/startup_timeline.h"
 #include "app/modular/app_service_registry.h"
+#include "app/startup/after_first_paint.h"
 #include "app/shell/shell_services.h"
 
 #include <QCoroSignal>
@@ -112,11 +114,13 @@ QCoro::Task<AppRuntime> AppRegistry::bootstrap(AppBootstrapOptions options) cons
         };
     }
     const std::chrono::milliseconds limit = options.stepLimit;
+    if (!registry->contains<AfterFirstPaint>()) registry->registerSingleton(std::make_shared<AfterFirstPaint>());
 
     std::function<QCoro::Task<void>()> shellWork = [shellServices, registry] { return shellServices(registry); };
     const QString shellStep = QStringLiteral("shell-services");
     throwIfCancelled(cancellation, shellStep);
     co_await awaitBootstrapStep(std::move(shellWork), shellStep, limit);
+    StartupTimeline::mark(shellStep);
 
     const std::vector<std::shared_ptr<AppModule>> modules = modules_;
     for (const std::shared_ptr<AppModule>& module : modules) {
@@ -124,6 +128,7 @@ QCoro::Task<AppRuntime> AppRegistry::bootstrap(AppBootstrapOptions options) cons
         const QString step = QStringLiteral("module:") + module->manifest().id;
         throwIfCancelled(cancellation, step);
         co_await awaitBootstrapStep(std::move(work), step, limit);
+        StartupTimeline::mark(step);
     }
 
     throwIfCancelled(cancellation, QStringLiteral("contributions"));

@@ -1,6 +1,8 @@
 #include "app/startup/app_launch_controller.h"
 
 #include "app/diagnostics/app_diagnostics.h"
+#include "app/diagnostics/app_paint_milestones.h"
+#include "app/diagnostics/startup_timeline.h"
 #include "app/modular/app_service_registry.h"
 #include "app/router/app_location.h"
 #include "app/router/app_router.h"
@@ -9,6 +11,7 @@
 #include "app/shell/app_device_info_service.h"
 #include "app/shell/app_link_navigation.h"
 #include "app/shell/app_package_info.h"
+#include "app/startup/after_first_paint.h"
 #include "app/startup/launch_gate.h"
 #include "features/invite/application/invite_first_launch_controller.h"
 #include "features/invite/data/invite_repository.h"
@@ -58,6 +61,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kLaunchUpdateCheckDelay = 60s;
+// How long work kept for after the start waits past the first frame for the first screen's paint.
+constexpr auto kContentPaintWait = 2s;
 
 QCoro::Task<void> disposeLaunchRegistry(std::shared_ptr<AppServiceRegistry> registry) {
     try {
@@ -156,6 +161,7 @@ QCoro::Task<void> AppLaunchController::initialise(QPointer<AppLaunchController> 
         payload->settingsRepository = runtime.registry->get<settings::AppSettingsRepository>();
         QCoro::Task<AppSettingsState> loading = payload->settingsRepository->load();
         payload->initialSettings = co_await loading;
+        StartupTimeline::mark(QStringLiteral("settings loaded"));
     } catch (...) {
         error = std::current_exception();
     }
@@ -200,6 +206,8 @@ void AppLaunchController::settle(std::shared_ptr<Payload> payload, std::exceptio
     AppDiagnostics::log(QStringLiteral("[start] running at ") + router_->currentPath());
     Q_EMIT routerReady();
     rebuild();
+    StartupTimeline::mark(QStringLiteral("first screen built"));
+    if (const std::shared_ptr<AfterFirstPaint> deferred = registry.find<AfterFirstPaint>()) releaseAfterFirstPaint(deferred);
     Q_EMIT phaseChanged(phase_);
 }
 
@@ -224,6 +232,23 @@ void AppLaunchController::rebuild() {
     l10n::AppLanguage::setCurrent(l10n::LocaleTag::parse(locale));
     requestFont(state.appearance.fontFamilyId);
     Q_EMIT rebuilt();
+}
+
+void AppLaunchController::releaseAfterFirstPaint(std::shared_ptr<AfterFirstPaint> deferred) {
+    AppPaintMilestones* milestones = AppPaintMilestones::installed();
+    if (milestones != nullptr && !milestones->contentPainted()) {
+        // The first frame may still be the shell around a chapter being read:
+        // the work waits for the screen itself, or at most a moment longer.
+        connect(milestones, &AppPaintMilestones::firstContentPainted, this, [deferred] { deferred->release(); });
+    }
+    afterFrame([this, deferred, waitsForContent = milestones != nullptr && !milestones->contentPainted()] {
+        StartupTimeline::mark(QStringLiteral("first frame"));
+        if (!waitsForContent) {
+            deferred->release();
+            return;
+        }
+        timer_->singleShot(kContentPaintWait, this, [deferred] { deferred->release(); });
+    });
 }
 
 void AppLaunchController::afterFrame(std::function<void()> callback) {

@@ -45,6 +45,7 @@ class SingleShotTimer;
 
 namespace quillory::app {
 
+class AfterFirstPaint;
 class AppDeepLinkResolver;
 class AppRouteObserver;
 class AppRouter;
@@ -121,6 +122,8 @@ private:
     void afterFrame(std::function<void()> callback);
     void flushAfterFrame();
     void scheduleLaunchRelease();
+    // Runs the modules' deferred start-up work once the first screen is painted.
+    void releaseAfterFirstPaint(std::shared_ptr<AfterFirstPaint> deferred);
 
     void startSettingsSeed();
     void startSession();

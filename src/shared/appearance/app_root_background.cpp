@@ -3,7 +3,7 @@
 #include "shared/appearance/app_background_images.h"
 #include "shared/appearance/app_theme.h"
 
-#include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -15,6 +15,8 @@ AppRootBackground::AppRootBackground(AppBackgroundImages& images, QWidget* child
     : QWidget(parent), images_(images), child_(child) {
     setObjectName(QStringLiteral("app-root-background-color"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The picture comes from the thread pool; the canvas colour stands in until then.
+    connect(&images_, &AppBackgroundImages::composedCoverReady, this, qOverload<>(&QWidget::update));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -36,7 +38,7 @@ void AppRootBackground::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-void AppRootBackground::paintEvent(QPaintEvent*) {
+void AppRootBackground::paintEvent(QPaintEvent* event) {
     std::optional<AppThemeTokens> tokens = tokens_;
     if (!tokens) {
         if (const AppTheme* theme = AppTheme::current()) {
@@ -45,23 +47,21 @@ void AppRootBackground::paintEvent(QPaintEvent*) {
     }
     const QColor canvas = tokens ? tokens->canvas : palette().color(QPalette::Window);
     const AppBackgroundSpec background = tokens ? tokens->background : AppBackgroundSpec::none();
+    const double opacity = std::clamp(background.opacity, 0.0, 1.0);
 
     QPainter painter(this);
-    painter.fillRect(rect(), canvas);
-    if (!background.hasImage()) {
-        return;
+    const QRect exposed = event->rect();
+    if (background.hasImage() && opacity > 0.0) {
+        const qreal ratio = devicePixelRatioF();
+        const QPixmap picture = images_.composedCover(
+            {background.imagePath, (QSizeF(size()) * ratio).toSize(), ratio, canvas, opacity});
+        if (!picture.isNull()) {
+            // Opaque, with the canvas already under it: a repaint copies only what it exposes.
+            painter.drawPixmap(exposed, picture, QRectF(QPointF(exposed.topLeft()) * ratio, QSizeF(exposed.size()) * ratio));
+            return;
+        }
     }
-    const double opacity = std::clamp(background.opacity, 0.0, 1.0);
-    if (opacity <= 0.0) {
-        return;
-    }
-    const qreal ratio = devicePixelRatioF();
-    const QPixmap picture = images_.coverPixmap(background.imagePath, (QSizeF(size()) * ratio).toSize(), ratio);
-    if (picture.isNull()) {
-        return;
-    }
-    painter.setOpacity(opacity);
-    painter.drawPixmap(0, 0, picture);
+    painter.fillRect(exposed, canvas);
 }
 
 }  // namespace quillory::appearance

@@ -26,6 +26,8 @@ QCoro::Task<QString> AppAssetStore::readText(QString assetPath) const {
     co_return *decoded;
 }
 
+QString AppAssetStore::filePathOf(const QString&) const { return {}; }
+
 FolderAppAssetStore::FolderAppAssetStore(QString assetFolder) : folder_(std::move(assetFolder)) {}
 
 QString FolderAppAssetStore::filePathOf(const QString& assetPath) const {

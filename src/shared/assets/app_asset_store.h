@@ -20,6 +20,10 @@ public:
     virtual ~AppAssetStore() = default;
     // Fails with AssetError when the asset is missing or unreadable.
     virtual QCoro::Task<QByteArray> readBytes(QString assetPath) const = 0;
+    // The file behind an asset path, for readers that map a file rather than
+    // hold its bytes; empty when the store keeps no such file or the path
+    // leaves the folder or does not start with "assets/".
+    virtual QString filePathOf(const QString& assetPath) const;
     // Strict UTF-8.
     QCoro::Task<QString> readText(QString assetPath) const;
 };
@@ -29,9 +33,7 @@ class FolderAppAssetStore final : public AppAssetStore {
 public:
     explicit FolderAppAssetStore(QString assetFolder);
 
-    // The file behind an asset path; empty when the path leaves the folder
-    // or does not start with "assets/".
-    QString filePathOf(const QString& assetPath) const;
+    QString filePathOf(const QString& assetPath) const override;
     QCoro::Task<QByteArray> readBytes(QString assetPath) const override;
 
 private:

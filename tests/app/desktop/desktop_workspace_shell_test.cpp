@@ -4,6 +4,7 @@
 
 #include "fake_single_shot_timer.h"
 
+#include "features/desktop/application/desktop_workspace_store.h"
 #include "features/desktop/presentation/desktop_bookmark_bar.h"
 #include "features/desktop/presentation/desktop_chapter_tree.h"
 #include "features/desktop/application/desktop_update_installer.h"
@@ -101,6 +102,38 @@ private Q_SLOTS:
         QTRY_VERIFY(w.shell->shownContent() == static_cast<QWidget*>(w.shell->bookshelf()));
         QVERIFY(w.shell->bookshelf()->isVisible());
         QVERIFY(w.shell->bar()->isVisible());
+    }
+
+    // A start that restores a work lays out no bookshelf; the first visit to Home builds it whole.
+    void theBookshelfIsBuiltWhenHomeFirstShows() {
+        QString a;
+        // The saved workspace is written before the shell starts, as a profile's would be.
+        ShellWindow w(true, {}, [&w, &a](app::AppServiceRegistry&) {
+            a = w.addWork(QStringLiteral("A"));
+            desktop::DesktopWorkspaceSnapshot snapshot;
+            snapshot.tabs.push_back({.workId = a, .title = QString(), .location = ShellWindow::kept(a)});
+            snapshot.activeWorkId = a;
+            w.preferences->writeString(desktop::DesktopWorkspaceStore::kSnapshotKey,
+                                       QString::fromStdString(snapshot.toJson().dump()));
+        });
+        QTRY_VERIFY(w.shell->state().isRestoreSettled());
+        QTRY_VERIFY(w.shell->shownWorkPage() != nullptr);
+        QCOMPARE(w.shell->state().tabs().activeWorkId(), std::optional<QString>(a));
+        QVERIFY(w.shell->bookshelf() == nullptr);
+        QVERIFY(w.shell->findChild<desktop::DesktopBookshelfHome*>() == nullptr);
+
+        w.router->go(QStringLiteral("/home"));
+        QTRY_VERIFY(w.shell->bookshelf() != nullptr &&
+                    w.shell->shownContent() == static_cast<QWidget*>(w.shell->bookshelf()));
+        desktop::DesktopBookshelfHome* home = w.shell->bookshelf();
+        QVERIFY(home->isVisible());
+        QTRY_VERIFY(home->itemCount() >= 1);
+        QTRY_VERIFY(home->slideAt(0) != nullptr && home->slideAt(0)->isVisible());
+        // Back to the work and Home again: the same bookshelf.
+        w.show(ShellWindow::kept(a));
+        w.router->go(QStringLiteral("/home"));
+        QTRY_VERIFY(w.shell->shownContent() == static_cast<QWidget*>(home));
+        QCOMPARE(w.shell->findChildren<desktop::DesktopBookshelfHome*>().size(), 1);
     }
 
     void immersionHidesTheBarAndOffersTheWayOut() {

@@ -2,10 +2,14 @@
 // when the registry is disposed.
 
 #include "fake_social_server.h"
+#include "fresh_product_profile.h"
 #include "task_runner.h"
 #include "test_registry.h"
 
+#include "app/modular/app_registry.h"
 #include "app/modular/app_service_registry.h"
+#include "app/modular/default_app_registry.h"
+#include "app/startup/after_first_paint.h"
 #include "app/modular/modules/community_app_module.h"
 #include "app/modular/modules/forum_article_composer.h"
 #include "core/uncaught_failure.h"
@@ -94,6 +98,30 @@ private Q_SLOTS:
         QCOMPARE(server.requestsTo(QStringLiteral("GET"), QStringLiteral("/ping")).size(), 1);
         QCOMPARE(server.requests().size(), 2);
         QVERIFY(!registry.get<social::SocialMockMode>()->enabled);
+    }
+
+    // The product's modules booted against the fake: nothing reaches the
+    // server until the first paint releases what the modules handed in.
+    void theModulesRequestNothingBeforeTheFirstPaint() {
+        test::FakeSocialServer server;
+        test::SocialTestSession session(server);
+        test::run(community::CommunityCategoryCatalog::instance().ensureLoaded(nullptr));
+        server.enqueue(QStringLiteral("GET"), QStringLiteral("/taxonomy"), test::FakeSocialServer::ok({{"data", json::Json::array()}}));
+        server.enqueue(QStringLiteral("GET"), QStringLiteral("/ping"), test::FakeSocialServer::ok({{"ok", true}}));
+        test::FreshProductProfile profile;
+        const AppRegistry modules = buildDefaultAppRegistry(session.config);
+        AppRuntime runtime = test::run(modules.bootstrap(profile.bootstrapOptions()));
+        // A round trip of its own through the modules' client: a request sent
+        // during the registration would have arrived before it.
+        test::run(runtime.registry->get<social::QuillorySocialClient>()->getJson(QStringLiteral("/ping")));
+        QCOMPARE(server.requests().size(), 1);
+        const std::shared_ptr<AfterFirstPaint> deferred = runtime.registry->get<AfterFirstPaint>();
+        QVERIFY(deferred->waiting() > 0);
+
+        deferred->release();
+        QVERIFY(server.waitForRequests(QStringLiteral("GET"), QStringLiteral("/taxonomy"), 1));
+        QCOMPARE(deferred->waiting(), std::size_t(0));
+        test::run(runtime.dispose());
     }
 
     void theDevelopmentSwitchAnswersFromTheSeedAndSendsNothing() {

@@ -3,6 +3,7 @@
 #include "features/story/data/chapter_document_file_store.h"
 #include "core/atomic_file_writer.h"
 #include "core/file_operations.h"
+#include "core/thread_pool_future.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,7 +110,9 @@ class ChapterFileLeftoversTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void staleTemporaryFilesGoWhenTheStoreFirstTouchesTheirFolder() {
+    // Reading a chapter lists nothing; the sweep of every work's chapter
+    // folder, from a pool thread, clears what only a crashed write leaves.
+    void staleTemporaryFilesGoWithTheSweepNotWithAReading() {
         LeftoverWorkspace w;
         const QString chapter = w.chapterFile(QStringLiteral("c1"));
         putLeftover(chapter, "the chapter");
@@ -157,6 +160,15 @@ private Q_SLOTS:
         ChapterDocumentFileStore store([&w] { return w.root; });
         QCOMPARE(store.readChapterContent(QStringLiteral("c1"), kLeftoverWork),
                  std::optional<QString>(QStringLiteral("the chapter")));
+        QVERIFY(!store.chapterExists(QStringLiteral("c9"), ChapterContentFormat::Markdown, kLeftoverWork));
+        QCOMPARE(namesIn(w.chapters()), before);
+        QVERIFY(QFile::exists(otherWork));
+
+        QFuture<bool> sweeping = runOnThreadPool<bool>([&store] {
+            store.sweepWriteLeftovers();
+            return true;
+        });
+        QVERIFY(sweeping.result());
 
         QStringList expected = before;
         for (const QString& path : stale) {
@@ -167,11 +179,13 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(temporaryOf(w.chapterFile(QStringLiteral("c4")), earlier)).isSymLink());
         QVERIFY(QFile::exists(w.dir.filePath(QStringLiteral("outside.txt"))));
         QVERIFY(QFile::exists(inWorkFolder));
-        QVERIFY(QFile::exists(otherWork));
-
-        QVERIFY(!store.chapterExists(QStringLiteral("c1"), ChapterContentFormat::Markdown, QStringLiteral("work-other")));
         QVERIFY(!QFile::exists(otherWork));
-        QVERIFY(QFile::exists(inWorkFolder));
+
+        // Swept folders are not listed again by a write.
+        const QString later = temporaryOf(chapter, earlier + 2);
+        putLeftover(later);
+        store.writeChapterContent(QStringLiteral("c1"), QStringLiteral("again"), kLeftoverWork);
+        QVERIFY(QFile::exists(later));
     }
 
     void staleTemporaryFilesGoFromAssetFolders() {
@@ -256,7 +270,7 @@ private Q_SLOTS:
             QVERIFY(QFile::exists(later));
         }
         ChapterDocumentFileStore next([&w] { return w.root; });
-        QCOMPARE(next.readChapterContent(QStringLiteral("c1"), kLeftoverWork), std::optional<QString>(QStringLiteral("two")));
+        next.writeChapterContent(QStringLiteral("c1"), QStringLiteral("three"), kLeftoverWork);
         QCOMPARE(namesIn(w.chapters()), QStringList{QStringLiteral("c1.md")});
     }
 

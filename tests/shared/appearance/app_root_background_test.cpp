@@ -42,12 +42,19 @@ AppThemeTokens tokensWith(const AppBackgroundSpec& background) {
     return tokens;
 }
 
-QImage render(AppRootBackground& view, QSize size) {
+QImage renderNow(AppRootBackground& view, QSize size) {
     view.resize(size);
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     view.render(&image);
     return image;
+}
+
+// Rendered once the picture, composed on the thread pool, has arrived.
+QImage render(AppRootBackground& view, QSize size, AppBackgroundImages& images) {
+    renderNow(view, size);
+    if (!QTest::qWaitFor([&images] { return !images.isComposing(); })) return {};
+    return renderNow(view, size);
 }
 
 bool near(QRgb actual, QRgb expected, int tolerance = 2) {
@@ -171,7 +178,7 @@ private Q_SLOTS:
         AppBackgroundImages images(assetFolder());
         AppRootBackground view(images, nullptr);
         view.setTokens(tokensWith({AppBackgroundKind::Asset, picture_, opacity}));
-        const QImage image = render(view, QSize(100, 100));
+        const QImage image = render(view, QSize(100, 100), images);
         QVERIFY2(near(image.pixel(10, 50), left), qPrintable(QColor(image.pixel(10, 50)).name()));
     }
 
@@ -180,13 +187,29 @@ private Q_SLOTS:
         AppRootBackground view(images, nullptr);
         view.setTokens(tokensWith({AppBackgroundKind::Asset, u"  "_qs + picture_ + u" "_qs, 1.0}));
         // Scaled to 100 high, the middle 100 of its 200 columns show: red then blue.
-        const QImage image = render(view, QSize(100, 100));
+        const QImage image = render(view, QSize(100, 100), images);
         QVERIFY(near(image.pixel(2, 2), kLeft));
         QVERIFY(near(image.pixel(97, 97), kRight));
         // Wider than the picture: scaled to 400 wide, cropped in height.
-        const QImage wide = render(view, QSize(400, 50));
+        const QImage wide = render(view, QSize(400, 50), images);
         QVERIFY(near(wide.pixel(5, 25), kLeft));
         QVERIFY(near(wide.pixel(395, 25), kRight));
+    }
+
+    void theCanvasShowsUntilThePictureIsDecoded() {
+        AppBackgroundImages images(assetFolder());
+        AppRootBackground view(images, nullptr);
+        view.setTokens(tokensWith({AppBackgroundKind::Asset, picture_, 1.0}));
+        // The paint that asks for the picture does not wait for it.
+        const QImage first = renderNow(view, QSize(100, 100));
+        QVERIFY(images.isComposing());
+        QCOMPARE(first.pixel(10, 50), kCanvas);
+        // Once decoded the shown view repaints by itself with the picture.
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_VERIFY(near(view.grab().toImage().pixel(10, 50), kLeft));
+        QVERIFY(!images.isComposing());
+        QVERIFY(near(view.grab().toImage().pixel(90, 50), kRight));
     }
 
     void withoutAPictureOnlyTheCanvasShows_data() {
@@ -203,7 +226,7 @@ private Q_SLOTS:
         AppBackgroundImages images(assetFolder());
         AppRootBackground view(images, nullptr);
         view.setTokens(tokensWith(background));
-        const QImage image = render(view, QSize(40, 40));
+        const QImage image = render(view, QSize(40, 40), images);
         QCOMPARE(image.pixel(5, 5), kCanvas);
         QCOMPARE(image.pixel(35, 35), kCanvas);
     }
@@ -215,7 +238,7 @@ private Q_SLOTS:
             AppBackgroundImages images(assetFolder());
             AppRootBackground view(images, nullptr);
             view.setTokens(preset.tokens);
-            const QImage image = render(view, QSize(320, 200));
+            const QImage image = render(view, QSize(320, 200), images);
             double worst = 21;
             for (int y = 0; y < image.height(); y += 7) {
                 for (int x = 0; x < image.width(); x += 7) {
@@ -255,6 +278,7 @@ private Q_SLOTS:
             root.resize(520, 560);
             root.show();
             QVERIFY(QTest::qWaitForWindowExposed(&root));
+            QTRY_VERIFY(!images.isComposing());
             QCOMPARE(QFontInfo(root.child()->font()).family(), u"LXGW WenKai"_qs);
             QVERIFY(QFileInfo::exists(
                 quillory::test::saveProductScreenshot(root, u"appearance/"_qs + preset.id)));

@@ -1,6 +1,7 @@
 #include "app/modular/modules/community_app_module.h"
 
 #include "app/modular/app_service_registry.h"
+#include "app/startup/after_first_paint.h"
 #include "app/modular/modules/community_detail_route.h"
 #include "app/modular/modules/community_people_route.h"
 #include "app/modular/modules/community_home_routes.h"
@@ -116,7 +117,10 @@ QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& regis
         std::make_shared<community::QuilloryAcademyMasterRepository>(client, *mock));
     const auto categories = std::make_shared<community::QuilloryCommunityCategoryRepository>(client);
     registry.registerSingleton<community::CommunityCategoryRepository>(categories);
-    spawnLogged(loadCommunityCategories(categories), QStringLiteral("[CommunityAppModule] category load failed: "));
+    // The catalogue's first request waits for the first paint: the restored page needs no category.
+    runAfterFirstPaint(registry, QStringLiteral("community categories"), [categories] {
+        spawnLogged(loadCommunityCategories(categories), QStringLiteral("[CommunityAppModule] category load failed: "));
+    });
     registry.registerSingleton<community::CommunityNoticeRepository>(
         std::make_shared<community::QuilloryCommunityNoticeRepository>(client, *mock));
     registry.registerSingleton<community::ForumRepository>(

@@ -2,6 +2,7 @@
 
 #include "app/modular/app_database_service.h"
 #include "app/modular/app_service_registry.h"
+#include "app/startup/after_first_paint.h"
 #include "app/modular/modules/chapter_generation_sheet_openers.h"
 #include "app/modular/modules/cover_action_bindings.h"
 #include "app/modular/modules/library_ai_inbox_route.h"
@@ -93,6 +94,7 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 namespace quillory::app {
 namespace {
@@ -801,6 +803,10 @@ QCoro::Task<void> LibraryAppModule::registerServices(AppServiceRegistry& registr
     }
     registry.registerSingleton(std::make_shared<LibraryWorkspaceCapability>());
     ensureStoryGraphViewRegistry(registry);
+    // What crashed writes left behind goes once per run, after the first paint and off the event loop.
+    runAfterFirstPaint(registry, QStringLiteral("chapter write leftovers"), [documents] {
+        QThreadPool::globalInstance()->start([documents] { documents->sweepWriteLeftovers(); });
+    });
 
     auto storyRepository =
         std::make_shared<story::StoryRepository>(db, documents, std::make_shared<story::RhythmRangeMaintenance>(db));

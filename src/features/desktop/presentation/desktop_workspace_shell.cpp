@@ -142,8 +142,8 @@ DesktopWorkspaceShell::DesktopWorkspaceShell(std::unique_ptr<app::DesktopShellRo
                 spawnReported(commands_->openNewWorkDialog(genre), kWorkspaceShellFailureTag);
             };
         }
-        home_ = new DesktopBookshelfHome(std::move(home), workspaces_);
-        workspaces_->addWidget(home_);
+        // Built when first shown: a start that restores a chapter lays out no bookshelf before it.
+        homeInputs_ = std::make_unique<DesktopBookshelfHomeInputs>(std::move(home));
     }
 
     exitButton_ = new DesktopImmersiveExitButton([this] { state_->writingModes().exitImmersive(); }, this);
@@ -151,6 +151,7 @@ DesktopWorkspaceShell::DesktopWorkspaceShell(std::unique_ptr<app::DesktopShellRo
 
     router_->whenSynced(this, [this] { followRouter(); });
     connect(&state_->tabs(), &DesktopTabsController::changed, this, &DesktopWorkspaceShell::refresh);
+    connect(state_.get(), &DesktopWorkspaceShellState::restoreSettled, this, &DesktopWorkspaceShell::refresh);
     connect(&state_->writingModes(), &DesktopWritingModeController::changed, this,
             &DesktopWorkspaceShell::refresh);
     if (cache_) connect(cache_.get(), &DesktopWorkRouteCache::changed, this, &DesktopWorkspaceShell::refresh);
@@ -356,7 +357,16 @@ void DesktopWorkspaceShell::refreshBar() {
 void DesktopWorkspaceShell::refreshWorkspaces() {
     const QString location = state_->workspaceLocation();
     const DesktopWorkRouteState route = DesktopWorkRouteState::fromLocation(location);
-    const bool showHome = QUrl(location).path() == u"/home" && home_ != nullptr;
+    const bool atHome = QUrl(location).path() == u"/home" && (home_ != nullptr || homeInputs_ != nullptr);
+    // While the start's restore may still enter a saved work, home shows the empty canvas.
+    const bool homeWaits =
+        atHome && home_ == nullptr && (!state_->isRestoreSettled() || state_->isEnteringSavedWork());
+    const bool showHome = atHome && !homeWaits;
+    if (showHome && home_ == nullptr) {
+        home_ = new DesktopBookshelfHome(std::move(*homeInputs_), workspaces_);
+        homeInputs_.reset();
+        workspaces_->addWidget(home_);
+    }
     const QList<DesktopWorkTab> tabs = state_->tabs().tabs();
 
     // Closed tabs leave; their pages went with the cache's stack.
@@ -398,6 +408,8 @@ void DesktopWorkspaceShell::refreshWorkspaces() {
     }
     if (showHome) {
         current = home_;
+    } else if (homeWaits) {
+        current = pending_;
     } else if (current == nullptr && !route.workId.isEmpty()) {
         // The work's tab comes once the location is recorded: nothing of another work meanwhile.
         current = pending_;
@@ -407,11 +419,11 @@ void DesktopWorkspaceShell::refreshWorkspaces() {
     if (!cache_) {
         // Without kept stacks the current work's frame holds the router's own page.
         const std::shared_ptr<WorkSpace> space = spaces_.value(route.workId);
-        hostLegacyWorkspace(showHome ? nullptr : space.get(), route);
+        hostLegacyWorkspace(atHome ? nullptr : space.get(), route);
     }
     if (current != nullptr) workspaces_->setCurrentWidget(current);
     if (home_ != nullptr) home_->setActive(showHome);
-    const bool showWorkspaces = showHome || (!route.workId.isEmpty() && (cache_ || legacyFrame_ != nullptr));
+    const bool showWorkspaces = atHome || (!route.workId.isEmpty() && (cache_ || legacyFrame_ != nullptr));
     content_->setCurrentWidget(showWorkspaces ? static_cast<QWidget*>(workspaces_) : branchArea_);
 }
 

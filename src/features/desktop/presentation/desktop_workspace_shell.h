@@ -78,6 +78,7 @@ public:
     DesktopWorkWorkspaceFrame* frameOf(const QString& workId) const;
     // The focus scope of a work's tab.
     QWidget* scopeOf(const QString& workId) const;
+    // Null until the bookshelf is first shown.
     DesktopBookshelfHome* bookshelf() const { return home_; }
     // What the content area shows now: the routed page's area, a work's scope or the bookshelf.
     QWidget* shownContent() const;
@@ -123,6 +124,8 @@ private:
     QStackedWidget* workspaces_ = nullptr;
     QHash<QString, std::shared_ptr<WorkSpace>> spaces_;
     DesktopBookshelfHome* home_ = nullptr;
+    // What the bookshelf is built from when it first shows; null once it is, or without a library.
+    std::unique_ptr<DesktopBookshelfHomeInputs> homeInputs_;
     QWidget* pending_ = nullptr;
     // Without a route cache: the current work's frame around the router's page.
     DesktopWorkWorkspaceFrame* legacyFrame_ = nullptr;

@@ -25,6 +25,8 @@ namespace quillory::desktop {
 namespace {
 
 const QString kShellStateFailureTag = QStringLiteral("desktop-workspace-shell");
+// How long home holds its bookshelf back for a saved work the router is entering.
+constexpr int kSavedWorkEntryWait = 1000;
 
 QString shellLocationPath(const QString& location) {
     const QUrl url(location, QUrl::StrictMode);
@@ -79,6 +81,18 @@ void DesktopWorkspaceShellState::goTo(const QString& location) {
     if (hooks_.navigate) hooks_.navigate(location);
 }
 
+void DesktopWorkspaceShellState::enterSavedWork(const QString& location) {
+    enteringSavedWork_ = true;
+    goTo(location);
+    // A move the router refused leaves home where it was: it waits no longer.
+    QPointer<DesktopWorkspaceShellState> self(this);
+    QTimer::singleShot(kSavedWorkEntryWait, this, [self] {
+        if (!self || !self->enteringSavedWork_) return;
+        self->enteringSavedWork_ = false;
+        Q_EMIT self->restoreSettled();
+    });
+}
+
 void DesktopWorkspaceShellState::start() {
     if (!isDesktopAuthModalLocation(location_) && !tabs_.observeLocation(location_) && isWorkLocation(location_)) {
         // A fourth work at start: back to where the tabs are, without a message.
@@ -115,6 +129,7 @@ void DesktopWorkspaceShellState::setLocation(const QString& location) {
     location_ = location;
     if (isDesktopAuthModalLocation(location)) return;
     lastWorkspaceLocation_ = location;
+    enteringSavedWork_ = false;
     ++navigationRevision_;
     QPointer<DesktopWorkspaceShellState> self(this);
     QTimer::singleShot(0, this, [self, location] {
@@ -207,6 +222,24 @@ bool DesktopWorkspaceShellState::mayEnterSavedWork(const QString& startLocation)
 }
 
 QCoro::Task<void> DesktopWorkspaceShellState::restoreWorkspace() {
+    QPointer<DesktopWorkspaceShellState> self(this);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> restoring = restoreSavedWorkspace();
+        co_await restoring;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Settled however it ended, so nothing waits for it for ever; a failed
+    // restore still saves nothing over the snapshot.
+    if (self) {
+        restoreSettled_ = true;
+        Q_EMIT restoreSettled();
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> DesktopWorkspaceShellState::restoreSavedWorkspace() {
     const std::shared_ptr<story::StoryWorkspaceRepository> repository = services_.repository;
     if (!repository) co_return;
     QPointer<DesktopWorkspaceShellState> self(this);
@@ -233,7 +266,7 @@ QCoro::Task<void> DesktopWorkspaceShellState::restoreWorkspace() {
             if (!self) co_return;
             if (frontTab && mayEnterSavedWork(startLocation)) {
                 entered = true;
-                goTo(frontTab->location);
+                enterSavedWork(frontTab->location);
             }
         }
         QList<DesktopWorkTab> rebuilt;
@@ -256,7 +289,7 @@ QCoro::Task<void> DesktopWorkspaceShellState::restoreWorkspace() {
         if (!entered && mayEnterSavedWork(startLocation) && snapshot && snapshot->activeWorkId &&
             tabs_.hasWork(*snapshot->activeWorkId)) {
             // Back in the work that was active when the app was last left.
-            goTo(tabs_.locationFor(*snapshot->activeWorkId));
+            enterSavedWork(tabs_.locationFor(*snapshot->activeWorkId));
         }
     } else {
         tabs_.observeLocation(now);

@@ -137,6 +137,10 @@ public:
     DesktopWorkspaceStore* store() const { return store_.get(); }
     int navigationRevision() const { return navigationRevision_; }
     bool isRestored() const { return restored_; }
+    // The start's restore has ended, restored or not.
+    bool isRestoreSettled() const { return restoreSettled_; }
+    // The restore has sent the router into a saved work that it has not reached yet.
+    bool isEnteringSavedWork() const { return enteringSavedWork_; }
     bool isFlushing() const { return flushing_; }
 
     // The save barrier of the active work: true when the move may go on. A
@@ -152,8 +156,14 @@ public:
     int raiseNavigationRevision() { return ++navigationRevision_; }
 
     QCoro::Task<void> restoreWorkspace();
+    QCoro::Task<void> restoreSavedWorkspace();
+    void enterSavedWork(const QString& location);
     void persistWorkspace();
     QCoro::Task<void> loadTitle(QString workId);
+
+Q_SIGNALS:
+    // The start's restore has ended (isRestoreSettled).
+    void restoreSettled();
 
 private:
     void tell(const QString& english, const QString& chinese) const;
@@ -176,6 +186,8 @@ private:
     std::unique_ptr<desktop::DesktopWritingModeController> writingModes_;
     std::unique_ptr<DesktopWorkspaceStore> store_;
     bool restored_ = false;
+    bool restoreSettled_ = false;
+    bool enteringSavedWork_ = false;
     bool flushing_ = false;
     int navigationRevision_ = 0;
     QSet<QString> titleLoads_;

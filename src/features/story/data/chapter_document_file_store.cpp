@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QtDebug>
 
 #include <algorithm>
 
@@ -93,6 +94,22 @@ void ChapterDocumentFileStore::prepareFolderOf(const QString& path, FolderKind k
     }
 }
 
+void ChapterDocumentFileStore::sweepWriteLeftovers() {
+    // Only reads here: the root is made by the event loop's first write, not from a pool thread.
+    const QString works = join(files::normalizedPath(root_()), kWorksFolder);
+    std::vector<files::FileOperations::FolderEntry> entries;
+    try {
+        entries = operations_->listFolder(works);
+    } catch (const files::FileOperationError& error) {
+        qWarning().noquote() << "[files] leftover cleanup failed:" << error.message();
+        return;
+    }
+    for (const files::FileOperations::FolderEntry& entry : entries) {
+        if (entry.isFile || !files::isSafePathSegment(entry.name)) continue;
+        leftovers_->sweepFolder(join(join(works, entry.name), kChaptersFolder), isChapterFileName);
+    }
+}
+
 QString ChapterDocumentFileStore::workFolder(const QString& root, const QString& workId) const {
     requireSegment(workId);
     return join(join(root, kWorksFolder), workId);
@@ -131,7 +148,6 @@ std::vector<ChapterDocumentRef> ChapterDocumentFileStore::resolveRefs(const std:
 std::optional<QString> ChapterDocumentFileStore::readChapterContent(const QString& documentId, const QString& workId,
                                                                     ChapterContentFormat format) {
     const ChapterDocumentRef ref = resolveRef(documentId, format, workId);
-    prepareFolderOf(ref.absolutePath, FolderKind::Chapters);
     std::optional<QByteArray> bytes;
     try {
         bytes = writer_->read(ref.absolutePath);
@@ -208,7 +224,6 @@ void ChapterDocumentFileStore::deleteChapterFile(const QString& documentId, cons
 bool ChapterDocumentFileStore::chapterExists(const QString& documentId, ChapterContentFormat format,
                                              const QString& workId) {
     const QString path = resolveRef(documentId, format, workId).absolutePath;
-    prepareFolderOf(path, FolderKind::Chapters);
     return writer_->exists(path);
 }
 

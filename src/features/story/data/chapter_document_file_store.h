@@ -5,10 +5,13 @@
 // folders are synced in their parents: by rootFolder() at once, otherwise by
 // the next write, after its content.
 //
-// The first time the store touches a chapter or asset folder it removes the
-// temporary files that writes interrupted by a crash left there: names of the
-// writer's temporary pattern whose stamp and modification time both lie
-// before the store was created, so a write under way is never one of them.
+// The first time the store writes into a chapter folder, or touches an asset
+// folder, it removes the temporary files that writes interrupted by a crash
+// left there: names of the writer's temporary pattern whose stamp and
+// modification time both lie before the store was created, so a write under
+// way is never one of them. Reading a chapter leaves its folder alone: the
+// chapter a start restores waits for no listing of its folder.
+// sweepWriteLeftovers clears every work's chapter folder at once.
 
 #include "features/story/data/chapter_document_store.h"
 
@@ -54,6 +57,7 @@ public:
     std::optional<ChapterDocumentAsset> readWorkAsset(const QString& absolutePath, const QString& workId) override;
     QString writeWorkAsset(const QByteArray& bytes, const QString& assetPath, const QString& workId) override;
     void deleteWorkAsset(const QString& assetPath, const QString& workId) override;
+    void sweepWriteLeftovers() override;
 
     // The asset file name for a source path: sanitised stem, "-", the 31-bit
     // FNV of the path text, and the source's extension (".bin" when none).

@@ -79,6 +79,10 @@ public:
                                    ChapterContentFormat format = ChapterContentFormat::Markdown) = 0;
     virtual bool chapterExists(const QString& documentId, ChapterContentFormat format,
                                const QString& workId) = 0;
+    // Removes what interrupted writes left in every work's chapter folder,
+    // once per store; best effort. Safe on a pool thread while the event loop
+    // reads and writes chapters. A store with nothing to leave does nothing.
+    virtual void sweepWriteLeftovers() {}
     // Removes "works/<work>" with its chapters, snapshots and assets.
     virtual void deleteWorkFiles(const QString& workId) = 0;
     // Copies the source file into the chapter's asset folder under a name

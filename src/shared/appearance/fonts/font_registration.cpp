@@ -4,12 +4,14 @@
 #include "shared/assets/app_asset_store.h"
 
 #include <QFont>
+#include <QFileInfo>
 #include <QFontDatabase>
 
 namespace quillory::appearance {
 
-QStringList FontRegistration::registerFont(const QByteArray& data, const QString& family) {
-    const int fontId = QFontDatabase::addApplicationFontFromData(data);
+namespace {
+
+QStringList familiesOf(int fontId, const QString& family) {
     if (fontId < 0) {
         throw FontRegistrationError(QStringLiteral("The font data for %1 was rejected").arg(family));
     }
@@ -24,6 +26,25 @@ QStringList FontRegistration::registerFont(const QByteArray& data, const QString
     return families;
 }
 
+}  // namespace
+
+QStringList FontRegistration::registerFont(const QByteArray& data, const QString& family) {
+    return familiesOf(QFontDatabase::addApplicationFontFromData(data), family);
+}
+
+QStringList FontRegistration::registerFontFile(const QString& file, const QString& family) {
+    return familiesOf(QFontDatabase::addApplicationFont(file), family);
+}
+
+QCoro::Task<QStringList> registerAssetFont(const assets::AppAssetStore& assets, QString asset, QString family) {
+    const QString file = assets.filePathOf(asset);
+    if (!file.isEmpty() && QFileInfo(file).isFile()) {
+        co_return FontRegistration::registerFontFile(file, family);
+    }
+    const QByteArray data = co_await assets.readBytes(asset);
+    co_return FontRegistration::registerFont(data, family);
+}
+
 QCoro::Task<QStringList> registerApplicationFont(AppFontCatalog& catalog, const assets::AppAssetStore& assets) {
     const QString id = QString::fromUtf16(kApplicationFontId);
     const QList<AppFontCatalogEntry> entries = co_await catalog.load();
@@ -32,8 +53,9 @@ QCoro::Task<QStringList> registerApplicationFont(AppFontCatalog& catalog, const 
         if (entry.id != id || entry.asset.isEmpty() || !family) {
             continue;
         }
-        const QByteArray data = co_await assets.readBytes(entry.asset);
-        co_return FontRegistration::registerFont(data, *family);
+        QCoro::Task<QStringList> registering = registerAssetFont(assets, entry.asset, *family);
+        const QStringList families = co_await registering;
+        co_return families;
     }
     throw FontCatalogError(QStringLiteral("The font catalogue has no usable entry for %1").arg(id));
 }

@@ -29,7 +29,13 @@ public:
     // The families the data registered; `family` resolves to the first of them.
     // Fails with FontRegistrationError when the engine rejects the data.
     static QStringList registerFont(const QByteArray& data, const QString& family);
+    // The same from a font file, which the engine maps: only the parts of a
+    // large CJK font that text uses become resident, and no copy is held.
+    static QStringList registerFontFile(const QString& file, const QString& family);
 };
+
+// Registers an asset's font, from its file where the store has one.
+QCoro::Task<QStringList> registerAssetFont(const assets::AppAssetStore& assets, QString asset, QString family);
 
 // Registers the application's own font ("lxgwwenkai") from its catalogue
 // entry, before the first window; fails when the entry or its file is missing.

@@ -82,8 +82,8 @@ QCoro::Task<std::optional<QString>> RuntimeFontLoader::registerEntry(AppFontCata
         if (entry.asset.isEmpty() || !family) {
             co_return std::nullopt;
         }
-        const QByteArray data = co_await assets.readBytes(entry.asset);
-        FontRegistration::registerFont(data, *family);
+        QCoro::Task<QStringList> registering = registerAssetFont(assets, entry.asset, *family);
+        co_await registering;
         co_return family;
     }
     co_return std::nullopt;
