@@ -12,7 +12,7 @@ namespace quillory::test {
 namespace {
 
 using Json = json::Json;
-using Request = FakeSocialServer::Request;
+using DevelopmentRequest = FakeSocialServer::Request;
 
 constexpr double kDevelopmentBalance = 500;
 constexpr qsizetype kLoggedBodyLimit = 600;
@@ -52,7 +52,7 @@ QString loggedBody(const QByteArray& raw) {
     return body;
 }
 
-QString requestedAction(const Request& request) {
+QString requestedAction(const DevelopmentRequest& request) {
     const Json* action = json::presentMember(request.body, "action");
     return action != nullptr && action->is_string() ? json::toQString(action->get<std::string>()) : QString();
 }
@@ -80,7 +80,7 @@ QString chapterQuote(const Json& value) {
 
 // Titles in both languages' lengths, summaries, and an analysis whose
 // character and event come with evidence quoted from the chapter.
-Json cannedJson(const Request& request) {
+Json cannedJson(const DevelopmentRequest& request) {
     const QString action = requestedAction(request);
     if (action == u"generateChapterTitle") {
         return Json{{"titles",
@@ -105,7 +105,7 @@ Json cannedJson(const Request& request) {
     return Json::object();
 }
 
-FakeSocialServer::Reply streamedText(const Request& request, int) {
+FakeSocialServer::Reply streamedText(const DevelopmentRequest& request, int) {
     const QString text = requestedAction(request) == u"nextHint"
                              ? QStringLiteral("1. The rain stopped.\n2. The door opened.\n3. The lamp went out.")
                              : QStringLiteral("The tide came in slowly, and Luo did not look back.");
@@ -116,16 +116,21 @@ FakeSocialServer::Reply streamedText(const Request& request, int) {
 }
 
 void serveAccountAndAi(FakeSocialServer& server) {
-    const auto always = [](Json body) { return [body](const Request&, int) { return FakeSocialServer::ok(body); }; };
+    const auto always = [](Json body) { return [body](const DevelopmentRequest&, int) { return FakeSocialServer::ok(body); }; };
     server.respond(QStringLiteral("POST"), QStringLiteral("/auth/logout"), always({{"ok", true}}));
     server.respond(QStringLiteral("GET"), QStringLiteral("/checkin/status"),
-                   always({{"checkedIn", false}, {"canClaim", true}, {"streakDays", 3}, {"reward", 5},
-                           {"balance", kDevelopmentBalance}}));
+                   always({{"checkedIn", false},
+                           {"canClaim", true},
+                           {"streakDays", 3},
+                           {"reward", 5},
+                           {"rewardDetail", {{"baseReward", 3}, {"streakReward", 2}, {"totalReward", 5}, {"streakDays", 4}}}}));
     server.respond(QStringLiteral("POST"), QStringLiteral("/checkin/claim"),
-                   always({{"ok", true}, {"reward", {{"totalReward", 5}}}, {"balanceAfter", kDevelopmentBalance + 5}}));
+                   always({{"ok", true},
+                           {"reward", {{"baseReward", 3}, {"streakReward", 2}, {"totalReward", 5}, {"streakDays", 4}}},
+                           {"balanceAfter", kDevelopmentBalance + 5}}));
     server.respond(QStringLiteral("GET"), QStringLiteral("/version"), always({{"version", "0.0.0"}}));
     server.respond(QStringLiteral("POST"), QStringLiteral("/ai/text/stream"), streamedText);
-    server.respond(QStringLiteral("POST"), QStringLiteral("/ai/text/json"), [](const Request& request, int) {
+    server.respond(QStringLiteral("POST"), QStringLiteral("/ai/text/json"), [](const DevelopmentRequest& request, int) {
         return aigateway::jsonAnswer(cannedJson(request), aigateway::billing(1, kDevelopmentBalance));
     });
 }

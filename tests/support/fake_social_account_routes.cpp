@@ -18,12 +18,12 @@ namespace quillory::test {
 namespace {
 
 using Json = json::Json;
-using Request = FakeSocialServer::Request;
-using Reply = FakeSocialServer::Reply;
+using AccountRequest = FakeSocialServer::Request;
+using AccountReply = FakeSocialServer::Reply;
 
-Json text(const QString& value) { return Json(json::toUtf8(value)); }
+Json accountText(const QString& value) { return Json(json::toUtf8(value)); }
 
-qint64 queryNumber(const Request& request, const QString& name, qint64 fallback) {
+qint64 queryNumber(const AccountRequest& request, const QString& name, qint64 fallback) {
     bool ok = false;
     const qint64 value = request.queryValue(name).value_or(QString()).toLongLong(&ok);
     return ok ? value : fallback;
@@ -32,21 +32,21 @@ qint64 queryNumber(const Request& request, const QString& name, qint64 fallback)
 // ---- messages ----
 
 Json partyJson(const message::MessageParty& party) {
-    Json object{{"id", text(party.id)}, {"name", text(party.name)}};
-    if (!party.type.isEmpty()) object["type"] = text(party.type);
+    Json object{{"id", accountText(party.id)}, {"name", accountText(party.name)}};
+    if (!party.type.isEmpty()) object["type"] = accountText(party.type);
     return object;
 }
 
 Json messageJson(const message::MessageItem& item) {
-    Json object{{"_id", text(item.id)},
-                {"type", text(message::messageTypeWireName(item.type))},
-                {"event", text(message::messageEventWireName(item.event).toString())},
-                {"fromid", text(item.fromId)},
-                {"toid", text(item.toId)},
+    Json object{{"_id", accountText(item.id)},
+                {"type", accountText(message::messageTypeWireName(item.type))},
+                {"event", accountText(message::messageEventWireName(item.event).toString())},
+                {"fromid", accountText(item.fromId)},
+                {"toid", accountText(item.toId)},
                 {"created", item.created},
-                {"fromname", text(item.fromName)},
-                {"message", text(item.message)},
-                {"refer", text(item.referId)},
+                {"fromname", accountText(item.fromName)},
+                {"message", accountText(item.message)},
+                {"refer", accountText(item.referId)},
                 {"isread", item.isRead ? 1 : 0}};
     if (item.event == message::MessageEvent::ForumArticleCommented) object["module"] = "grouparticle";
     if (item.payload) {
@@ -55,7 +55,7 @@ Json messageJson(const message::MessageItem& item) {
         if (item.payload->subject) payload["subject"] = partyJson(*item.payload->subject);
         Json params = Json::object();
         for (auto it = item.payload->params.cbegin(); it != item.payload->params.cend(); ++it) {
-            params[json::toUtf8(it.key())] = text(it.value());
+            params[json::toUtf8(it.key())] = accountText(it.value());
         }
         payload["params"] = params;
         object["payload"] = payload;
@@ -64,9 +64,9 @@ Json messageJson(const message::MessageItem& item) {
 }
 
 Json conversationJson(const message::MessageConversation& conversation) {
-    return Json{{"id", text(conversation.id)},           {"peerId", text(conversation.peerId)},
-                {"peerName", text(conversation.peerName)}, {"message", text(conversation.message)},
-                {"created", conversation.created},        {"lastFromId", text(conversation.lastFromId)},
+    return Json{{"id", accountText(conversation.id)},           {"peerId", accountText(conversation.peerId)},
+                {"peerName", accountText(conversation.peerName)}, {"message", accountText(conversation.message)},
+                {"created", conversation.created},        {"lastFromId", accountText(conversation.lastFromId)},
                 {"unread", conversation.unread}};
 }
 
@@ -76,7 +76,7 @@ struct MessageSeed {
 };
 
 // "/message" reads, counts and marks by its query, as the message service does.
-Reply answerMessages(MessageSeed& seed, const Request& request) {
+AccountReply answerMessages(MessageSeed& seed, const AccountRequest& request) {
     QMutexLocker lock(&seed.mutex);
     const std::optional<QString> type = request.queryValue(QStringLiteral("type"));
     const std::optional<QString> toId = request.queryValue(QStringLiteral("toid"));
@@ -113,8 +113,8 @@ Reply answerMessages(MessageSeed& seed, const Request& request) {
 void serveMessages(FakeSocialServer& server) {
     auto seed = std::make_shared<MessageSeed>();
     server.respond(QStringLiteral("GET"), QStringLiteral("/message"),
-                   [seed](const Request& request, int) { return answerMessages(*seed, request); });
-    server.respond(QStringLiteral("GET"), QStringLiteral("/message/conversations"), [seed](const Request& request, int) {
+                   [seed](const AccountRequest& request, int) { return answerMessages(*seed, request); });
+    server.respond(QStringLiteral("GET"), QStringLiteral("/message/conversations"), [seed](const AccountRequest& request, int) {
         QMutexLocker lock(&seed->mutex);
         const qint64 start = queryNumber(request, QStringLiteral("start"), 0);
         const message::MessageConversationPage page =
@@ -123,12 +123,12 @@ void serveMessages(FakeSocialServer& server) {
         for (const message::MessageConversation& conversation : page.items) data.push_back(conversationJson(conversation));
         return FakeSocialServer::ok({{"data", data}, {"total", start + page.items.size() + (page.hasMore ? 1 : 0)}});
     });
-    server.respond(QStringLiteral("DELETE"), QStringLiteral("/message/:id"), [seed](const Request& request, int) {
+    server.respond(QStringLiteral("DELETE"), QStringLiteral("/message/:id"), [seed](const AccountRequest& request, int) {
         QMutexLocker lock(&seed->mutex);
         seed->state.remove(request.parameters.value(QStringLiteral("id")));
         return FakeSocialServer::ok({{"ok", true}});
     });
-    server.respond(QStringLiteral("POST"), QStringLiteral("/message"), [seed](const Request& request, int) {
+    server.respond(QStringLiteral("POST"), QStringLiteral("/message"), [seed](const AccountRequest& request, int) {
         QMutexLocker lock(&seed->mutex);
         const QString said = json::toQString(request.body.value("message", std::string()));
         const QString to = json::toQString(request.body.value("toid", std::string()));
@@ -139,7 +139,7 @@ void serveMessages(FakeSocialServer& server) {
 // ---- invitations and growth ----
 
 void serveInvitations(FakeSocialServer& server) {
-    const auto always = [](Json body) { return [body](const Request&, int) { return FakeSocialServer::ok(body); }; };
+    const auto always = [](Json body) { return [body](const AccountRequest&, int) { return FakeSocialServer::ok(body); }; };
     const Json policy{{"enabled", true},
                       {"events",
                        {{"register", {{"inviterAmount", 5}, {"inviteeAmount", 2}, {"inviterCap", 50}}},
@@ -165,23 +165,23 @@ void serveInvitations(FakeSocialServer& server) {
                       {"status", i == 2 ? "pending" : "effective"}};
         if (i == 1) {
             relation["targetType"] = "community";
-            relation["targetTitle"] = text(academies.constFirst().name);
+            relation["targetTitle"] = accountText(academies.constFirst().name);
         }
         relations.push_back(relation);
     }
     server.respond(QStringLiteral("GET"), QStringLiteral("/invite/relations"),
                    always({{"items", relations}, {"total", relations.size()}}));
-    server.respond(QStringLiteral("GET"), QStringLiteral("/invite/resolve"), [](const Request& request, int) {
-        return FakeSocialServer::ok({{"code", text(request.queryValue(QStringLiteral("code")).value_or(QString()))},
+    server.respond(QStringLiteral("GET"), QStringLiteral("/invite/resolve"), [](const AccountRequest& request, int) {
+        return FakeSocialServer::ok({{"code", accountText(request.queryValue(QStringLiteral("code")).value_or(QString()))},
                                      {"valid", true},
-                                     {"inviter", {{"userId", text(developmentUserId())}, {"nickname", "Dev Author"}}}});
+                                     {"inviter", {{"userId", accountText(developmentUserId())}, {"nickname", "Dev Author"}}}});
     });
     server.respond(QStringLiteral("POST"), QStringLiteral("/invite/validate"),
                    always({{"valid", true}, {"inviter", {{"nickname", "Dev Author"}}}}));
 }
 
 void serveGrowth(FakeSocialServer& server) {
-    const auto always = [](Json body) { return [body](const Request&, int) { return FakeSocialServer::ok(body); }; };
+    const auto always = [](Json body) { return [body](const AccountRequest&, int) { return FakeSocialServer::ok(body); }; };
     server.respond(QStringLiteral("GET"), QStringLiteral("/growth/me"),
                    always({{"enabled", true},
                            {"level", 2},
@@ -207,16 +207,16 @@ void serveGrowth(FakeSocialServer& server) {
     for (int i = 0; i < 8; ++i) {
         const QString event = QString::fromLatin1(events[i % 4]);
         ledger.push_back({{"id", QStringLiteral("seed-xp-%1").arg(i + 1).toStdString()},
-                          {"eventType", text(event)},
+                          {"eventType", accountText(event)},
                           {"xpDelta", i % 4 == 1 ? 50 : 5},
                           {"occurredAt", QStringLiteral("2026-12-%1T10:00:00Z").arg(28 - i).toStdString()},
-                          {"descriptionKey", text(QStringLiteral("growth.event.") + event)}});
+                          {"descriptionKey", accountText(QStringLiteral("growth.event.") + event)}});
     }
     server.respond(QStringLiteral("GET"), QStringLiteral("/growth/me/ledger"), always({{"items", ledger}}));
-    server.respond(QStringLiteral("GET"), QStringLiteral("/growth/users/:id/summary"), [](const Request& request, int) {
+    server.respond(QStringLiteral("GET"), QStringLiteral("/growth/users/:id/summary"), [](const AccountRequest& request, int) {
         return FakeSocialServer::ok({{"enabled", true},
                                      {"level", 2},
-                                     {"userId", text(request.parameters.value(QStringLiteral("id")))},
+                                     {"userId", accountText(request.parameters.value(QStringLiteral("id")))},
                                      {"levelTitleKey", "growth.level.b"}});
     });
 }
@@ -230,30 +230,30 @@ struct WithdrawalSeed {
 };
 
 void serveWallets(FakeSocialServer& server) {
-    const auto page = [](const Request& request) {
+    const auto page = [](const AccountRequest& request) {
         return int(std::max<qint64>(1, queryNumber(request, QStringLiteral("page"), 1)));
     };
     server.respond(QStringLiteral("GET"), QStringLiteral("/wallet/balance"),
-                   [](const Request&, int) { return FakeSocialServer::ok(walletBalanceReply()); });
+                   [](const AccountRequest&, int) { return FakeSocialServer::ok(walletBalanceReply()); });
     server.respond(QStringLiteral("GET"), QStringLiteral("/credit/capabilities"),
-                   [](const Request&, int) { return FakeSocialServer::ok(walletCapabilitiesReply()); });
-    server.respond(QStringLiteral("GET"), QStringLiteral("/wallet/ledger"), [page](const Request& request, int) {
+                   [](const AccountRequest&, int) { return FakeSocialServer::ok(walletCapabilitiesReply()); });
+    server.respond(QStringLiteral("GET"), QStringLiteral("/wallet/ledger"), [page](const AccountRequest& request, int) {
         return FakeSocialServer::ok(walletLedgerPageReply(page(request), 45));
     });
     server.respond(QStringLiteral("GET"), QStringLiteral("/cash/summary"),
-                   [](const Request&, int) { return FakeSocialServer::ok(cashSummaryReply()); });
-    server.respond(QStringLiteral("GET"), QStringLiteral("/cash/ledger"), [page](const Request& request, int) {
+                   [](const AccountRequest&, int) { return FakeSocialServer::ok(cashSummaryReply()); });
+    server.respond(QStringLiteral("GET"), QStringLiteral("/cash/ledger"), [page](const AccountRequest& request, int) {
         return FakeSocialServer::ok(cashLedgerPageReply(page(request), 45));
     });
-    server.respond(QStringLiteral("GET"), QStringLiteral("/cash/settlements"), [page](const Request& request, int) {
+    server.respond(QStringLiteral("GET"), QStringLiteral("/cash/settlements"), [page](const AccountRequest& request, int) {
         return FakeSocialServer::ok(cashSettlementPageReply(page(request), 6));
     });
     auto withdrawals = std::make_shared<WithdrawalSeed>();
-    server.respond(QStringLiteral("GET"), QStringLiteral("/cash/withdraw"), [withdrawals](const Request&, int) {
+    server.respond(QStringLiteral("GET"), QStringLiteral("/cash/withdraw"), [withdrawals](const AccountRequest&, int) {
         QMutexLocker lock(&withdrawals->mutex);
         return FakeSocialServer::ok(withdrawals->history);
     });
-    server.respond(QStringLiteral("POST"), QStringLiteral("/cash/withdraw"), [withdrawals](const Request& request, int) {
+    server.respond(QStringLiteral("POST"), QStringLiteral("/cash/withdraw"), [withdrawals](const AccountRequest& request, int) {
         QMutexLocker lock(&withdrawals->mutex);
         const QString key = request.headers.value(QStringLiteral("idempotency-key"));
         if (key.isEmpty()) return FakeSocialServer::error(400, QStringLiteral("idempotency_key_required"), QString());
@@ -261,7 +261,7 @@ void serveWallets(FakeSocialServer& server) {
             const Json item{{"id", QStringLiteral("w-%1").arg(13 + withdrawals->byKey.size()).toStdString()},
                             {"amountFen", request.body.value("amountFen", qint64(0))},
                             {"status", "pending"},
-                            {"createdAt", text(QDateTime::currentDateTimeUtc().toString(Qt::ISODate))}};
+                            {"createdAt", accountText(QDateTime::currentDateTimeUtc().toString(Qt::ISODate))}};
             withdrawals->byKey.insert(key, item);
             withdrawals->history["items"].insert(withdrawals->history["items"].begin(), item);
         }
@@ -307,14 +307,14 @@ struct CallSeed {
 
 void serveCalls(FakeSocialServer& server) {
     auto seed = std::make_shared<CallSeed>();
-    const auto pageOf = [](const QList<Json>& calls, const Request& request) {
+    const auto pageOf = [](const QList<Json>& calls, const AccountRequest& request) {
         const qint64 page = std::max<qint64>(1, queryNumber(request, QStringLiteral("page"), 1));
         const qint64 size = std::max<qint64>(1, queryNumber(request, QStringLiteral("pageSize"), 20));
         Json items = Json::array();
         for (qint64 i = (page - 1) * size; i < std::min<qint64>(calls.size(), page * size); ++i) items.push_back(calls.at(i));
         return FakeSocialServer::ok({{"items", items}, {"page", page}, {"pageSize", size}, {"total", calls.size()}});
     };
-    server.respond(QStringLiteral("GET"), QStringLiteral("/social/call"), [seed, pageOf](const Request& request, int) {
+    server.respond(QStringLiteral("GET"), QStringLiteral("/social/call"), [seed, pageOf](const AccountRequest& request, int) {
         QMutexLocker lock(&seed->mutex);
         const std::optional<QString> source = request.queryValue(QStringLiteral("source"));
         QList<Json> matching;
@@ -325,7 +325,7 @@ void serveCalls(FakeSocialServer& server) {
         }
         return pageOf(matching, request);
     });
-    server.respond(QStringLiteral("GET"), QStringLiteral("/social/call/dictionary"), [](const Request&, int) {
+    server.respond(QStringLiteral("GET"), QStringLiteral("/social/call/dictionary"), [](const AccountRequest&, int) {
         return FakeSocialServer::ok(
             {{"genres", {"Fantasy", "Mystery", "Romance", "Science fiction", "悬疑", "都市", "历史"}},
              {"compensationKinds", {"royalty", "buyout", "prize"}},
@@ -334,12 +334,12 @@ void serveCalls(FakeSocialServer& server) {
               {{{"label", "Under 100,000"}, {"maxWordCount", 100000}},
                {{"label", "100,000 and more"}, {"minWordCount", 100000}}}}});
     });
-    server.respond(QStringLiteral("GET"), QStringLiteral("/social/call/mine"), [seed, pageOf](const Request& request, int) {
+    server.respond(QStringLiteral("GET"), QStringLiteral("/social/call/mine"), [seed, pageOf](const AccountRequest& request, int) {
         QMutexLocker lock(&seed->mutex);
         return pageOf(seed->mine, request);
     });
     server.respond(QStringLiteral("GET"), QStringLiteral("/social/call/favorites"),
-                   [seed, pageOf](const Request& request, int) {
+                   [seed, pageOf](const AccountRequest& request, int) {
                        QMutexLocker lock(&seed->mutex);
                        QList<Json> favorites;
                        for (const Json& call : seed->calls) {
@@ -347,7 +347,7 @@ void serveCalls(FakeSocialServer& server) {
                        }
                        return pageOf(favorites, request);
                    });
-    server.respond(QStringLiteral("GET"), QStringLiteral("/social/call/:id"), [seed](const Request& request, int) {
+    server.respond(QStringLiteral("GET"), QStringLiteral("/social/call/:id"), [seed](const AccountRequest& request, int) {
         QMutexLocker lock(&seed->mutex);
         const std::string id = json::toUtf8(request.parameters.value(QStringLiteral("id")));
         for (const Json& call : seed->calls) {
@@ -355,7 +355,7 @@ void serveCalls(FakeSocialServer& server) {
         }
         return FakeSocialServer::error(404, QStringLiteral("not_found"), QStringLiteral("The call is gone."));
     });
-    server.respond(QStringLiteral("POST"), QStringLiteral("/social/call/:id/favorite"), [seed](const Request& request, int) {
+    server.respond(QStringLiteral("POST"), QStringLiteral("/social/call/:id/favorite"), [seed](const AccountRequest& request, int) {
         QMutexLocker lock(&seed->mutex);
         const std::string id = json::toUtf8(request.parameters.value(QStringLiteral("id")));
         for (Json& call : seed->calls) {
@@ -365,24 +365,24 @@ void serveCalls(FakeSocialServer& server) {
         }
         return FakeSocialServer::error(404, QStringLiteral("not_found"), QStringLiteral("The call is gone."));
     });
-    server.respond(QStringLiteral("POST"), QStringLiteral("/social/call"), [seed](const Request& request, int) {
+    server.respond(QStringLiteral("POST"), QStringLiteral("/social/call"), [seed](const AccountRequest& request, int) {
         QMutexLocker lock(&seed->mutex);
         Json call = request.body.is_object() ? request.body : Json::object();
         call["id"] = QStringLiteral("seed-call-mine-%1").arg(seed->mine.size() + 1).toStdString();
         call["source"] = "platform";
         call["status"] = "open";
         call["publisher"] = {{"displayName", "Dev Author"}, {"trustLevel", "normalUser"},
-                             {"userId", text(developmentUserId())}};
+                             {"userId", accountText(developmentUserId())}};
         call["interaction"] = {{"canComment", true}, {"canReport", false}, {"canEdit", true}};
         seed->mine.prepend(call);
         seed->calls.prepend(call);
         return FakeSocialServer::item(call);
     });
-    server.respond(QStringLiteral("GET"), QStringLiteral("/social/call/publisher/organization"), [](const Request&, int) {
+    server.respond(QStringLiteral("GET"), QStringLiteral("/social/call/publisher/organization"), [](const AccountRequest&, int) {
         return FakeSocialServer::ok({{"organization", nullptr}, {"draft", nullptr}});
     });
     server.respond(QStringLiteral("GET"), QStringLiteral("/social/call/publisher/organization/requests"),
-                   [](const Request&, int) { return FakeSocialServer::ok({{"items", Json::array()}}); });
+                   [](const AccountRequest&, int) { return FakeSocialServer::ok({{"items", Json::array()}}); });
 }
 
 void serveSubmissions(FakeSocialServer& server) {
@@ -392,16 +392,16 @@ void serveSubmissions(FakeSocialServer& server) {
     for (int i = 0; i < 3 && i < works.size(); ++i) {
         const social::CommunityMockWorkSeed& work = works.at(i * 3);
         items.push_back({{"id", QStringLiteral("seed-sub-%1").arg(i + 1).toStdString()},
-                         {"communityId", text(work.communityId)},
-                         {"submitterId", text(developmentUserId())},
-                         {"work", {{"kind", "novel"}, {"id", text(work.workId)}, {"title", text(work.title)}}},
+                         {"communityId", accountText(work.communityId)},
+                         {"submitterId", accountText(developmentUserId())},
+                         {"work", {{"kind", "novel"}, {"id", accountText(work.workId)}, {"title", accountText(work.title)}}},
                          {"status", statuses[i]},
                          {"reviewRound", 1},
-                         {"snapshot", {{"title", text(work.title)}, {"summary", text(work.summary)}}},
+                         {"snapshot", {{"title", accountText(work.title)}, {"summary", accountText(work.summary)}}},
                          {"createdAt", QStringLiteral("2026-12-%1T08:00:00Z").arg(10 + i).toStdString()},
                          {"updatedAt", QStringLiteral("2026-12-%1T08:00:00Z").arg(20 + i).toStdString()}});
     }
-    server.respond(QStringLiteral("GET"), QStringLiteral("/social/submission"), [items](const Request&, int) {
+    server.respond(QStringLiteral("GET"), QStringLiteral("/social/submission"), [items](const AccountRequest&, int) {
         return FakeSocialServer::items(items, qint64(items.size()), 1, 100);
     });
 }
@@ -411,7 +411,7 @@ void serveSubmissions(FakeSocialServer& server) {
 QString developmentUserId() { return QStringLiteral("dev-author"); }
 
 json::Json developmentUser() {
-    return Json{{"id", text(developmentUserId())},
+    return Json{{"id", accountText(developmentUserId())},
                 {"nickname", "Dev Author"},
                 {"email", "author@example.org"},
                 {"shortId", "D3V001"},

@@ -10,7 +10,7 @@ namespace quillory::test {
 namespace {
 
 using Json = json::Json;
-using Request = FakeSocialServer::Request;
+using CommunityRequest = FakeSocialServer::Request;
 
 constexpr int kJoinedAcademies = 2;
 
@@ -62,7 +62,7 @@ Json workJson(const social::CommunityMockWorkSeed& work) {
                 {"updatedAt", seedText(seedTime(work.publishedDaysAgo))}};
 }
 
-qint64 queryCount(const Request& request, const QString& name, qint64 fallback) {
+qint64 queryCount(const CommunityRequest& request, const QString& name, qint64 fallback) {
     bool ok = false;
     const qint64 value = request.queryValue(name).value_or(QString()).toLongLong(&ok);
     return ok && value >= 0 ? value : fallback;
@@ -72,7 +72,7 @@ qint64 queryCount(const Request& request, const QString& name, qint64 fallback) 
 
 void serveCommunityRoutes(FakeSocialServer& server) {
     const QList<social::CommunityMockSeed>& seeds = social::communityMockSeeds();
-    server.respond(QStringLiteral("GET"), QStringLiteral("/community/public"), [&seeds](const Request& request, int) {
+    server.respond(QStringLiteral("GET"), QStringLiteral("/community/public"), [&seeds](const CommunityRequest& request, int) {
         const qint64 take = std::max<qint64>(1, queryCount(request, QStringLiteral("take"), 20));
         const qint64 skip = queryCount(request, QStringLiteral("skip"), 0);
         const QString search = request.queryValue(QStringLiteral("search")).value_or(QString());
@@ -86,14 +86,14 @@ void serveCommunityRoutes(FakeSocialServer& server) {
         for (qint64 i = skip; i < std::min<qint64>(matching.size(), skip + take); ++i) items.push_back(matching.at(i));
         return FakeSocialServer::items(items, matching.size(), skip / take + 1, take);
     });
-    server.respond(QStringLiteral("GET"), QStringLiteral("/community/mine"), [&seeds](const Request&, int) {
+    server.respond(QStringLiteral("GET"), QStringLiteral("/community/mine"), [&seeds](const CommunityRequest&, int) {
         Json items = Json::array();
         for (qsizetype i = 0; i < std::min<qsizetype>(kJoinedAcademies, seeds.size()); ++i) {
             items.push_back(academyJson(seeds.at(i), true));
         }
         return FakeSocialServer::ok({{"items", items}});
     });
-    server.respond(QStringLiteral("GET"), QStringLiteral("/community/public-overview"), [&seeds](const Request&, int) {
+    server.respond(QStringLiteral("GET"), QStringLiteral("/community/public-overview"), [&seeds](const CommunityRequest&, int) {
         qint64 works = 0;
         qint64 posts = 0;
         qint64 members = 0;
@@ -108,14 +108,14 @@ void serveCommunityRoutes(FakeSocialServer& server) {
                                        {"postCount", posts},
                                        {"memberCount", members}}}});
     });
-    server.respond(QStringLiteral("GET"), QStringLiteral("/community/:id"), [&seeds](const Request& request, int) {
+    server.respond(QStringLiteral("GET"), QStringLiteral("/community/:id"), [&seeds](const CommunityRequest& request, int) {
         const QString id = request.parameters.value(QStringLiteral("id"));
         for (qsizetype i = 0; i < seeds.size(); ++i) {
             if (seeds.at(i).id == id) return FakeSocialServer::item(academyJson(seeds.at(i), i < kJoinedAcademies));
         }
         return FakeSocialServer::error(404, QStringLiteral("not_found"), QStringLiteral("The academy is gone."));
     });
-    server.respond(QStringLiteral("GET"), QStringLiteral("/social/store"), [](const Request& request, int) {
+    server.respond(QStringLiteral("GET"), QStringLiteral("/social/store"), [](const CommunityRequest& request, int) {
         const QList<social::CommunityMockWorkSeed> works = social::communityMockSeedWorks();
         const qint64 take = std::max<qint64>(1, queryCount(request, QStringLiteral("take"), 20));
         const qint64 skip = queryCount(request, QStringLiteral("skip"), 0);
