@@ -57,7 +57,7 @@ private Q_SLOTS:
         QCOMPARE(counts[CatalogueKind::byName], 1686);
         QCOMPARE(counts[CatalogueKind::standBy], 170);
         QCOMPARE(counts[CatalogueKind::built], 13);
-        QCOMPARE(counts[CatalogueKind::data], 3);
+        QCOMPARE(counts[CatalogueKind::data], 47);
         QVERIFY(findCatalogueKey(QStringLiteral("noSuchKey")) == nullptr);
     }
 

@@ -75,7 +75,7 @@ QString walletSourceKey(const QString& source) {
 
 QString walletLedgerTitle(const WalletLedgerItem& item) {
     const QString key = walletSourceKey(item.source);
-    const QString word = key.isEmpty() ? item.source : l10n::textOf(key);
+    const QString word = l10n::textOf(key.isEmpty() ? QStringLiteral("walletUnknownSource") : key);
     const QString direction =
         l10n::textOf(item.isCredit() ? QStringLiteral("walletDirectionCredit") : QStringLiteral("walletDirectionDebit"));
     return word + u' ' + direction;
@@ -92,7 +92,8 @@ QString walletLedgerSubtitle(const WalletLedgerItem& item, const QString& langua
     } else if (showServerWalletNote(item.note, languageCode)) {
         note = text::trimmed(*item.note);
     } else if (walletSourceKey(item.source).isEmpty()) {
-        note = l10n::textOf(QStringLiteral("walletUnknownSource")) + QStringLiteral(": ") + item.source;
+        // A source the product does not know yet reads as words, never as the raw key.
+        note = l10n::textOfDataKey(item.source);
     }
     const QString time = l10n::textOf(QStringLiteral("walletLedgerCreatedAt")) + QStringLiteral(": ") +
                          controls::formatLedgerTimestamp(item.createdAt);
