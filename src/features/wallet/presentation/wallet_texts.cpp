@@ -39,9 +39,12 @@ QString creditCapabilityDescription(const CreditCapability& capability) {
                             {{QStringLiteral("points"), QString::number(capability.unitPrice)}});
     }
     if (capability.mode == u"metered_cost") {
-        const QString limit = capability.maxReserveUnits ? QString::number(*capability.maxReserveUnits)
-                                                         : l10n::textOf(QStringLiteral("walletCreditRuleNoLimit"));
-        QString description = l10n::textOf(QStringLiteral("walletCreditRuleMetered"), {{QStringLiteral("limit"), limit}});
+        // Without a cap the sentence is one of its own: "up to no limit" reads wrong in either language.
+        QString description =
+            capability.maxReserveUnits
+                ? l10n::textOf(QStringLiteral("walletCreditRuleMetered"),
+                               {{QStringLiteral("limit"), QString::number(*capability.maxReserveUnits)}})
+                : l10n::textOf(QStringLiteral("walletCreditRuleMeteredNoLimit"));
         if (capability.id == u"quillory.ai.image") {
             description += u' ' + l10n::textOf(QStringLiteral("walletCreditRuleImagePerSheet"));
         }
