@@ -39,4 +39,23 @@ QString textOr(const QString& key, const StandByText& standBy, const TextArgs& a
     return fillPlaceholders(chinese ? standBy.chinese : standBy.english, args);
 }
 
+QString textOfDataKey(const QString& key) {
+    if (hasTextOf(key)) return textOf(key);
+    QString words;
+    for (const QChar c : key.section(u'.', -1).trimmed()) {
+        if (c == u'_' || c == u'-') {
+            words += u' ';
+        } else if (c.isUpper() && !words.isEmpty() && !words.endsWith(u' ')) {
+            words += u' ';
+            words += c.toLower();
+        } else {
+            words += c;
+        }
+    }
+    words = words.simplified();
+    if (words.isEmpty()) return key;
+    words[0] = words[0].toUpper();
+    return words;
+}
+
 }  // namespace quillory::l10n

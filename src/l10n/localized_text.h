@@ -27,4 +27,10 @@ struct StandByText {
 
 QString textOr(const QString& key, const StandByText& standBy, const TextArgs& args = {});
 
+// The text of a key that arrives in data (a server's level title, ledger
+// source or call term): the table's when it has one, otherwise the key's
+// last dotted part in words ("growth.rule.partner_event" reads "Partner
+// event"), so a key the product does not know yet never shows raw.
+QString textOfDataKey(const QString& key);
+
 }  // namespace quillory::l10n

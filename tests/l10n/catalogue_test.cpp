@@ -52,12 +52,12 @@ private Q_SLOTS:
             }
             QVERIFY(findCatalogueKey(key) == &entry);
         }
-        QCOMPARE(counts[CatalogueKind::accessor] + counts[CatalogueKind::screenTemplate], 1448);
+        QCOMPARE(counts[CatalogueKind::accessor] + counts[CatalogueKind::screenTemplate], 1476);
         QCOMPARE(counts[CatalogueKind::screenTemplate], 14);
-        QCOMPARE(counts[CatalogueKind::byName], 1693);
+        QCOMPARE(counts[CatalogueKind::byName], 1696);
         QCOMPARE(counts[CatalogueKind::standBy], 170);
         QCOMPARE(counts[CatalogueKind::built], 13);
-        QCOMPARE(counts[CatalogueKind::data], 3);
+        QCOMPARE(counts[CatalogueKind::data], 47);
         QVERIFY(findCatalogueKey(QStringLiteral("noSuchKey")) == nullptr);
     }
 

@@ -38,6 +38,9 @@ FakeQuilloryServer::Request fakeQuilloryRequest(const LocalHttpServer::Request& 
 
 FakeQuilloryServer::FakeQuilloryServer() : queues_(std::make_shared<Queues>()) {}
 
+FakeQuilloryServer::FakeQuilloryServer(int port)
+    : queues_(std::make_shared<Queues>()), server_(LocalHttpServer::Transport::plain, port) {}
+
 FakeQuilloryServer::~FakeQuilloryServer() = default;
 
 QString FakeQuilloryServer::apiBaseUrl() const {
@@ -99,6 +102,12 @@ bool FakeQuilloryServer::waitForRequests(const QString& method, const QString& p
 void FakeQuilloryServer::servePrefix(const QString& method, const QString& prefix, Handler handler) {
     server_.routePrefix(method, basePath() + prefix, [handler = std::move(handler)](const LocalHttpServer::Request& raw) {
         return handler(fakeQuilloryRequest(raw));
+    });
+}
+
+void FakeQuilloryServer::filterReplies(ReplyFilter filter) {
+    server_.filterReplies([filter = std::move(filter)](const LocalHttpServer::Request& raw, Reply reply) {
+        return filter(fakeQuilloryRequest(raw), std::move(reply));
     });
 }
 

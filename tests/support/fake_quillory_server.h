@@ -49,6 +49,8 @@ public:
     static QString basePath() { return QStringLiteral("/api/quillory"); }
 
     FakeQuilloryServer();
+    // On this port of 127.0.0.1 (0 for a free one); throws when it is taken.
+    explicit FakeQuilloryServer(int port);
     ~FakeQuilloryServer();
     FakeQuilloryServer(const FakeQuilloryServer&) = delete;
     FakeQuilloryServer& operator=(const FakeQuilloryServer&) = delete;
@@ -74,6 +76,13 @@ public:
     // Every request in arrival order, unscripted ones included.
     QList<Request> requests() const;
     QList<Request> requestsTo(const QString& method, const QString& path) const;
+    // Forgets the requests logged so far.
+    void clearRequests() { server_.clearRequests(); }
+
+    // Sees every reply before it goes out, scripted or not, a 404 too, and
+    // answers what is sent instead. Runs on the server's thread.
+    using ReplyFilter = std::function<Reply(const Request&, Reply)>;
+    void filterReplies(ReplyFilter filter);
 
     static Reply answer(int status, const QByteArray& body);
     static Reply answerJson(int status, const json::Json& body);

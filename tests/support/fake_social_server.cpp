@@ -120,7 +120,7 @@ struct FakeSocialServer::State {
     }
 
     Reply accountReply(const Request& request) {
-        if (request.path == u"/auth/login" && request.method == u"POST") {
+        if ((request.path == u"/auth/login" || request.path == u"/auth/register") && request.method == u"POST") {
             if (userId.isEmpty()) return error(401, QStringLiteral("invalid_credentials"), QStringLiteral("No user."));
             issueTokens();
             json::Json body = json::Json::object();
@@ -178,7 +178,8 @@ struct FakeSocialServer::State {
             QMutexLocker lock(&state->mutex);
             request.userId = state->bearerUser(headers);
             const bool account = (request.method == u"POST" &&
-                                  (request.path == u"/auth/login" || request.path == u"/auth/refresh")) ||
+                                  (request.path == u"/auth/login" || request.path == u"/auth/register" ||
+                                   request.path == u"/auth/refresh")) ||
                                  (request.method == u"GET" && request.path == u"/user/me");
             FakeSocialRoute* route = nullptr;
             if (!account) {
@@ -296,14 +297,16 @@ void FakeSocialServer::mount(const QString& prefix, MountHandler handler, Access
     state_->mounts.push_back(FakeSocialMount{prefix, std::move(handler), access});
 }
 
+void FakeSocialServer::serveUser(const QString& userId, json::Json user) {
+    QMutexLocker lock(&state_->mutex);
+    state_->userId = userId;
+    if (!user.is_object()) user = json::Json::object();
+    if (!user.contains("id")) user["id"] = json::toUtf8(userId);
+    state_->user = std::move(user);
+}
+
 void FakeSocialServer::signIn(user::UserSessionController& session, const QString& userId, json::Json user) {
-    {
-        QMutexLocker lock(&state_->mutex);
-        state_->userId = userId;
-        if (!user.is_object()) user = json::Json::object();
-        if (!user.contains("id")) user["id"] = json::toUtf8(userId);
-        state_->user = std::move(user);
-    }
+    serveUser(userId, std::move(user));
     const bool signedIn = run(session.signInWithPassword(userId + QStringLiteral("@example.org"),
                                                          QStringLiteral("password")));
     if (!signedIn || !session.isAuthenticated()) {

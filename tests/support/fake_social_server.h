@@ -22,7 +22,8 @@
 // {"error": "no_scripted_reply"}. Paths no route or mount takes answer 404
 // {"error": "not_found"}.
 //
-// Token model: signIn issues an access and a refresh token and signs the
+// Token model: signIn (or serveUser, then a client's "/auth/login" or
+// "/auth/register") issues an access and a refresh token and signs the
 // session controller in through the real account client ("/auth/login",
 // then "/user/me"). Routes and mounts declared Access::signedIn answer 401
 // {"error": "unauthorized"} for a missing or stale bearer (the call is still
@@ -120,6 +121,9 @@ public:
     // Signs the controller in as this user (the record gets "id" when it
     // lacks one) through its account client, which must talk to this server.
     void signIn(user::UserSessionController& session, const QString& userId, json::Json user = json::Json::object());
+    // From now on "/auth/login" and "/auth/register" sign whoever asks in as
+    // this user (the record gets "id" when it lacks one).
+    void serveUser(const QString& userId, json::Json user = json::Json::object());
     void expireAccessToken();
     QString accessToken() const;
     QString refreshToken() const;

@@ -63,7 +63,8 @@ public:
     // tls: HTTPS with a certificate for 127.0.0.1 made for this process,
     // which the process's default TLS configuration trusts from then on.
     enum class Transport { plain, tls };
-    explicit LocalHttpServer(Transport transport = Transport::plain);
+    // port 0 takes a free one; another throws when it is taken.
+    explicit LocalHttpServer(Transport transport = Transport::plain, int port = 0);
     // Releases held and delayed replies first, so it never waits for them.
     ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;
@@ -73,6 +74,10 @@ public:
     void route(const QString& method, const QString& path, Handler handler);
     // Answers method requests for paths under the prefix that no exact route takes.
     void routePrefix(const QString& method, const QString& prefix, Handler handler);
+    // Sees every reply before it goes out, the 404 of an unrouted path too,
+    // and answers what is sent instead. Runs on the server's thread.
+    using ReplyFilter = std::function<Response(const Request&, Response)>;
+    void filterReplies(ReplyFilter filter);
     QUrl baseUrl() const;
     QList<Request> requests() const;
     // Forgets the requests logged so far (a long run keeps its memory flat).

@@ -1,119 +1,101 @@
-// A local account server and AI gateway for walking the AI roads by hand. It
-// signs anyone in, answers the profile, check-in and version calls, and the
-// AI text calls with canned replies; every request is printed. It is the
-// scripted fake of the tests, so it speaks the same contract.
+// The development server for walking every server-backed road by hand: the
+// account, AI, message, invitation, growth, wallet, call, submission,
+// community and store routes answered from the development seed, each
+// request printed as it is answered, and faults on request. It is made of
+// the tests' fakes (tests/support/development_server.h), so it speaks their
+// contract, and it is built with the tests only.
 //
-//     build/tests/quillory_dev_server
-//     QUILLORY_API_BASE_URL=<the printed base> build/Quillory
+//     build/tests/quillory_dev_server --port 8765 --fail /growth/me=503
+//     QUILLORY_API_BASE_URL=http://127.0.0.1:8765/api/quillory build/Quillory
 
-#include "ai_gateway_events.h"
-#include "fake_quillory_server.h"
+#include "development_server.h"
+#include "fake_social_account_routes.h"
 
-#include "core/json.h"
-
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTimer>
 
 #include <cstdio>
+#include <mutex>
+#include <optional>
 
-using quillory::test::FakeQuilloryServer;
-using Json = quillory::json::Json;
-namespace aigateway = quillory::test::aigateway;
+using quillory::test::DevelopmentFault;
+using quillory::test::DevelopmentServer;
 
 namespace {
 
-constexpr double kDevBalance = 500;
+std::mutex printing;
 
-FakeQuilloryServer::Reply signedIn(const FakeQuilloryServer::Request&, int call) {
-    return FakeQuilloryServer::authAnswer(QStringLiteral("dev-refresh-%1").arg(call),
-                                          QStringLiteral("dev-jwt-%1").arg(call));
+void printLine(const QString& line) {
+    const std::lock_guard lock(printing);
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
 }
 
-Json devUser() {
-    return Json{{"id", "dev-author"}, {"nickname", "Dev Author"}, {"email", "author@localhost"}};
-}
-
-QString requestedAction(const FakeQuilloryServer::Request& request) {
-    const std::optional<Json> body = quillory::json::parse(QByteArrayView(request.body));
-    if (!body || !body->is_object()) return {};
-    const Json* action = quillory::json::presentMember(*body, "action");
-    return action != nullptr && action->is_string() ? quillory::json::toQString(action->get<std::string>()) : QString();
-}
-
-// Titles, summaries and chapter analyses each get an answer of their shape.
-Json cannedJson(const QString& action) {
-    if (action == u"generateChapterTitle") {
-        return Json{{"titles", {"The Lamp at Dusk", "Brokencloud Post", "What the Tide Kept", "A Door Left Open"}}};
+// Every fault of the option, or nothing after telling what is wrong.
+std::optional<QList<DevelopmentFault>> faultsOf(const QCommandLineParser& parser, const QString& option,
+                                                DevelopmentFault::Kind kind) {
+    QList<DevelopmentFault> faults;
+    for (const QString& value : parser.values(option)) {
+        std::optional<DevelopmentFault> fault = DevelopmentFault::parse(kind, value);
+        if (!fault) {
+            std::fprintf(stderr, "--%s: cannot read \"%s\"\n", qPrintable(option), qPrintable(value));
+            return std::nullopt;
+        }
+        faults.append(*fault);
     }
-    if (action == u"summarizeChapter") {
-        return Json{{"summary", "The keeper waits at the pier until the ferry comes back."}};
-    }
-    if (action == u"analyzeChapter") {
-        return Json{
-            {"chapter", {{"summary", "The keeper meets the returning reporter at the pier."},
-                         {"purposes", {"reunion", "plant the lighthouse secret"}},
-                         {"tones", {"restrained", "warm"}}}},
-            {"characters", {{{"name", "Luo"}, {"roleTier", "lead"}, {"tags", {"keeper", "quiet"}},
-                             {"story", "Kept the lighthouse for ten years."}}}},
-            {"events", Json::array()},
-            {"rhythmAssessment", {{"currentPhase", "first turn"}, {"pacingFeedback", "Steady; tighten the end."}}}};
-    }
-    return Json::object();
-}
-
-FakeQuilloryServer::Reply streamedText(const FakeQuilloryServer::Request& request, int) {
-    const QString action = requestedAction(request);
-    const QString text = action == u"nextHint"
-                             ? QStringLiteral("1. The rain stopped.\n2. The door opened.\n3. The lamp went out.")
-                             : QStringLiteral("The tide came in slowly, and Luo did not look back.");
-    QList<QByteArray> events;
-    for (const QString& word : text.split(u' ')) events << aigateway::chunkEvent(word + u' ');
-    events << aigateway::doneEvent(QStringLiteral("complete"), aigateway::billing(1, kDevBalance));
-    return FakeQuilloryServer::eventStream(aigateway::parts(events));
+    return faults;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    FakeQuilloryServer server;
-    const auto always = [](FakeQuilloryServer::Reply reply) {
-        return [reply](const FakeQuilloryServer::Request&, int) { return reply; };
-    };
-    for (const char* path : {"/auth/login", "/auth/register", "/auth/refresh"}) {
-        server.respond(QStringLiteral("POST"), QString::fromLatin1(path), signedIn);
-    }
-    server.respond(QStringLiteral("POST"), QStringLiteral("/auth/logout"),
-                   always(FakeQuilloryServer::answerJson(200, Json{{"ok", true}})));
-    server.respond(QStringLiteral("GET"), QStringLiteral("/user/me"), always(FakeQuilloryServer::userRecord(devUser())));
-    server.respond(QStringLiteral("GET"), QStringLiteral("/checkin/status"),
-                   always(FakeQuilloryServer::answerJson(
-                       200, Json{{"checkedIn", false}, {"canClaim", true}, {"streakDays", 0}, {"reward", 5}})));
-    server.respond(QStringLiteral("POST"), QStringLiteral("/checkin/claim"),
-                   always(FakeQuilloryServer::answerJson(
-                       200, Json{{"ok", true}, {"reward", {{"totalReward", 5}}}, {"balanceAfter", kDevBalance}})));
-    server.respond(QStringLiteral("GET"), QStringLiteral("/version"),
-                   always(FakeQuilloryServer::answerJson(200, Json{{"version", "0.0.0"}})));
-    server.respond(QStringLiteral("POST"), QStringLiteral("/ai/text/stream"), streamedText);
-    server.respond(QStringLiteral("POST"), QStringLiteral("/ai/text/json"),
-                   [](const FakeQuilloryServer::Request& request, int) {
-                       return aigateway::jsonAnswer(cannedJson(requestedAction(request)),
-                                                    aigateway::billing(1, kDevBalance));
-                   });
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Answers every road of the product from the development seed."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("port"), QStringLiteral("The port on 127.0.0.1 (a free one when not given)."),
+                      QStringLiteral("PORT")});
+    parser.addOption({QStringLiteral("fail"), QStringLiteral("Answer the route with this status, e.g. /growth/me=503."),
+                      QStringLiteral("ROUTE=STATUS")});
+    parser.addOption({QStringLiteral("hold"), QStringLiteral("Hold the route's answers so many seconds."),
+                      QStringLiteral("ROUTE=SECONDS")});
+    parser.addOption({QStringLiteral("drop-after-send"),
+                      QStringLiteral("Act on the route's requests, then drop the connection before the answer."),
+                      QStringLiteral("ROUTE")});
+    parser.process(app);
 
-    std::printf("QUILLORY_API_BASE_URL=%s\n", qPrintable(server.apiBaseUrl()));
-    std::fflush(stdout);
-    // The request log, once a second.
-    qsizetype printed = 0;
-    QTimer log;
-    QObject::connect(&log, &QTimer::timeout, [&server, &printed] {
-        const QList<FakeQuilloryServer::Request> requests = server.requests();
-        for (; printed < requests.size(); ++printed) {
-            const FakeQuilloryServer::Request& request = requests.at(printed);
-            std::printf("%s %s\n", qPrintable(request.method), qPrintable(request.path));
+    DevelopmentServer::Options options;
+    if (parser.isSet(QStringLiteral("port"))) {
+        bool ok = false;
+        options.port = parser.value(QStringLiteral("port")).toInt(&ok);
+        if (!ok || options.port < 1 || options.port > 65535) {
+            std::fprintf(stderr, "--port: not a port: \"%s\"\n", qPrintable(parser.value(QStringLiteral("port"))));
+            return 2;
         }
-        std::fflush(stdout);
-    });
-    log.start(1000);
+    }
+    for (const auto& [option, kind] : {std::pair{QStringLiteral("fail"), DevelopmentFault::Kind::fail},
+                                       std::pair{QStringLiteral("hold"), DevelopmentFault::Kind::hold},
+                                       std::pair{QStringLiteral("drop-after-send"), DevelopmentFault::Kind::dropAfterSend}}) {
+        const std::optional<QList<DevelopmentFault>> faults = faultsOf(parser, option, kind);
+        if (!faults) return 2;
+        options.faults += *faults;
+    }
+    options.log = printLine;
+
+    std::optional<DevelopmentServer> server;
+    try {
+        server.emplace(options);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    printLine(QStringLiteral("QUILLORY_API_BASE_URL=") + server->apiBaseUrl());
+    printLine(QStringLiteral("Sign in with %1 and any password.")
+                  .arg(QString::fromStdString(quillory::test::developmentUser().value("email", std::string()))));
+    // The fakes keep what they received; a long walk forgets it once a minute.
+    QTimer forgetting;
+    QObject::connect(&forgetting, &QTimer::timeout, [&server] { server->forgetRequests(); });
+    forgetting.start(std::chrono::minutes(1));
     return app.exec();
 }

@@ -183,6 +183,8 @@ private Q_SLOTS:
         QVERIFY(home.has_value());
         QStringList ids = itemIds(*home);
         QVERIFY(!ids.contains(QStringLiteral("save")));
+        // The growth page has its own entry: the mine page's row hides while growth cannot be read.
+        QVERIFY(ids.contains(QStringLiteral("growth:/growth")));
         QVERIFY(ids.contains(QStringLiteral("work:") + a));
         QVERIFY(ids.contains(QStringLiteral("work:") + untitled));
         QVERIFY(!ids.contains(QStringLiteral("work:") + archived));

@@ -27,8 +27,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTransform>
 
 #include <QCoroSignal>
+
+#include <cmath>
 
 using namespace quillory;
 using namespace quillory::invite;
@@ -174,7 +177,8 @@ private Q_SLOTS:
         const std::optional<images::QrModules> expected = images::qrCodeModules(poster.content().link);
         QVERIFY(expected.has_value());
         QCOMPARE(poster.qrModules()->width, expected->width);
-        const QRectF area = poster.qrArea().translated(-(poster.width() - 360) / 2.0, 0);
+        const qreal left = (poster.width() - 360) / 2.0;
+        const QRectF area = poster.qrSquare(QTransform::fromScale(3, 3).translate(-left, 0)).translated(-left, 0);
         const qreal module = area.width() / expected->width;
         QVERIFY(module * 3 >= 3);
         for (int y = 0; y < expected->width; ++y) {
@@ -195,8 +199,39 @@ private Q_SLOTS:
         poster.setContent(content);
         poster.resize(InviteSharePoster::kMaxWidth, poster.heightForWidth(InviteSharePoster::kMaxWidth));
         QVERIFY(poster.qrModules().has_value());
-        const qreal pixels = poster.qrArea().width() * 3 / poster.qrModules()->width;
+        const qreal pixels = poster.qrSquare(QTransform::fromScale(3, 3)).width() * 3 / poster.qrModules()->width;
         QVERIFY2(pixels >= 3, qPrintable(QString::number(pixels)));
+    }
+
+    // At the smallest width a 305-character link's modules come to 1.38 pixels: each is painted
+    // a whole pixel from a whole-pixel corner, all alike, as the product's own QR picture is.
+    void theModulesAreWholeDevicePixels_data() {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<qreal>("offset");
+        QTest::newRow("one pixel a point") << 1.0 << 0.0;
+        QTest::newRow("a fractional offset") << 1.0 << 0.4;
+        QTest::newRow("a scale of one and a half") << 1.5 << 0.0;
+        QTest::newRow("the capture's scale") << 3.0 << 0.25;
+    }
+
+    void theModulesAreWholeDevicePixels() {
+        QFETCH(qreal, ratio);
+        QFETCH(qreal, offset);
+        InviteSharePoster poster(quillory::test::builtAssetFolder());
+        InvitePosterContent content = contentFor(QStringLiteral("K7Q2"));
+        content.link += QStringLiteral("&from=");
+        content.link += QString(305 - content.link.size(), u'x');
+        poster.setContent(content);
+        poster.resize(300, poster.heightForWidth(300));
+        QVERIFY(poster.qrModules().has_value());
+        const QTransform toDevice = QTransform::fromScale(ratio, ratio).translate(offset, offset);
+        const QRectF square = toDevice.mapRect(poster.qrSquare(toDevice));
+        const qreal module = square.width() / poster.qrModules()->width;
+        QCOMPARE(module, std::round(module));
+        QVERIFY(module >= 1);
+        QCOMPARE(square.left(), std::round(square.left()));
+        QCOMPARE(square.top(), std::round(square.top()));
+        QVERIFY(poster.qrArea().contains(poster.qrSquare(toDevice).adjusted(1, 1, -1, -1)));
     }
 
     void anUnavailableShareKeepsThePictureInThePictures() {

@@ -32,6 +32,7 @@ public:
     std::optional<MessageUnreadState> autoAnswer;
     std::deque<std::unique_ptr<CountCall>> countCalls;
     QStringList markAllReadCalls;
+    bool markAllReadAnswer = true;
     // Holds markAllRead until released.
     std::unique_ptr<quillory::test::Latch> markAllReadGate;
 
@@ -97,9 +98,10 @@ public:
         conversationMarks.append(peer);
         co_return conversationMarkAnswer;
     }
-    QCoro::Task<void> markAllRead(MessageType type, QString userId) override {
+    QCoro::Task<bool> markAllRead(MessageType type, QString userId) override {
         markAllReadCalls << messageTypeWireName(type) + u':' + userId;
         if (markAllReadGate) co_await markAllReadGate->wait();
+        co_return markAllReadAnswer;
     }
     QCoro::Task<void> deleteMessage(QString messageId) override {
         if (deleteFails) throw AppError(QStringLiteral("network"), QStringLiteral("delete failed"));

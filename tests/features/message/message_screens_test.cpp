@@ -17,6 +17,7 @@
 #include "core/clock.h"
 #include "core/uncaught_failure.h"
 #include "l10n/app_localizations.h"
+#include "l10n/localized_text.h"
 
 #include <QAbstractItemModelTester>
 #include <QPushButton>
@@ -379,6 +380,13 @@ private Q_SLOTS:
         QCOMPARE(page.refreshRevision(), 1);
         // All three tabs ask again.
         QTRY_VERIFY(rig.repository->queries.size() + rig.repository->conversationStarts.size() >= before + 3);
+        QVERIFY(rig.snacks.isEmpty());
+
+        // A server that did not take the marks is told, and nothing asks again.
+        rig.repository->markAllReadAnswer = false;
+        quillory::test::run(page.markAllRead());
+        QCOMPARE(rig.snacks, QStringList{l10n::textOf(QStringLiteral("messageMarkAllReadFailed"))});
+        QCOMPARE(page.refreshRevision(), 1);
     }
 
     void privateFallbackGroupsMessagesByPeer() {

@@ -206,7 +206,7 @@ private Q_SLOTS:
         rig.repository->autoAnswer = kFirst;
         rig.notifier.setUserId(QStringLiteral("u-1"));
         rig.repository->markAllReadGate = std::make_unique<quillory::test::Latch>();
-        QCoro::Task<void> marking = rig.notifier.markAllRead(MessageType::Trend);
+        QCoro::Task<bool> marking = rig.notifier.markAllRead(MessageType::Trend);
         rig.repository->autoAnswer.reset();
         rig.notifier.setUserId(QStringLiteral("u-2"));
         QCOMPARE(rig.calls(), std::size_t(4));  // u-2's first refresh

@@ -105,8 +105,8 @@ struct RepositoryRig {
                 return read ? u"true"_qs : u"false"_qs;
             }
             if (operation == u"mark all") {
-                settle(repository.markAllRead(MessageType::Notification, QStringLiteral("u-1")));
-                return QStringLiteral("done");
+                return settle(repository.markAllRead(MessageType::Notification, QStringLiteral("u-1"))) ? u"true"_qs
+                                                                                                           : u"false"_qs;
             }
             if (operation == u"delete") {
                 settle(repository.deleteMessage(QStringLiteral("m/1")));
@@ -170,7 +170,7 @@ private Q_SLOTS:
         rows("mark read", "mark read", "GET", "/message", "id=m-1&read=1&uid=u-1", "true", {{"500", "false"}});
         rows("mark conversation", "mark conversation", "GET", "/message", "type=user&allread=1&toid=u-2&uid=u-1",
              "true", {{"500", "false"}});
-        rows("mark all", "mark all", "GET", "/message", "type=system&allread=1&uid=u-1", "done", {{"500", "done"}});
+        rows("mark all", "mark all", "GET", "/message", "type=system&allread=1&uid=u-1", "true", {{"500", "false"}});
         rows("delete", "delete", "DELETE", "/message/m%2F1", "", "done", {{"500", "error -"}});
         rows("send", "send", "POST", "/message", "", "m-9", {{"500", "error -"}});
     }

@@ -239,6 +239,20 @@ private Q_SLOTS:
                  l10n::AppLocalizations::of().communitySubmissionStatusCommunityFallback());
     }
 
+    // The academies only name the rows: when their list fails, the submissions that answered still show.
+    void theSubmissionsShowWhenTheAcademiesFail() {
+        SubmissionsRig rig;
+        rig.signIn();
+        rig.own = json::Json::array({submissionJson("one", "acad-1", rig.workId, "submitted", "2026-02-01T00:00:00Z")});
+        rig.server.failOn(QStringLiteral("GET"), QStringLiteral("/community/mine"), 1,
+                          FakeSocialServer::error(404, QStringLiteral("not_found"), QStringLiteral("gone")));
+        MySubmissionsPage page(rig.services(), std::nullopt, std::nullopt);
+        QTRY_COMPARE(submissionsPane(page), 2);
+        QCOMPARE(submissionIds(page), QStringList{"one"});
+        QCOMPARE(page.model()->rowAt(0).communityName,
+                 l10n::AppLocalizations::of().communitySubmissionStatusCommunityFallback());
+    }
+
     void twoSubmissionsShareTheSnapshotWork() {
         SubmissionsRig rig;
         rig.signIn();

@@ -535,7 +535,7 @@ private Q_SLOTS:
         CashWithdrawDialog dialog(rig.cashRepository, QStringLiteral("tok-1"));
         dialog.payeeField()->setText(QStringLiteral("Alipay a@b"));
         run(dialog.submit());
-        QCOMPARE(dialog.error(), text("walletLoadFail"));
+        QCOMPARE(dialog.error(), text("cashWithdrawErrorUnsent"));
         QVERIFY(dialog.outcomeUnknown());
         run(dialog.submit());
         dialog.amountField()->setText(QStringLiteral("120"));
@@ -732,7 +732,7 @@ private Q_SLOTS:
             QVERIFY(shown(page, QStringLiteral("cash-role-truncated")));
             const QString truncated = page.findChild<QLabel*>(QStringLiteral("cash-role-truncated"))->text();
             QVERIFY2(truncated.contains(QStringLiteral("5000")) && !truncated.contains(u'{'), qPrintable(truncated));
-            QCOMPARE(page.findChild<QLabel*>(QStringLiteral("cash-overview-balance"))->text(), QStringLiteral("¥12345.67"));
+            QCOMPARE(page.findChild<QLabel*>(QStringLiteral("cash-overview-balance"))->text(), QStringLiteral("¥12,345.67"));
             QVERIFY(page.findChild<QWidget*>(QStringLiteral("cash-history-w-12")) == nullptr);
         } else if (state == u"empty") {
             QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("cash-history-empty")) != nullptr);

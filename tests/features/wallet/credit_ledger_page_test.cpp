@@ -91,8 +91,9 @@ private Q_SLOTS:
         QTest::newRow("consume without capability, English")
             << "en" << "ai_consume" << "整书分析" << "ai_consume" << "AI use Spending" << "Recorded: not a time";
         QTest::newRow("unlisted source, no note")
-            << "en" << "partner_bonus" << "" << "" << "partner_bonus Spending"
-            << "Other: partner_bonus\nRecorded: not a time";
+            << "en" << "partner_bonus" << "" << "" << "Other Spending" << "Partner bonus\nRecorded: not a time";
+        QTest::newRow("unlisted source, Chinese")
+            << "zh" << "partner_bonus" << "" << "" << "其他 支出" << "Partner bonus\n记录时间: not a time";
     }
     void noteLines() {
         QFETCH(QString, language);

@@ -82,7 +82,7 @@ private Q_SLOTS:
         QTest::newRow("per success") << "a" << "per_success" << qint64(-1) << true
                                      << "3 feather points per successful use";
         QTest::newRow("metered without limit") << "a" << "metered_cost" << qint64(-1) << true
-                                               << "Charged by usage, up to no limit per request";
+                                               << "Charged by usage, with no limit per request";
         QTest::newRow("image") << "quillory.ai.image" << "metered_cost" << qint64(40) << true
                                << "Charged by usage, up to 40 per request per image";
         QTest::newRow("other mode") << "a" << "tiered" << qint64(-1) << true << "Charged according to the service's rules";

@@ -27,6 +27,7 @@ struct LocalHttpServer::State {
     mutable QMutex mutex;
     std::map<std::pair<QString, QString>, Handler> handlers;
     std::map<std::pair<QString, QString>, Handler> prefixHandlers;
+    ReplyFilter filter;
     QList<Request> requests;
     QList<StreamRecord> streams;
     // Held and delayed replies wait on this until the destructor sets stopping.
@@ -173,7 +174,7 @@ void localHttpDropConnection(httplib::Response& out) {
 
 }  // namespace
 
-LocalHttpServer::LocalHttpServer(Transport transport) : state_(std::make_unique<State>()) {
+LocalHttpServer::LocalHttpServer(Transport transport, int port) : state_(std::make_unique<State>()) {
     if (transport == Transport::tls) {
         const LocalTlsIdentity& identity = localTlsIdentity();
         state_->server = std::make_unique<httplib::SSLServer>(identity.certificate, identity.key);
@@ -186,9 +187,11 @@ LocalHttpServer::LocalHttpServer(Transport transport) : state_(std::make_unique<
     const auto serve = [state = state_.get()](const httplib::Request& raw, httplib::Response& out) {
         const Request request = toRequest(raw);
         Handler handler;
+        ReplyFilter filter;
         {
             QMutexLocker lock(&state->mutex);
             state->requests.append(request);
+            filter = state->filter;
             const auto found = state->handlers.find({request.method, request.path});
             if (found != state->handlers.end()) {
                 handler = found->second;
@@ -201,11 +204,13 @@ LocalHttpServer::LocalHttpServer(Transport transport) : state_(std::make_unique<
                 }
             }
         }
-        if (!handler) {
-            out.status = 404;
-            return;
+        Response response;
+        if (handler) {
+            response = handler(request);
+        } else {
+            response.status = 404;
         }
-        const Response response = handler(request);
+        if (filter) response = filter(request, std::move(response));
         const bool streamed = !response.stream.isEmpty();
         bool answer = response.ending == Ending::reply || (streamed && response.ending == Ending::dropConnection);
         if (response.ending == Ending::heldUntilReleased) {
@@ -259,9 +264,14 @@ LocalHttpServer::LocalHttpServer(Transport transport) : state_(std::make_unique<
     // fewer threads than open connections a request waits for an idle one's
     // keep-alive to run out (5 s).
     state_->server->new_task_queue = [] { return new httplib::ThreadPool(32); };
-    state_->port = state_->server->bind_to_any_port("127.0.0.1");
+    if (port == 0) {
+        state_->port = state_->server->bind_to_any_port("127.0.0.1");
+    } else if (state_->server->bind_to_port("127.0.0.1", port)) {
+        state_->port = port;
+    }
     if (state_->port <= 0) {
-        throw std::runtime_error("local test server: no free port on 127.0.0.1");
+        throw std::runtime_error(port == 0 ? "local test server: no free port on 127.0.0.1"
+                                           : "local test server: the port is taken on 127.0.0.1");
     }
     state_->thread = std::thread([state = state_.get()] { state->server->listen_after_bind(); });
     // stop() only ends a loop that already runs, so wait for it to start.
@@ -289,6 +299,11 @@ LocalHttpServer::~LocalHttpServer() {
 void LocalHttpServer::route(const QString& method, const QString& path, Handler handler) {
     QMutexLocker lock(&state_->mutex);
     state_->handlers[{method, path}] = std::move(handler);
+}
+
+void LocalHttpServer::filterReplies(ReplyFilter filter) {
+    QMutexLocker lock(&state_->mutex);
+    state_->filter = std::move(filter);
 }
 
 void LocalHttpServer::routePrefix(const QString& method, const QString& prefix, Handler handler) {

@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "core/uncaught_failure.h"
 #include "l10n/app_localizations.h"
+#include "l10n/localized_text.h"
 #include "shared/controls/shared_page_app_bar.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
@@ -145,11 +146,13 @@ QWidget* requirementCard(const CallRequirement& requirement, const CallItem& ite
     }
     if (requirement.compensationKind) {
         row(QStringLiteral("call-detail-compensation"), texts.callDetailCompensationLabel(),
-            plainLabel(*requirement.compensationKind, QStringLiteral("call-detail-value")));
+            plainLabel(l10n::textOfDataKey(QStringLiteral("call.compensation.") + *requirement.compensationKind),
+                       QStringLiteral("call-detail-value")));
     }
     if (requirement.contractKind) {
         row(QStringLiteral("call-detail-contract"), texts.callDetailContractLabel(),
-            plainLabel(*requirement.contractKind, QStringLiteral("call-detail-value")));
+            plainLabel(l10n::textOfDataKey(QStringLiteral("call.contract.") + *requirement.contractKind),
+                       QStringLiteral("call-detail-value")));
     }
     if (item.deadline) {
         row(QStringLiteral("call-detail-deadline"), texts.callDetailDeadlineLabel(),

@@ -1,6 +1,7 @@
 #include "features/community/presentation/academy_master_page.h"
 
 #include "core/uncaught_failure.h"
+#include "features/social_core/domain/social_error_presenter.h"
 #include "features/community/data/academy_master_repository.h"
 #include "features/community/domain/community_money_format.h"
 #include "features/community/domain/community_type_error.h"
@@ -174,7 +175,7 @@ QCoro::Task<void> AcademyMasterPage::runReload() {
         status = co_await reading;
     } catch (...) {
         if (!self) co_return;
-        error_ = communityFailureText(std::current_exception());
+        error_ = social::SocialErrorPresenter::line(std::current_exception());
         loading_ = false;
         running_ = false;
         showState();
@@ -190,28 +191,28 @@ QCoro::Task<void> AcademyMasterPage::runReload() {
             QCoro::Task<json::Json> reading = repository->fetchDirectAcademies();
             direct = co_await reading;
         } catch (...) {
-            notice = masterTexts().academyMasterDirectAcademiesLoadFailed(communityFailureText(std::current_exception()));
+            notice = masterTexts().academyMasterDirectAcademiesLoadFailed(social::SocialErrorPresenter::line(std::current_exception()));
         }
         if (!self) co_return;
         try {
             QCoro::Task<json::Json> reading = repository->fetchEarningsSummary();
             earnings = co_await reading;
         } catch (...) {
-            notice = masterTexts().academyMasterEarningsLoadFailed(communityFailureText(std::current_exception()));
+            notice = masterTexts().academyMasterEarningsLoadFailed(social::SocialErrorPresenter::line(std::current_exception()));
         }
         if (!self) co_return;
         try {
             QCoro::Task<json::Json> reading = repository->fetchRefundDebt();
             debt = co_await reading;
         } catch (...) {
-            notice = masterTexts().academyMasterRefundDebtLoadFailed(communityFailureText(std::current_exception()));
+            notice = masterTexts().academyMasterRefundDebtLoadFailed(social::SocialErrorPresenter::line(std::current_exception()));
         }
         if (!self) co_return;
         try {
             QCoro::Task<json::Json> reading = repository->fetchPromotionSummary(days);
             promotion = co_await reading;
         } catch (...) {
-            notice = masterTexts().academyMasterPromotionLoadFailed(communityFailureText(std::current_exception()));
+            notice = masterTexts().academyMasterPromotionLoadFailed(social::SocialErrorPresenter::line(std::current_exception()));
         }
         if (!self) co_return;
     }
@@ -468,7 +469,7 @@ QCoro::Task<void> AcademyMasterPage::runApply() {
             }
         } catch (...) {
             if (self && services_.page.snack) {
-                services_.page.snack(masterTexts().academyMasterApplyFailed(communityFailureText(std::current_exception())));
+                services_.page.snack(masterTexts().academyMasterApplyFailed(social::SocialErrorPresenter::line(std::current_exception())));
             }
         }
     }
@@ -499,7 +500,7 @@ QCoro::Task<void> AcademyMasterPage::runPerformance(QString academyId) {
     } catch (...) {
         if (self && services_.page.snack) {
             services_.page.snack(
-                masterTexts().academyMasterAcademyPerformanceLoadFailed(communityFailureText(std::current_exception())));
+                masterTexts().academyMasterAcademyPerformanceLoadFailed(social::SocialErrorPresenter::line(std::current_exception())));
         }
         co_return;
     }

@@ -1,6 +1,7 @@
 #include "features/community/presentation/community_console_page.h"
 
 #include "core/uncaught_failure.h"
+#include "features/social_core/domain/social_error_presenter.h"
 #include "features/community/data/community_repository.h"
 #include "features/community/presentation/community_join_requests_page.h"
 #include "features/community/presentation/community_public_application_page.h"
@@ -259,7 +260,7 @@ QCoro::Task<void> CommunityConsolePage::load() {
     if (!self) co_return;
     if (failure) {
         // Nothing of a half-finished load is shown.
-        error_ = communityFailureText(failure);
+        error_ = social::SocialErrorPresenter::line(failure);
     } else {
         academy_ = academy;
         snapshot_ = snapshot;

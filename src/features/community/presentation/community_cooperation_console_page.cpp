@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "core/uncaught_failure.h"
+#include "features/social_core/domain/social_error_presenter.h"
 #include "features/community/data/community_cooperation_repository.h"
 #include "features/community/data/community_repository.h"
 #include "features/community/domain/community_cooperation_link.h"
@@ -298,7 +299,7 @@ QCoro::Task<void> CommunityCooperationConsolePage::load() {
         buildContent();
     } catch (...) {
         if (!self) co_return;
-        error_ = communityFailureText(std::current_exception());
+        error_ = social::SocialErrorPresenter::line(std::current_exception());
     }
     finishLoad();
 }

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "core/uncaught_failure.h"
+#include "features/social_core/domain/social_error_presenter.h"
 #include "features/community/data/community_repository.h"
 #include "features/community/presentation/community_note_dialog.h"
 #include "l10n/app_localizations.h"
@@ -109,7 +110,7 @@ QCoro::Task<void> CommunityJoinRequestsPage::load() {
         requests_ = requests;
     } catch (...) {
         if (!self) co_return;
-        error_ = communityFailureText(std::current_exception());
+        error_ = social::SocialErrorPresenter::line(std::current_exception());
     }
     if (--loads_ == 0) loading_ = false;
     if (!loading_) buildCards();
@@ -220,7 +221,7 @@ QCoro::Task<void> CommunityJoinRequestsPage::runApprove(QString requestId) {
         QCoro::Task<void> loading = load();
         co_await loading;
     } catch (...) {
-        if (self && services_.page.snack) services_.page.snack(communityFailureText(std::current_exception()));
+        if (self && services_.page.snack) services_.page.snack(social::SocialErrorPresenter::line(std::current_exception()));
     }
     if (!self) co_return;
     markBusy(requestId, false);
@@ -246,7 +247,7 @@ QCoro::Task<void> CommunityJoinRequestsPage::runReject(QString requestId) {
         QCoro::Task<void> loading = load();
         co_await loading;
     } catch (...) {
-        if (self && services_.page.snack) services_.page.snack(communityFailureText(std::current_exception()));
+        if (self && services_.page.snack) services_.page.snack(social::SocialErrorPresenter::line(std::current_exception()));
     }
     if (!self) co_return;
     markBusy(requestId, false);

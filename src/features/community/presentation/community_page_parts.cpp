@@ -1,7 +1,6 @@
 #include "features/community/presentation/community_page_parts.h"
 
-#include "features/social_core/domain/social_api_exception.h"
-#include "core/app_error.h"
+#include "features/social_core/domain/social_error_presenter.h"
 #include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
@@ -33,16 +32,6 @@ QString communityLeadingGraphemes(const QString& text, int limit) {
         ++seen;
     }
     return text.left(end);
-}
-
-QString communityFailureText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const social::SocialApiException& failure) {
-        return failure.text();
-    } catch (...) {
-        return failureText(error);
-    }
 }
 
 QString communityRoleLabel(const QString& role) {
@@ -225,6 +214,23 @@ void CommunityStatePanel::show(const QString& title, const QString& description,
     action_ = std::move(action);
     static_cast<QPushButton*>(button_)->setText(actionText);
     button_->setVisible(!actionText.isEmpty() && action_);
+}
+
+void CommunityStatePanel::showFailure(const std::exception_ptr& failure, std::function<void()> retry,
+                                      std::function<void()> signIn) {
+    const social::SocialErrorNotice notice = social::SocialErrorPresenter::present(failure);
+    const QString advice = notice.details.isEmpty() ? notice.advice : notice.advice + u'\n' + notice.details;
+    switch (notice.action) {
+    case social::SocialErrorAction::retry:
+        show(notice.title, advice, notice.actionLabel, std::move(retry));
+        break;
+    case social::SocialErrorAction::signIn:
+        show(notice.title, advice, signIn ? notice.actionLabel : QString(), std::move(signIn));
+        break;
+    case social::SocialErrorAction::none:
+        show(notice.title, advice);
+        break;
+    }
 }
 
 CommunityFormField::CommunityFormField(const QString& objectName, const QString& label, const QString& hint, int limit,

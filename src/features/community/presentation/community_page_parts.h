@@ -36,6 +36,8 @@ struct CommunityPageServices {
     std::function<void(const QString& name, const QHash<QString, QString>& path,
                        const QList<std::pair<QString, QString>>& query)>
         openRoute;
+    // The sign-in page, coming back here after; none offers no sign-in.
+    std::function<void()> openLogin;
 };
 
 // Back (when the navigator can pop), the title, then the actions added.
@@ -67,6 +69,10 @@ public:
     explicit CommunityStatePanel(const QString& objectName, QWidget* parent = nullptr);
     void show(const QString& title, const QString& description, const QString& actionText = QString(),
               std::function<void()> action = {});
+    // A failure as the social error presenter words it, with its details
+    // line under the advice and the button of its action: retry, or sign in.
+    void showFailure(const std::exception_ptr& failure, std::function<void()> retry,
+                     std::function<void()> signIn = {});
 
 private:
     QLabel* title_;
@@ -107,10 +113,6 @@ private:
     bool cutting_ = false;
     bool setting_ = false;
 };
-
-// A caught failure as a snack bar shows it: a social failure's text form
-// ("SocialApiException (401) [auth_required]…"), else failureText.
-QString communityFailureText(const std::exception_ptr& error);
 
 // A member role's shown name: owner, editor, else member.
 QString communityRoleLabel(const QString& role);

@@ -1,6 +1,7 @@
 #include "features/community/presentation/community_public_application_page.h"
 
 #include "core/uncaught_failure.h"
+#include "features/social_core/domain/social_error_presenter.h"
 #include "features/community/data/community_repository.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/controls/app_busy_indicator.h"
@@ -143,7 +144,7 @@ QCoro::Task<void> CommunityPublicApplicationPage::load() {
         joinMode_ = applicationText(answer, "joinType") == u"review" ? QStringLiteral("review") : QStringLiteral("open");
     } catch (...) {
         if (!self) co_return;
-        error_ = communityFailureText(std::current_exception());
+        error_ = social::SocialErrorPresenter::line(std::current_exception());
     }
     loading_ = false;
     if (!error_) buildContent();
@@ -175,7 +176,7 @@ QCoro::Task<void> CommunityPublicApplicationPage::runSetPublic(bool wanted) {
         }
     } catch (...) {
         if (!self) co_return;
-        if (services_.page.snack) services_.page.snack(communityFailureText(std::current_exception()));
+        if (services_.page.snack) services_.page.snack(social::SocialErrorPresenter::line(std::current_exception()));
         failed = true;
     }
     if (failed) {
@@ -220,7 +221,7 @@ QCoro::Task<void> CommunityPublicApplicationPage::runJoinMode(QString mode, QStr
     } catch (...) {
         if (!self) co_return;
         joinMode_ = previous;
-        if (services_.page.snack) services_.page.snack(communityFailureText(std::current_exception()));
+        if (services_.page.snack) services_.page.snack(social::SocialErrorPresenter::line(std::current_exception()));
     }
     busy_ = false;
     buildContent();

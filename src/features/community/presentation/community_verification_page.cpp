@@ -1,5 +1,6 @@
 #include "features/community/presentation/community_verification_page.h"
 
+#include "features/social_core/domain/social_error_presenter.h"
 #include "features/community/data/community_repository.h"
 #include "core/text.h"
 #include "core/uncaught_failure.h"
@@ -224,7 +225,7 @@ QCoro::Task<void> CommunityVerificationPage::runSubmit() {
         co_await loading;
     } catch (...) {
         // Shown, not left to the uncaught-failure log: the owner would see nothing.
-        if (self && services_.page.snack) services_.page.snack(communityFailureText(std::current_exception()));
+        if (self && services_.page.snack) services_.page.snack(social::SocialErrorPresenter::line(std::current_exception()));
     }
     if (!self) co_return;
     submitting_ = false;

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "core/uncaught_failure.h"
+#include "features/social_core/domain/social_error_presenter.h"
 #include "features/community/data/community_repository.h"
 #include "features/community/presentation/community_note_dialog.h"
 #include "l10n/app_localizations.h"
@@ -279,7 +280,7 @@ QCoro::Task<void> CommunityVerificationReviewPage::runDecision(QString requestId
         co_await loading;
     } catch (...) {
         // Shown, not left to the uncaught-failure log: the reviewer would see nothing.
-        if (self && services_.page.snack) services_.page.snack(communityFailureText(std::current_exception()));
+        if (self && services_.page.snack) services_.page.snack(social::SocialErrorPresenter::line(std::current_exception()));
     }
     if (!self) co_return;
     reviewing_ = false;

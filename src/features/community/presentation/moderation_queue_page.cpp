@@ -1,6 +1,7 @@
 #include "features/community/presentation/moderation_queue_page.h"
 
 #include "core/uncaught_failure.h"
+#include "features/social_core/domain/social_error_presenter.h"
 #include "features/community/data/moderation_repository.h"
 #include "features/community/presentation/moderation_queue_model.h"
 #include "features/community/presentation/moderation_queue_view.h"
@@ -73,7 +74,7 @@ QCoro::Task<void> ModerationQueuePage::load() {
             repository->listItems(communityId_);
         page = co_await reading;
     } catch (...) {
-        failure = communityFailureText(std::current_exception());
+        failure = social::SocialErrorPresenter::line(std::current_exception());
     }
     // A later load owns the page.
     if (!self || load != loads_) co_return;
@@ -113,7 +114,7 @@ QCoro::Task<void> ModerationQueuePage::runAction(QString itemId, QString action)
         QCoro::Task<void> sending = repository->performAction(action, itemId);
         co_await sending;
     } catch (...) {
-        failure = communityFailureText(std::current_exception());
+        failure = social::SocialErrorPresenter::line(std::current_exception());
     }
     if (!self) co_return;
     model_->setBusy(itemId, false);

@@ -247,6 +247,10 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
             desktopText("Trends, notices and private messages", "动态、通知与私信"),
             railIcon(appearance::AppIconRole::notifications),
             [this] { return openUtilityAt(DesktopUtilityPanel::user, QStringLiteral("/messages")); });
+        // The growth page too: the mine page's row hides while its summary cannot be read.
+        add(QStringLiteral("growth:/growth"), l10n::textOf(QStringLiteral("growth.title")),
+            desktopText("Writing level and XP", "写作等级与经验"), railIcon(appearance::AppIconRole::trendingUp),
+            [this] { return openUtilityAt(DesktopUtilityPanel::user, QStringLiteral("/growth")); });
         // The old version's migration pages open in the settings panel, as from its workspace section.
         const std::pair<QString, QString> migrations[] = {
             {QStringLiteral("migrationCenterTitle"), QStringLiteral("/settings/migration/legacy-center")},

@@ -112,7 +112,7 @@ QWidget* makeGrowthHeroCard(const GrowthSummary& summary) {
     names->setSpacing(4);
     names->addWidget(growthLabel(l10n::textOf(QStringLiteral("growth.literaryPath")), "bodySmall",
                                  QStringLiteral("growth-hero-path")));
-    auto* title = new cards::ElidedLabel(l10n::textOf(summary.levelTitleKey), 2);
+    auto* title = new cards::ElidedLabel(l10n::textOfDataKey(summary.levelTitleKey), 2);
     title->setObjectName(QStringLiteral("growth-hero-title"));
     QFont titleFont = title->font();
     titleFont.setPixelSize(cards::cardTheme().textStyles().titleLarge.pixelSize);
@@ -164,7 +164,7 @@ QWidget* makeGrowthRuleRow(const GrowthRule& rule) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 8, 0, 8);
     layout->setSpacing(12);
-    layout->addWidget(growthLabel(l10n::textOf(rule.descriptionKey), "bodyMedium", QStringLiteral("growth-rule-text")), 1);
+    layout->addWidget(growthLabel(l10n::textOfDataKey(rule.descriptionKey), "bodyMedium", QStringLiteral("growth-rule-text")), 1);
     auto* end = new QVBoxLayout;
     end->setSpacing(2);
     QLabel* xp = growthLabel(QStringLiteral("+") + QString::number(rule.xp) + QStringLiteral(" XP"), "titleMedium",

@@ -34,7 +34,7 @@ QVariant GrowthLedgerModel::data(const QModelIndex& index, int role) const {
     const GrowthLedgerEntry& entry = entries_[index.row()];
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::AccessibleTextRole: return l10n::textOf(entry.descriptionKey);
+        case Qt::AccessibleTextRole: return l10n::textOfDataKey(entry.descriptionKey);
         case IdRole: return entry.id;
         case TimeRole: return growthLedgerTimeText(entry.occurredAt);
         case XpRole: return growthSignedXp(entry.xpDelta);

@@ -115,7 +115,7 @@ void GrowthMinePreview::present(std::optional<GrowthSummary> summary) {
     auto* entry = new cards::HoverCardTapSurface(12);
     entry->setObjectName(QStringLiteral("mine-growth-entry"));
     entry->setCursor(Qt::PointingHandCursor);
-    entry->setAccessibleName(GrowthLevelBadge::badgeText(summary_->level, l10n::textOf(summary_->levelTitleKey)));
+    entry->setAccessibleName(GrowthLevelBadge::badgeText(summary_->level, l10n::textOfDataKey(summary_->levelTitleKey)));
     const QPointer<GrowthMinePreview> self(this);
     entry->setOnTap([self] {
         if (!self.isNull()) spawnLogged(self->open(), QStringLiteral("[GrowthMinePreview] open failed: "));
@@ -123,7 +123,7 @@ void GrowthMinePreview::present(std::optional<GrowthSummary> summary) {
     auto* row = new QHBoxLayout(entry);
     row->setContentsMargins(4, 6, 4, 6);
     row->setSpacing(12);
-    auto* badge = new GrowthLevelBadge(summary_->level, l10n::textOf(summary_->levelTitleKey), {}, true);
+    auto* badge = new GrowthLevelBadge(summary_->level, l10n::textOfDataKey(summary_->levelTitleKey), {}, true);
     badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(badge, 0, Qt::AlignVCenter);
 

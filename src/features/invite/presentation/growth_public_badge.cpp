@@ -68,7 +68,7 @@ QWidget* GrowthPublicBadge::explanationContent(const GrowthPublicSummary& summar
     column->setContentsMargins(20, 8, 20, 24);
     column->setSpacing(14);
     column->addWidget(new GrowthLiteraryEmblem(summary.level, 80), 0, Qt::AlignHCenter);
-    column->addWidget(new GrowthLevelBadge(summary.level, l10n::textOf(summary.levelTitleKey), {}, false), 0,
+    column->addWidget(new GrowthLevelBadge(summary.level, l10n::textOfDataKey(summary.levelTitleKey), {}, false), 0,
                       Qt::AlignHCenter);
     auto* description = new QLabel(l10n::textOf(QStringLiteral("growth.publicDescription")));
     description->setObjectName(QStringLiteral("growth-public-description"));

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillory::invite {
@@ -146,6 +147,17 @@ QRectF InviteSharePoster::qrArea() const {
     return plateRect().adjusted(8, 8, -8, -8);
 }
 
+QRectF InviteSharePoster::qrSquare(const QTransform& toDevice) const {
+    if (!modules_) return {};
+    const QRectF area = qrArea();
+    const qreal ratio = std::hypot(toDevice.m11(), toDevice.m12());
+    const int devicePixels = std::max(1, int(std::floor(area.width() * ratio / modules_->width)));
+    const qreal side = devicePixels / ratio * modules_->width;
+    const QPointF centred = toDevice.map(area.center() - QPointF(side / 2, side / 2));
+    const QPointF corner = toDevice.inverted().map(QPointF(std::round(centred.x()), std::round(centred.y())));
+    return QRectF(corner, QSizeF(side, side));
+}
+
 QImage InviteSharePoster::capture(qreal pixelRatio) const {
     if (width() <= 0 || height() <= 0 || !testAttribute(Qt::WA_WState_Polished)) return {};
     const QRectF poster = posterRect();
@@ -229,15 +241,16 @@ void InviteSharePoster::paintPoster(QPainter& painter) const {
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(plate, 14, 14);
     if (modules_) {
-        const QRectF area = qrArea();
-        const qreal module = area.width() / modules_->width;
+        // Fractional modules paint as an uneven mix of sizes that a camera cannot read.
+        const QRectF square = qrSquare(painter.deviceTransform());
+        const qreal module = square.width() / modules_->width;
+        const QPointF origin = square.topLeft();
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setBrush(argb(0xFF1A1A1A));
         for (int row = 0; row < modules_->width; ++row) {
             for (int column = 0; column < modules_->width; ++column) {
                 if (!modules_->isDark(column, row)) continue;
-                // Whole edges at every scale: each module ends where the next begins.
-                const QPointF from(area.left() + column * module, area.top() + row * module);
+                const QPointF from(origin.x() + column * module, origin.y() + row * module);
                 painter.drawRect(QRectF(from, QSizeF(module, module)));
             }
         }

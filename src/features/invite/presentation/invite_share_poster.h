@@ -9,6 +9,7 @@
 #include "shared/images/qr_code_image.h"
 
 #include <QImage>
+#include <QTransform>
 #include <QWidget>
 
 #include <optional>
@@ -46,8 +47,12 @@ public:
     QString backgroundAsset() const;
     bool showsCodeLine() const;
     bool showsAvatar() const;
-    // Where the code's modules are drawn, in logical units; empty without a code.
+    // The room for the code's modules, in logical units; empty without a code.
     QRectF qrArea() const;
+    // The square the modules are painted in under a painter's device transform: centred in
+    // qrArea, each module a whole number of device pixels from a device-pixel corner, so the
+    // code scans at every width and scale. Empty without a code.
+    QRectF qrSquare(const QTransform& toDevice) const;
     const std::optional<images::QrModules>& qrModules() const { return modules_; }
 
     // The poster as laid out, at that many device pixels per logical pixel;

@@ -91,17 +91,18 @@ QCoro::Task<void> MessageUnreadNotifier::refresh() {
     self->publish(*counts);
 }
 
-QCoro::Task<void> MessageUnreadNotifier::markAllRead(MessageType type) {
-    if (!userId_ || !repository_) co_return;
+QCoro::Task<bool> MessageUnreadNotifier::markAllRead(MessageType type) {
+    if (!userId_ || !repository_) co_return false;
     const QString userId = *userId_;
     const std::shared_ptr<MessageRepository> repository = repository_;
     const QPointer<MessageUnreadNotifier> self(this);
 
-    QCoro::Task<void> marking = repository->markAllRead(type, userId);
-    co_await marking;
-    if (self.isNull() || self->disposed_ || self->userId_ != userId) co_return;
+    QCoro::Task<bool> marking = repository->markAllRead(type, userId);
+    const bool marked = co_await marking;
+    if (self.isNull() || self->disposed_ || self->userId_ != userId) co_return marked;
     QCoro::Task<void> refreshing = self->refresh();
     co_await refreshing;
+    co_return marked;
 }
 
 void MessageUnreadNotifier::dispose() {

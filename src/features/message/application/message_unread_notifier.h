@@ -50,7 +50,7 @@ public:
     QCoro::Task<void> refresh();
     // Marks every message of the kind read on the server, then refreshes
     // unless the user changed meanwhile.
-    QCoro::Task<void> markAllRead(MessageType type);
+    QCoro::Task<bool> markAllRead(MessageType type);
     // Stops polling for good; later refreshes publish nothing.
     void dispose();
 

@@ -52,8 +52,8 @@ public:
     virtual QCoro::Task<bool> markAsRead(QString messageId, QString userId) = 0;
     // false on any failure and when the server offers no conversation read mark.
     virtual QCoro::Task<bool> markConversationRead(QString peerUserId, QString userId) = 0;
-    // Never fails: a failed request is ignored.
-    virtual QCoro::Task<void> markAllRead(MessageType type, QString userId) = 0;
+    // Never fails: false when the server did not take the marks, so the page can say so.
+    virtual QCoro::Task<bool> markAllRead(MessageType type, QString userId) = 0;
     // Fails with the request's error.
     virtual QCoro::Task<void> deleteMessage(QString messageId) = 0;
     // The stored message; fails with the request's or the reply's error. A

@@ -132,17 +132,19 @@ QCoro::Task<bool> QuilloryMessageRepository::markConversationRead(QString peerUs
     }
 }
 
-QCoro::Task<void> QuilloryMessageRepository::markAllRead(MessageType type, QString userId) {
+QCoro::Task<bool> QuilloryMessageRepository::markAllRead(MessageType type, QString userId) {
     if (MessageMockState* state = mock()) {
         state->markAllRead(type);
-        co_return;
+        co_return true;
     }
     try {
         QCoro::Task<json::Json> sending = send(markAllReadRequest(type, userId));
         co_await sending;
     } catch (...) {
         // The counts' next refresh shows what the server kept.
+        co_return false;
     }
+    co_return true;
 }
 
 QCoro::Task<void> QuilloryMessageRepository::deleteMessage(QString messageId) {

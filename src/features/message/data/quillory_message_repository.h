@@ -42,7 +42,7 @@ public:
     QCoro::Task<MessageConversationPage> fetchPrivateConversations(qint64 start = 0, qint64 limit = 30) override;
     QCoro::Task<bool> markAsRead(QString messageId, QString userId) override;
     QCoro::Task<bool> markConversationRead(QString peerUserId, QString userId) override;
-    QCoro::Task<void> markAllRead(MessageType type, QString userId) override;
+    QCoro::Task<bool> markAllRead(MessageType type, QString userId) override;
     QCoro::Task<void> deleteMessage(QString messageId) override;
     QCoro::Task<MessageItem> sendPrivateMessage(QString senderUserId, QString text, QString recipientUserId,
                                                 QString idempotencyKey) override;

@@ -59,4 +59,18 @@ MessageEvent messageEventFrom(QStringView event, QStringView module) {
     return MessageEvent::Message;
 }
 
+QStringView messageEventWireName(MessageEvent event) {
+    switch (event) {
+        case MessageEvent::Comment:
+        case MessageEvent::ForumArticleCommented: return u"comment";
+        case MessageEvent::Subcomment: return u"subcomment";
+        case MessageEvent::Message: return u"message";
+        default: break;
+    }
+    for (const auto& [text, value] : kEvents) {
+        if (value == event) return text;
+    }
+    return u"message";
+}
+
 }  // namespace quillory::message

@@ -49,5 +49,8 @@ enum class MessageEvent {
 
 // Exact, case-sensitive comparison; every unknown text is Message.
 MessageEvent messageEventFrom(QStringView event, QStringView module);
+// The "event" the server sends for it; a forum article's comment is a
+// "comment" of the module "grouparticle".
+QStringView messageEventWireName(MessageEvent event);
 
 }  // namespace quillory::message

@@ -152,9 +152,13 @@ QCoro::Task<void> MessageCenterPage::markAllRead() {
     if (services_.trimmedUserId().isEmpty() || services_.unread.isNull()) co_return;
     QPointer<MessageCenterPage> self(this);
     const MessageType kind = kTabKinds[std::clamp(tabs_->currentIndex(), 0, 2)];
-    QCoro::Task<void> marking = services_.unread->markAllRead(kind);
-    co_await marking;
+    QCoro::Task<bool> marking = services_.unread->markAllRead(kind);
+    const bool marked = co_await marking;
     if (self.isNull()) co_return;
+    if (!marked) {
+        services_.tell(l10n::textOf(QStringLiteral("messageMarkAllReadFailed")));
+        co_return;
+    }
     ++revision_;
     if (trend_ != nullptr) trend_->setRefreshRevision(revision_);
     if (system_ != nullptr) system_->setRefreshRevision(revision_);

@@ -111,7 +111,13 @@ void MessageListTab::markReadOnOpen() {
     if (markedReadOnOpen_) return;
     markedReadOnOpen_ = true;
     if (services_.trimmedUserId().isEmpty() || services_.unread.isNull()) return;
-    spawnReported(services_.unread->markAllRead(type_), QStringLiteral("message-list-mark-all"));
+    spawnReported(markAllReadQuietly(), QStringLiteral("message-list-mark-all"));
+}
+
+// Opening a tab marks it read in passing: a failure says nothing, the next count refresh shows what stands.
+QCoro::Task<void> MessageListTab::markAllReadQuietly() {
+    QCoro::Task<bool> marking = services_.unread->markAllRead(type_);
+    co_await marking;
 }
 
 QList<MessageSheetAction> MessageListTab::sheetActions(const MessageItem& message) {

@@ -58,6 +58,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> loadPage();
     void markReadOnOpen();
+    QCoro::Task<void> markAllReadQuietly();
     void rebuild();
     MessageRow tileRow(const MessageAggregate& aggregate, bool unread);
 

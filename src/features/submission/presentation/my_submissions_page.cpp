@@ -15,6 +15,7 @@
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/shared_app_bar_back_button.h"
 
+#include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -172,9 +173,16 @@ QCoro::Task<void> MySubmissionsPage::load() {
             services.submissions->listSubmissions(communityId_, 100, true);
         const social::SocialPagedResponse<SubmissionItem> page = co_await listing;
         if (self.isNull()) co_return;
-        QCoro::Task<social::SocialPagedResponse<community::CommunityListItem>> mine =
-            services.communities->listMineCommunities(100);
-        const social::SocialPagedResponse<community::CommunityListItem> academies = co_await mine;
+        // The academies only name the submissions: when they fail, the list still shows, with the
+        // fallback name.
+        social::SocialPagedResponse<community::CommunityListItem> academies;
+        try {
+            QCoro::Task<social::SocialPagedResponse<community::CommunityListItem>> mine =
+                services.communities->listMineCommunities(100);
+            academies = co_await mine;
+        } catch (const std::exception& failure) {
+            qInfo().noquote() << "[MySubmissionsPage] academy names unavailable:" << failure.what();
+        }
         if (self.isNull()) co_return;
         std::vector<SubmissionItem> kept;
         for (const SubmissionItem& item : page.items) {

@@ -5,6 +5,7 @@
 #include "features/wallet/presentation/wallet_widgets.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
+#include "l10n/money_format.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -279,7 +280,7 @@ const char* statusKey(CashWithdrawStatus status) {
 
 }  // namespace
 
-QString cashYuan(qint64 fen) { return u'¥' + fenToYuan(fen); }
+QString cashYuan(qint64 fen) { return l10n::formatMoneyFen(fen); }
 
 int CashRowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 
@@ -419,9 +420,8 @@ CashLook cashSettlementLook(const CashSettlementItem& item) {
 
 QString cashSettlementAmount(const CashSettlementItem& item) {
     if (item.kind == CashSettlementKind::refundAdjustment) {
-        // The magnitude by fenToYuan's own sign handling: the minimum has no positive twin.
-        const QString yuan = fenToYuan(item.amountFen);
-        return QStringLiteral("-¥") + (yuan.startsWith(u'-') ? yuan.mid(1) : yuan);
+        // Always a deduction; negating only a positive amount, so the minimum never overflows.
+        return l10n::formatMoneyFen(item.amountFen < 0 ? item.amountFen : -item.amountFen);
     }
     return cashYuan(item.amountFen);
 }

@@ -28,9 +28,9 @@ const char* submitErrorKey(CashWithdrawSubmitError error) {
         case CashWithdrawSubmitError::amountBelowMinimum: return "cashWithdrawErrorBelowMinimum";
         case CashWithdrawSubmitError::insufficientBalance: return "cashWithdrawErrorInsufficientBalance";
         case CashWithdrawSubmitError::alreadyRequestedThisMonth: return "cashWithdrawErrorAlreadyRequested";
-        case CashWithdrawSubmitError::unknown: return "walletLoadFail";
+        case CashWithdrawSubmitError::unknown: return "cashWithdrawErrorRefused";
     }
-    return "walletLoadFail";
+    return "cashWithdrawErrorRefused";
 }
 
 }  // namespace
@@ -146,7 +146,7 @@ QCoro::Task<void> CashWithdrawDialog::submit() {
         refused = true;
         failure = walletText(submitErrorKey(refusal.error()));
     } catch (...) {
-        failure = walletText("walletLoadFail");
+        failure = walletText("cashWithdrawErrorUnsent");
     }
     if ((!failure || refused) && pendingKeys) pendingKeys->forget(accountId);
     if (self.isNull()) co_return;

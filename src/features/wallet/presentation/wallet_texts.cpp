@@ -39,9 +39,12 @@ QString creditCapabilityDescription(const CreditCapability& capability) {
                             {{QStringLiteral("points"), QString::number(capability.unitPrice)}});
     }
     if (capability.mode == u"metered_cost") {
-        const QString limit = capability.maxReserveUnits ? QString::number(*capability.maxReserveUnits)
-                                                         : l10n::textOf(QStringLiteral("walletCreditRuleNoLimit"));
-        QString description = l10n::textOf(QStringLiteral("walletCreditRuleMetered"), {{QStringLiteral("limit"), limit}});
+        // Without a cap the sentence is one of its own: "up to no limit" reads wrong in either language.
+        QString description =
+            capability.maxReserveUnits
+                ? l10n::textOf(QStringLiteral("walletCreditRuleMetered"),
+                               {{QStringLiteral("limit"), QString::number(*capability.maxReserveUnits)}})
+                : l10n::textOf(QStringLiteral("walletCreditRuleMeteredNoLimit"));
         if (capability.id == u"quillory.ai.image") {
             description += u' ' + l10n::textOf(QStringLiteral("walletCreditRuleImagePerSheet"));
         }
@@ -75,7 +78,7 @@ QString walletSourceKey(const QString& source) {
 
 QString walletLedgerTitle(const WalletLedgerItem& item) {
     const QString key = walletSourceKey(item.source);
-    const QString word = key.isEmpty() ? item.source : l10n::textOf(key);
+    const QString word = l10n::textOf(key.isEmpty() ? QStringLiteral("walletUnknownSource") : key);
     const QString direction =
         l10n::textOf(item.isCredit() ? QStringLiteral("walletDirectionCredit") : QStringLiteral("walletDirectionDebit"));
     return word + u' ' + direction;
@@ -92,7 +95,8 @@ QString walletLedgerSubtitle(const WalletLedgerItem& item, const QString& langua
     } else if (showServerWalletNote(item.note, languageCode)) {
         note = text::trimmed(*item.note);
     } else if (walletSourceKey(item.source).isEmpty()) {
-        note = l10n::textOf(QStringLiteral("walletUnknownSource")) + QStringLiteral(": ") + item.source;
+        // A source the product does not know yet reads as words, never as the raw key.
+        note = l10n::textOfDataKey(item.source);
     }
     const QString time = l10n::textOf(QStringLiteral("walletLedgerCreatedAt")) + QStringLiteral(": ") +
                          controls::formatLedgerTimestamp(item.createdAt);
