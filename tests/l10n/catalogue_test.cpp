@@ -52,9 +52,9 @@ private Q_SLOTS:
             }
             QVERIFY(findCatalogueKey(key) == &entry);
         }
-        QCOMPARE(counts[CatalogueKind::accessor] + counts[CatalogueKind::screenTemplate], 1476);
+        QCOMPARE(counts[CatalogueKind::accessor] + counts[CatalogueKind::screenTemplate], 1475);
         QCOMPARE(counts[CatalogueKind::screenTemplate], 14);
-        QCOMPARE(counts[CatalogueKind::byName], 1686);
+        QCOMPARE(counts[CatalogueKind::byName], 1687);
         QCOMPARE(counts[CatalogueKind::standBy], 170);
         QCOMPARE(counts[CatalogueKind::built], 13);
         QCOMPARE(counts[CatalogueKind::data], 3);
