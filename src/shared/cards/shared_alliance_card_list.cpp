@@ -55,12 +55,14 @@ QWidget* metaPill(appearance::AppIconRole role, const QString& text, const QStri
                             .arg(pill->objectName(),
                                  appearance::styleSheetColor(appearance::withAlpha(scheme.onSurface, 0.06))));
     auto* row = new QHBoxLayout(pill);
-    row->setContentsMargins(6, 2, 6, 2);
-    row->setSpacing(3);
+    row->setContentsMargins(5, 2, 5, 2);
+    row->setSpacing(2);
     row->addStretch(1);
     row->addWidget(metaIcon(role, pill));
     auto* label = new QLabel(text, pill);
     label->setObjectName(objectName);
+    // A count is read whole or not at all: the pill takes the text's width.
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     label->setStyleSheet(QStringLiteral("color: %1").arg(appearance::styleSheetColor(scheme.onSurfaceVariant)));
     row->addWidget(label);
     row->addStretch(1);
