@@ -23,10 +23,6 @@ constexpr std::array kNotBuilt = {
     NotBuiltEntry{Capability, "tray"},
     NotBuiltEntry{Capability, "url_launcher"},
     NotBuiltEntry{Capability, "window_control"},
-    NotBuiltEntry{
-        Implementation, "CommunityConsoleEdgeBack",
-        "the pages the academy console makes itself open over its body and go back by their app bar or "
-        "Escape, not by the edge swipe: the router pushes only routes"},
 };
 
 const char* kindName(NotBuiltKind kind) {

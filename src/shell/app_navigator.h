@@ -21,6 +21,16 @@ public:
     virtual void go(const QString& location) = 0;
 };
 
+// A routed page that opens pages of its own over its body (the academy
+// console) and closes the top one before the router pops the page: the
+// edge swipe asks it first.
+class AppInnerBack {
+public:
+    virtual ~AppInnerBack() = default;
+    // Closes the page opened over the body; false when none is open.
+    virtual bool goBackInside() = 0;
+};
+
 // A page's back action: none when the navigator it finds cannot pop.
 inline std::function<void()> popActionOf(const std::function<AppNavigator*()>& find) {
     AppNavigator* navigator = find ? find() : nullptr;

@@ -52,7 +52,7 @@ private Q_SLOTS:
             }
             QVERIFY(findCatalogueKey(key) == &entry);
         }
-        QCOMPARE(counts[CatalogueKind::accessor] + counts[CatalogueKind::screenTemplate], 1476);
+        QCOMPARE(counts[CatalogueKind::accessor] + counts[CatalogueKind::screenTemplate], 1475);
         QCOMPARE(counts[CatalogueKind::screenTemplate], 14);
         QCOMPARE(counts[CatalogueKind::byName], 1696);
         QCOMPARE(counts[CatalogueKind::standBy], 170);

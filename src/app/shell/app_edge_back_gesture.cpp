@@ -1,6 +1,7 @@
 #include "app/shell/app_edge_back_gesture.h"
 
 #include "app/router/app_router.h"
+#include "shell/app_navigator.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -124,6 +125,16 @@ bool AppEdgeBackGesture::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AppEdgeBackGesture::fire() {
+    // The page's own inner pages go first; a nested gesture's page is its own.
+    auto* inner = dynamic_cast<AppInnerBack*>(child_);
+    if (inner == nullptr) {
+        for (QWidget* below : child_->findChildren<QWidget*>()) {
+            inner = dynamic_cast<AppInnerBack*>(below);
+            if (inner != nullptr && ownsTarget(below)) break;
+            inner = nullptr;
+        }
+    }
+    if (inner != nullptr && inner->goBackInside()) return;
     if (router_.canPop()) {
         router_.maybePop();
     } else if (fallbackLocation_) {

@@ -2,7 +2,9 @@
 
 #include "shared/appearance/style_sheet_color.h"
 
+#include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
+#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/alliance_cover.h"
 #include "shared/cards/card_grid_metrics.h"
@@ -23,20 +25,47 @@ namespace {
 
 using AllianceListOptions = SharedAllianceCardListOptions;
 
+// Below a thousand the catalogue's plural form ("1 member", "860 members");
+// a compact count ("1.2k", "1.2万") always takes the plural unit.
 QString countWithUnit(const AllianceListOptions& options, qint64 count, const QString& unitKey) {
+    if (count >= 0 && count < 1000) {
+        const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+        return unitKey == u"communityAllianceMemberUnit" ? texts.communityAllianceMemberCount(count)
+                                                           : texts.communityAllianceWorkCount(count);
+    }
     return formatAllianceCount(count, options.languageCode) + u' ' + l10n::textOf(unitKey);
 }
 
 
-// An icon and a one-line text on a faint pill.
-QLabel* metaPill(const QString& glyph, const QString& text, const QString& objectName, QWidget* parent) {
+// The bundled icon font's glyph of a count, in the muted text colour.
+QLabel* metaIcon(appearance::AppIconRole role, QWidget* parent) {
+    auto* icon = new QLabel(parent);
+    icon->setPixmap(appearance::AppIcon::icon(role, cardTheme().scheme().onSurfaceVariant, 14).pixmap(14, 14));
+    return icon;
+}
+
+// An icon and a one-line text on a faint pill; the text label carries the
+// object name, and the pill is never narrower than its text.
+QWidget* metaPill(appearance::AppIconRole role, const QString& text, const QString& objectName, QWidget* parent) {
     const auto& scheme = cardTheme().scheme();
-    auto* pill = new QLabel(glyph + u' ' + text, parent);
-    pill->setObjectName(objectName);
-    pill->setAlignment(Qt::AlignCenter);
-    pill->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px; padding: 2px 6px;")
-                            .arg(appearance::styleSheetColor(appearance::withAlpha(scheme.onSurface, 0.06)),
-                                 appearance::styleSheetColor(scheme.onSurfaceVariant)));
+    auto* pill = new QWidget(parent);
+    pill->setObjectName(objectName + QStringLiteral("Pill"));
+    pill->setAttribute(Qt::WA_StyledBackground);
+    pill->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 10px; }")
+                            .arg(pill->objectName(),
+                                 appearance::styleSheetColor(appearance::withAlpha(scheme.onSurface, 0.06))));
+    auto* row = new QHBoxLayout(pill);
+    row->setContentsMargins(5, 2, 5, 2);
+    row->setSpacing(2);
+    row->addStretch(1);
+    row->addWidget(metaIcon(role, pill));
+    auto* label = new QLabel(text, pill);
+    label->setObjectName(objectName);
+    // A count is read whole or not at all: the pill takes the text's width.
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    label->setStyleSheet(QStringLiteral("color: %1").arg(appearance::styleSheetColor(scheme.onSurfaceVariant)));
+    row->addWidget(label);
+    row->addStretch(1);
     return pill;
 }
 
@@ -45,6 +74,14 @@ QLabel* plainMeta(const QString& text, const QString& objectName, QWidget* paren
     label->setObjectName(objectName);
     label->setStyleSheet(QStringLiteral("color: %1").arg(appearance::styleSheetColor(cardTheme().scheme().onSurfaceVariant)));
     return label;
+}
+
+// An icon before a plain count.
+void addIconMeta(QHBoxLayout* row, appearance::AppIconRole role, const QString& text, const QString& objectName,
+                 QWidget* parent) {
+    row->addWidget(metaIcon(role, parent));
+    row->addSpacing(3);
+    row->addWidget(plainMeta(text, objectName, parent));
 }
 
 class AllianceCard : public CardTapSurface {
@@ -104,11 +141,11 @@ public:
         column->addWidget(description, 1, Qt::AlignTop);
         auto* pills = new QHBoxLayout;
         pills->setSpacing(6);
-        pills->addWidget(metaPill(QStringLiteral("👥"),
+        pills->addWidget(metaPill(appearance::AppIconRole::groups,
                                   countWithUnit(options, data.memberCount, QStringLiteral("communityAllianceMemberUnit")),
                                   QStringLiteral("memberCount"), this),
                          1);
-        pills->addWidget(metaPill(QStringLiteral("📄"),
+        pills->addWidget(metaPill(appearance::AppIconRole::book,
                                   countWithUnit(options, data.workCount, QStringLiteral("communityAllianceWorkUnit")),
                                   QStringLiteral("workCount"), this),
                          1);
@@ -162,13 +199,13 @@ QWidget* listTile(const AllianceListOptions& options, const AllianceCardData& da
     column->addWidget(cover);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(12, 0, 12, 0);
-    row->addWidget(plainMeta(QStringLiteral("👥 ") + countWithUnit(options, data.memberCount,
-                                                                  QStringLiteral("communityAllianceMemberUnit")),
-                             QStringLiteral("memberCount"), tile));
+    addIconMeta(row, appearance::AppIconRole::groups,
+                countWithUnit(options, data.memberCount, QStringLiteral("communityAllianceMemberUnit")),
+                QStringLiteral("memberCount"), tile);
     row->addSpacing(12);
-    row->addWidget(plainMeta(QStringLiteral("📖 ") + countWithUnit(options, data.workCount,
-                                                                  QStringLiteral("communityAllianceWorkUnit")),
-                             QStringLiteral("workCount"), tile));
+    addIconMeta(row, appearance::AppIconRole::book,
+                countWithUnit(options, data.workCount, QStringLiteral("communityAllianceWorkUnit")),
+                QStringLiteral("workCount"), tile);
     row->addStretch(1);
     row->addWidget(plainMeta(QStringLiteral("›"), QStringLiteral("chevron"), tile));
     column->addLayout(row);
@@ -191,11 +228,11 @@ public:
             column->addWidget(cover);
             auto* row = new QHBoxLayout;
             row->setContentsMargins(12, 0, 12, 0);
-            row->addWidget(plainMeta(QStringLiteral("👥 ") + QString::number(data.memberCount),
-                                     QStringLiteral("memberCount"), page));
+            addIconMeta(row, appearance::AppIconRole::groups, QString::number(data.memberCount),
+                        QStringLiteral("memberCount"), page);
             row->addSpacing(12);
-            row->addWidget(plainMeta(QStringLiteral("📖 ") + QString::number(data.workCount),
-                                     QStringLiteral("workCount"), page));
+            addIconMeta(row, appearance::AppIconRole::book, QString::number(data.workCount),
+                        QStringLiteral("workCount"), page);
             row->addStretch(1);
             column->addLayout(row);
             pages_ << page;

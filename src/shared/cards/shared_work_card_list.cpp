@@ -613,6 +613,7 @@ class WorkSwiperBody : public QWidget {
 public:
     WorkSwiperBody(const WorkListOptions& options, const QList<WorkCardData>& items, QWidget* parent)
         : QWidget(parent), options_(options) {
+        setObjectName(QStringLiteral("shared-work-swiper"));
         for (const WorkCardData& data : items) {
             QWidget* page = options.communityStyle ? static_cast<QWidget*>(new WorkListTile(options, data, true, this))
                                                    : new WorkGridCard(options, data, false, this);
@@ -635,9 +636,12 @@ protected:
         layoutPages();
     }
 
+    // A sideways turn, or Shift with the wheel, pages the carousel; a plain
+    // vertical turn is the enclosing page's, so the page scrolls past it.
     void wheelEvent(QWheelEvent* event) override {
         const QPoint delta = event->angleDelta();
-        const int turn = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+        const bool shifted = event->modifiers().testFlag(Qt::ShiftModifier);
+        const int turn = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : (shifted ? delta.y() : 0);
         if (turn == 0) {
             event->ignore();
             return;

@@ -18,6 +18,7 @@
 #include "app/shell/app_shell_host.h"
 #include "app/shell/app_shell_toolbar.h"
 #include "app/shell/app_utility_navigator.h"
+#include "shell/app_navigator.h"
 #include "shell/shell_chrome_scope.h"
 
 #include <QFile>
@@ -27,6 +28,8 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+
+#include <utility>
 
 using namespace quillory;
 using namespace quillory::app;
@@ -56,6 +59,13 @@ public:
 };
 
 // A page that notes each location it is handed in place.
+// A page with a page of its own open over its body until the first back.
+class LayeredPage final : public QWidget, public AppInnerBack {
+public:
+    bool goBackInside() override { return std::exchange(innerOpen, false); }
+    bool innerOpen = true;
+};
+
 class ListeningPage final : public QLabel, public AppRouteLocationListener {
 public:
     explicit ListeningPage(QWidget* parent) : QLabel(QStringLiteral("listening"), parent) { ++built; }
@@ -490,6 +500,33 @@ private Q_SLOTS:
         QVERIFY(!router->canPop());
         drag(5, 100);
         QCOMPARE(router->currentLocation(), QStringLiteral("/community-home"));
+    }
+
+    void edgeDragClosesThePagesInnerPageFirst() {
+        auto router = AppRouter::forShell(buildDefaultAppRegistry(),
+                                          quillory::test::registryWith(quillory::test::phoneProfile()));
+        router->push(QStringLiteral("/search"));
+        QWidget host;
+        host.resize(400, 700);
+        auto* page = new LayeredPage;
+        auto* inner = new QWidget(page);
+        inner->resize(400, 700);
+        auto* gesture = new AppEdgeBackGesture(*router, std::nullopt, page, &host);
+        gesture->resize(400, 700);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const auto drag = [&] {
+            const QPoint start(5, 300);
+            QTest::mousePress(inner, Qt::LeftButton, {}, start);
+            QTest::mouseMove(inner, start + QPoint(50, 0));
+            QTest::mouseMove(inner, start + QPoint(100, 0));
+            QTest::mouseRelease(inner, Qt::LeftButton, {}, start + QPoint(100, 0));
+        };
+        drag();
+        QVERIFY(!page->innerOpen);
+        QCOMPARE(router->currentLocation(), QStringLiteral("/search"));
+        drag();
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/home"));
     }
 
     void chromeScopeOutsideAnyShell() {

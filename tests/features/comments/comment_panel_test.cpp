@@ -6,6 +6,7 @@
 #include "task_runner.h"
 #include "test_locations.h"
 
+#include "features/comments/application/comment_draft_book.h"
 #include "features/comments/data/mock_social_comment_repository.h"
 #include "features/comments/data/remote_social_comment_repository.h"
 #include "features/comments/presentation/comment_panel.h"
@@ -136,7 +137,8 @@ private:
 // A panel shown in a window over a source.
 struct Screen {
     explicit Screen(std::shared_ptr<CommentRepository> source, CommentTarget target = serverTarget(),
-                    bool embedded = false, QSize size = QSize(420, 640)) {
+                    bool embedded = false, QSize size = QSize(420, 640),
+                    std::shared_ptr<CommentDraftBook> drafts = nullptr) {
         CommentPanelOptions options;
         options.repository = std::move(source);
         options.target = std::move(target);
@@ -151,6 +153,7 @@ struct Screen {
             questions += 1;
             co_return answer;
         };
+        services.drafts = std::move(drafts);
         panel = new CommentPanel(std::move(options), std::move(services), &window);
         window.resize(size);
         panel->resize(size);
@@ -482,10 +485,13 @@ private Q_SLOTS:
     void failuresShowInTheBanner_data() {
         QTest::addColumn<Failure>("failure");
         QTest::addColumn<QString>("message");
-        QTest::newRow("a message") << Failure([] { throw social::SocialApiException(QStringLiteral("发表评论需要先登录。")); })
-                                   << QStringLiteral("发表评论需要先登录。");
-        QTest::newRow("a blank message") << Failure([] { throw social::SocialApiException(QStringLiteral("  ")); })
-                                         << QString();
+        // The presenter's words in the interface language, never the server's.
+        QTest::newRow("sign-in needed")
+            << Failure([] { throw social::SocialApiException::authenticationRequired(QStringLiteral("发表评论")); })
+            << QStringLiteral("You need to sign in. Sign in to go on.");
+        QTest::newRow("a server's refusal")
+            << Failure([] { throw social::SocialApiException(QStringLiteral("内容违规"), QStringLiteral("blocked"), 422); })
+            << QStringLiteral("The server turned this down. Check what you entered, then try again.");
         QTest::newRow("another error") << Failure([] { throw std::runtime_error("disk"); }) << QString();
     }
     void failuresShowInTheBanner() {
@@ -559,6 +565,38 @@ private Q_SLOTS:
         QCOMPARE(source->calls.last(), QStringLiteral("report t"));
     }
 
+    // Going back or pressing Escape ends the panel; what was typed waits for the same target.
+    void aHalfTypedCommentWaitsForItsTarget() {
+        const Texts texts;
+        const auto drafts = std::make_shared<CommentDraftBook>();
+        const auto source = sourceWith({entry(QStringLiteral("t"))});
+        const CommentTarget other = CommentTarget::call(QStringLiteral("u9"), QStringLiteral("k2"),
+                                                        QStringLiteral("/calls/k2"), QStringLiteral("Another call"));
+        {
+            Screen first(source, serverTarget(), false, QSize(420, 640), drafts);
+            first.panel->startReply(QStringLiteral("t"));
+            first.type(QStringLiteral("half a reply"));
+        }
+        {
+            Screen elsewhere(source, other, false, QSize(420, 640), drafts);
+            QCOMPARE(elsewhere.part<QPlainTextEdit>("comment-panel-field")->toPlainText(), QString());
+        }
+        Screen again(source, serverTarget(), false, QSize(420, 640), drafts);
+        QCOMPARE(again.part<QPlainTextEdit>("comment-panel-field")->toPlainText(), QStringLiteral("half a reply"));
+        QCOMPARE(again.panel->replyParentId(), std::optional<QString>(QStringLiteral("t")));
+        again.send();
+        QTRY_VERIFY(!again.panel->isSubmitting());
+        QTRY_VERIFY(source->calls.contains(QStringLiteral("create half a reply t a1")));
+        QCOMPARE(drafts->draftFor(serverTarget()), std::nullopt);
+        // Without a book nothing is kept.
+        {
+            Screen bookless(source);
+            bookless.type(QStringLiteral("gone"));
+        }
+        Screen fresh(source, serverTarget(), false, QSize(420, 640), drafts);
+        QCOMPARE(fresh.part<QPlainTextEdit>("comment-panel-field")->toPlainText(), QString());
+    }
+
     // The server's comments signed out: the sign-in banner, and nothing written.
     void theServerSignedOutOffersSignIn() {
         const Texts texts;
@@ -572,7 +610,7 @@ private Q_SLOTS:
         auto client = std::make_shared<social::QuillorySocialClient>(session.config, session.socialSession, session.tokens);
         Screen screen(std::make_shared<RemoteSocialCommentRepository>(client));
         QVERIFY(screen.shows("comment-panel-empty"));
-        QCOMPARE(screen.part<QLabel>("comment-panel-info-text")->text(), QStringLiteral("登录后可发表评论、点赞与举报。"));
+        QCOMPARE(screen.part<QLabel>("comment-panel-info-text")->text(), QStringLiteral("Sign in to comment, like and report."));
         QVERIFY(screen.shows("comment-panel-info-action"));
         QVERIFY(!screen.shows("comment-panel-form"));
         screen.window.resize(460, 560);

@@ -1,3 +1,4 @@
+#include "scoped_language.h"
 #include "test_registry.h"
 
 #include "fake_social_server.h"
@@ -109,8 +110,11 @@ private Q_SLOTS:
         QVERIFY(!rig.repository.isAuthenticated());
         QVERIFY(!rig.repository.canLike() && !rig.repository.canReport());
         QVERIFY(!rig.repository.canEdit(authoredBy(QStringLiteral("u1"))));
-        QCOMPARE(rig.repository.describeCapabilities().hint,
-                 std::optional<QString>(QStringLiteral("登录后可发表评论、点赞与举报。")));
+        {
+            const test::ScopedLanguage chinese(QStringLiteral("zh"));
+            QCOMPARE(rig.repository.describeCapabilities().hint,
+                     std::optional<QString>(QStringLiteral("登录后可发表评论、点赞与举报。")));
+        }
         try {
             test::run(rig.repository.createComment(article(), QStringLiteral("x")));
             QFAIL("a signed-out comment went through");
@@ -177,7 +181,7 @@ private Q_SLOTS:
         QVERIFY(!mock.isAuthenticated());
         QVERIFY(!mock.canLike() && !mock.canReport() && !mock.canEdit(own) && !mock.canDelete(own));
         QCOMPARE(mock.describeCapabilities().hint,
-                 std::optional<QString>(RemoteSocialCommentRepository::kSignedOutHint));
+                 std::optional<QString>(RemoteSocialCommentRepository::signedOutHint()));
         QCOMPARE(test::run(mock.listComments(call)).size(), 5);
         QVERIFY_THROWS_EXCEPTION(social::SocialApiException,
                                  test::run(mock.createComment(call, QStringLiteral("x"))));

@@ -213,8 +213,8 @@ private Q_SLOTS:
         QVERIFY(!rows[1]->property("tappable").toBool());
         QCOMPARE(rig.text("academy-master-credited"), texts().academyMasterCreditedGross(QStringLiteral("¥123.45")));
         QCOMPARE(rig.text("academy-master-offset"), texts().academyMasterSettlementOffset(QStringLiteral("¥0.00")));
-        QCOMPARE(rig.text("academy-master-refund-impact"), texts().academyMasterSettledRefundImpact(QStringLiteral("¥-5.00")));
-        QCOMPARE(rig.text("academy-master-debt"), texts().academyMasterOutstandingRefundDebt(QStringLiteral("¥1.5")));
+        QCOMPARE(rig.text("academy-master-refund-impact"), texts().academyMasterSettledRefundImpact(QStringLiteral("-¥5.00")));
+        QCOMPARE(rig.text("academy-master-debt"), texts().academyMasterOutstandingRefundDebt(QStringLiteral("¥1.50")));
         QCOMPARE(rig.text("academy-master-partial"), QStringLiteral("<none>"));
         QCOMPARE(rig.text("academy-master-incomplete"), QStringLiteral("<none>"));
         QCOMPARE(rig.text("academy-master-traffic"), texts().academyMasterTrafficSummary(QStringLiteral("120"), QStringLiteral("9")));
@@ -267,7 +267,9 @@ private Q_SLOTS:
         rig.open();
         QVERIFY(rig.settle());
         const QString notice = rig.text("academy-master-notice");
-        QVERIFY2(notice.contains(u"promotion down") && !notice.contains(u"earnings down"), qPrintable(notice));
+        // The presenter's words, never the server's.
+        QVERIFY2(notice.contains(texts().socialErrorRefusedTitle()) && !notice.contains(u"promotion down"),
+                 qPrintable(notice));
         QCOMPARE(rig.text("academy-master-earnings-unavailable"), texts().academyMasterEarningsUnavailable());
         QCOMPARE(rig.text("academy-master-promotion-unavailable"), texts().academyMasterPromotionUnavailable());
         test::saveProductScreenshot(*rig.widget, QStringLiteral("community/academy-master-partial-failure"));
@@ -370,12 +372,15 @@ private Q_SLOTS:
         QVERIFY(rig.settle());
         if (kind == 2) {
             QCOMPARE(rig.widget->shownState(), QStringLiteral("content"));
-            QVERIFY(rig.text("academy-master-notice").contains(u"403"));
+            QVERIFY(rig.text("academy-master-notice").contains(texts().socialErrorNotAllowedTitle()));
             QCOMPARE(rig.text("academy-master-debt"), texts().academyMasterRefundDebtUnverifiable());
             return;
         }
         QCOMPARE(rig.widget->shownState(), QStringLiteral("error"));
-        QVERIFY(rig.text("academy-master-message-text").contains(u"SocialApiException ("));
+        // What happened and what helps, never the exception's form or the server's words.
+        const QString title = rig.text("community-state-title");
+        QCOMPARE(title, kind == 0 ? texts().socialErrorNotAllowedTitle() : texts().socialErrorSignInTitle());
+        QVERIFY(!rig.text("community-state-description").contains(u"SocialApiException"));
         QVERIFY(rig.widget->findChild<QWidget*>(QStringLiteral("academy-master-refresh"))->isEnabled());
         if (kind == 0) test::saveProductScreenshot(*rig.widget, QStringLiteral("community/academy-master-error"));
     }
@@ -387,7 +392,7 @@ private Q_SLOTS:
         QVERIFY(rig.settle());
         QCOMPARE(rig.widget->shownState(), QStringLiteral("content"));
         QCOMPARE(rig.widget->findChildren<panels::SharedFeatureActionTile*>(QStringLiteral("academy-master-academy")).size(), 2);
-        QCOMPARE(rig.text("academy-master-debt"), texts().academyMasterOutstandingRefundDebt(QStringLiteral("¥1.5")));
+        QCOMPARE(rig.text("academy-master-debt"), texts().academyMasterOutstandingRefundDebt(QStringLiteral("¥1.50")));
         QVERIFY(rig.server.requests().isEmpty());
         test::saveProductScreenshot(*rig.widget, QStringLiteral("community/academy-master-master"));
     }

@@ -10,8 +10,10 @@
 #include "features/community/application/community_category_catalog.h"
 #include "features/community/data/community_category_repository.h"
 #include "features/community/data/community_editor_draft_store.h"
+#include "features/community/data/quillory_community_category_repository.h"
 #include "features/community/data/quillory_community_repository.h"
 #include "features/community/presentation/community_add_edit_page.h"
+#include "features/community/presentation/community_console_page.h"
 #include "features/social_core/data/quillory_social_client.h"
 #include "features/social_core/domain/social_api_exception.h"
 #include "features/social_core/domain/social_mock_mode.h"
@@ -85,7 +87,7 @@ struct EditorRig {
         services.page.navigator = [this]() -> app::AppNavigator* { return &navigator; };
         services.page.snack = [this](const QString& text) { snacks.append(text); };
         services.repository = repository;
-        services.categories = categories;
+        services.categories = categorySource ? categorySource : categories;
         services.catalog = &catalog;
         services.drafts = drafts;
         services.session = session.controller;
@@ -130,6 +132,8 @@ struct EditorRig {
     std::shared_ptr<social::QuillorySocialClient> client;
     std::shared_ptr<QuilloryCommunityRepository> repository;
     std::shared_ptr<EditorCategories> categories;
+    // Where the page reads its categories instead, when set.
+    std::shared_ptr<CommunityCategoryRepository> categorySource;
     SystemClock clock;
     CommunityCategoryCatalog catalog;
     std::shared_ptr<platform::MemoryPreferenceStore> preferences;
@@ -221,18 +225,57 @@ private Q_SLOTS:
         QCOMPARE(rig.name()->text(), QStringLiteral("一二三四五六七👨‍👩‍👧"));
     }
 
-    void anEmptyCategoryListStopsEverySubmission() {
+    void anEmptyCategoryListSaysWhyAndStopsEverySubmission() {
         EditorRig rig(false, {});
         rig.signIn();
         rig.open();
         QVERIFY(rig.settle());
-        QTRY_VERIFY(rig.page->findChild<QWidget*>(QStringLiteral("community-editor-category")) != nullptr);
+        auto* unavailable = rig.page->findChild<QWidget*>(QStringLiteral("community-editor-category-unavailable"));
+        QTRY_VERIFY(unavailable->isVisibleTo(rig.page.get()));
+        QCOMPARE(rig.page->findChild<QLabel*>(QStringLiteral("community-editor-category-unavailable-hint"))->text(),
+                 l10n::AppLocalizations::of().communityCategoryUnavailableHint());
+        QCOMPARE(rig.page->findChild<QWidget*>(QStringLiteral("community-editor-category")), nullptr);
         QVERIFY(rig.page->categoryCodes().isEmpty());
+        rig.shoot(QStringLiteral("add-edit-no-categories"));
         rig.name()->setText(QStringLiteral("南风"));
         rig.description()->setText(QString::fromUtf8(kDescription));
         rig.page->submit();
         QVERIFY(rig.settle());
         QCOMPARE(rig.errorLine(), QStringLiteral("Please choose a category."));
+        QVERIFY(rig.server.requests().isEmpty());
+
+        // Once the server lists categories a retry offers them.
+        CommunityCategoryOption scifi;
+        scifi.value = QStringLiteral("scifi");
+        scifi.title = QStringLiteral("科幻");
+        rig.categories->options.push_back(scifi);
+        QTest::mouseClick(rig.page->findChild<QPushButton*>(QStringLiteral("community-editor-category-retry")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(rig.page->categoryCodes(), QStringList{QStringLiteral("scifi")});
+        QVERIFY(rig.page->findChild<QWidget*>(QStringLiteral("community-editor-category"))->isVisibleTo(rig.page.get()));
+    }
+
+    void theDevelopmentSeedCreatesAnAcademyWhoseConsoleOpens() {
+        EditorRig rig(true);
+        rig.signIn();
+        rig.categorySource =
+            std::make_shared<QuilloryCommunityCategoryRepository>(rig.client, social::SocialMockMode{true});
+        rig.open();
+        QVERIFY(rig.settle());
+        QTRY_VERIFY(rig.page->categoryCodes().contains(QStringLiteral("scifi")));
+        rig.name()->setText(QStringLiteral("南风"));
+        rig.description()->setText(QString::fromUtf8(kDescription));
+        rig.page->chooseCategory(QStringLiteral("scifi"));
+        rig.page->submit();
+        QVERIFY(rig.settle());
+        QTRY_COMPARE(rig.navigator.went, QStringList{QStringLiteral("/community/mock-comm-1")});
+
+        CommunityConsoleServices console;
+        console.page.navigator = [&rig]() -> app::AppNavigator* { return &rig.navigator; };
+        console.repository = rig.repository;
+        CommunityConsolePage page(std::move(console), QStringLiteral("mock-comm-1"));
+        QTRY_VERIFY(!page.isLoading());
+        QCOMPARE(page.shownState(), QStringLiteral("groups"));
         QVERIFY(rig.server.requests().isEmpty());
     }
 
@@ -334,7 +377,10 @@ private Q_SLOTS:
                            FakeSocialServer::Access::signedIn);
         rig.open(QStringLiteral("c1"));
         QVERIFY(rig.settle());
-        QCOMPARE(rig.errorLine(), QStringLiteral("Something went wrong. Please retry."));
+        const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+        const QString titles[] = {texts.socialErrorServerFailedTitle(), texts.socialErrorNotAllowedTitle(),
+                                  texts.socialErrorSignInTitle()};
+        QVERIFY2(rig.errorLine().startsWith(titles[kind]), qPrintable(rig.errorLine()));
         QVERIFY(!rig.submitButton()->isEnabled());
         rig.name()->setText(QStringLiteral("南风"));
         rig.description()->setText(QString::fromUtf8(kDescription));
@@ -358,8 +404,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("storageFull");
         QTest::addColumn<QString>("text");
         QTest::newRow("storage full") << 0 << true << "";
-        QTest::newRow("a social failure's message") << 1 << false << "书院名称已存在";
-        QTest::newRow("another failure") << 2 << false << "Something went wrong. Please retry.";
+        QTest::newRow("a social failure, not the server's words")
+            << 1 << false << "The server turned this down. Check what you entered, then try again.";
+        QTest::newRow("another failure") << 2 << false << "This didn't work. Retry in a moment.";
     }
     void showsSaveFailures() {
         QFETCH(int, kind);
@@ -390,7 +437,7 @@ private Q_SLOTS:
         rig.page->chooseCategory(QStringLiteral("urban"));
         rig.page->submit();
         QVERIFY(rig.settle());
-        QTRY_COMPARE(rig.errorLine(), QStringLiteral("书院名称已存在"));
+        QTRY_COMPARE(rig.errorLine(), QStringLiteral("The server turned this down. Check what you entered, then try again."));
         QCOMPARE(rig.name()->text(), QStringLiteral("星河"));
         QVERIFY(test::run(rig.drafts->load()).has_value());
         QVERIFY(rig.navigator.went.isEmpty());

@@ -267,11 +267,11 @@ private Q_SLOTS:
         QVERIFY(rig.settle());
         QCOMPARE(rig.console->shownState(), QStringLiteral("error"));
         const QString shown = rig.console->findChild<QLabel*>(QStringLiteral("community-console-message-text"))->text();
-        if (kind == 2) {
-            QCOMPARE(shown, QStringLiteral("Bad state: Missing community item."));
-        } else {
-            QVERIFY2(shown.startsWith(QStringLiteral("SocialApiException (")), qPrintable(shown));
-        }
+        const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+        const QString expected[] = {texts.socialErrorNotFoundTitle(), texts.socialErrorNotAllowedTitle(),
+                                    texts.socialErrorUnexpectedTitle(), texts.socialErrorSignInTitle()};
+        QVERIFY2(shown.startsWith(expected[kind]), qPrintable(shown));
+        QVERIFY2(!shown.contains(u"SocialApiException") && !shown.contains(u"书院"), qPrintable(shown));
         QCOMPARE(rig.console->findChild<QWidget*>(QStringLiteral("community-console-tile-store-ops")), nullptr);
         if (kind == 1) test::saveProductScreenshot(*rig.console, QStringLiteral("community/console-error"));
     }
@@ -585,8 +585,8 @@ private Q_SLOTS:
         QCOMPARE(rig.wentHome, kind == 0 ? 1 : 0);
         if (kind == 0) QCOMPARE(rig.snacks, QStringList{consoleTestTexts().communityDissolveSuccess()});
         if (kind == 1) QCOMPARE(deletes, 0);
-        // The social client names a reply without message by its status; a blank one would read communityRetryTitle.
-        if (kind == 2) QCOMPARE(rig.snacks, QStringList{QStringLiteral("HTTP 409")});
+        // The presenter words the refusal, never by its status.
+        if (kind == 2) QCOMPARE(rig.snacks, QStringList{l10n::AppLocalizations::of().socialErrorRefusedTitle() + u' ' + l10n::AppLocalizations::of().socialErrorRefusedAdvice()});
         if (kind == 3) {
             QCOMPARE(deletes, 0);
             QCOMPARE(rig.snacks.size(), 1);

@@ -982,15 +982,16 @@ private Q_SLOTS:
         QTest::newRow("owner cannot leave") << "owner_cannot_leave"
                                             << "nope"
                                             << "";
-        QTest::newRow("other") << "forbidden"
-                               << " Not now "
-                               << "Not now";
+        QTest::newRow("other, in the presenter's words") << "forbidden"
+                                                         << " Not now "
+                                                         << "refused";
     }
     void aRefusalIsShownWithoutRevisionOrReload() {
         QFETCH(QString, code);
         QFETCH(QString, message);
         QFETCH(QString, shown);
         if (shown.isEmpty()) shown = l10n::AppLocalizations::of().communityOwnerCannotLeave();
+        if (shown == u"refused") shown = l10n::AppLocalizations::of().socialErrorRefusedTitle() + u' ' + l10n::AppLocalizations::of().socialErrorRefusedAdvice();
         DetailRig rig;
         rig.server.failOn(QStringLiteral("POST"), QStringLiteral("/community/:id/leave"), 1,
                           FakeSocialServer::error(409, code, message));
@@ -1067,7 +1068,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!rig.page->isMembershipBusy());
         QVERIFY(rig.joins().front().body ==
                 (json::Json{{"inviteCode", "AB3K7MQZ"}, {"inviterCode", "W2X3Y4Z5"}}));
-        QCOMPARE(rig.snacks, QStringList{QStringLiteral("This code has expired")});
+        QCOMPARE(rig.snacks, QStringList{l10n::AppLocalizations::of().socialErrorRefusedTitle() + u' ' + l10n::AppLocalizations::of().socialErrorRefusedAdvice()});
         test::run(rig.page->loadData());
         QTest::qWait(50);
         QCOMPARE(rig.joins().size(), 1);

@@ -18,6 +18,7 @@
 #include "l10n/localized_text.h"
 #include "shared/images/image_loader.h"
 
+#include <QLabel>
 #include <QBuffer>
 #include <QListView>
 #include <QNetworkAccessManager>
@@ -294,7 +295,25 @@ private Q_SLOTS:
         QCOMPARE(rig.tab->cards()->model()->rowCount(), 3);
         rig.tab->setFilter(ForumFeedFilter::following);
         QCOMPARE(rig.tab->cards()->model()->rowCount(), 0);
+        QCOMPARE(rig.tab->shownState(), QStringLiteral("empty"));
+        rig.tab->setFilter(ForumFeedFilter::latest);
         QCOMPARE(rig.tab->shownState(), QStringLiteral("list"));
+    }
+
+    void anAcademyWithoutPostsSaysSoUnderItsFilters() {
+        ForumTabRig rig;
+        rig.articles = json::Json::array();
+        rig.open();
+        QVERIFY(rig.settle());
+        rig.tab->show();
+        QCOMPARE(rig.tab->shownState(), QStringLiteral("empty"));
+        auto* empty = rig.tab->findChild<QWidget*>(QStringLiteral("community-forum-empty"));
+        QCOMPARE(empty->findChild<QLabel*>(QStringLiteral("community-state-title"))->text(),
+                 l10n::AppLocalizations::of().communityForumEmptyTitle());
+        QVERIFY(empty->findChild<QLabel*>(QStringLiteral("community-state-title"))->isVisibleTo(rig.tab.get()));
+        QVERIFY(empty->height() >= empty->findChild<QLabel*>(QStringLiteral("community-state-title"))->sizeHint().height());
+        QVERIFY(rig.tab->findChild<QWidget*>(QStringLiteral("community-forum-filters"))->isVisibleTo(rig.tab.get()));
+        QVERIFY(rig.tab->findChild<QWidget*>(QStringLiteral("community-forum-filter-2"))->isVisibleTo(rig.tab.get()));
     }
 
     void anEditedCardTakesItsNewHeight() {

@@ -734,7 +734,7 @@ private Q_SLOTS:
         QVERIFY(!page->announcementButton()->isEnabled());
         QVERIFY(published.wait(10000));
         QVERIFY(page->announcementButton()->isEnabled());
-        QCOMPARE(signedIn.snacks, QStringList{QStringLiteral("发布失败")});
+        QCOMPARE(signedIn.snacks, QStringList{l10n::AppLocalizations::of().socialErrorRefusedTitle() + u' ' + l10n::AppLocalizations::of().socialErrorRefusedAdvice()});
     }
 
     void theContentIsCentredAndClearsTheBars_data() {

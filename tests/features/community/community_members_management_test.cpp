@@ -462,14 +462,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
         QTest::newRow("message") << " Not allowed "
-                                 << "Not allowed";
+                                 << "";
         QTest::newRow("code only") << "  "
-                                   << "forbidden";
+                                   << "";
     }
     void aRefusalIsShownAndNothingReloads() {
         QFETCH(QString, message);
         QFETCH(QString, shown);
-        if (shown.isEmpty()) shown = l10n::textOf("communityRetryTitle");
+        // The presenter's words for a 403 whatever the server wrote.
+        if (shown.isEmpty()) {
+            shown = l10n::AppLocalizations::of().socialErrorNotAllowedTitle() + u' ' +
+                    l10n::AppLocalizations::of().socialErrorNotAllowedAdvice();
+        }
         MembersRig rig;
         rig.server.failOn(QStringLiteral("DELETE"), QStringLiteral("/community/:id/members/:userId"), 1,
                           FakeSocialServer::error(403, "forbidden", message));
@@ -528,8 +532,10 @@ private Q_SLOTS:
         QCOMPARE(rig.member("e1").isFollowed, followed);
         QVERIFY(!rig.member("m1").isFollowed);
         QCOMPARE(rig.logins, signedIn ? 0 : 1);
-        QCOMPARE(rig.snacks,
-                 signedIn && !followed ? QStringList{l10n::textOf("communityRetryTitle")} : QStringList{});
+        const QString refusal = withStore ? l10n::AppLocalizations::of().socialErrorUnexpectedTitle()
+                                          : l10n::AppLocalizations::of().socialErrorNotOfferedTitle();
+        QCOMPARE(rig.snacks.size(), signedIn && !followed ? 1 : 0);
+        if (!rig.snacks.isEmpty()) QVERIFY2(rig.snacks[0].startsWith(refusal), qPrintable(rig.snacks[0]));
         if (followed) {
             QCOMPARE(rig.follows, QStringList{QStringLiteral("e1|读者e1|")});
             QCOMPARE(rig.page->membersList()->grid()->buttonLabel("community-member-follow-e1"),

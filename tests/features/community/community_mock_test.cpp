@@ -169,7 +169,7 @@ private Q_SLOTS:
         MockRig rig;
         rig.server.signIn(*rig.session.controller, QStringLiteral("u1"));
         rig.server.clearRequests();
-        const QString id = QStringLiteral("seed-comm-2");
+        const QString id = QStringLiteral("seed-comm-4");
         social::CommunityPolicySnapshot outside = test::run(rig.academies.getCommunityPolicySnapshot(id));
         QVERIFY(outside.permissions.canView && outside.permissions.canComment && outside.permissions.canJoin);
         QVERIFY(!outside.permissions.canPost && !outside.permissions.canSubmitWork && !outside.permissions.canModerate);
@@ -260,7 +260,7 @@ private Q_SLOTS:
         QCOMPARE(created.myRole, std::optional<QString>(QStringLiteral("owner")));
         QCOMPARE(created.inviteCode.value_or(QString()).size(), 8);
         QVERIFY(created.isMember && !created.isPublic);
-        QCOMPARE(ids(test::run(rig.academies.listMineCommunities(50)).items), QStringLiteral("mock-comm-1"));
+        QCOMPARE(ids(test::run(rig.academies.listMineCommunities(50)).items), QStringLiteral("2,mock-comm-1"));
         QCOMPARE(test::run(rig.academies.listJoinRequests(created.id)).size(), 2);
         const social::CommunityPolicySnapshot snapshot = test::run(rig.academies.getCommunityPolicySnapshot(created.id));
         QCOMPARE(snapshot.actor.communityRole, std::optional<QString>(QStringLiteral("owner")));
@@ -276,7 +276,7 @@ private Q_SLOTS:
         test::run(rig.academies.joinCommunity(QStringLiteral("seed-comm-1")));
         test::run(rig.academies.dissolveCommunity(QStringLiteral("seed-comm-1")));
         test::run(rig.academies.dissolveCommunity(created.id));
-        QVERIFY(test::run(rig.academies.listMineCommunities(50)).items.isEmpty());
+        QCOMPARE(ids(test::run(rig.academies.listMineCommunities(50)).items), QStringLiteral("2"));
         QCOMPARE(ids(test::run(rig.academies.listPublicCommunities(CommunityAllianceMode::latest, 1, 10)).items),
                  QStringLiteral("4,2,5,3"));
         QCOMPARE(ids(test::run(rig.academies.searchCommunities(QString()))), QStringLiteral("4,3,2,5"));
@@ -330,6 +330,61 @@ private Q_SLOTS:
         // Not eligible: the way back to public is refused.
         QVERIFY_THROWS_EXCEPTION(social::SocialApiException,
                                  test::run(rig.academies.setPublicApplication(id, true, QStringLiteral("review"))));
+        QVERIFY(rig.server.requests().isEmpty());
+    }
+
+    void theSeedUserHeadsTheReviewedAcademy() {
+        MockRig rig;
+        rig.server.signIn(*rig.session.controller, QStringLiteral("u1"));
+        rig.server.clearRequests();
+        const QString owned = CommunityMockState::ownedSeedAcademyId();
+        const CommunityListItem academy = test::run(rig.academies.getCommunity(owned));
+        QCOMPARE(academy.joinType, QStringLiteral("review"));
+        QCOMPARE(academy.ownerId, CommunityMockState::actorId());
+        QCOMPARE(academy.myRole, std::optional<QString>(QStringLiteral("owner")));
+        const social::CommunityPolicySnapshot snapshot = test::run(rig.academies.getCommunityPolicySnapshot(owned));
+        QVERIFY(snapshot.permissions.canEditCommunity && snapshot.permissions.canManageMembers &&
+                snapshot.permissions.canViewModerationQueue);
+        const QList<CommunityMemberItem> members = test::run(rig.academies.listMembers(owned));
+        QCOMPARE(members[0].userId, CommunityMockState::actorId());
+        QCOMPARE(members[0].role, QStringLiteral("owner"));
+        QCOMPARE(test::run(rig.academies.listJoinRequests(owned)).size(), 2);
+        QVERIFY(rig.server.requests().isEmpty());
+    }
+
+    void joinsAsAServerWould() {
+        MockRig rig;
+        rig.server.signIn(*rig.session.controller, QStringLiteral("u1"));
+        rig.server.clearRequests();
+        // The invite-only academy refuses a wrong code and takes its own in any letter case.
+        const QString inviteOnly = QStringLiteral("seed-comm-3");
+        const QString code = test::run(rig.academies.getCommunity(inviteOnly)).inviteCode.value();
+        for (const std::optional<QString>& wrong : {std::optional<QString>(QStringLiteral("WRONG123")),
+                                                   std::optional<QString>()}) {
+            try {
+                test::run(rig.academies.joinCommunity(inviteOnly, wrong));
+                QFAIL("a wrong code joined");
+            } catch (const social::SocialApiException& error) {
+                QCOMPARE(error.code(), std::optional<QString>(QStringLiteral("invite_code_not_found")));
+            }
+        }
+        QVERIFY(!test::run(rig.academies.getCommunity(inviteOnly)).isMember);
+        test::run(rig.academies.joinCommunity(inviteOnly, code.toLower()));
+        QVERIFY(test::run(rig.academies.getCommunity(inviteOnly)).isMember);
+
+        // A reviewed academy takes a request, not a member; a second waits on the first.
+        const QString reviewed = QStringLiteral("seed-comm-2");
+        CommunityMockState state;
+        QCOMPARE(state.joinRequests(reviewed).size(), 2);
+        state.leave(reviewed);
+        state.join(reviewed, std::nullopt);
+        QVERIFY(!state.academy(reviewed).isMember);
+        const QList<CommunityJoinRequest> waiting = state.joinRequests(reviewed);
+        QCOMPARE(waiting.size(), 3);
+        QCOMPARE(waiting.last().applicantUserId, CommunityMockState::actorId());
+        QVERIFY_THROWS_EXCEPTION(social::SocialApiException, state.join(reviewed, std::nullopt));
+        state.approveJoinRequest(reviewed, waiting.last().id);
+        QVERIFY(state.academy(reviewed).isMember);
         QVERIFY(rig.server.requests().isEmpty());
     }
 

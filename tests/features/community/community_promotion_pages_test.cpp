@@ -18,6 +18,8 @@
 #include "l10n/localized_text.h"
 #include "shell/app_clipboard_service.h"
 #include "shell/app_panel.h"
+#include "l10n/app_localizations.h"
+#include "l10n/money_format.h"
 #include "shared/panels/shared_feature_action_tile.h"
 #include "shared/panels/shared_feature_section_card.h"
 
@@ -243,15 +245,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("yuan 12345") << "yuan" << 12345.0 << "123.45";
-        QTest::newRow("yuan 5") << "yuan" << 5.0 << "0.05";
-        QTest::newRow("yuan -50") << "yuan" << -50.0 << "-0.50";
-        QTest::newRow("yuan 100") << "yuan" << 100.0 << "1.00";
-        QTest::newRow("yuan -500") << "yuan" << -500.0 << "-5.00";
-        QTest::newRow("plain 150") << "plain" << 150.0 << "1.5";
-        QTest::newRow("plain 100") << "plain" << 100.0 << "1.0";
-        QTest::newRow("plain 0") << "plain" << 0.0 << "0.0";
-        QTest::newRow("plain 12345") << "plain" << 12345.0 << "123.45";
+        QTest::newRow("money 12345") << "money" << 12345.0 << "¥123.45";
+        QTest::newRow("money 5") << "money" << 5.0 << "¥0.05";
+        QTest::newRow("money -50") << "money" << -50.0 << "-¥0.50";
+        QTest::newRow("money -500, the sign first") << "money" << -500.0 << "-¥5.00";
+        QTest::newRow("money 150, two decimals") << "money" << 150.0 << "¥1.50";
+        QTest::newRow("money 0") << "money" << 0.0 << "¥0.00";
+        QTest::newRow("money 1234567, separated") << "money" << 1234567.0 << "¥12,345.67";
         QTest::newRow("percent 0.2") << "percent" << 0.2 << "20%";
         QTest::newRow("percent 0.125") << "percent" << 0.125 << "12.5%";
         QTest::newRow("percent 0.07 (mend)") << "percent" << 0.07 << "7%";
@@ -262,8 +262,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(double, value);
         QFETCH(QString, shown);
-        if (kind == u"yuan") QCOMPARE(communityYuan(qint64(value)), shown);
-        if (kind == u"plain") QCOMPARE(communityPlainYuan(qint64(value)), shown);
+        if (kind == u"money") QCOMPARE(l10n::formatMoneyFen(qint64(value)), shown);
         if (kind == u"percent") QCOMPARE(communityPercent(value), shown);
     }
 
@@ -324,7 +323,7 @@ private Q_SLOTS:
         for (QLabel* label : metrics->findChildren<QLabel*>()) titled = titled || label->text() == u"Promotion results (0 days)";
         QVERIFY(titled);
         QWidget* gmv = rig.widget->findChild<QWidget*>(QStringLiteral("community-cooperation-metric-gmv"));
-        QCOMPARE(gmv->findChild<QLabel*>(QStringLiteral("community-cooperation-metric-value"))->text(), QStringLiteral("¥-0.50"));
+        QCOMPARE(gmv->findChild<QLabel*>(QStringLiteral("community-cooperation-metric-value"))->text(), QStringLiteral("-¥0.50"));
         QCOMPARE(rig.text("community-cooperation-refund"),
                  QStringLiteral("7-day refund hold; minimum withdrawal ¥100.00. Refund adjustments are offset against "
                                 "future earnings."));
@@ -520,7 +519,7 @@ private Q_SLOTS:
         const QList<QLabel*> bodies = rig.widget->findChildren<QLabel*>(QStringLiteral("community-public-settlement-body"));
         QCOMPARE(bodies[0]->text(), key("communityPublicCooperationSettlementStep1Body", {{QStringLiteral("days"), QStringLiteral("7")}}));
         QCOMPARE(bodies[1]->text(),
-                 key("communityPublicCooperationSettlementStep2Body", {{QStringLiteral("minimum"), QStringLiteral("100.00")}}));
+                 key("communityPublicCooperationSettlementStep2Body", {{QStringLiteral("minimum"), QStringLiteral("¥100.00")}}));
         // The work with an id opens its store page.
         QTest::mouseClick(rig.widget->findChildren<panels::SharedFeatureActionTile*>(QStringLiteral("community-public-work"))[0],
                           Qt::LeftButton);
@@ -604,7 +603,9 @@ private Q_SLOTS:
         console.open();
         QVERIFY(console.settle());
         QCOMPARE(console.widget->shownState(), QStringLiteral("failure"));
-        QVERIFY(console.text("community-cooperation-error").startsWith(QStringLiteral("SocialApiException (")));
+        QVERIFY(console.text("community-cooperation-error")
+                    .startsWith(kind == 0 ? l10n::AppLocalizations::of().socialErrorNotAllowedTitle()
+                                          : l10n::AppLocalizations::of().socialErrorSignInTitle()));
         QVERIFY(console.widget->findChild<QPushButton*>(QStringLiteral("community-cooperation-retry"))->isVisibleTo(console.widget.get()));
         if (kind == 0) test::saveProductScreenshot(*console.widget, QStringLiteral("community/cooperation-console-failure"));
 

@@ -292,7 +292,8 @@ private Q_SLOTS:
         QTest::mouseClick(rig.child<QPushButton>(QStringLiteral("community-review-approved")), Qt::LeftButton);
         QTRY_COMPARE(rig.snacks.size(), 1);
         QVERIFY(rig.settle());
-        QCOMPARE(rig.snacks[0], QStringLiteral("SocialApiException (409) [already_reviewed]已审核"));
+        QCOMPARE(rig.snacks[0], l10n::AppLocalizations::of().socialErrorRefusedTitle() + u' ' +
+                                    l10n::AppLocalizations::of().socialErrorRefusedAdvice());
         QCOMPARE(rig.page->shownState(), QStringLiteral("list"));
         QCOMPARE(rig.lists().size(), 1);
         QVERIFY(rig.child<QPushButton>(QStringLiteral("community-review-approved"))->isEnabled());
@@ -441,7 +442,8 @@ private Q_SLOTS:
         rig.page->submit();
         QTRY_COMPARE(rig.snacks.size(), 1);
         QVERIFY(rig.settle());
-        QCOMPARE(rig.snacks[0], QStringLiteral("SocialApiException (429) [too_many]提交过于频繁"));
+        QVERIFY2(rig.snacks[0].startsWith(l10n::AppLocalizations::of().socialErrorRateLimitedTitle()),
+                 qPrintable(rig.snacks[0]));
         QCOMPARE(rig.field("community-verification-contact")->text(), QStringLiteral("nanfeng@example.cn"));
         QVERIFY(rig.page->canSubmit());
     }

@@ -264,8 +264,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("snack");
         QTest::newRow("no likedByViewer in the reply") << "ok" << true << qint64(5) << "";
         QTest::newRow("already liked") << "already_liked" << true << qint64(4) << "";
-        QTest::newRow("another refusal") << "muted" << false << qint64(4) << "禁言中";
-        // The snack is the retry title.
+        QTest::newRow("another refusal") << "muted" << false << qint64(4) << "refused";
+        // The snack is the presenter's for an unexpected failure.
         QTest::newRow("another error") << "broken" << false << qint64(4) << "";
     }
     void theLikeToggle() {
@@ -281,8 +281,10 @@ private Q_SLOTS:
                                FakeSocialServer::Access::signedIn);
         } else if (reply == u"broken") {
             rig.shownForum = std::make_shared<LikeBreaksForum>(rig.forum);
-            snack = l10n::AppLocalizations::of().communityRetryTitle();
+            snack = l10n::AppLocalizations::of().socialErrorUnexpectedTitle() + u' ' +
+                    l10n::AppLocalizations::of().socialErrorUnexpectedAdvice();
         } else {
+            if (snack == u"refused") snack = l10n::AppLocalizations::of().socialErrorRefusedTitle() + u' ' + l10n::AppLocalizations::of().socialErrorRefusedAdvice();
             const QString code = reply == u"already_liked" ? reply : QStringLiteral("refused");
             const QString message = reply == u"muted" ? QStringLiteral("禁言中") : QStringLiteral("已赞");
             rig.server.enqueue(QStringLiteral("POST"), QStringLiteral("/social/forum/articles/:id/like"),

@@ -191,7 +191,7 @@ private Q_SLOTS:
                           FakeSocialServer::error(409, "already_handled", "已被处理"));
         page->act(QStringLiteral("m2"), QStringLiteral("ignore"));
         QTRY_COMPARE(rig.snacks.size(), 1);
-        QVERIFY2(rig.snacks[0].startsWith(QStringLiteral("SocialApiException (409)")),
+        QVERIFY2(rig.snacks[0].startsWith(l10n::AppLocalizations::of().socialErrorRefusedTitle()),
                  qPrintable(rig.snacks[0]));
         QCOMPARE(rig.lists(), 1);
         QCOMPARE(page->shownState(), QStringLiteral("list"));

@@ -457,6 +457,39 @@ private Q_SLOTS:
         QVERIFY(rig.server.requests().isEmpty());
     }
 
+    // Signed in, the seed follows, favourites and finds authors by number as a server would.
+    void theSeedFollowsFavouritesAndFindsAuthorsByNumber() {
+        StoreRig rig(true);
+        rig.signIn();
+        rig.client->close();
+        rig.server.clearRequests();
+        const OnlineStoreWorkItem work = test::run(rig.repository->listLatestWorks(OnlineStoreGenre::longNovel)).at(1);
+        QVERIFY(test::run(rig.repository->listFavoriteWorks()).items.isEmpty());
+        const OnlineStoreWorkItem kept = test::run(rig.repository->setFavorite(work, true));
+        QCOMPARE(kept.favoriteCount, work.favoriteCount + 1);
+        const OnlineStoreWorkPage favourites = test::run(rig.repository->listFavoriteWorks());
+        QCOMPARE(favourites.items.size(), 1);
+        QCOMPARE(favourites.items[0].storeItemId, work.storeItemId);
+        test::run(rig.repository->setFavorite(work, false));
+        QVERIFY(test::run(rig.repository->listFavoriteWorks()).items.isEmpty());
+
+        QVERIFY(test::run(rig.repository->setAuthorProfileFollow(work.authorId, true, work.authorName, std::nullopt)));
+        QCOMPARE(test::run(rig.repository->listFollowedAuthors(10)).items.size(), 1);
+        QVERIFY(test::run(rig.repository->getAuthorProfile(work.authorId)).isFollowed);
+        const OnlineStoreWorkPage following = test::run(rig.repository->listFollowedAuthorWorks(1));
+        QVERIFY(!following.items.isEmpty());
+        for (const OnlineStoreWorkItem& item : following.items) QCOMPARE(item.authorId, work.authorId);
+
+        const std::optional<QString> number = test::run(rig.repository->getAuthorProfile(work.authorId)).quilloryNumericId;
+        QVERIFY(number.has_value());
+        const std::optional<OnlineStoreNumericAuthorMatch> found = test::run(rig.repository->findAuthorByNumericId(*number));
+        QVERIFY(found.has_value());
+        QCOMPARE(found->userId, work.authorId);
+        QCOMPARE(test::run(rig.repository->findAuthorByNumericId(QStringLiteral("99999"))), std::nullopt);
+        QCOMPARE(test::run(rig.repository->recordView(work)).viewCount, work.viewCount + 1);
+        QVERIFY(rig.server.requests().isEmpty());
+    }
+
     // ---- reading a published revision ----
 
     void readsTheLegacySurfaceWhenTheStoreHasNoPackage_data() {

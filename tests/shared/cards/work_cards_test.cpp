@@ -11,6 +11,7 @@
 #include "shared/cards/shared_default_work_cover.h"
 #include "shared/cards/shared_work_card_list.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <limits>
 
@@ -178,6 +180,36 @@ private Q_SLOTS:
         QCOMPARE(authors, QStringList{"w0"});
         QCOMPARE(tapped.size(), 1);
         QCOMPARE(first->findChild<QLabel*>(QStringLiteral("metaText"))->text(), QStringLiteral("0章"));
+    }
+
+    // Over a carousel a plain wheel scrolls the page; sideways or with Shift it pages the carousel.
+    void aCarouselTakesOnlyASidewaysWheel() {
+        SharedWorkCardListOptions options;
+        options.mode = WorkCardMode::Swiper;
+        options.communityStyle = true;
+        SharedWorkCardList list(options);
+        list.setItems(sampleWorks(3));
+        list.resize(388, 300);
+        list.show();
+        auto* swiper = list.findChild<QWidget*>(QStringLiteral("shared-work-swiper"));
+        QVERIFY(swiper);
+        const QList<QWidget*> pages = swiper->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(pages.size() == 3);
+        const auto turn = [&](QPoint delta, Qt::KeyboardModifiers modifiers) {
+            const QPointF at(swiper->width() / 2.0, swiper->height() / 2.0);
+            QWheelEvent wheel(at, swiper->mapToGlobal(at), QPoint(), delta, Qt::NoButton, modifiers,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(swiper, &wheel);
+            return wheel.isAccepted();
+        };
+        const int start = pages[0]->x();
+        QVERIFY2(!turn(QPoint(0, -120), Qt::NoModifier), "a vertical turn is left to the page");
+        QCOMPARE(pages[0]->x(), start);
+        QVERIFY(turn(QPoint(-120, 0), Qt::NoModifier));
+        QVERIFY(pages[0]->x() < start);
+        const int paged = pages[0]->x();
+        QVERIFY(turn(QPoint(0, -120), Qt::ShiftModifier));
+        QVERIFY(pages[0]->x() < paged);
     }
 
     // A new list keeps the cards of unchanged records, builds the changed

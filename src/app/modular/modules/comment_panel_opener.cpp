@@ -4,6 +4,7 @@
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
 #include "app/shell/app_link_navigation.h"
+#include "features/comments/application/comment_draft_book.h"
 #include "features/comments/presentation/comment_panel.h"
 #include "shell/app_sheet.h"
 #include "shell/app_toast_service.h"
@@ -14,7 +15,7 @@ namespace quillory::app {
 namespace {
 
 QCoro::Task<std::optional<comments::CommentPanelResult>> openPanel(
-    QWidget* context, std::shared_ptr<const AppToastService> toasts,
+    QWidget* context, std::shared_ptr<const AppToastService> toasts, std::shared_ptr<comments::CommentDraftBook> drafts,
     std::shared_ptr<comments::CommentRepository> repository, comments::CommentTarget target,
     comments::CommentPanelStrings strings) {
     const QPointer<QWidget> page(context);
@@ -29,13 +30,16 @@ QCoro::Task<std::optional<comments::CommentPanelResult>> openPanel(
     config.contentTopPadding = 0;
     // Routes open once the sheet has gone, over the page that opened it.
     auto routeAfter = std::make_shared<std::function<void(AppRouter&)>>();
-    const AppPanelContent content = [repository, target, strings, toasts, height, routeAfter](AppPanel& panel) -> QWidget* {
+    const AppPanelContent content = [repository, target, strings, toasts, drafts, height,
+                                     routeAfter](AppPanel& panel) -> QWidget* {
         AppPanel* handle = &panel;
         comments::CommentPanelOptions options;
         options.repository = repository;
         options.target = target;
         options.strings = strings;
         comments::CommentPanelServices services;
+        // Closing the sheet with Escape or the barrier keeps what was typed for the next opening.
+        services.drafts = drafts;
         services.openAuthor = [handle, routeAfter](const QString& authorId) {
             *routeAfter = [authorId](AppRouter& router) {
                 router.pushNamed(QStringLiteral("community-author-profile"), {{QStringLiteral("authorId"), authorId}}, {});
@@ -67,9 +71,10 @@ QCoro::Task<std::optional<comments::CommentPanelResult>> openPanel(
 
 CommentPanelOpener commentPanelOpener(AppServiceRegistry& registry) {
     const std::shared_ptr<const AppToastService> toasts = registry.find<AppToastService>();
-    return [toasts](QWidget* context, std::shared_ptr<comments::CommentRepository> repository,
-                    comments::CommentTarget target, comments::CommentPanelStrings strings) {
-        return openPanel(context, toasts, std::move(repository), std::move(target), std::move(strings));
+    const std::shared_ptr<comments::CommentDraftBook> drafts = registry.find<comments::CommentDraftBook>();
+    return [toasts, drafts](QWidget* context, std::shared_ptr<comments::CommentRepository> repository,
+                            comments::CommentTarget target, comments::CommentPanelStrings strings) {
+        return openPanel(context, toasts, drafts, std::move(repository), std::move(target), std::move(strings));
     };
 }
 

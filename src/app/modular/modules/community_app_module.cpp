@@ -11,6 +11,7 @@
 #include "app/modular/modules/online_work_detail_route.h"
 #include "app/modular/modules/submission_routes.h"
 #include "core/spawn_logged.h"
+#include "features/comments/application/comment_draft_book.h"
 #include "features/comments/data/mock_social_comment_repository.h"
 #include "features/comments/data/remote_social_comment_repository.h"
 #include "features/community/application/community_category_catalog.h"
@@ -115,7 +116,7 @@ QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& regis
         std::make_shared<community::QuilloryCommunityCooperationRepository>(client, *mock, academies->mockState()));
     registry.registerSingleton<community::AcademyMasterRepository>(
         std::make_shared<community::QuilloryAcademyMasterRepository>(client, *mock));
-    const auto categories = std::make_shared<community::QuilloryCommunityCategoryRepository>(client);
+    const auto categories = std::make_shared<community::QuilloryCommunityCategoryRepository>(client, *mock);
     registry.registerSingleton<community::CommunityCategoryRepository>(categories);
     // The catalogue's first request waits for the first paint: the restored page needs no category.
     runAfterFirstPaint(registry, QStringLiteral("community categories"), [categories] {
@@ -125,6 +126,7 @@ QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& regis
         std::make_shared<community::QuilloryCommunityNoticeRepository>(client, *mock));
     registry.registerSingleton<community::ForumRepository>(
         std::make_shared<community::QuilloryForumRepository>(client, *mock));
+    registry.registerSingleton(std::make_shared<comments::CommentDraftBook>());
     if (mock->enabled) {
         registry.registerSingleton<comments::CommentRepository>(
             std::make_shared<comments::MockSocialCommentRepository>(

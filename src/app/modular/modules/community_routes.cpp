@@ -4,6 +4,7 @@
 #include "app/modular/modules/community_route_arguments.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
+#include "app/shell/app_link_navigation.h"
 #include "features/community/data/community_category_repository.h"
 #include "features/community/data/community_editor_draft_store.h"
 #include "features/community/data/community_repository.h"
@@ -47,6 +48,10 @@ community::CommunityPageServices communityPageServices(const AppRouteBuildContex
                                 const QList<std::pair<QString, QString>>& query) {
         if (*page == nullptr) return;
         if (AppRouter* router = AppRouterView::routerAbove(*page)) router->pushNamed(name, path, query);
+    };
+    services.openLogin = [page] {
+        if (*page == nullptr) return;
+        if (AppRouter* router = AppRouterView::routerAbove(*page)) AppAuthNavigation::pushLoginRequired(*router);
     };
     return services;
 }

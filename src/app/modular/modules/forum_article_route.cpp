@@ -1,6 +1,7 @@
 #include "app/modular/modules/forum_article_route.h"
 
 #include "app/modular/app_service_registry.h"
+#include "features/comments/application/comment_draft_book.h"
 #include "app/modular/modules/community_route_arguments.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
@@ -52,6 +53,7 @@ QWidget* buildForumArticleRoute(const AppRouteBuildContext& context) {
     services.navigator = [routerOf]() -> AppNavigator* { return routerOf(); };
     services.back = [routerOf] { controls::returnFromDetail({routerOf(), {}}, kArticleFallback); };
     services.editArticle = community::showForumArticleEditorSheet;
+    services.thread.drafts = registry.find<comments::CommentDraftBook>();
     services.thread.openLogin = [routerOf] {
         if (AppRouter* router = routerOf()) AppAuthNavigation::pushLoginRequired(*router);
     };

@@ -23,7 +23,7 @@ CommentEntry seededEntry(const CommentTarget& target, QString id, QString author
 
 CommentRepositoryCapabilities MockSocialCommentRepository::describeCapabilities() const {
     CommentRepositoryCapabilities capabilities{CommentSourceKind::remoteSocial, true, false, std::nullopt};
-    if (!isAuthenticated()) capabilities.hint = RemoteSocialCommentRepository::kSignedOutHint;
+    if (!isAuthenticated()) capabilities.hint = RemoteSocialCommentRepository::signedOutHint();
     return capabilities;
 }
 

@@ -3,8 +3,10 @@
 #include "core/app_error.h"
 #include "core/text.h"
 #include "features/social_core/data/quillory_social_client.h"
+#include "l10n/localized_text.h"
 
 namespace quillory::comments {
+
 namespace {
 
 const QString kCommentsPath = QStringLiteral("/social/comment/comments");
@@ -27,7 +29,7 @@ RemoteSocialCommentRepository::RemoteSocialCommentRepository(std::shared_ptr<soc
 
 CommentRepositoryCapabilities RemoteSocialCommentRepository::describeCapabilities() const {
     CommentRepositoryCapabilities capabilities{CommentSourceKind::remoteSocial, true, false, std::nullopt};
-    if (!isAuthenticated()) capabilities.hint = kSignedOutHint;
+    if (!isAuthenticated()) capabilities.hint = signedOutHint();
     return capabilities;
 }
 
@@ -115,5 +117,7 @@ QCoro::Task<void> RemoteSocialCommentRepository::reportComment(QString commentId
     QCoro::Task<json::Json> writing = client->postJson(commentPath(commentId) + QStringLiteral("/report"), std::move(body));
     co_await writing;
 }
+
+QString RemoteSocialCommentRepository::signedOutHint() { return l10n::textOf(QStringLiteral("commentSignedOutHint")); }
 
 }  // namespace quillory::comments

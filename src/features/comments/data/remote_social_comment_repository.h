@@ -19,7 +19,8 @@ class RemoteSocialCommentRepository final : public CommentRepository {
 public:
     static constexpr int kListLimit = 50;
     // What a guest reads where the composer would be.
-    static inline const QString kSignedOutHint = QStringLiteral("登录后可发表评论、点赞与举报。");
+    // What a signed-out reader is told, in the interface language.
+    static QString signedOutHint();
 
     explicit RemoteSocialCommentRepository(std::shared_ptr<social::QuillorySocialClient> client);
 

@@ -2,9 +2,11 @@
 
 #include "core/text.h"
 #include "core/uncaught_failure.h"
+#include "features/comments/application/comment_draft_book.h"
 #include "features/comments/presentation/comment_thread_model.h"
 #include "features/comments/presentation/comment_tile_delegate.h"
 #include "features/social_core/domain/social_api_exception.h"
+#include "features/social_core/domain/social_error_presenter.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
@@ -242,6 +244,7 @@ CommentPanel::CommentPanel(CommentPanelOptions options, CommentPanelServices ser
         counter_->setText(QString::number(forms::FormInputRules::visibleLength(text)) + QStringLiteral(" / ") +
                           QString::number(kMaxLength));
         fitField();
+        keepDraft();
         if (composerError_) {
             composerError_.reset();
             refreshComposer();
@@ -250,11 +253,31 @@ CommentPanel::CommentPanel(CommentPanelOptions options, CommentPanelServices ser
     connect(submit_, &QPushButton::clicked, this, &CommentPanel::submit);
     connect(cancel_, &QPushButton::clicked, this, &CommentPanel::cancelComposing);
     counter_->setText(QStringLiteral("0 / ") + QString::number(kMaxLength));
+    restoreDraft();
     refresh();
     reload();
 }
 
 CommentPanel::~CommentPanel() = default;
+
+void CommentPanel::keepDraft() const {
+    if (!services_.drafts) return;
+    services_.drafts->keep(options_.target,
+                           CommentDraft{field_->toPlainText(), editingId_, replyParentId_, replyToUserId_, replyingToName_});
+}
+
+void CommentPanel::restoreDraft() {
+    if (!services_.drafts) return;
+    const std::optional<CommentDraft> draft = services_.drafts->draftFor(options_.target);
+    if (!draft) return;
+    editingId_ = draft->editingId;
+    replyParentId_ = draft->replyParentId;
+    replyToUserId_ = draft->replyToUserId;
+    replyingToName_ = draft->replyingToName;
+    refreshComposer();
+    field_->setPlainText(draft->text);
+    field_->moveCursor(QTextCursor::End);
+}
 
 void CommentPanel::reload() { spawnReported(load(), QStringLiteral("comment-panel-load")); }
 
@@ -262,7 +285,7 @@ QString CommentPanel::resolveError(const std::exception_ptr& error) const {
     try {
         std::rethrow_exception(error);
     } catch (const social::SocialApiException& failure) {
-        if (!text::trimmed(failure.message()).isEmpty()) return failure.message();
+        return social::SocialErrorPresenter::present(failure).line();
     } catch (...) {
     }
     return CommentCopy::actionFailed();
@@ -479,14 +502,15 @@ QCoro::Task<void> CommentPanel::runSubmit(QString text, QString pressed) {
         Q_EMIT settled();
         co_return;
     }
-    // Only what was sent goes: text typed meanwhile stays with its undo.
-    controls::removeSentComposerText(*field_->document(), pressed);
-    if (options_.onSubmitted) options_.onSubmitted();
-    if (!self) co_return;
     editingId_.reset();
     replyParentId_.reset();
     replyToUserId_.reset();
     replyingToName_.reset();
+    // Only what was sent goes: text typed meanwhile stays with its undo, as a new comment.
+    controls::removeSentComposerText(*field_->document(), pressed);
+    keepDraft();
+    if (options_.onSubmitted) options_.onSubmitted();
+    if (!self) co_return;
     refreshComposer();
     QCoro::Task<void> reloading = load();
     co_await reloading;
@@ -499,8 +523,10 @@ void CommentPanel::startReply(const QString& entryId) {
     replyParentId_ = entry->parentId && !entry->parentId->isEmpty() ? *entry->parentId : entry->id;
     replyToUserId_ = entry->author.id.isEmpty() ? std::nullopt : std::optional<QString>(entry->author.id);
     replyingToName_ = entry->author.name.isEmpty() ? CommentCopy::anonymousAuthor() : entry->author.name;
+    // Text typed for an edit belongs to that comment; a new comment's text moves to the reply.
+    if (editingId_) field_->clear();
     editingId_.reset();
-    field_->clear();
+    keepDraft();
     refreshComposer();
     field_->setFocus(Qt::OtherFocusReason);
 }
@@ -525,6 +551,7 @@ void CommentPanel::cancelComposing() {
     replyToUserId_.reset();
     replyingToName_.reset();
     field_->clear();
+    if (services_.drafts) services_.drafts->forget(options_.target);
     refreshComposer();
 }
 

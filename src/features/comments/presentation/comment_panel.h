@@ -34,6 +34,7 @@ class QVBoxLayout;
 namespace quillory::comments {
 
 class CommentBanner;
+class CommentDraftBook;
 class CommentThreadModel;
 class CommentTileDelegate;
 
@@ -63,6 +64,8 @@ struct CommentPanelServices {
     std::function<QCoro::Task<bool>(QWidget* anchor, app::AppConfirmation question)> confirm;
     // Closes the panel's route with a result (a source that jumps to the text).
     std::function<void(CommentPanelResult)> close;
+    // Where unsent text waits when the panel goes; none keeps no draft.
+    std::shared_ptr<CommentDraftBook> drafts;
 };
 
 class CommentPanel final : public QWidget {
@@ -124,6 +127,9 @@ private:
     void detachHeader();
     void placeHeader();
     void setError(std::optional<QString> error);
+    // The composer's text and mode into the draft book, and back when the panel opens.
+    void keepDraft() const;
+    void restoreDraft();
 
     CommentPanelOptions options_;
     CommentPanelServices services_;

@@ -126,7 +126,12 @@ void orderCommunityMockListing(QList<CommunityListItem>& listed, CommunityAllian
 }
 
 CommunityMockState::CommunityMockState() {
-    joinRequests_.insert(QStringLiteral("seed-comm-2"), mockPendingRequests(QStringLiteral("seed-comm-2")));
+    const QString owned = ownedSeedAcademyId();
+    joinRequests_.insert(owned, mockPendingRequests(owned));
+    // The development user heads the reviewed academy, so its console, join
+    // requests, verification and review queue can be walked.
+    owners_.insert(owned, actorId());
+    joined_.insert(owned);
 }
 
 CommunityListItem CommunityMockState::academy(const QString& communityId) const {
@@ -205,7 +210,8 @@ QList<CommunityMemberItem> CommunityMockState::members(const QString& communityI
         qint64 followers;
     };
     const social::CommunityMockSeed* seed = mockSeedOf(communityId);
-    const QString seedOwner = seed != nullptr ? seed->ownerId : QStringLiteral("seed-owner-unknown");
+    QString seedOwner = seed != nullptr ? seed->ownerId : QStringLiteral("seed-owner-unknown");
+    if (communityId == ownedSeedAcademyId()) seedOwner = actorId();
     const std::array<MockPerson, 5> people{{
         {seedOwner, "院长·执笔人", QStringLiteral("owner"), 200, 24, 1280},
         {QStringLiteral("seed-editor-") + communityId, "执事·青竹", QStringLiteral("editor"), 150, 8, 346},
@@ -371,11 +377,43 @@ void CommunityMockState::approveJoinRequest(const QString& communityId, const QS
         member.userId = request.applicantUserId;
         member.joinedAt = QDateTime::currentDateTime();
         member.nickname = request.displayName.value_or(request.applicantUserId);
-        admitted_[communityId].append(member);
+        if (request.applicantUserId == actorId()) {
+            joined_.insert(communityId);
+        } else {
+            admitted_[communityId].append(member);
+        }
         return;
     }
     throw social::SocialApiException(QStringLiteral("加入申请不存在或已处理。"), QStringLiteral("join_request_not_found"),
                                      404);
+}
+
+void CommunityMockState::join(const QString& communityId, const std::optional<QString>& inviteCode) {
+    if (joined_.contains(communityId)) return;
+    const CommunityListItem item = academy(communityId);
+    if (item.joinType == u"invite") {
+        const QString given = inviteCode ? inviteCode->trimmed() : QString();
+        if (given.isEmpty() || !item.inviteCode || given.compare(*item.inviteCode, Qt::CaseInsensitive) != 0) {
+            throw social::SocialApiException(QStringLiteral("邀请码无效或已过期。"),
+                                             QStringLiteral("invite_code_not_found"), 404);
+        }
+    } else if (item.joinType == u"review") {
+        QList<CommunityJoinRequest>& requests = joinRequests_[communityId];
+        for (const CommunityJoinRequest& waiting : requests) {
+            if (waiting.applicantUserId == actorId()) {
+                throw social::SocialApiException(QStringLiteral("加入申请正在审核中。"),
+                                                 QStringLiteral("join_request_pending"), 409);
+            }
+        }
+        CommunityJoinRequest request;
+        request.applicantUserId = actorId();
+        request.id = QStringLiteral("mock-join-") + communityId + u'-' + actorId();
+        request.groupId = communityId;
+        request.createdAt = QDateTime::currentDateTime();
+        requests.append(request);
+        return;
+    }
+    joined_.insert(communityId);
 }
 
 void CommunityMockState::rejectJoinRequest(const QString& communityId, const QString& requestId) {

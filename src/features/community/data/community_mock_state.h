@@ -39,7 +39,10 @@ class CommunityMockState {
 public:
     static QString actorId() { return QStringLiteral("mock-user-self"); }
 
-    // The "review" seed academy holds two pending join requests from seed members.
+    // The seed academy the development user heads: the "review" one, which
+    // holds two pending join requests from seed members.
+    static QString ownedSeedAcademyId() { return QStringLiteral("seed-comm-2"); }
+
     CommunityMockState();
 
     // An academy created or edited here, a seed academy, or the placeholder
@@ -60,7 +63,11 @@ public:
     // case aside), as academy() gives it; none once dissolved.
     std::optional<CommunityListItem> academyWithInviteCode(const QString& code) const;
 
-    void join(const QString& communityId) { joined_.insert(communityId); }
+    // As a server joins: an open academy at once, an invite-only one only
+    // with its code ("invite_code_not_found" otherwise), a reviewed one by a
+    // pending request of the development user ("join_request_pending" while
+    // one waits); a member joins nothing again.
+    void join(const QString& communityId, const std::optional<QString>& inviteCode);
     void leave(const QString& communityId) { joined_.remove(communityId); }
     void mute(const QString& communityId, const QString& userId, const std::optional<QDateTime>& until);
     void remove(const QString& communityId, const QString& userId) { removed_.insert(memberKey(communityId, userId)); }

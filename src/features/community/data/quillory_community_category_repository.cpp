@@ -2,6 +2,7 @@
 
 #include "features/community/domain/community_type_error.h"
 #include "features/social_core/data/quillory_social_client.h"
+#include "features/social_core/domain/community_mock_seed.h"
 #include "core/text.h"
 
 #include <QStringList>
@@ -60,13 +61,23 @@ QCoro::Task<std::vector<CommunityCategoryOption>> categoryTerms(std::shared_ptr<
     co_return options;
 }
 
+std::vector<CommunityCategoryOption> seedCategoryOptions() {
+    std::vector<CommunityCategoryOption> options;
+    for (const social::CommunityMockCategorySeed& seed : social::communityMockCategories()) {
+        options.push_back({seed.code, seed.title, seed.titleEn,
+                           seed.ebook ? CommunityCategoryGroup::ebook : CommunityCategoryGroup::novel});
+    }
+    return options;
+}
+
 }  // namespace
 
 QuilloryCommunityCategoryRepository::QuilloryCommunityCategoryRepository(
-    std::shared_ptr<social::QuillorySocialClient> client)
-    : client_(std::move(client)) {}
+    std::shared_ptr<social::QuillorySocialClient> client, social::SocialMockMode mock)
+    : client_(std::move(client)), mock_(mock) {}
 
 QCoro::Task<std::vector<CommunityCategoryOption>> QuilloryCommunityCategoryRepository::fetchCategories() {
+    if (mock_.enabled) co_return seedCategoryOptions();
     const std::shared_ptr<social::QuillorySocialClient> client = client_;
     social::SocialQueryParameters parameters{{QStringLiteral("limit"), kCategoryListLimit}};
     QCoro::Task<json::Json> reading = client->getJson(QStringLiteral("/taxonomy"), std::move(parameters));

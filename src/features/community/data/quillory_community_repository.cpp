@@ -141,7 +141,7 @@ QCoro::Task<void> QuilloryCommunityRepository::joinCommunity(QString communityId
     client->requireAuthenticatedWrite(QStringLiteral("加入书院"));
     const QString path = communityPath(communityId) + QStringLiteral("/join");
     if (mock_) {
-        mock_->join(communityId);
+        mock_->join(communityId, inviteCode);
         co_return;
     }
     json::Json body = json::Json::object();

@@ -4,6 +4,7 @@
 #include "features/social_core/domain/social_error_presenter.h"
 #include "features/community/data/academy_master_repository.h"
 #include "features/community/domain/community_money_format.h"
+#include "l10n/money_format.h"
 #include "features/community/domain/community_type_error.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
@@ -63,7 +64,6 @@ bool masterTrue(const json::Json& object, const char* name) {
     return member != nullptr && member->is_boolean() && member->get<bool>();
 }
 
-QString masterFixed(qint64 fen) { return QStringLiteral("¥") + communityYuan(fen); }
 
 QString masterStatusLabel(const QString& status) {
     if (status == u"pending") return masterTexts().academyMasterApplicationStatusPending();
@@ -133,6 +133,8 @@ AcademyMasterPage::AcademyMasterPage(AcademyMasterServices services, QWidget* pa
     messageText_->setAlignment(Qt::AlignCenter);
     messageColumn->addWidget(messageText_, 0, Qt::AlignCenter);
     stack_->addWidget(message_);
+    failure_ = new CommunityStatePanel(QStringLiteral("academy-master-failure"));
+    stack_->addWidget(failure_);
     content_ = new QScrollArea;
     content_->setObjectName(QStringLiteral("academy-master-content"));
     content_->setWidgetResizable(true);
@@ -146,7 +148,8 @@ AcademyMasterPage::AcademyMasterPage(AcademyMasterServices services, QWidget* pa
 
 QString AcademyMasterPage::shownState() const {
     if (stack_->currentWidget() == content_) return QStringLiteral("content");
-    if (stack_->currentWidget() == message_) return error_ ? QStringLiteral("error") : QStringLiteral("restricted");
+    if (stack_->currentWidget() == failure_) return QStringLiteral("error");
+    if (stack_->currentWidget() == message_) return QStringLiteral("restricted");
     return QStringLiteral("loading");
 }
 
@@ -165,7 +168,7 @@ void AcademyMasterPage::selectWindow(int days) {
 QCoro::Task<void> AcademyMasterPage::runReload() {
     QPointer<AcademyMasterPage> self(this);
     loading_ = true;
-    error_.reset();
+    error_ = nullptr;
     showState();
     const std::shared_ptr<AcademyMasterRepository> repository = services_.repository;
     const int days = window_;
@@ -175,7 +178,7 @@ QCoro::Task<void> AcademyMasterPage::runReload() {
         status = co_await reading;
     } catch (...) {
         if (!self) co_return;
-        error_ = social::SocialErrorPresenter::line(std::current_exception());
+        error_ = std::current_exception();
         loading_ = false;
         running_ = false;
         showState();
@@ -234,8 +237,8 @@ void AcademyMasterPage::showState() {
     if (loading_) {
         stack_->setCurrentWidget(busy_);
     } else if (error_) {
-        messageText_->setText(masterTexts().academyMasterLoadFailed(*error_));
-        stack_->setCurrentWidget(message_);
+        failure_->showFailure(error_, [this] { reload(); }, services_.page.openLogin);
+        stack_->setCurrentWidget(failure_);
     } else if (!status_ || (!status_->isDean && !status_->isMaster)) {
         messageText_->setText(masterTexts().academyMasterAccessRestricted());
         stack_->setCurrentWidget(message_);
@@ -309,8 +312,8 @@ QWidget* AcademyMasterPage::promotionCard() {
                          QStringLiteral("academy-master-traffic")));
         rows.append(masterLine(masterTexts().academyMasterConversionOrdersSummary(masterAsSent(conversion, "joins"),
                                                                       masterAsSent(conversion, "paidOrders"))));
-        rows.append(masterLine(masterTexts().academyMasterPendingRevenue(masterAsSent(revenue, "pendingRevenueFen"))));
-        rows.append(masterLine(masterTexts().academyMasterSettledRevenue(masterAsSent(revenue, "settledRevenueFen"))));
+        rows.append(masterLine(masterTexts().academyMasterPendingRevenue(l10n::formatMoneyFen(masterInteger(revenue, "pendingRevenueFen")))));
+        rows.append(masterLine(masterTexts().academyMasterSettledRevenue(l10n::formatMoneyFen(masterInteger(revenue, "settledRevenueFen")))));
     }
     QLabel* disclaimer = masterLine(masterTexts().academyMasterPromotionDisclaimer(), QString(), "bodySmall");
     rows.append(disclaimer);
@@ -328,20 +331,20 @@ QWidget* AcademyMasterPage::earningsCard() {
     } else {
         const json::Json* totalsMember = json::presentMember(*earnings_, "totals");
         const json::Json totals = totalsMember != nullptr && totalsMember->is_object() ? *totalsMember : json::Json::object();
-        rows.append(masterLine(masterTexts().academyMasterCreditedGross(masterFixed(masterInteger(totals, "creditedGrossFen"))),
+        rows.append(masterLine(masterTexts().academyMasterCreditedGross(l10n::formatMoneyFen(masterInteger(totals, "creditedGrossFen"))),
                          QStringLiteral("academy-master-credited")));
-        rows.append(masterLine(masterTexts().academyMasterSettlementOffset(masterFixed(masterInteger(totals, "settlementOffsetFen"))),
+        rows.append(masterLine(masterTexts().academyMasterSettlementOffset(l10n::formatMoneyFen(masterInteger(totals, "settlementOffsetFen"))),
                          QStringLiteral("academy-master-offset")));
-        rows.append(masterLine(masterTexts().academyMasterSettledRefundImpact(masterFixed(masterInteger(totals, "settledRefundFen"))),
+        rows.append(masterLine(masterTexts().academyMasterSettledRefundImpact(l10n::formatMoneyFen(masterInteger(totals, "settledRefundFen"))),
                          QStringLiteral("academy-master-refund-impact")));
         if (refundDebt_) {
             rows.append(masterLine(masterTexts().academyMasterOutstandingRefundDebt(
-                                 QStringLiteral("¥") + communityPlainYuan(masterInteger(*refundDebt_, "outstandingFen"))),
+                                 l10n::formatMoneyFen(masterInteger(*refundDebt_, "outstandingFen"))),
                              QStringLiteral("academy-master-debt")));
         } else {
             rows.append(masterLine(masterTexts().academyMasterRefundDebtUnverifiable(), QStringLiteral("academy-master-debt")));
         }
-        rows.append(masterLine(masterTexts().academyMasterNetEarningsSnapshot(masterFixed(masterInteger(totals, "netFen"))),
+        rows.append(masterLine(masterTexts().academyMasterNetEarningsSnapshot(l10n::formatMoneyFen(masterInteger(totals, "netFen"))),
                          QStringLiteral("academy-master-net")));
         const json::Json* complete = json::presentMember(*earnings_, "complete");
         if (complete != nullptr && complete->is_boolean() && !complete->get<bool>()) {

@@ -69,7 +69,7 @@ private:
     std::optional<json::Json> refundDebt_;
     std::optional<json::Json> promotion_;
     std::optional<QString> notice_;
-    std::optional<QString> error_;
+    std::exception_ptr error_;
     bool loading_ = true;
     bool running_ = false;
     bool applying_ = false;
@@ -80,6 +80,7 @@ private:
     QWidget* busy_;
     QWidget* message_;
     QLabel* messageText_;
+    CommunityStatePanel* failure_;
     QScrollArea* content_;
 };
 

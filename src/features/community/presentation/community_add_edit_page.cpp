@@ -7,6 +7,7 @@
 #include "features/community/data/community_repository.h"
 #include "features/community/domain/community_upsert_draft.h"
 #include "features/social_core/domain/social_api_exception.h"
+#include "features/social_core/domain/social_error_presenter.h"
 #include "features/user/application/user_session_controller.h"
 #include "features/user/domain/storage_quota_exceeded_exception.h"
 #include "core/text.h"
@@ -53,10 +54,8 @@ CommunityEditorFailure communityEditorFailure(const std::exception_ptr& error) {
         std::rethrow_exception(error);
     } catch (const cloud_backup::StorageQuotaExceededException&) {
         return {true, QString()};
-    } catch (const social::SocialApiException& failure) {
-        return {false, failure.message()};
     } catch (...) {
-        return {false, l10n::AppLocalizations::of().communityRetryTitle()};
+        return {false, social::SocialErrorPresenter::line(error)};
     }
 }
 
@@ -177,6 +176,24 @@ QWidget* CommunityAddEditPage::buildForm() {
     categoryValue_->setProperty("appText", QStringLiteral("bodyMedium"));
     row->addWidget(categoryValue_);
     categoryStack_->addWidget(categoryRow_);
+    categoryUnavailable_ = new QFrame;
+    categoryUnavailable_->setObjectName(QStringLiteral("community-editor-category-unavailable"));
+    categoryUnavailable_->setProperty("appRole", QStringLiteral("card"));
+    auto* unavailableColumn = new QVBoxLayout(categoryUnavailable_);
+    unavailableColumn->setContentsMargins(16, 12, 16, 12);
+    auto* unavailableTitle = new QLabel(texts.communityCategoryUnavailableTitle());
+    unavailableTitle->setProperty("appText", QStringLiteral("titleMedium"));
+    unavailableColumn->addWidget(unavailableTitle);
+    auto* unavailableHint = new QLabel(texts.communityCategoryUnavailableHint());
+    unavailableHint->setObjectName(QStringLiteral("community-editor-category-unavailable-hint"));
+    unavailableHint->setProperty("appText", QStringLiteral("bodySmall"));
+    unavailableHint->setWordWrap(true);
+    unavailableColumn->addWidget(unavailableHint);
+    auto* categoryRetry = new QPushButton(texts.communityRetryAction());
+    categoryRetry->setObjectName(QStringLiteral("community-editor-category-retry"));
+    connect(categoryRetry, &QPushButton::clicked, this, &CommunityAddEditPage::retryCategories);
+    unavailableColumn->addWidget(categoryRetry, 0, Qt::AlignLeft);
+    categoryStack_->addWidget(categoryUnavailable_);
     categoryStack_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     column->addWidget(categoryStack_);
 
@@ -262,6 +279,11 @@ void CommunityAddEditPage::showCategory() {
         categoryStack_->setCurrentIndex(0);
         return;
     }
+    if (categories_.isEmpty()) {
+        // An empty picker would only refuse the save later: say why and offer a way on.
+        categoryStack_->setCurrentWidget(categoryUnavailable_);
+        return;
+    }
     if (categoryTile_ == nullptr) {
         QVariantList options;
         for (const QString& code : categories_) options.append(code);
@@ -319,6 +341,13 @@ QCoro::Task<void> CommunityAddEditPage::loadCategories() {
     Q_EMIT settled();
 }
 
+void CommunityAddEditPage::retryCategories() {
+    if (categoriesLoading_) return;
+    categoriesLoading_ = true;
+    showCategory();
+    spawnReported(loadCategories(), QStringLiteral("community-editor-categories"));
+}
+
 void CommunityAddEditPage::retryLoad() {
     if (editing_) spawnReported(loadAcademy(), QStringLiteral("community-editor-load"));
 }
@@ -341,7 +370,7 @@ QCoro::Task<void> CommunityAddEditPage::loadAcademy() {
         loadFailed_ = false;
     } catch (...) {
         if (!self) co_return;
-        error_ = l10n::AppLocalizations::of().communityRetryTitle();
+        error_ = social::SocialErrorPresenter::line(std::current_exception());
         loadFailed_ = true;
     }
     loading_ = false;

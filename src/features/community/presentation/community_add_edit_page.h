@@ -96,6 +96,7 @@ private:
     void showState();
     void showError();
     void showCategory();
+    void retryCategories();
     void showJoinType();
     QWidget* buildForm();
     CommunityCategoryCatalog& catalog() const;
@@ -126,6 +127,8 @@ private:
     QStackedWidget* categoryStack_ = nullptr;
     controls::SharedSettingSelectTile* categoryTile_ = nullptr;
     QWidget* categoryRow_ = nullptr;
+    // Why nothing can be picked when the catalogue is empty, with a retry.
+    QWidget* categoryUnavailable_ = nullptr;
     QLabel* categoryValue_ = nullptr;
     QLabel* joinLabel_ = nullptr;
     QLabel* joinHint_ = nullptr;

@@ -13,6 +13,7 @@
 #include "features/community/domain/community_alliance_card.h"
 #include "features/community/presentation/community_academy_card_list.h"
 #include "features/community/presentation/community_alliance_overview_row.h"
+#include "features/social_core/domain/social_error_presenter.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
@@ -168,7 +169,7 @@ void CommunityAlliancePage::setViewer(bool signedIn, std::optional<QString> user
 
 CommunityAlliancePage::View CommunityAlliancePage::view() const {
     if (loading_ && latest_.isEmpty()) return View::skeleton;
-    if (!errorMessage_ || !latest_.isEmpty()) return View::content;
+    if (!loadFailure_ || !latest_.isEmpty()) return View::content;
     return View::error;
 }
 
@@ -197,13 +198,13 @@ QCoro::Task<void> CommunityAlliancePage::loadFirstPage() {
     loadingMore_ = false;
     hasMore_ = true;
     page_ = 1;
-    errorMessage_.reset();
+    loadFailure_ = nullptr;
     render();
 
     const std::shared_ptr<CommunityRepository> repository = services_.repository;
     QCoro::Task<std::optional<QList<CommunityNoticeItem>>> noticesLoad = quietNotices(services_.notices);
     std::optional<CommunityHomeFeed> feed;
-    bool failed = false;
+    std::exception_ptr failed;
     try {
         QCoro::Task<std::optional<CommunityHomeFeed>> finding = repository->findHomeFeed();
         feed = co_await finding;
@@ -213,7 +214,7 @@ QCoro::Task<void> CommunityAlliancePage::loadFirstPage() {
             feed = std::move(fallback);
         }
     } catch (...) {
-        failed = true;
+        failed = std::current_exception();
     }
     const std::optional<QList<CommunityNoticeItem>> notices = co_await noticesLoad;
     if (!self) co_return;
@@ -224,7 +225,7 @@ QCoro::Task<void> CommunityAlliancePage::loadFirstPage() {
         co_return;
     }
     if (failed) {
-        errorMessage_ = l10n::AppLocalizations::of().communityRetryTitle();
+        loadFailure_ = failed;
         loading_ = false;
         refreshing_ = false;
         render();
@@ -707,9 +708,7 @@ void CommunityAlliancePage::render() {
     if (shown == View::skeleton) {
         states_->setCurrentIndex(0);
     } else if (shown == View::error) {
-        const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-        errorPanel_->show(texts.communityRetryTitle(), errorMessage_.value_or(QString()),
-                          texts.communityRetryAction(), [this] { reload(); });
+        errorPanel_->showFailure(loadFailure_, [this] { reload(); });
         states_->setCurrentIndex(1);
     } else {
         states_->setCurrentIndex(2);

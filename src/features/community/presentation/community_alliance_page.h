@@ -185,7 +185,7 @@ private:
     bool hasMore_ = true;
     bool loading_ = false;
     bool loadingMore_ = false;
-    std::optional<QString> errorMessage_;
+    std::exception_ptr loadFailure_;
     int loadGeneration_ = 0;
     QList<CommunityMeetPerson> people_;
     int peopleOffset_ = 0;

@@ -8,6 +8,7 @@
 #include "features/community/presentation/community_dissolution.h"
 #include "features/community/presentation/community_page_parts.h"
 #include "features/social_core/domain/community_policy_snapshot.h"
+#include "shell/app_navigator.h"
 
 #include <QCoroTask>
 #include <QVariant>
@@ -59,7 +60,7 @@ struct CommunityConsoleServices {
     std::function<QCoro::Task<std::optional<QString>>(QWidget* anchor)> askRejectNote;
 };
 
-class CommunityConsolePage final : public QWidget {
+class CommunityConsolePage final : public QWidget, public app::AppInnerBack {
     Q_OBJECT
 
 public:
@@ -78,6 +79,8 @@ public:
     void pushPage(QWidget* page, std::function<void(const QVariant&)> onClose = {});
     // Closes the pushed page with result; false when none is shown.
     bool closePushed(const QVariant& result = {});
+    // The edge swipe closes the page opened over the body, as its app bar does.
+    bool goBackInside() override { return closePushed(); }
 
 Q_SIGNALS:
     void settled();

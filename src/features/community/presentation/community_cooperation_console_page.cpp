@@ -7,6 +7,7 @@
 #include "features/community/data/community_repository.h"
 #include "features/community/domain/community_cooperation_link.h"
 #include "features/community/domain/community_money_format.h"
+#include "l10n/money_format.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/controls/app_busy_indicator.h"
@@ -340,12 +341,12 @@ QString CommunityCooperationConsolePage::policySentence(const CommunityCooperati
 
 QString CommunityCooperationConsolePage::refundSentence(const CommunitySettlementPolicy& policy) {
     const QString days = QString::number(policy.refundHoldDays);
-    const QString minimum = communityYuan(policy.minWithdrawFen);
+    const QString minimum = l10n::formatMoneyFen(policy.minWithdrawFen);
     if (consoleChinese()) {
-        return QStringLiteral("退款观察期 ") + days + QStringLiteral(" 天；最低提现 ¥") + minimum +
+        return QStringLiteral("退款观察期 ") + days + QStringLiteral(" 天；最低提现 ") + minimum +
                QStringLiteral("。退款后的负向调整由后续收益抵扣。");
     }
-    return days + QStringLiteral("-day refund hold; minimum withdrawal ¥") + minimum +
+    return days + QStringLiteral("-day refund hold; minimum withdrawal ") + minimum +
            QStringLiteral(". Refund adjustments are offset against future earnings.");
 }
 
@@ -414,7 +415,7 @@ void CommunityCooperationConsolePage::buildContent() {
         auto* flow = new controls::FlowLayout(12, tiles);
         flow->setContentsMargins(0, 0, 0, 0);
         const auto count = [](qint64 value) { return QString::number(value); };
-        const auto yuan = [](qint64 fen) { return QStringLiteral("¥") + communityYuan(fen); };
+        const auto yuan = [](qint64 fen) { return l10n::formatMoneyFen(fen); };
         const struct {
             const char* key;
             const char* zh;

@@ -10,6 +10,7 @@
 #include "features/community/presentation/community_members_list.h"
 #include "features/message/application/message_unread_notifier.h"
 #include "features/social_core/domain/social_api_exception.h"
+#include "features/social_core/domain/social_error_presenter.h"
 #include "features/story/data/story_publication_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
@@ -301,7 +302,7 @@ QCoro::Task<void> CommunityDetailPage::loadData() {
     QPointer<CommunityDetailPage> self(this);
     const int generation = ++generation_;
     loading_ = true;
-    error_.reset();
+    error_ = nullptr;
     showState();
     const std::shared_ptr<CommunityRepository> repository = services_.repository;
     const QString id = communityId_;
@@ -342,7 +343,7 @@ QCoro::Task<void> CommunityDetailPage::loadData() {
     if (!self) co_return;
     if (generation == generation_) {
         if (failure) {
-            error_ = l10n::AppLocalizations::of().communityRetryTitle();
+            error_ = failure;
         } else {
             academy_ = academy;
             snapshot_ = snapshot;
@@ -481,12 +482,9 @@ QCoro::Task<void> CommunityDetailPage::handleMembershipAction() {
         }
     } catch (const social::SocialApiException& failure) {
         if (!self) co_return;
-        QString shown = text::trimmed(failure.message());
-        if (failure.code().value_or(QString()) == u"owner_cannot_leave") {
-            shown = texts.communityOwnerCannotLeave();
-        } else if (shown.isEmpty()) {
-            shown = texts.communityRetryTitle();
-        }
+        QString shown = social::SocialErrorPresenter::present(failure).line();
+        if (failure.code().value_or(QString()) == u"owner_cannot_leave") shown = texts.communityOwnerCannotLeave();
+        if (failure.code().value_or(QString()) == u"invite_code_not_found") shown = texts.communityInviteCodeNotFound();
         if (services_.page.snack) services_.page.snack(shown);
         setMembershipBusy(false);
         Q_EMIT settled();
@@ -530,9 +528,10 @@ QCoro::Task<void> CommunityDetailPage::joinFromDeepLink(QString id, std::optiona
         co_await joining;
     } catch (const social::SocialApiException& failure) {
         if (!self) co_return;
-        const QString message = text::trimmed(failure.message());
+        const bool wrongCode = failure.code().value_or(QString()) == u"invite_code_not_found";
         if (services_.page.snack)
-            services_.page.snack(message.isEmpty() ? texts.communityRetryTitle() : message);
+            services_.page.snack(wrongCode ? texts.communityInviteCodeNotFound()
+                                           : social::SocialErrorPresenter::present(failure).line());
         setMembershipBusy(false);
         Q_EMIT settled();
         co_return;
@@ -655,9 +654,13 @@ void CommunityDetailPage::showState() {
             });
         }
     } else {
-        errorPanel_->show(texts.communityRetryTitle(), error_.value_or(texts.communityDetailMissing()),
-                          texts.communityRetryAction(),
-                          [this] { spawnReported(loadData(), QStringLiteral("community-detail-load")); });
+        const auto retry = [this] { spawnReported(loadData(), QStringLiteral("community-detail-load")); };
+        if (error_) {
+            errorPanel_->showFailure(error_, retry, services_.openLogin);
+        } else {
+            errorPanel_->show(texts.communityRetryTitle(), texts.communityDetailMissing(), texts.communityRetryAction(),
+                              retry);
+        }
         body_->setCurrentWidget(errorPanel_);
     }
     const bool showTabs = body_->currentWidget() == scroll_;

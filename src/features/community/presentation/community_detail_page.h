@@ -196,7 +196,7 @@ private:
     bool autoJoinAttempted_ = false;
     bool membershipBusy_ = false;
     bool wasSignedIn_ = false;
-    std::optional<QString> error_;
+    std::exception_ptr error_;
     int generation_ = 0;
 
     QStackedWidget* body_;

@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "features/community/data/community_repository.h"
 #include "features/social_core/domain/social_api_exception.h"
+#include "features/social_core/domain/social_error_presenter.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_theme.h"
 #include "shell/app_panel.h"
@@ -89,7 +90,7 @@ QCoro::Task<bool> confirmAndDissolveCommunity(QWidget* anchor, CommunityListItem
         QCoro::Task<void> dissolving = repository->dissolveCommunity(academy.id);
         co_await dissolving;
     } catch (const social::SocialApiException& failure) {
-        refusal = text::trimmed(failure.message()).isEmpty() ? texts.communityRetryTitle() : failure.message();
+        refusal = social::SocialErrorPresenter::present(failure).line();
     }
     if (!refusal.isEmpty()) {
         if (snack) snack(refusal);

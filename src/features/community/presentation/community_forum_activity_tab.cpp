@@ -5,6 +5,7 @@
 #include "features/community/data/forum_repository.h"
 #include "features/community/presentation/forum_article_card_delegate.h"
 #include "features/social_core/domain/social_api_exception.h"
+#include "features/social_core/domain/social_error_presenter.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_icon.h"
@@ -147,8 +148,11 @@ CommunityForumActivityTab::CommunityForumActivityTab(CommunityForumTabServices s
     auto* listColumn = new QVBoxLayout(list_);
     listColumn->setContentsMargins(0, 12, 0, 12);
     listColumn->setSpacing(12);
-    auto* chipRow = new QHBoxLayout;
-    chipRow->setContentsMargins(16, 0, 16, 0);
+    // The filters stand above every state of the list, so an empty filter can be left again.
+    filters_ = new QWidget;
+    filters_->setObjectName(QStringLiteral("community-forum-filters"));
+    auto* chipRow = new QHBoxLayout(filters_);
+    chipRow->setContentsMargins(16, 12, 16, 0);
     chipRow->setSpacing(8);
     auto* group = new QButtonGroup(this);
     const std::pair<QString, ForumFeedFilter> filters[] = {{texts.communityFeedRecommended(), ForumFeedFilter::recommended},
@@ -164,7 +168,6 @@ CommunityForumActivityTab::CommunityForumActivityTab(CommunityForumTabServices s
         chips_.append(chip);
     }
     chipRow->addStretch(1);
-    listColumn->addLayout(chipRow);
     pinnedSection_ = new QWidget;
     pinnedSection_->setObjectName(QStringLiteral("community-forum-pinned-section"));
     pinnedColumn_ = new QVBoxLayout(pinnedSection_);
@@ -206,6 +209,9 @@ CommunityForumActivityTab::CommunityForumActivityTab(CommunityForumTabServices s
     listColumn->addWidget(cards_);
     listColumn->addStretch(1);
     stack_->addWidget(list_);
+    // A state panel keeps room for its title and text however the page sizes the tab.
+    empty_->setMinimumHeight(empty_->sizeHint().height());
+    column->addWidget(filters_);
     column->addWidget(stack_);
     showState();
     reload();
@@ -269,13 +275,14 @@ void CommunityForumActivityTab::setFilter(ForumFeedFilter filter) {
         static_cast<QAbstractButton*>(chips_[index])->setChecked(int(index) == int(filter));
     }
     updateCards();
+    showState();
 }
 
 QCoro::Task<void> CommunityForumActivityTab::loadData() {
     QPointer<CommunityForumActivityTab> self(this);
     const int generation = ++generation_;
     loading_ = true;
-    error_.reset();
+    error_ = nullptr;
     showState();
     const std::shared_ptr<ForumRepository> repository = services_.repository;
     const QString communityId = communityId_;
@@ -306,7 +313,7 @@ QCoro::Task<void> CommunityForumActivityTab::loadData() {
     }
     if (!self || generation != generation_) co_return;
     if (failure) {
-        error_ = repository->normalizeError(failure).message();
+        error_ = failure;
     } else {
         forum_ = forum;
         articles_ = articles;
@@ -322,15 +329,16 @@ QCoro::Task<void> CommunityForumActivityTab::loadData() {
 }
 
 void CommunityForumActivityTab::showState() {
-    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    filters_->setVisible(!loading_ && !error_ && forum_.has_value());
     if (loading_) {
         stack_->setCurrentIndex(0);
     } else if (error_) {
-        retry_->show(texts.communityRetryTitle(), *error_, texts.communityRetryAction(), [this] { reload(); });
+        retry_->showFailure(error_, [this] { reload(); });
         stack_->setCurrentWidget(retry_);
     } else if (!forum_) {
         stack_->setCurrentWidget(unavailable_);
-    } else if (articles_.isEmpty() && pinned_.isEmpty()) {
+    } else if (visibleArticles().isEmpty() && pinned_.isEmpty()) {
+        // A filter that keeps nothing says so too, under the filters that lead out of it.
         stack_->setCurrentWidget(empty_);
     } else {
         stack_->setCurrentWidget(list_);
@@ -447,7 +455,7 @@ void CommunityForumActivityTab::onCardClicked(const QPoint& point) {
 }
 
 void CommunityForumActivityTab::showFailure(std::exception_ptr error) {
-    if (services_.snack) services_.snack(services_.repository->normalizeError(error).message());
+    if (services_.snack) services_.snack(social::SocialErrorPresenter::line(error));
 }
 
 QCoro::Task<void> CommunityForumActivityTab::handleCreateArticle() {
@@ -473,7 +481,7 @@ QCoro::Task<void> CommunityForumActivityTab::handleCreateArticle() {
     } catch (...) {
         if (!self) co_return;
         const social::SocialApiException failure = repository->normalizeError(std::current_exception());
-        QString text = failure.message();
+        QString text = social::SocialErrorPresenter::present(failure).line();
         if (failure.code() == u"muted_member_cannot_post") text = texts.communityMutedCannotPost();
         if (failure.code() == u"community_membership_required") text = texts.communityMembershipRequired();
         if (services_.snack) services_.snack(text);

@@ -106,7 +106,7 @@ private:
     QString communityName_;
     social::CommunityPermissionSet permissions_;
     bool loading_ = true;
-    std::optional<QString> error_;
+    std::exception_ptr error_;
     std::optional<ForumSummary> forum_;
     QList<ForumArticleItem> articles_;
     QList<ForumPinnedArticle> pinned_;
@@ -114,6 +114,7 @@ private:
     int generation_ = 0;
 
     QStackedWidget* stack_;
+    QWidget* filters_;
     CommunityStatePanel* retry_;
     CommunityStatePanel* unavailable_;
     CommunityStatePanel* empty_;

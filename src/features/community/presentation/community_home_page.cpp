@@ -6,6 +6,7 @@
 #include "features/community/data/forum_repository.h"
 #include "features/community/domain/community_membership_policy.h"
 #include "features/social_core/domain/social_api_exception.h"
+#include "features/social_core/domain/social_error_presenter.h"
 #include "features/user/application/user_session_controller.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
@@ -162,11 +163,8 @@ QCoro::Task<void> CommunityHomePage::publishAnnouncement() {
             QCoro::Task<void> reloading = loadChannel();
             co_await reloading;
         }
-    } catch (const social::SocialApiException& failure) {
-        const QString message = text::trimmed(failure.message());
-        if (self && snack) snack(message.isEmpty() ? texts.communityRetryTitle() : message);
     } catch (...) {
-        if (self && snack) snack(texts.communityRetryTitle());
+        if (self && snack) snack(social::SocialErrorPresenter::line(std::current_exception()));
     }
     if (!self) co_return;
     publishing_ = false;
@@ -197,11 +195,10 @@ QCoro::Task<std::optional<QString>> CommunityHomePage::submitInviteCode(QString 
     } catch (const social::SocialApiException& failure) {
         if (failure.code() == QStringLiteral("invite_code_not_found"))
             co_return texts.communityInviteCodeNotFound();
-        const QString message = text::trimmed(failure.message());
-        co_return message.isEmpty() ? texts.communityRetryTitle() : message;
+        co_return social::SocialErrorPresenter::present(failure).line();
     } catch (...) {
+        co_return social::SocialErrorPresenter::line(std::current_exception());
     }
-    co_return texts.communityRetryTitle();
 }
 
 QCoro::Task<void> CommunityHomePage::openInviteCode() {

@@ -5,6 +5,7 @@
 #include "features/community/data/community_repository.h"
 #include "features/community/presentation/community_page_parts.h"
 #include "features/social_core/domain/social_api_exception.h"
+#include "features/social_core/domain/social_error_presenter.h"
 #include "l10n/app_localizations.h"
 
 #include <QDateTime>
@@ -37,10 +38,8 @@ QString CommunityMemberActions::transferBody(const QString& name, const QString&
            QStringLiteral("\n\n") + sentence;
 }
 
-void CommunityMemberActions::showFailure(const QString& message) const {
-    const QString shown = text::trimmed(message);
-    if (services_.snack)
-        services_.snack(shown.isEmpty() ? l10n::AppLocalizations::of().communityRetryTitle() : shown);
+void CommunityMemberActions::showFailure(const social::SocialApiException& failure) const {
+    if (services_.snack) services_.snack(social::SocialErrorPresenter::present(failure).line());
 }
 
 QCoro::Task<bool> CommunityMemberActions::ask(QString key, QString title, QString body, QString confirmText,
@@ -66,7 +65,7 @@ QCoro::Task<void> CommunityMemberActions::runMemberAction(QCoro::Task<void> acti
         co_await action;
     } catch (const social::SocialApiException& failure) {
         if (self) {
-            showFailure(failure.message());
+            showFailure(failure);
             Q_EMIT settled();
         }
         co_return;
@@ -92,7 +91,7 @@ QCoro::Task<void> CommunityMemberActions::runThenReload(QCoro::Task<void> action
         }
     } catch (const social::SocialApiException& failure) {
         if (self) {
-            showFailure(failure.message());
+            showFailure(failure);
             Q_EMIT settled();
         }
         co_return;
@@ -190,7 +189,8 @@ QCoro::Task<void> CommunityMemberActions::setFollow(CommunityMemberItem member, 
         co_return;
     }
     if (!services_.setAuthorFollow) {
-        showFailure(QString());
+        // No follow road here: what a server without one would answer.
+        showFailure(social::SocialApiException(QString(), std::nullopt, 404));
         co_return;
     }
     bool followed = follow;
@@ -199,7 +199,7 @@ QCoro::Task<void> CommunityMemberActions::setFollow(CommunityMemberItem member, 
             services_.setAuthorFollow(member.userId, follow, member.nickname, member.avatarUrl);
         followed = co_await following;
     } catch (const social::SocialApiException& failure) {
-        if (self) showFailure(failure.message());
+        if (self) showFailure(failure);
         co_return;
     }
     if (!self) co_return;

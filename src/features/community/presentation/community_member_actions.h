@@ -24,6 +24,10 @@
 
 class QWidget;
 
+namespace quillory::social {
+class SocialApiException;
+}
+
 namespace quillory::community {
 
 class CommunityRepository;
@@ -86,7 +90,7 @@ private:
     // The reload, then the snack bar, which so tells what the page now shows; no revision.
     QCoro::Task<void> runThenReload(QCoro::Task<void> action, QString success);
     QCoro::Task<bool> ask(QString key, QString title, QString body, QString confirmText, bool destructive);
-    void showFailure(const QString& message) const;
+    void showFailure(const social::SocialApiException& failure) const;
 
     CommunityMemberActionServices services_;
     CommunityMemberActionPage page_;

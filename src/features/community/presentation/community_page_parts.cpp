@@ -228,7 +228,9 @@ void CommunityStatePanel::showFailure(const std::exception_ptr& failure, std::fu
         show(notice.title, advice, signIn ? notice.actionLabel : QString(), std::move(signIn));
         break;
     case social::SocialErrorAction::none:
-        show(notice.title, advice);
+        // Nothing the user does helps at once, yet a page that failed to load may be asked again.
+        show(notice.title, advice, retry ? l10n::AppLocalizations::of().socialErrorRetryAction() : QString(),
+             std::move(retry));
         break;
     }
 }

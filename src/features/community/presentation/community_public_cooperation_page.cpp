@@ -5,6 +5,7 @@
 #include "features/community/data/community_cooperation_repository.h"
 #include "features/community/domain/community_money_format.h"
 #include "l10n/localized_text.h"
+#include "l10n/money_format.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/user_avatar.h"
@@ -464,7 +465,7 @@ void CommunityPublicCooperationPage::buildContent() {
                                {{QStringLiteral("days"), QString::number(policy.refundHoldDays)}})),
             publicSettlementStep(QStringLiteral("2"), publicText("communityPublicCooperationSettlementStep2Title"),
                            publicText("communityPublicCooperationSettlementStep2Body",
-                               {{QStringLiteral("minimum"), communityYuan(policy.minWithdrawFen)}})),
+                               {{QStringLiteral("minimum"), l10n::formatMoneyFen(policy.minWithdrawFen)}})),
             publicSettlementStep(QStringLiteral("3"), publicText("communityPublicCooperationSettlementStep3Title"),
                            publicText("communityPublicCooperationSettlementStep3Body")),
             communityDivider(),

@@ -8,6 +8,7 @@
 #include "features/community/presentation/community_page_parts.h"
 #include "features/community/presentation/forum_article_post_header.h"
 #include "features/social_core/domain/social_api_exception.h"
+#include "features/social_core/domain/social_error_presenter.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_icon.h"
@@ -28,10 +29,6 @@ namespace {
 
 constexpr int kSubtitleLength = 120;
 
-QString retryText(const social::SocialApiException& failure) {
-    const QString message = text::trimmed(failure.message());
-    return message.isEmpty() ? l10n::AppLocalizations::of().communityRetryTitle() : failure.message();
-}
 
 }  // namespace
 
@@ -146,7 +143,7 @@ QString ForumArticleDetailPage::shownState() const {
 QCoro::Task<void> ForumArticleDetailPage::loadArticle() {
     QPointer<ForumArticleDetailPage> self(this);
     loading_ = true;
-    error_.reset();
+    error_ = nullptr;
     if (!article_) stack_->setCurrentIndex(0);
     const std::shared_ptr<ForumRepository> forum = services_.forum;
     const std::shared_ptr<CommunityRepository> communities = services_.communities;
@@ -185,15 +182,18 @@ QCoro::Task<void> ForumArticleDetailPage::loadArticle() {
         showArticle();
     } catch (...) {
         if (!self) co_return;
-        error_ = forum->normalizeError(std::current_exception()).message();
+        error_ = std::make_exception_ptr(forum->normalizeError(std::current_exception()));
     }
     if (!self) co_return;
     loading_ = false;
     if (!article_) {
         const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-        retry_->show(texts.communityRetryTitle(), error_.value_or(texts.communityDetailMissing()),
-                     texts.communityRetryAction(),
-                     [this] { spawnReported(loadArticle(), QStringLiteral("forum-article-load")); });
+        const auto retry = [this] { spawnReported(loadArticle(), QStringLiteral("forum-article-load")); };
+        if (error_) {
+            retry_->showFailure(error_, retry);
+        } else {
+            retry_->show(texts.communityRetryTitle(), texts.communityDetailMissing(), texts.communityRetryAction(), retry);
+        }
         stack_->setCurrentWidget(retry_);
     }
     Q_EMIT settled();
@@ -274,14 +274,7 @@ void ForumArticleDetailPage::share() {
 }
 
 void ForumArticleDetailPage::showFailure(std::exception_ptr failure) {
-    QString shown = l10n::AppLocalizations::of().communityRetryTitle();
-    try {
-        std::rethrow_exception(failure);
-    } catch (const social::SocialApiException& refused) {
-        shown = retryText(refused);
-    } catch (...) {
-    }
-    if (services_.snack) services_.snack(shown);
+    if (services_.snack) services_.snack(social::SocialErrorPresenter::line(failure));
 }
 
 QCoro::Task<void> ForumArticleDetailPage::toggleLike() {
@@ -302,11 +295,11 @@ QCoro::Task<void> ForumArticleDetailPage::toggleLike() {
         if (refused.code() == u"already_liked") {
             likedByViewer_ = true;
         } else if (services_.snack) {
-            services_.snack(retryText(refused));
+            services_.snack(social::SocialErrorPresenter::present(refused).line());
         }
     } catch (...) {
         if (!self) co_return;
-        if (services_.snack) services_.snack(l10n::AppLocalizations::of().communityRetryTitle());
+        if (services_.snack) services_.snack(social::SocialErrorPresenter::line(std::current_exception()));
     }
     likeBusy_ = false;
     refreshHeader();
@@ -428,7 +421,7 @@ QCoro::Task<void> ForumArticleDetailPage::runAction(QCoro::Task<ForumArticleItem
         refreshHeader();
         if (services_.snack) services_.snack(success);
     } catch (const social::SocialApiException& refused) {
-        if (self && services_.snack) services_.snack(retryText(refused));
+        if (self && services_.snack) services_.snack(social::SocialErrorPresenter::present(refused).line());
     } catch (...) {
         unhandled = std::current_exception();
     }
@@ -461,7 +454,7 @@ QCoro::Task<void> ForumArticleDetailPage::deleteArticle() {
         co_await deleting;
         gone = true;
     } catch (const social::SocialApiException& refused) {
-        if (self && services_.snack) services_.snack(retryText(refused));
+        if (self && services_.snack) services_.snack(social::SocialErrorPresenter::present(refused).line());
     } catch (...) {
         unhandled = std::current_exception();
     }

@@ -124,7 +124,7 @@ private:
     std::optional<QString> resolvedCommunityId_;
     bool loading_ = true;
     bool actionBusy_ = false;
-    std::optional<QString> error_;
+    std::exception_ptr error_;
     bool likedByViewer_ = false;
     bool likeBusy_ = false;
     bool followBusy_ = false;

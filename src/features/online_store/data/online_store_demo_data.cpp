@@ -105,6 +105,7 @@ OnlineStoreAuthorProfile authorProfile(const QString& authorId) {
     profile.authorName = first.authorName;
     profile.authorAvatar = first.authorAvatar;
     profile.isFollowed = first.isAuthorFollowed;
+    profile.quilloryNumericId = authorNumber(authorId);
     profile.workCount = own.size();
     for (const OnlineStoreWorkItem& item : own) {
         profile.totalViewCount += item.viewCount;
@@ -115,6 +116,20 @@ OnlineStoreAuthorProfile authorProfile(const QString& authorId) {
     profile.followerCount = 4;
     profile.followingCount = 0;
     return profile;
+}
+
+std::optional<QString> authorNumber(const QString& authorId) {
+    static const QRegularExpression seedAuthor(QStringLiteral("^seed-author-([1-9])-([1-9])$"));
+    const QRegularExpressionMatch match = seedAuthor.match(authorId);
+    if (!match.hasMatch()) return std::nullopt;
+    return QString::number(10000 + 10 * match.captured(1).toInt() + match.captured(2).toInt());
+}
+
+std::optional<OnlineStoreNumericAuthorMatch> authorWithNumber(const QString& number) {
+    for (const social::CommunityMockWorkSeed& seed : social::communityMockSeedWorks()) {
+        if (authorNumber(seed.authorId) == number) return OnlineStoreNumericAuthorMatch{seed.authorId, number, seed.authorName};
+    }
+    return std::nullopt;
 }
 
 OnlineStoreReadSurface readSurface(const QString& storeItemId) {

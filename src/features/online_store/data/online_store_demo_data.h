@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace quillory::online_store::demo {
 
 // Work number i of the genre: seed work i mod S, its ids
@@ -20,6 +22,10 @@ OnlineStoreWorkItem work(OnlineStoreGenre genre, int index);
 QList<OnlineStoreWorkItem> works(OnlineStoreGenre genre, int count);
 QList<FollowUserItem> sampleUsers();
 OnlineStoreAuthorProfile authorProfile(const QString& authorId);
+// A seed author's number: 10000 + 10 × academy + work ("seed-author-2-3" → "10023"); none for others.
+std::optional<QString> authorNumber(const QString& authorId);
+// The seed author of that number, with the name of their first work.
+std::optional<OnlineStoreNumericAuthorMatch> authorWithNumber(const QString& number);
 OnlineStoreReadSurface readSurface(const QString& storeItemId);
 
 }  // namespace quillory::online_store::demo

@@ -12,6 +12,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 #include <exception>
@@ -24,6 +25,9 @@ struct QuilloryOnlineStoreRepository::Parts {
     std::shared_ptr<CommunityReadHistoryStore> history;
     std::shared_ptr<OnlineStorePublicationPackageCache> packages;
     bool mock = false;
+    // What the development seed's user has favourited and followed here, in memory only.
+    QSet<QString> mockFavourites;  // store item ids
+    QStringList mockFollowed;      // author ids, in the order followed
 };
 
 namespace {
@@ -119,6 +123,16 @@ QCoro::Task<QList<FollowUserItem>> followList(std::shared_ptr<social::QuillorySo
     QCoro::Task<Json> reading = client->getJson(authorPath(id) + u'/' + segment, withAppId());
     const Json answer = co_await reading;
     co_return usersOf(answer);
+}
+
+// Every work the development seed's lists show, across the genres.
+QList<OnlineStoreWorkItem> mockCatalogue() {
+    QList<OnlineStoreWorkItem> all;
+    for (OnlineStoreGenre genre : {OnlineStoreGenre::longNovel, OnlineStoreGenre::mediumShort, OnlineStoreGenre::ebook,
+                                   OnlineStoreGenre::article}) {
+        all.append(demo::works(genre, 36));
+    }
+    return all;
 }
 
 QCoro::Task<OnlineStoreReadSurface> legacySurface(std::shared_ptr<social::QuillorySocialClient> client,
@@ -235,6 +249,13 @@ QCoro::Task<QList<OnlineStoreWorkItem>> QuilloryOnlineStoreRepository::searchWor
 QCoro::Task<OnlineStoreWorkPage> QuilloryOnlineStoreRepository::listFavoriteWorks(int page, int pageSize) {
     const std::shared_ptr<social::QuillorySocialClient> client = parts_->client;
     if (!client->isAuthenticated()) co_return emptyPage<OnlineStoreWorkItem>(page, pageSize);
+    if (parts_->mock) {
+        QList<OnlineStoreWorkItem> kept;
+        for (const OnlineStoreWorkItem& item : mockCatalogue()) {
+            if (parts_->mockFavourites.contains(storeIdentity(item))) kept.append(item.copyWith(std::nullopt, true));
+        }
+        co_return pageSlice(kept, page, pageSize);
+    }
     SocialQueryParameters query =
         withAppId({{QStringLiteral("take"), pageSize}, {QStringLiteral("skip"), pageSize * (page - 1)}});
     QCoro::Task<Json> reading = client->getJson(QStringLiteral("/social/store/favorites"), std::move(query));
@@ -245,8 +266,13 @@ QCoro::Task<OnlineStoreWorkPage> QuilloryOnlineStoreRepository::listFavoriteWork
 QCoro::Task<social::SocialPagedResponse<FollowedAuthorItem>> QuilloryOnlineStoreRepository::listFollowedAuthors(
     int count) {
     const std::shared_ptr<social::QuillorySocialClient> client = parts_->client;
-    // The development seed follows nobody; its client sends nothing.
-    if (parts_->mock || !client->isAuthenticated()) co_return emptyPage<FollowedAuthorItem>(1, count);
+    if (!client->isAuthenticated()) co_return emptyPage<FollowedAuthorItem>(1, count);
+    if (parts_->mock) {
+        social::SocialPagedResponse<FollowedAuthorItem> followed = emptyPage<FollowedAuthorItem>(1, count);
+        for (const QString& id : parts_->mockFollowed.mid(0, count)) followed.items.append(FollowedAuthorItem{id});
+        followed.total = parts_->mockFollowed.size();
+        co_return followed;
+    }
     SocialQueryParameters query = withAppId({{QStringLiteral("take"), count}, {QStringLiteral("skip"), 0}});
     QCoro::Task<Json> reading = client->getJson(QStringLiteral("/social/store/authors/follows"), std::move(query), true);
     const Json answer = co_await reading;
@@ -268,6 +294,13 @@ QCoro::Task<OnlineStoreWorkPage> QuilloryOnlineStoreRepository::listFollowedAuth
         if (!id.isEmpty()) authors.append(id);
     }
     if (authors.isEmpty()) co_return emptyPage<OnlineStoreWorkItem>(page, kPageSize);
+    if (parts_->mock) {
+        QList<OnlineStoreWorkItem> kept;
+        for (const OnlineStoreWorkItem& item : mockCatalogue()) {
+            if (authors.contains(item.authorId)) kept.append(item.copyWith(true));
+        }
+        co_return pageSlice(kept, page, kPageSize);
+    }
 
     try {
         SocialQueryParameters query =
@@ -341,6 +374,14 @@ QCoro::Task<OnlineStoreWorkItem> QuilloryOnlineStoreRepository::setFavorite(Onli
     const std::shared_ptr<social::QuillorySocialClient> client = parts_->client;
     client->requireAuthenticatedWrite(favorite ? QStringLiteral("收藏作品") : QStringLiteral("取消收藏"));
     if (!hasStoreItemId(item)) co_return item.copyWith(std::nullopt, favorite);
+    if (parts_->mock) {
+        const bool was = parts_->mockFavourites.contains(storeIdentity(item));
+        if (favorite) parts_->mockFavourites.insert(storeIdentity(item));
+        else parts_->mockFavourites.remove(storeIdentity(item));
+        OnlineStoreWorkItem changed = item.copyWith(std::nullopt, favorite);
+        if (was != favorite) changed.favoriteCount = std::max<qint64>(0, item.favoriteCount + (favorite ? 1 : -1));
+        co_return changed;
+    }
     const QString path = storePath(*item.storeItemId) + QStringLiteral("/favorite");
     Json answer;
     if (favorite) {
@@ -362,6 +403,11 @@ QCoro::Task<bool> QuilloryOnlineStoreRepository::setAuthorProfileFollow(QString 
     client->requireAuthenticatedWrite(follow ? QStringLiteral("关注作者") : QStringLiteral("取消关注作者"));
     const QString id = text::trimmed(authorId);
     if (id.isEmpty()) co_return follow;
+    if (parts_->mock) {
+        parts_->mockFollowed.removeAll(id);
+        if (follow) parts_->mockFollowed.append(id);
+        co_return follow;
+    }
     const QString path = authorPath(id) + QStringLiteral("/follow");
     if (follow) {
         Json body = Json::object();
@@ -390,7 +436,7 @@ QCoro::Task<OnlineStoreWorkItem> QuilloryOnlineStoreRepository::setAuthorFollow(
 QCoro::Task<OnlineStoreAuthorProfile> QuilloryOnlineStoreRepository::getAuthorProfile(QString authorId) {
     const QString id = text::trimmed(authorId);
     if (id.isEmpty()) throw StateError(QStringLiteral("Missing author id."));
-    if (parts_->mock) co_return demo::authorProfile(id);
+    if (parts_->mock) co_return demo::authorProfile(id).copyWith(std::nullopt, std::nullopt, parts_->mockFollowed.contains(id));
     const std::shared_ptr<social::QuillorySocialClient> client = parts_->client;
     SocialQueryParameters query = withAppId({{QStringLiteral("take"), 12}, {QStringLiteral("skip"), 0}});
     QCoro::Task<Json> reading = client->getJson(authorPath(id), std::move(query));
@@ -418,7 +464,9 @@ QCoro::Task<std::optional<OnlineStoreNumericAuthorMatch>> QuilloryOnlineStoreRep
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,32}$"));
     const QString number = text::trimmed(text);
     const std::shared_ptr<social::QuillorySocialClient> client = parts_->client;
-    if (parts_->mock || !digits.match(number).hasMatch() || !client->isAuthenticated()) co_return std::nullopt;
+    if (!digits.match(number).hasMatch()) co_return std::nullopt;
+    if (parts_->mock) co_return demo::authorWithNumber(number);
+    if (!client->isAuthenticated()) co_return std::nullopt;
     try {
         QCoro::Task<Json> reading =
             client->getJson(QStringLiteral("/quillory/users/by-number/") + number, {}, true);
@@ -435,6 +483,8 @@ QCoro::Task<std::optional<OnlineStoreNumericAuthorMatch>> QuilloryOnlineStoreRep
 
 QCoro::Task<OnlineStoreWorkItem> QuilloryOnlineStoreRepository::recordView(OnlineStoreWorkItem item) {
     if (!hasStoreItemId(item)) co_return item;
+    // The seed counts the view as a server would; its closed client sends nothing.
+    if (parts_->mock) co_return item.copyWith(std::nullopt, std::nullopt, item.viewCount + 1);
     const std::shared_ptr<social::QuillorySocialClient> client = parts_->client;
     QCoro::Task<Json> writing = client->postJson(storePath(*item.storeItemId) + QStringLiteral("/view"),
                                                  Json::object(), false);

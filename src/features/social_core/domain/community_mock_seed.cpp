@@ -104,4 +104,35 @@ QList<CommunityMockWorkSeed> communityMockSeedWorks() {
     return works;
 }
 
+const QList<CommunityMockCategorySeed>& communityMockCategories() {
+    static const QList<CommunityMockCategorySeed> categories = [] {
+        struct Row {
+            const char* code;
+            const char* title;
+            const char* titleEn;
+            bool ebook;
+        };
+        static constexpr std::array<Row, 11> rows{{
+            {"fantasy", "玄幻", "Fantasy", false},
+            {"scifi", "科幻", "Science fiction", false},
+            {"martial", "武侠", "Martial arts", false},
+            {"urban", "都市", "Urban", false},
+            {"romance", "言情", "Romance", false},
+            {"ancient", "古言", "Historical romance", false},
+            {"literary", "文学", "Literary", false},
+            {"healing", "治愈", "Healing", false},
+            {"general", "综合", "General", false},
+            {"essay", "随笔", "Essays", true},
+            {"ebook_general", "电子书综合", "E-books", true},
+        }};
+        QList<CommunityMockCategorySeed> list;
+        for (const Row& row : rows) {
+            list.append({QString::fromLatin1(row.code), QString::fromUtf8(row.title), QString::fromUtf8(row.titleEn),
+                         row.ebook});
+        }
+        return list;
+    }();
+    return categories;
+}
+
 }  // namespace quillory::social

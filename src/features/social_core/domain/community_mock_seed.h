@@ -58,6 +58,17 @@ struct CommunityMockSeed {
 };
 
 const QList<CommunityMockSeed>& communityMockSeeds();
+
+// One academy category of the seed's catalogue, as the server's term lists give it.
+struct CommunityMockCategorySeed {
+    QString code;
+    QString title;
+    QString titleEn;
+    bool ebook = false;
+};
+
+// The novel categories (every seed academy's among them), then the e-book ones.
+const QList<CommunityMockCategorySeed>& communityMockCategories();
 // The works of all five academies in seed order.
 QList<CommunityMockWorkSeed> communityMockSeedWorks();
 
