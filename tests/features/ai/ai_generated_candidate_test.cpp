@@ -91,6 +91,24 @@ private Q_SLOTS:
         QCOMPARE(candidateMarkerPattern().match(line).hasMatch(), marker);
     }
 
+    void aRunningStreamShowsLabelsForMarkers_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("streamed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("English") << u"en"_qs << u"【候选 1】\nThe tide came in.\n 【候选2】\r\nShe"_qs
+                                 << u"Candidate 1\nThe tide came in.\nCandidate 2\nShe"_qs;
+        QTest::newRow("Chinese") << u"zh"_qs << u"【候选 1】\n潮水涨了。"_qs << u"候选 1\n潮水涨了。"_qs;
+        QTest::newRow("a marker still arriving") << u"en"_qs << u"The tide.\n【候选 2"_qs << u"The tide.\n"_qs;
+        QTest::newRow("no marker") << u"en"_qs << u"The tide"_qs << u"The tide"_qs;
+    }
+    void aRunningStreamShowsLabelsForMarkers() {
+        QFETCH(QString, language);
+        QFETCH(QString, streamed);
+        QFETCH(QString, shown);
+        chinese_.emplace(language);
+        QCOMPARE(withCandidateLabels(streamed), shown);
+    }
+
 private:
     std::optional<quillory::test::ScopedLanguage> chinese_;
 };

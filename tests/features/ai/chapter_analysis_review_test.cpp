@@ -175,12 +175,18 @@ private Q_SLOTS:
             << Json{{"mode", "block_create"},
                     {"blockKind", "character"},
                     {"title", "林舟"},
-                    {"payload", {{"sourceType", "ai"}, {"aliases", Json::array()}, {"tags", {"剑客", " ", "夜行"}}}}}
+                    {"payload",
+                     {{"sourceType", "ai"},
+                      {"aliases", Json::array()},
+                      {"gender", "男"},
+                      {"story", "守过灯塔"},
+                      {"tags", {"剑客", " ", "夜行"}}}}}
             << "proposed" << ""
             << QStringList{"title:角色：林舟", "chip:待审核", "chip:新增", "chip:角色", "reviewTitleComparison:暂无|林舟",
-                           "detail:标签=剑客 / 夜行", "button:接受", "button:拒绝"}
+                           "detail:性别=男", "detail:背景故事=守过灯塔", "detail:标签=剑客 / 夜行", "button:接受", "button:拒绝"}
             << QStringList{"title:Character: 林舟", "chip:Proposed", "chip:Create", "chip:Character",
-                           "reviewTitleComparison:Empty|林舟", "detail:Tags=剑客 / 夜行", "button:Accept",
+                           "reviewTitleComparison:Empty|林舟", "detail:Gender=男", "detail:Backstory=守过灯塔",
+                           "detail:Tags=剑客 / 夜行", "button:Accept",
                            "button:Reject"};
         QTest::newRow("an update of a block that is gone")
             << Json{{"mode", "block_update"}, {"blockKind", "event"}, {"title", "雨夜交手"}, {"summary", "交手三招"}}

@@ -18,6 +18,8 @@ constexpr std::array kDetailLabels{
     Pair{u"roleTier", u"角色层级", u"Role Tier"},
     Pair{u"aliases", u"别名", u"Aliases"},
     Pair{u"tagline", u"角色标语", u"Tagline"},
+    Pair{u"gender", u"性别", u"Gender"},
+    Pair{u"story", u"背景故事", u"Backstory"},
     Pair{u"goal", u"当前目标", u"Goal"},
     Pair{u"motivation", u"行为动机", u"Motivation"},
     Pair{u"internalConflict", u"内心冲突", u"Internal Conflict"},

@@ -88,6 +88,19 @@ const QRegularExpression& candidateMarkerPattern() {
     return pattern;
 }
 
+QString withCandidateLabels(const QString& streamed) {
+    // The start of a marker still arriving is held back until it is whole.
+    static const QRegularExpression arriving(
+        QStringLiteral("^【(?:候(?:选%1*[0-9]*%1*)?)?$").arg(QString::fromUtf16(text::kWhitespaceClass)));
+    QStringList lines = streamed.split(u'\n');
+    if (arriving.match(text::trimmed(lines.last())).hasMatch()) lines.last().clear();
+    std::size_t count = 0;
+    for (QString& line : lines) {
+        if (candidateMarkerPattern().match(text::trimmed(line)).hasMatch()) line = candidateLabel(count++);
+    }
+    return lines.join(u'\n');
+}
+
 std::vector<AiGeneratedCandidate> parseWritingCandidates(AiFunctionType action, const QString& wholeText) {
     if (action == AiFunctionType::nextHint) {
         return parseNextHintCandidates(wholeText);

@@ -29,6 +29,10 @@ struct AiGeneratedCandidate {
 // A whole trimmed line "【候选 N】", with optional white space inside.
 const QRegularExpression& candidateMarkerPattern();
 
+// A stream as the author reads it while it runs: each marker line becomes
+// its candidate's label in the app's language.
+QString withCandidateLabels(const QString& streamed);
+
 // The candidates of one completed stream of the writing action.
 std::vector<AiGeneratedCandidate> parseWritingCandidates(AiFunctionType action, const QString& wholeText);
 // The bodies after marker lines; lines before the first marker are dropped.

@@ -12,6 +12,13 @@ namespace {
 
 QString ctpWs() { return QString::fromUtf16(text::kWhitespaceClass); }
 
+// One to three thousand in capitals; the lookahead keeps it from matching nothing.
+QString ctpRoman() {
+    return QStringLiteral("(?=[MDCLXVI])M{0,3}(?:CM|CD|D?C{0,3})(?:XC|XL|L?X{0,3})(?:IX|IV|V?I{0,3})");
+}
+
+QString ctpSeparator() { return QStringLiteral("[:.\\-\\x{2013}\\x{2014}]"); }
+
 const QRegularExpression& ctpFence() {
     static const QRegularExpression pattern(QStringLiteral("^```(?:[jJ][sS][oO][nN])?(.*)```$"),
                                             QRegularExpression::DotMatchesEverythingOption);
@@ -23,12 +30,14 @@ struct CtpCleaners {
     QRegularExpression number{QStringLiteral("^\\d+[\\.\\x{3001}\\)]") + ctpWs() + QStringLiteral("*")};
     QRegularExpression chapter{QStringLiteral("^第[一二三四五六七八九十百千万\\d]+[章节回]") + ctpWs() +
                                QStringLiteral("*")};
-    // "Chapter 12: " or "CHAPTER XII " before an English title; capitals only
-    // for numerals, so "Chapter Mild Rain" keeps its words.
-    QRegularExpression latinChapter{QStringLiteral("^(?:[Cc]hapter|CHAPTER)") + ctpWs() +
-                                        QStringLiteral("+(?:\\d+|[IVXLCDM]+)(?:") +
-                                        ctpWs() + QStringLiteral("*[:.\\-\\x{2013}\\x{2014}]") + ctpWs() +
-                                        QStringLiteral("*|") + ctpWs() + QStringLiteral("+)")};
+    // "Chapter 12: ", "CHAPTER XII " or a bare "XII. " before an English
+    // title. A numeral is well formed and in capitals, and a bare one needs a
+    // separator, so "Chapter Mild Rain" and "I Remember the Sea" keep their words.
+    QRegularExpression latinChapter{QStringLiteral("^(?:[Cc]hapter|CHAPTER)") + ctpWs() + QStringLiteral("+(?:\\d+|") +
+                                    ctpRoman() + QStringLiteral(")(?:") + ctpWs() + QStringLiteral("*") + ctpSeparator() +
+                                    ctpWs() + QStringLiteral("*|") + ctpWs() + QStringLiteral("+)")};
+    QRegularExpression romanNumber{QStringLiteral("^") + ctpRoman() + ctpWs() + QStringLiteral("*") + ctpSeparator() +
+                                   ctpWs() + QStringLiteral("+")};
     QRegularExpression opening{QStringLiteral("^(?:[《「“\"']|") + ctpWs() + QStringLiteral(")+")};
     QRegularExpression closing{QStringLiteral("(?:[》」”\"']|") + ctpWs() + QStringLiteral(")+$")};
     QRegularExpression spaces{ctpWs() + QStringLiteral("+")};
@@ -93,6 +102,7 @@ QString ChapterTitleCandidateParser::cleanTitle(const QString& text) {
     title.remove(cleaners.number);
     title.remove(cleaners.chapter);
     title.remove(cleaners.latinChapter);
+    title.remove(cleaners.romanNumber);
     title.remove(cleaners.opening);
     title.remove(cleaners.closing);
     return text::trimmed(title);

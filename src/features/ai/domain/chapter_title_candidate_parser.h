@@ -21,8 +21,8 @@ public:
     static std::vector<ChapterTitleCandidate> parse(const QString& rawText,
                                                     const ChapterTitleGenerationPreferences& preferences,
                                                     WritingOutputLanguage language = WritingOutputLanguage::chinese);
-    // Without a list mark, a number, a leading "第…章" or "Chapter 12:", and
-    // the quote marks around it.
+    // Without a list mark, a number, a leading "第…章", "Chapter 12:" or
+    // "XII.", and the quote marks around it.
     static QString cleanTitle(const QString& text);
     // The candidate's own style when free, else the style at its position,
     // else the first free one; none when all four are taken.

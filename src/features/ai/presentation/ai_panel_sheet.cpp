@@ -6,6 +6,7 @@
 #include "features/ai/application/ai_billing_settlement_notifier.h"
 #include "features/ai/domain/ai_error_codes.h"
 #include "features/ai/domain/ai_gateway_exceptions.h"
+#include "features/ai/domain/ai_generated_candidate.h"
 #include "features/ai/domain/ai_status_tone.h"
 #include "features/ai/presentation/ai_billing_feedback.h"
 #include "features/ai/presentation/ai_chapter_analysis_result_view.h"
@@ -402,7 +403,7 @@ void AiPanelSheet::refresh() {
     if (singleFocus_) singleFocus_->refresh();
     if (startButton_) startButton_->setEnabled(controller_->canStart());
     const QString& streamed = controller_->snapshot().streamingText;
-    if (streaming_) streaming_->setText(streamed);
+    if (streaming_) streaming_->setText(withCandidateLabels(streamed));
     if (received_) {
         received_->setText(streamed.isEmpty()
                                ? panelText("i18nAiPanelWaiting")
@@ -568,7 +569,7 @@ QWidget* AiPanelSheet::resultBox(QWidget* content) {
 QWidget* AiPanelSheet::generatingContent() {
     const QString& streamed = controller_->snapshot().streamingText;
     if (isWriting()) {
-        auto* text = new AiStreamingText(streamed, true, AiStreamingTextStyle::bodyMedium());
+        auto* text = new AiStreamingText(withCandidateLabels(streamed), true, AiStreamingTextStyle::bodyMedium());
         text->setObjectName(QStringLiteral("aiPanelStreamingText"));
         streaming_ = text;
         return text;

@@ -97,6 +97,30 @@ private Q_SLOTS:
         QCOMPARE(actual, rows);
     }
 
+    void cleansALeadingChapterNumber_data() {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QString>("cleaned");
+        QTest::newRow("chapter and digits") << u"Chapter 12: Bells Over Water"_qs << u"Bells Over Water"_qs;
+        QTest::newRow("chapter and digits, no separator") << u"chapter 3 The Ferry"_qs << u"The Ferry"_qs;
+        QTest::newRow("capital chapter and numeral") << u"CHAPTER XII The Storm"_qs << u"The Storm"_qs;
+        QTest::newRow("chapter, numeral and dash") << u"Chapter IV — Lanterns"_qs << u"Lanterns"_qs;
+        QTest::newRow("bare numeral and full stop") << u"XII. The Storm"_qs << u"The Storm"_qs;
+        QTest::newRow("bare numeral and colon") << u"IX: Nine Lanterns"_qs << u"Nine Lanterns"_qs;
+        QTest::newRow("bare numeral and hyphen") << u"IV - The Ferry"_qs << u"The Ferry"_qs;
+        QTest::newRow("the word I") << u"I Remember the Sea"_qs << u"I Remember the Sea"_qs;
+        QTest::newRow("the word I in quotes") << u"\"I Remember the Sea\""_qs << u"I Remember the Sea"_qs;
+        QTest::newRow("a capital word of numeral letters") << u"MIX Tape Summer"_qs << u"MIX Tape Summer"_qs;
+        QTest::newRow("a hyphenated word of numeral letters") << u"MIX-Up at Dawn"_qs << u"MIX-Up at Dawn"_qs;
+        QTest::newRow("chapter and a word") << u"Chapter and Verse"_qs << u"Chapter and Verse"_qs;
+        QTest::newRow("chapter and a word of numeral letters") << u"CHAPTER MILD RAIN"_qs << u"CHAPTER MILD RAIN"_qs;
+        QTest::newRow("a Chinese chapter") << u"第三章 夜雨"_qs << u"夜雨"_qs;
+    }
+    void cleansALeadingChapterNumber() {
+        QFETCH(QString, raw);
+        QFETCH(QString, cleaned);
+        QCOMPARE(ChapterTitleCandidateParser::cleanTitle(raw), cleaned);
+    }
+
     void theLengthBandFollowsTheBooksLanguage() {
         ChapterTitleGenerationPreferences preferences;
         const ChapterTitleLengthBand chinese = preferences.lengthBand(WritingOutputLanguage::chinese);
