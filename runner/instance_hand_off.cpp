@@ -18,6 +18,7 @@ constexpr int kConnectTimeoutMs = 1000;
 constexpr int kReplyTimeoutMs = 10000;
 // Arguments are a link or two; anything larger is not a start's command line.
 constexpr qint64 kLargestHandOff = 64 * 1024;
+constexpr quint32 kMostArguments = 256;
 
 QByteArray encodeArguments(const QStringList& arguments) {
     QByteArray bytes;
@@ -38,13 +39,27 @@ Reading readArguments(QLocalSocket& socket, QStringList& arguments) {
     stream.setVersion(QDataStream::Qt_6_4);
     stream.startTransaction();
     quint32 magic = 0;
-    stream >> magic >> arguments;
+    quint32 count = 0;
+    stream >> magic >> count;
+    // The count comes from the peer: a list read whole would reserve
+    // whatever it claims before reading a byte of it.
+    if (stream.status() == QDataStream::Ok && (magic != kHandOffMagic || count > kMostArguments)) {
+        stream.abortTransaction();
+        return Reading::Refused;
+    }
+    QStringList read;
+    for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        QString argument;
+        stream >> argument;
+        read.append(argument);
+    }
     if (stream.status() == QDataStream::ReadPastEnd) {
         stream.rollbackTransaction();
         return Reading::Incomplete;
     }
-    const bool whole = stream.commitTransaction();
-    return whole && magic == kHandOffMagic ? Reading::Complete : Reading::Refused;
+    if (!stream.commitTransaction()) return Reading::Refused;
+    arguments = read;
+    return Reading::Complete;
 }
 
 }  // namespace

@@ -244,12 +244,19 @@ private Q_SLOTS:
         QVERIFY(ids.contains(QStringLiteral("academy:/community-verification-review")));
         QVERIFY(ids.contains(QStringLiteral("academy:/community-search")));
         QVERIFY(ids.contains(QStringLiteral("academy:/community-search?tab=recommend")));
-        QCOMPARE(ids.filter(QStringLiteral("/verification")).filter(QStringLiteral("academy:/community/")),
-                 QStringList{QStringLiteral("academy:/community/mock-comm-1/verification")});
-        QCOMPARE(ids.filter(QStringLiteral("academy:/social/review-community/")),
-                 QStringList{QStringLiteral("academy:/social/review-community/mock-comm-1")});
-        QCOMPARE(ids.filter(QStringLiteral("/cooperation")).filter(QStringLiteral("academy:/community/")),
-                 QStringList{QStringLiteral("academy:/community/mock-comm-1/cooperation")});
+        // The one created here and the seed's academy the user heads.
+        QStringList verification = ids.filter(QStringLiteral("/verification")).filter(QStringLiteral("academy:/community/"));
+        verification.sort();
+        QCOMPARE(verification, (QStringList{QStringLiteral("academy:/community/mock-comm-1/verification"),
+                                            QStringLiteral("academy:/community/seed-comm-2/verification")}));
+        QStringList review = ids.filter(QStringLiteral("academy:/social/review-community/"));
+        review.sort();
+        QCOMPARE(review, (QStringList{QStringLiteral("academy:/social/review-community/mock-comm-1"),
+                                      QStringLiteral("academy:/social/review-community/seed-comm-2")}));
+        QStringList cooperation = ids.filter(QStringLiteral("/cooperation")).filter(QStringLiteral("academy:/community/"));
+        cooperation.sort();
+        QCOMPARE(cooperation, (QStringList{QStringLiteral("academy:/community/mock-comm-1/cooperation"),
+                                           QStringLiteral("academy:/community/seed-comm-2/cooperation")}));
         QVERIFY(ids.contains(QStringLiteral("academy:/academy/master")));
         QVERIFY(ids.contains(QStringLiteral("academy:/community/mock-comm-1/console")));
         // Every academy of the user, joined or owned, lists its people page.

@@ -227,7 +227,8 @@ private Q_SLOTS:
         const AppRuntime runtime = quillory::test::run(modules.bootstrap(std::move(options)));
         QStringList registered = runtime.registry->singletonTypeNames();
         registered.removeIf([](const QString& name) { return !name.startsWith(u"Legacy"); });
-        QStringList expected{"LegacyQdocCloudFileMigrationCoordinator", "LegacyArchiveFileMigrationCoordinator"};
+        QStringList expected{"LegacyQdocCloudFileMigrationCoordinator", "LegacyArchiveFileMigrationCoordinator",
+                             "LegacyImportStartupSettling"};
         if (phone) {
             expected << "LegacyMigrationCoordinator" << "LegacyIdentityEvidenceGateway" << "LegacyAndroidMigrationProbe";
         }
@@ -305,7 +306,7 @@ private Q_SLOTS:
         QStringList registered = runtime.registry->singletonTypeNames();
         registered.removeIf([](const QString& name) { return !name.startsWith(u"Legacy"); });
         QCOMPARE(registered, QStringList({"LegacyQdocCloudFileMigrationCoordinator", "LegacyArchiveFileMigrationCoordinator",
-                                          "LegacyMigrationCoordinator", "LegacyIdentityEvidenceGateway",
+                                          "LegacyImportStartupSettling", "LegacyMigrationCoordinator", "LegacyIdentityEvidenceGateway",
                                           "LegacyAndroidMigrationProbe", "LegacyAmbrelAutoUpgradeCoordinator",
                                           "LegacyDirectUpgradeProgressStore", "LegacyDirectUpgradeCoordinator"}));
         // A started coordinator reads the guest's evidence at once.
@@ -359,12 +360,13 @@ private Q_SLOTS:
             << true << true
             << QStringList{"LegacyMigrationStatusRepository", "LegacyQdocCloudFileMigrationCoordinator",
                            "LegacyCloudBackupRepository", "LegacyQdocCloudBatchMigrationCoordinator",
-                           "LegacyArchiveFileMigrationCoordinator"}
+                           "LegacyArchiveFileMigrationCoordinator", "LegacyImportStartupSettling"}
             << QStringList{"legacy-migration-center", "legacy-cloud-backup-recovery", "legacy-cloud-file-migration",
                            "legacy-archive-file-migration"};
         QTest::newRow("database only")
             << true << false
-            << QStringList{"LegacyQdocCloudFileMigrationCoordinator", "LegacyArchiveFileMigrationCoordinator"}
+            << QStringList{"LegacyQdocCloudFileMigrationCoordinator", "LegacyArchiveFileMigrationCoordinator",
+                           "LegacyImportStartupSettling"}
             << QStringList{"legacy-cloud-file-migration", "legacy-archive-file-migration"};
         QTest::newRow("account only") << false << true << QStringList{"LegacyMigrationStatusRepository"}
                                       << QStringList{"legacy-migration-center"};
