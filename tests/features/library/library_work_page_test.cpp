@@ -319,7 +319,8 @@ private Q_SLOTS:
         LibraryWorkPage page(space.inputs(workId, std::nullopt, true));
         QSignalSpy attempts(&page, &LibraryWorkPage::autoCoverFinished);
         settle(page);
-        QTRY_COMPARE(attempts.size(), 1);
+        // Drawing and storing the cover is slow under the sanitizers on two busy cores.
+        QTRY_COMPARE_WITH_TIMEOUT(attempts.size(), 1, 30000);
         QCOMPARE(attempts.at(0).at(0).toBool(), true);
         const QString coverId = run(space.workspace->getWorkCoverIndex(workId))->coverId;
         QVERIFY(coverId.startsWith(workId + u'_'));
