@@ -65,7 +65,7 @@ public:
     QCoro::Task<MessageConversationPage> fetchPrivateConversations(qint64, qint64) override { co_return {}; }
     QCoro::Task<bool> markAsRead(QString, QString) override { co_return true; }
     QCoro::Task<bool> markConversationRead(QString, QString) override { co_return true; }
-    QCoro::Task<void> markAllRead(MessageType, QString) override { co_return; }
+    QCoro::Task<bool> markAllRead(MessageType, QString) override { co_return true; }
     QCoro::Task<void> deleteMessage(QString) override { co_return; }
     QCoro::Task<MessageItem> sendPrivateMessage(QString, QString, QString, QString) override { co_return MessageItem{}; }
 };

@@ -77,7 +77,8 @@ struct ReviewRig {
         if (pressed == nullptr) return false;
         QSignalSpy settled(&shownDialog, &ChapterAnalysisReviewDialog::settled);
         pressed->click();
-        return settled.wait(30000);
+        // A decision may settle within the click itself.
+        return !settled.isEmpty() || settled.wait(30000);
     }
     void done() {
         loaded().findChild<QPushButton*>(QStringLiteral("chapterAnalysisReviewDone"))->click();
