@@ -5,6 +5,7 @@
 #include "features/user/application/user_auth_repository.h"
 #include "features/user/application/user_default_avatar_picker.h"
 #include "fake_single_shot_timer.h"
+#include "latch.h"
 
 #include <QCoroSignal>
 #include <QPointer>
@@ -292,9 +293,12 @@ class FakeAvatarPicker final : public UserDefaultAvatarPicker {
 public:
     std::optional<QString> avatarUrl = QStringLiteral("https://a.example/cartoon-3.png");
     int picks = 0;
+    // When set, a pick waits until it opens.
+    quillory::test::Latch* hold = nullptr;
 
     QCoro::Task<std::optional<QString>> pickDefaultAvatarUrl() override {
         ++picks;
+        if (hold) co_await hold->wait();
         std::optional<QString> result = avatarUrl;
         co_return result;
     }

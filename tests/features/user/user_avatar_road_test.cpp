@@ -73,8 +73,11 @@ struct AvatarRoad {
     AvatarRoad() {
         server.enqueue(kPost, QStringLiteral("/auth/refresh"),
                        FakeQuilloryServer::authAnswer(QStringLiteral("r2"), QStringLiteral("j2")));
+        // Mira has a picture already, so the session's own default-avatar pick
+        // never takes the catalogue or profile answers queued for a road.
         server.enqueue(kGet, QStringLiteral("/user/me"),
-                       FakeQuilloryServer::userRecord(json::Json{{"id", "u1"}, {"nickname", "Mira"}}));
+                       FakeQuilloryServer::userRecord(json::Json{
+                           {"id", "u1"}, {"nickname", "Mira"}, {"avatarUrl", "https://cdn.example/mira.png"}}));
         server.keepUploads();
         product = std::make_unique<BootedProduct>(server, QStringLiteral("r1"));
         QImage photo(640, 480, QImage::Format_RGB32);

@@ -562,6 +562,26 @@ private Q_SLOTS:
         QCOMPARE(session.avatars->picks, 1);
     }
 
+    void aPictureChosenDuringTheDefaultPickIsKept() {
+        Session session;
+        session.avatars = std::make_shared<FakeAvatarPicker>();
+        quillory::test::Latch picking;
+        session.avatars->hold = &picking;
+        session.make();
+        session.signIn(signedInState(QStringLiteral("u-2"), std::nullopt));
+        QCOMPARE(session.avatars->picks, 1);
+
+        const QString chosen = QStringLiteral("https://a.example/mine.png");
+        session.repository->profileResult = signedInState(QStringLiteral("u-2"), chosen);
+        UserProfileUpdate mine;
+        mine.avatarUrl = chosen;
+        quillory::test::run(session.controller->updateProfile(mine));
+        picking.release();
+        QCoreApplication::processEvents();
+        QCOMPARE(session.repository->profileUpdates.size(), std::size_t(1));
+        QCOMPARE(session.controller->state().identity->avatarUrl, std::optional<QString>(chosen));
+    }
+
     void desktopSocialSignIn() {
         Session session;
         session.make();

@@ -609,6 +609,11 @@ void UserSessionController::syncIdentitySnapshot(const UserSessionState& next) {
     }
 }
 
+bool UserSessionController::hasAvatar() const {
+    const std::optional<UserIdentity>& identity = state_.identity;
+    return identity && identity->avatarUrl && !text::isBlank(*identity->avatarUrl);
+}
+
 void UserSessionController::maybeAssignDefaultAvatar(const UserSessionState& next) {
     if (defaultAvatarAttempted_ || !services_.defaultAvatars || !next.isAuthenticated()) {
         return;
@@ -628,15 +633,16 @@ QCoro::Task<void> UserSessionController::assignDefaultAvatar(UserSessionState si
     std::shared_ptr<UserAuthRepository> repository = services_.repository;
     try {
         const std::optional<QString> avatarUrl = co_await picker->pickDefaultAvatarUrl();
-        if (!avatarUrl || !self || self->generation_ != started) {
+        if (!avatarUrl || !self || self->generation_ != started || self->hasAvatar()) {
             co_return;
         }
         UserProfileUpdate update;
         update.avatarUrl = avatarUrl;
         update.displayName = displayName;
         UserSessionState updated = co_await repository->updateProfile(update, signedIn);
-        // A result for a session that has since changed hands is dropped.
-        if (self && self->generation_ == started) {
+        // A result for a session that has since changed hands is dropped,
+        // and so is one that would cover a picture the user chose meanwhile.
+        if (self && self->generation_ == started && !self->hasAvatar()) {
             self->setState(std::move(updated));
         }
     } catch (...) {

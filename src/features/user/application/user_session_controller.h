@@ -133,6 +133,7 @@ private:
     void setFailure(const QString& message);
     void syncIdentitySnapshot(const UserSessionState& next);
     void maybeAssignDefaultAvatar(const UserSessionState& next);
+    bool hasAvatar() const;
     QCoro::Task<void> assignDefaultAvatar(UserSessionState signedIn, QString displayName);
     QCoro::Task<void> fallbackToGuest(QString message);
     QCoro::Task<void> fallbackToGuestSilently();
