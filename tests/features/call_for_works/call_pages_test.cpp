@@ -420,7 +420,7 @@ private Q_SLOTS:
         QTest::newRow("normal user's organisation")
             << QByteArray(R"({"id":"c1","source":"platform","publisher":{"trustLevel":"normalUser","organization":{"name":"山月"}}})")
             << false << false << false;
-        QTest::newRow("aggregated") << QByteArray("{\"id\":\"c1\",\"sourceUrl\":\"https:\/\/example.org\"}") << false << false << true;
+        QTest::newRow("aggregated") << QByteArray("{\"id\":\"c1\",\"sourceUrl\":\"https://example.org\"}") << false << false << true;
     }
     void detailBody() {
         QFETCH(QByteArray, call);
@@ -573,7 +573,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!page.isLoading());
             shoot(&page, QStringLiteral("home-error-") + language);
         }
-        for (const QString source : {QStringLiteral("aggregated"), QStringLiteral("platform")}) {
+        for (const QString& source : {QStringLiteral("aggregated"), QStringLiteral("platform")}) {
             BoardRig rig;
             rig.setLogo();
             rig.board->counts = {{source, 6}};

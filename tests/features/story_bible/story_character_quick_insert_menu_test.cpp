@@ -52,7 +52,7 @@ struct QuickInsertStore {
     std::shared_ptr<database::AppDatabase> db =
         std::make_shared<database::AppDatabase>(dir.filePath(database::AppDatabase::fileName()));
     std::shared_ptr<story::StoryRepository> repository = std::make_shared<story::StoryRepository>(
-        db, std::make_shared<story::ChapterDocumentFileStore>([this] { return dir.filePath(QStringLiteral("w")); }));
+        db, std::make_shared<story::ChapterDocumentFileStore>([root = dir.filePath(QStringLiteral("w"))] { return root; }));
     QString workId;
 
     QuickInsertStore() { workId = test::run(repository->createWork(story::StoryWorkDraft{.title = "Tide"})).id; }

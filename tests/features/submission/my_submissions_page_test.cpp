@@ -152,7 +152,7 @@ struct SubmissionsRig {
     std::shared_ptr<database::AppDatabase> db =
         std::make_shared<database::AppDatabase>(dir.filePath(database::AppDatabase::fileName()));
     std::shared_ptr<story::ChapterDocumentFileStore> files =
-        std::make_shared<story::ChapterDocumentFileStore>([this] { return dir.filePath(QStringLiteral("works")); });
+        std::make_shared<story::ChapterDocumentFileStore>([root = dir.filePath(QStringLiteral("works"))] { return root; });
     std::shared_ptr<story::StoryRepository> story = std::make_shared<story::StoryRepository>(db, files);
     std::shared_ptr<story::StoryWorkspaceRepository> workspace;
     QString workId;

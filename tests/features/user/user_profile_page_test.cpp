@@ -97,7 +97,7 @@ struct WorkSpace {
         std::make_shared<database::AppDatabase>(dir.filePath(database::AppDatabase::fileName()));
     std::shared_ptr<story::ChapterDocumentFileStore> files =
         std::make_shared<story::ChapterDocumentFileStore>(
-            [this] { return dir.filePath(QStringLiteral("works")); });
+            [root = dir.filePath(QStringLiteral("works"))] { return root; });
     std::shared_ptr<story::StoryRepository> story = std::make_shared<story::StoryRepository>(db, files);
     std::shared_ptr<story::StoryWorkspaceRepository> workspace;
 };

@@ -189,6 +189,8 @@ QCoro::Task<void> ChapterTitleGenerationSheet::loadDraft() {
     try {
         const AiPromptConfigStore store(services.repository->sharedDatabase());
         const QString baseUrl = co_await store.loadBackendUrl();
+        // A sheet closed meanwhile reads no chapter.
+        if (!self) co_return;
         const std::shared_ptr<const app::AppToastService> toasts = services.toasts;
         AiBillingListener onBilling = [self, toasts](const AiBillingResult& billing) {
             aiBillingSettlementProvider().settle(billing);

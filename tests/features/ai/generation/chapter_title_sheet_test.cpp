@@ -157,10 +157,16 @@ private Q_SLOTS:
         QCOMPARE(run(std::move(*rig.shown)), std::nullopt);
         rig.shown.reset();
         QTRY_VERIFY(watched.isNull());
+        const int readsBefore = *rig.space.fileReads;
         hold.release();
         run(std::move(holding));
+        // The database answers in order: once a later read is back, the load's own has been.
+        [[maybe_unused]] const QString settled = rig.space.body(id);
+        QCoreApplication::processEvents();
         QTRY_VERIFY(rig.window.findChild<ChapterTitleGenerationSheet*>() == nullptr);
         QVERIFY(rig.space.sent(kTitleSheetJsonRoute).isEmpty());
+        // Only the read above touched the chapter: the closed sheet's load stopped.
+        QCOMPARE(*rig.space.fileReads, readsBefore + 1);
     }
 };
 

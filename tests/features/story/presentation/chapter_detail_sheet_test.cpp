@@ -48,7 +48,7 @@ struct DetailSpace {
     std::shared_ptr<database::AppDatabase> db =
         std::make_shared<database::AppDatabase>(dir.filePath(database::AppDatabase::fileName()));
     std::shared_ptr<story::ChapterDocumentFileStore> store = std::make_shared<story::ChapterDocumentFileStore>(
-        [this] { return dir.filePath(QStringLiteral("nouvra_workspace")); });
+        [root = dir.filePath(QStringLiteral("nouvra_workspace"))] { return root; });
     std::shared_ptr<story::StoryRepository> repository = std::make_shared<story::StoryRepository>(db, store);
     database::StoryWork work;
 };
