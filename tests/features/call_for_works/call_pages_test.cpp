@@ -170,7 +170,8 @@ private Q_SLOTS:
         CallHomePage page(rig.services());
         QTRY_VERIFY(!page.isLoading());
         QCOMPARE(shownState(&page), QStringLiteral("call-home-error"));
-        QCOMPARE(page.findChild<QLabel*>(QStringLiteral("call-state-description"))->text(), QStringLiteral("服务暂不可用"));
+        // The server's own words stay out of the page: the user reads what happened and what to do.
+        QCOMPARE(page.findChild<QLabel*>(QStringLiteral("call-state-description"))->text(), call_board_rig::refusedLine());
     }
 
     void homeEmptyShowsBothNotesAggregatedFirst() {
@@ -211,7 +212,7 @@ private Q_SLOTS:
         auto* posts = page.findChild<CallListView*>(QStringLiteral("call-home-community"));
         QTest::mouseClick(posts->viewport(), Qt::LeftButton, {}, posts->starRect(1).center());
         QTRY_COMPARE(rig.snacks.size(), 1);
-        QVERIFY(rig.snacks[0].contains(QStringLiteral("登录")));
+        QVERIFY(rig.snacks[0].startsWith(l10n::AppLocalizations::of().socialErrorSignInTitle()));
         rig.signIn();
         QTest::mouseClick(posts->viewport(), Qt::LeftButton, {}, posts->starRect(1).center());
         QTRY_COMPARE(rig.snacks.size(), 2);
@@ -278,7 +279,7 @@ private Q_SLOTS:
         page.show();
         QTRY_COMPARE(page.calls().rowCount(), 20);
         scrollToEnd(page);
-        QTRY_COMPARE(rig.snacks, QStringList{QStringLiteral("第二页失败")});
+        QTRY_COMPARE(rig.snacks, QStringList{call_board_rig::refusedLine()});
         QTRY_VERIFY(!page.isLoading());
         QVERIFY(page.hasMore());
         page.findChild<CallListView*>()->verticalScrollBar()->setValue(0);
@@ -297,7 +298,7 @@ private Q_SLOTS:
         CallListPage page(rig.services(), QStringLiteral("platform"));
         QTRY_COMPARE(page.calls().rowCount(), 3);
         page.reload();
-        QTRY_COMPARE(rig.snacks, QStringList{QStringLiteral("刷新失败")});
+        QTRY_COMPARE(rig.snacks, QStringList{call_board_rig::refusedLine()});
         QCOMPARE(page.calls().rowCount(), 3);
         QCOMPARE(shownState(&page), QString());
     }
@@ -531,7 +532,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.isLoading());
         page.toggleFavorite();
         QTRY_COMPARE(rig.snacks.size(), 1);
-        QVERIFY(rig.snacks[0].contains(QStringLiteral("登录")));
+        QVERIFY(rig.snacks[0].startsWith(l10n::AppLocalizations::of().socialErrorSignInTitle()));
         QVERIFY(!page.isBusy());
         CallDetailPage missing(CallDetailServices{.page = rig.services()}, QStringLiteral("gone"));
         QTRY_VERIFY(!missing.isLoading());

@@ -377,7 +377,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.isSubmitting());
         QVERIFY(button->isEnabled());
         QCOMPARE(rig.snacks, QStringList{rateText ? l10n::AppLocalizations::of().callDetailRateLimited(QStringLiteral("30"))
-                                                  : QStringLiteral("Too many calls")});
+                                                  : l10n::AppLocalizations::of().socialErrorRateLimitedTitle() + u' ' + l10n::AppLocalizations::of().socialErrorRateLimitedAdvice()});
         QCOMPARE(page.fields().title, QStringLiteral("季度征稿"));
         QVERIFY(rig.replaced.isEmpty());
     }

@@ -248,7 +248,7 @@ QCoro::Task<void> CallDetailPage::loadItem() {
         call_ = std::move(item);
     } catch (...) {
         if (self.isNull()) co_return;
-        error_ = repository->normalizeError(std::current_exception()).message();
+        error_ = callFailureText(repository->normalizeError(std::current_exception()));
     }
     loading_ = false;
     showState();
@@ -380,7 +380,7 @@ void CallDetailPage::showApiError(const std::exception_ptr& error) {
     if (failure.retryAfter()) {
         services_.page.snack(l10n::AppLocalizations::of().callDetailRateLimited(QString::number(*failure.retryAfter())));
     } else {
-        services_.page.snack(failure.message());
+        services_.page.snack(callFailureText(failure));
     }
 }
 

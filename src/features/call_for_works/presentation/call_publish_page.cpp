@@ -147,7 +147,7 @@ QCoro::Task<void> CallPublishPage::loadExisting() {
         deadline_->setDeadline(item.deadline ? std::optional<QDate>(item.deadline->date()) : std::nullopt);
     } catch (...) {
         if (self.isNull()) co_return;
-        loadError_ = repository->normalizeError(std::current_exception()).message();
+        loadError_ = callFailureText(repository->normalizeError(std::current_exception()));
     }
     loading_ = false;
     showState();
@@ -215,7 +215,7 @@ QCoro::Task<void> CallPublishPage::handleSubmit() {
         if (self.isNull()) co_return;
         const social::SocialApiException failure = repository->normalizeError(std::current_exception());
         services_.page.snack(failure.retryAfter() ? texts.callDetailRateLimited(QString::number(*failure.retryAfter()))
-                                                  : failure.message());
+                                                  : callFailureText(failure));
     }
     submitting_ = false;
     submit_->setEnabled(true);
