@@ -136,6 +136,14 @@ private Q_SLOTS:
         QCOMPARE(chips.size(), 12);
         QVERIFY(chips.last().top() > chips.first().top());
         for (const QRect& chip : chips) QVERIFY(chip.right() < 300);
+        // A genre that fits is drawn whole, not cut to "Fant…".
+        const QStringList latin{QStringLiteral("Fantasy"), QStringLiteral("Mystery"), QStringLiteral("Science fiction")};
+        QFont drawn;
+        drawn.setPixelSize(12);
+        const QList<QRect> latinChips = callChipRects(latin, QPoint(0, 0), 300, drawn);
+        for (int i = 0; i < latin.size(); ++i) {
+            QCOMPARE(QFontMetrics(drawn).elidedText(latin[i], Qt::ElideRight, latinChips[i].width() - 18), latin[i]);
+        }
     }
 
     void listModelAndStarHitArea() {
@@ -569,7 +577,8 @@ private Q_SLOTS:
         }
         {
             BoardRig rig;
-            rig.server.failOn(QStringLiteral("GET"), QStringLiteral("/social/call"), 1, FakeSocialServer::error(503, "busy", "Service busy"));
+            // A road the server does not offer: a bare 404, told as a sentence.
+            rig.server.failOn(QStringLiteral("GET"), QStringLiteral("/social/call"), 1, FakeSocialServer::error(404, QString(), QString()));
             CallHomePage page(rig.services());
             QTRY_VERIFY(!page.isLoading());
             shoot(&page, QStringLiteral("home-error-") + language);
@@ -595,7 +604,8 @@ private Q_SLOTS:
         }
         {
             BoardRig rig;
-            rig.server.failOn(QStringLiteral("GET"), QStringLiteral("/social/call"), 1, FakeSocialServer::error(503, "busy", "Service busy"));
+            // A road the server does not offer: a bare 404, told as a sentence.
+            rig.server.failOn(QStringLiteral("GET"), QStringLiteral("/social/call"), 1, FakeSocialServer::error(404, QString(), QString()));
             CallListPage page(rig.services(), QStringLiteral("platform"));
             QTRY_VERIFY(!page.isLoading());
             shoot(&page, QStringLiteral("list-retry-") + language);
