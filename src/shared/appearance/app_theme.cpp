@@ -160,6 +160,16 @@ QString AppTheme::styleSheet() const {
                  "QPushButton[appButton=\"danger\"] { background: %7; color: %8; }\n")
                  .arg(css(s.primary), css(s.onPrimary), css(withAlpha(s.onSurface, 0.12)),
                       css(withAlpha(s.onSurface, 0.38)), outline, accentText, css(s.error), css(s.onError));
+    // Tabs read as the theme's: muted labels, the chosen one in the accent over
+    // an accent underline, never the platform's raised tabs.
+    sheet += QStringLiteral(
+                 "QTabBar { background: transparent; }\n"
+                 "QTabBar::tab { background: transparent; color: %1; border: none; "
+                 "border-bottom: 2px solid transparent; padding: 10px 16px; }\n"
+                 "QTabBar::tab:hover:!selected { color: %2; }\n"
+                 "QTabBar::tab:selected { color: %3; border-bottom: 2px solid %4; }\n"
+                 "QTabBar::tab:disabled { color: %5; }\n")
+                 .arg(muted, css(s.onSurface), accentText, css(s.primary), css(withAlpha(s.onSurface, 0.38)));
     // Flat buttons read as links: accent text on whatever lies behind them.
     sheet += QStringLiteral(
                  "QPushButton:flat { background: transparent; color: %1; border: none; border-radius: 8px; "

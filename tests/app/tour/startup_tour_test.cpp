@@ -2186,6 +2186,11 @@ private Q_SLOTS:
         QTest::mouseClick(close, Qt::LeftButton);
         QTRY_VERIFY(test::TourProduct::panelGone(panel));
 
+        // Signed in while the level cannot be read (the development mode's client sends nothing): the
+        // mine page hides its growth row, and the palette still reaches the page in its error state.
+        showPaletteUserPage(product, QStringLiteral("growth:/growth"), QStringLiteral("growth-landing-page"),
+                            QStringLiteral("growth-empty-state"), QStringLiteral("07-growth-unreadable"));
+
         // Signed in, the mine page's submissions row opens the author's submissions, filled from the
         // development seed.
         QTest::mouseClick(bar->actionButton(QStringLiteral("user")), Qt::LeftButton);

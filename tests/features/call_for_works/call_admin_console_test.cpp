@@ -290,7 +290,7 @@ private Q_SLOTS:
         CallAdminConsolePage page(rig.services());
         QTRY_VERIFY(page.queueTab() != nullptr && !page.queueTab()->isLoading());
         QVERIFY(page.queueTab()->list()->pressArea(QStringLiteral("call-admin-approve-q1")));
-        QTRY_COMPARE(rig.snacks, QStringList{QStringLiteral("No administration right")});
+        QTRY_COMPARE(rig.snacks, QStringList{l10n::AppLocalizations::of().socialErrorNotAllowedTitle() + u' ' + l10n::AppLocalizations::of().socialErrorNotAllowedAdvice()});
         QTRY_VERIFY(!page.queueTab()->isBusy());
         QCOMPARE(page.queueTab()->items().rowCount(), 1);
         QCOMPARE(rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/social/call-admin/queue")).size(), 1);

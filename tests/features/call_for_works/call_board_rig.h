@@ -10,6 +10,7 @@
 #include "features/call_for_works/presentation/call_page_parts.h"
 #include "features/social_core/data/quillory_social_client.h"
 #include "shared/images/image_loader.h"
+#include "l10n/app_localizations.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -22,6 +23,12 @@ namespace call_board_rig {
 
 using namespace quillory;
 using test::FakeSocialServer;
+
+// What a refused request reads as on the calls' pages.
+inline QString refusedLine() {
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    return texts.socialErrorRefusedTitle() + u' ' + texts.socialErrorRefusedAdvice();
+}
 
 inline json::Json callJson(const QString& id, const QString& source, int index) {
     json::Json call{{"id", json::toUtf8(id)},

@@ -136,6 +136,14 @@ private Q_SLOTS:
         QCOMPARE(chips.size(), 12);
         QVERIFY(chips.last().top() > chips.first().top());
         for (const QRect& chip : chips) QVERIFY(chip.right() < 300);
+        // A genre that fits is drawn whole, not cut to "Fant…".
+        const QStringList latin{QStringLiteral("Fantasy"), QStringLiteral("Mystery"), QStringLiteral("Science fiction")};
+        QFont drawn;
+        drawn.setPixelSize(12);
+        const QList<QRect> latinChips = callChipRects(latin, QPoint(0, 0), 300, drawn);
+        for (int i = 0; i < latin.size(); ++i) {
+            QCOMPARE(QFontMetrics(drawn).elidedText(latin[i], Qt::ElideRight, latinChips[i].width() - 18), latin[i]);
+        }
     }
 
     void listModelAndStarHitArea() {
@@ -170,7 +178,8 @@ private Q_SLOTS:
         CallHomePage page(rig.services());
         QTRY_VERIFY(!page.isLoading());
         QCOMPARE(shownState(&page), QStringLiteral("call-home-error"));
-        QCOMPARE(page.findChild<QLabel*>(QStringLiteral("call-state-description"))->text(), QStringLiteral("服务暂不可用"));
+        // The server's own words stay out of the page: the user reads what happened and what to do.
+        QCOMPARE(page.findChild<QLabel*>(QStringLiteral("call-state-description"))->text(), call_board_rig::refusedLine());
     }
 
     void homeEmptyShowsBothNotesAggregatedFirst() {
@@ -211,7 +220,7 @@ private Q_SLOTS:
         auto* posts = page.findChild<CallListView*>(QStringLiteral("call-home-community"));
         QTest::mouseClick(posts->viewport(), Qt::LeftButton, {}, posts->starRect(1).center());
         QTRY_COMPARE(rig.snacks.size(), 1);
-        QVERIFY(rig.snacks[0].contains(QStringLiteral("登录")));
+        QVERIFY(rig.snacks[0].startsWith(l10n::AppLocalizations::of().socialErrorSignInTitle()));
         rig.signIn();
         QTest::mouseClick(posts->viewport(), Qt::LeftButton, {}, posts->starRect(1).center());
         QTRY_COMPARE(rig.snacks.size(), 2);
@@ -278,7 +287,7 @@ private Q_SLOTS:
         page.show();
         QTRY_COMPARE(page.calls().rowCount(), 20);
         scrollToEnd(page);
-        QTRY_COMPARE(rig.snacks, QStringList{QStringLiteral("第二页失败")});
+        QTRY_COMPARE(rig.snacks, QStringList{call_board_rig::refusedLine()});
         QTRY_VERIFY(!page.isLoading());
         QVERIFY(page.hasMore());
         page.findChild<CallListView*>()->verticalScrollBar()->setValue(0);
@@ -297,7 +306,7 @@ private Q_SLOTS:
         CallListPage page(rig.services(), QStringLiteral("platform"));
         QTRY_COMPARE(page.calls().rowCount(), 3);
         page.reload();
-        QTRY_COMPARE(rig.snacks, QStringList{QStringLiteral("刷新失败")});
+        QTRY_COMPARE(rig.snacks, QStringList{call_board_rig::refusedLine()});
         QCOMPARE(page.calls().rowCount(), 3);
         QCOMPARE(shownState(&page), QString());
     }
@@ -531,7 +540,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.isLoading());
         page.toggleFavorite();
         QTRY_COMPARE(rig.snacks.size(), 1);
-        QVERIFY(rig.snacks[0].contains(QStringLiteral("登录")));
+        QVERIFY(rig.snacks[0].startsWith(l10n::AppLocalizations::of().socialErrorSignInTitle()));
         QVERIFY(!page.isBusy());
         CallDetailPage missing(CallDetailServices{.page = rig.services()}, QStringLiteral("gone"));
         QTRY_VERIFY(!missing.isLoading());
@@ -568,7 +577,8 @@ private Q_SLOTS:
         }
         {
             BoardRig rig;
-            rig.server.failOn(QStringLiteral("GET"), QStringLiteral("/social/call"), 1, FakeSocialServer::error(503, "busy", "Service busy"));
+            // A road the server does not offer: a bare 404, told as a sentence.
+            rig.server.failOn(QStringLiteral("GET"), QStringLiteral("/social/call"), 1, FakeSocialServer::error(404, QString(), QString()));
             CallHomePage page(rig.services());
             QTRY_VERIFY(!page.isLoading());
             shoot(&page, QStringLiteral("home-error-") + language);
@@ -594,7 +604,8 @@ private Q_SLOTS:
         }
         {
             BoardRig rig;
-            rig.server.failOn(QStringLiteral("GET"), QStringLiteral("/social/call"), 1, FakeSocialServer::error(503, "busy", "Service busy"));
+            // A road the server does not offer: a bare 404, told as a sentence.
+            rig.server.failOn(QStringLiteral("GET"), QStringLiteral("/social/call"), 1, FakeSocialServer::error(404, QString(), QString()));
             CallListPage page(rig.services(), QStringLiteral("platform"));
             QTRY_VERIFY(!page.isLoading());
             shoot(&page, QStringLiteral("list-retry-") + language);

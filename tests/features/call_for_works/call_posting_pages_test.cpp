@@ -9,6 +9,7 @@
 #include "features/call_for_works/presentation/call_mine_cards.h"
 #include "features/call_for_works/presentation/call_mine_page.h"
 #include "features/call_for_works/presentation/call_publish_page.h"
+#include "platform/preferences/file_preference_store.h"
 #include "shared/controls/hit_area_list_view.h"
 
 #include "l10n/app_localizations.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -347,6 +349,56 @@ private Q_SLOTS:
         QCOMPARE(rig.replaced, QStringList{QStringLiteral("call-detail c1")});
     }
 
+    void anUnsentCallOutlivesARestartUntilPublished() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("preferences.json"));
+        PostingRig rig;
+        rig.signIn();
+        const auto servicesOver = [&rig](std::shared_ptr<platform::PreferenceStore> preferences) {
+            CallPublishServices services = rig.publishServices(false);
+            services.drafts = std::make_shared<CallPublishDraftStore>(std::move(preferences));
+            return services;
+        };
+        {
+            CallPublishPage typed(servicesOver(std::make_shared<platform::FilePreferenceStore>(path)));
+            typed.findChild<QLineEdit*>(QStringLiteral("call-publish-title"))->setText(QStringLiteral("季度征稿"));
+            typed.findChild<QPlainTextEdit*>(QStringLiteral("call-publish-summary"))->setPlainText(QStringLiteral("欢迎投稿\n第二行"));
+            typed.findChild<QLineEdit*>(QStringLiteral("call-publish-genres"))->setText(QStringLiteral("Fantasy, Mystery"));
+            typed.findChild<QLineEdit*>(QStringLiteral("call-publish-max-words"))->setText(QStringLiteral("80000"));
+        }
+        // A new store over the same file is what the next start reads.
+        auto restarted = std::make_shared<platform::FilePreferenceStore>(path);
+        CallPublishPage page(servicesOver(restarted));
+        QCOMPARE(page.fields().title, QStringLiteral("季度征稿"));
+        QCOMPARE(page.fields().summary, QStringLiteral("欢迎投稿\n第二行"));
+        QCOMPARE(page.fields().genres, QStringLiteral("Fantasy, Mystery"));
+        QCOMPARE(page.fields().maxWordCount, QStringLiteral("80000"));
+        // Editing an existing call neither shows nor replaces the unsent one.
+        rig.board->calls.insert(QStringLiteral("c1"), ownCall("c1", "open", "长篇悬疑征稿"));
+        CallPublishPage editing(servicesOver(restarted), QStringLiteral("c1"));
+        QTRY_VERIFY(!editing.isLoading());
+        QCOMPARE(editing.fields().title, QStringLiteral("长篇悬疑征稿"));
+        QVERIFY(restarted->readString(CallPublishDraftStore::key()).value_or(QString()).contains(QStringLiteral("季度征稿")));
+        page.submit();
+        QTRY_COMPARE(rig.replaced, QStringList{QStringLiteral("call-detail new-1")});
+        QVERIFY(!restarted->value(CallPublishDraftStore::key()));
+        CallPublishPage fresh(servicesOver(std::make_shared<platform::FilePreferenceStore>(path)));
+        QCOMPARE(fresh.fields().title, QString());
+    }
+
+    void emptyingTheFormDropsTheDraft() {
+        auto preferences = std::make_shared<platform::MemoryPreferenceStore>();
+        PostingRig rig;
+        CallPublishServices services = rig.publishServices(false);
+        services.drafts = std::make_shared<CallPublishDraftStore>(preferences);
+        CallPublishPage page(services);
+        auto* title = page.findChild<QLineEdit*>(QStringLiteral("call-publish-title"));
+        title->setText(QStringLiteral("季度征稿"));
+        QVERIFY(preferences->value(CallPublishDraftStore::key()));
+        title->setText(QStringLiteral("  "));
+        QVERIFY(!preferences->value(CallPublishDraftStore::key()));
+    }
+
     void aFailedSaveKeepsTheForm_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("retryAfter");
@@ -377,7 +429,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.isSubmitting());
         QVERIFY(button->isEnabled());
         QCOMPARE(rig.snacks, QStringList{rateText ? l10n::AppLocalizations::of().callDetailRateLimited(QStringLiteral("30"))
-                                                  : QStringLiteral("Too many calls")});
+                                                  : l10n::AppLocalizations::of().socialErrorRateLimitedTitle() + u' ' + l10n::AppLocalizations::of().socialErrorRateLimitedAdvice()});
         QCOMPARE(page.fields().title, QStringLiteral("季度征稿"));
         QVERIFY(rig.replaced.isEmpty());
     }

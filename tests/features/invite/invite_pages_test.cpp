@@ -19,6 +19,7 @@
 #include "l10n/app_localizations.h"
 #include "platform/preferences/preference_store.h"
 #include "shared/panels/shared_feature_action_tile.h"
+#include "shell/app_navigator.h"
 
 #include <QAbstractItemModelTester>
 #include <QFileInfo>
@@ -205,6 +206,32 @@ private Q_SLOTS:
         QCOMPARE(page.findChild<QPushButton*>(QStringLiteral("invite-share-button"))->isEnabled(), active);
         QCOMPARE(inviteTileSubtitle(page, QStringLiteral("invite-code-tile")),
                  active ? QStringLiteral("MINE22") : QStringLiteral("MINE22\ninviteCodeDisabled"));
+    }
+
+    void theBackArrowFollowsTheRouterThePageIsPlacedIn() {
+        // The router places a page after building it: the arrow is decided when it shows.
+        struct PoppingNavigator final : app::AppNavigator {
+            bool canPop() const override { return poppable; }
+            bool pop(const QVariant&) override { return ++pops > 0; }
+            bool maybePop() override { return pop({}); }
+            void go(const QString&) override {}
+            bool poppable = true;
+            int pops = 0;
+        } navigator;
+        app::AppNavigator* placedIn = nullptr;
+        InvitePageRig rig;
+        rig.services.navigator = [&placedIn] { return placedIn; };
+        InviteCenterPage page(rig.services);
+        placedIn = &navigator;
+        page.show();
+        auto* back = page.findChild<QWidget*>(QStringLiteral("invite-center-back"));
+        QVERIFY(back != nullptr && back->isVisible());
+        QTest::mouseClick(back, Qt::LeftButton);
+        QCOMPARE(navigator.pops, 1);
+        page.hide();
+        navigator.poppable = false;
+        page.show();
+        QVERIFY(!back->isVisible());
     }
 
     void aPendingInviteBoundDuringTheLoadShowsTheBindingReply() {

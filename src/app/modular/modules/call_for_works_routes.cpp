@@ -13,6 +13,7 @@
 #include "features/call_for_works/presentation/publisher_organization_page.h"
 #include "features/user/application/user_session_controller.h"
 #include "features/user/presentation/user_avatar_services.h"
+#include "platform/preferences/preference_store.h"
 #include "shell/storage_quota_exceeded_dialog.h"
 #include "shared/images/image_loader.h"
 #include "shell/app_toast_service.h"
@@ -73,6 +74,7 @@ QWidget* buildCallPublishRoute(const AppRouteBuildContext& context) {
     calls::CallPublishServices services;
     services.page = callPageServices(context, page);
     services.organizations = context.registry.find<calls::PublisherOrganizationRepository>();
+    services.drafts = std::make_shared<calls::CallPublishDraftStore>(context.registry.get<platform::PreferenceStore>());
     services.replace = [page](const QString& name, const QHash<QString, QString>& pathParameters) {
         if (AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr) {
             router->replaceNamed(name, pathParameters);

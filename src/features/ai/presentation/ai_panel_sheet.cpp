@@ -772,7 +772,7 @@ QCoro::Task<void> AiPanelSheet::showCustomRetryDialog() {
         auto* row = new QHBoxLayout;
         auto* cancel = new QPushButton(panelText("cancel"), dialog);
         cancel->setObjectName(QStringLiteral("aiPanelCustomRetryCancel"));
-        cancel->setProperty("appButton", QStringLiteral("text"));
+        cancel->setProperty("appButton", QStringLiteral("outlined"));
         auto* confirm = new QPushButton(panelText("aiExpandTryAgain"), dialog);
         confirm->setObjectName(QStringLiteral("aiPanelCustomRetryConfirm"));
         row->addStretch(1);

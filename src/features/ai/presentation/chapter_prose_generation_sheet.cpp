@@ -330,7 +330,7 @@ QCoro::Task<std::optional<story::ChapterDraftWriteMode>> ChapterProseGenerationS
         const auto option = [&](const char* key, const QString& name, std::optional<int> answer) {
             auto* button = new QPushButton(cpsText(key), box);
             button->setObjectName(name);
-            button->setProperty("appButton", QStringLiteral("text"));
+            button->setProperty("appButton", QStringLiteral("outlined"));
             app::AppPanel* handle = &dialog;
             QObject::connect(button, &QPushButton::clicked, box, [handle, answer] {
                 handle->close(answer ? QVariant(*answer) : QVariant());

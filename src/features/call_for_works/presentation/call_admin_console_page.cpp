@@ -78,7 +78,7 @@ QCoro::Task<void> CallAdminListTab::load() {
         if (self.isNull()) co_return;
     } catch (...) {
         if (self.isNull()) co_return;
-        error_ = repository->normalizeError(std::current_exception()).message();
+        error_ = callFailureText(repository->normalizeError(std::current_exception()));
     }
     loading_ = false;
     showState();
@@ -98,7 +98,7 @@ QCoro::Task<void> CallAdminListTab::runAction(std::function<QCoro::Task<void>()>
         done = true;
     } catch (...) {
         if (self.isNull()) co_return;
-        services_.snack(repository->normalizeError(std::current_exception()).message());
+        services_.snack(callFailureText(repository->normalizeError(std::current_exception())));
     }
     if (self.isNull()) co_return;
     if (done) {
@@ -349,7 +349,7 @@ QCoro::Task<void> CallAdminConsolePage::load() {
         context_ = context;
     } catch (...) {
         if (self.isNull()) co_return;
-        error_ = repository->normalizeError(std::current_exception()).message();
+        error_ = callFailureText(repository->normalizeError(std::current_exception()));
     }
     loading_ = false;
     showState();

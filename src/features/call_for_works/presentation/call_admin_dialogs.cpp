@@ -207,7 +207,7 @@ QCoro::Task<void> CallRunLogBody::load() {
         runs_->setRecords(std::move(page.items));
     } catch (...) {
         if (self.isNull()) co_return;
-        error_ = repository->normalizeError(std::current_exception()).message();
+        error_ = callFailureText(repository->normalizeError(std::current_exception()));
     }
     loading_ = false;
     showState();

@@ -46,8 +46,8 @@ int paintChips(QPainter* painter, const QStringList& genres, const QPoint& topLe
             painter->setBrush(scheme().secondaryContainer);
             painter->drawRoundedRect(rects[i], kChipHeight / 2.0, kChipHeight / 2.0);
             painter->setPen(scheme().onSecondaryContainer);
-            painter->drawText(rects[i].adjusted(10, 0, -10, 0), Qt::AlignCenter | Qt::TextSingleLine,
-                              QFontMetrics(font).elidedText(genres[i], Qt::ElideRight, rects[i].width() - 20));
+            painter->drawText(rects[i].adjusted(9, 0, -9, 0), Qt::AlignCenter | Qt::TextSingleLine,
+                              QFontMetrics(font).elidedText(genres[i], Qt::ElideRight, rects[i].width() - 18));
         }
         painter->restore();
     }
@@ -148,7 +148,9 @@ QList<QRect> callChipRects(const QStringList& genres, const QPoint& topLeft, int
     int x = topLeft.x();
     int y = topLeft.y();
     for (const QString& genre : genres) {
-        const int chipWidth = std::min(metrics.horizontalAdvance(genre) + 20, width);
+        // Whole-pixel advances can fall a hair short of the drawn run, which
+        // would elide a genre that fits ("Fant…"): two pixels of slack.
+        const int chipWidth = std::min(metrics.horizontalAdvance(genre) + 22, width);
         if (x > topLeft.x() && x + chipWidth > topLeft.x() + width) {
             x = topLeft.x();
             y += kChipHeight + kChipGap;

@@ -17,6 +17,7 @@
 #include "shell/app_panel.h"
 #include "shell/app_url_launcher.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -120,20 +121,22 @@ std::optional<QString> wordCountText(const CallRequirement& requirement) {
 QWidget* requirementCard(const CallRequirement& requirement, const CallItem& item) {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     auto* card = surfacePanel(QStringLiteral("call-detail-requirement"));
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    const auto row = [column](const QString& objectName, const QString& label, QWidget* value) {
+    // One grid, so the names' column is as wide as its widest name in either language.
+    auto* grid = new QGridLayout(card);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(12);
+    grid->setColumnStretch(1, 1);
+    const auto row = [grid](const QString& objectName, const QString& label, QWidget* value) {
+        const int at = grid->rowCount();
+        grid->addWidget(plainLabel(label, QStringLiteral("call-detail-row-label"), QStringLiteral("bodySmall")), at, 0,
+                        Qt::AlignTop);
         auto* line = new QWidget;
         line->setObjectName(objectName);
         auto* layout = new QHBoxLayout(line);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(8);
-        QLabel* name = plainLabel(label, QStringLiteral("call-detail-row-label"), QStringLiteral("bodySmall"));
-        name->setFixedWidth(72);
-        layout->addWidget(name, 0, Qt::AlignTop);
-        layout->addWidget(value, 1, Qt::AlignTop);
-        column->addWidget(line);
+        layout->addWidget(value);
+        grid->addWidget(line, at, 1);
     };
     if (!requirement.genres.isEmpty()) {
         auto* chips = new controls::AppChipRow(6);
@@ -248,7 +251,7 @@ QCoro::Task<void> CallDetailPage::loadItem() {
         call_ = std::move(item);
     } catch (...) {
         if (self.isNull()) co_return;
-        error_ = repository->normalizeError(std::current_exception()).message();
+        error_ = callFailureText(repository->normalizeError(std::current_exception()));
     }
     loading_ = false;
     showState();
@@ -380,7 +383,7 @@ void CallDetailPage::showApiError(const std::exception_ptr& error) {
     if (failure.retryAfter()) {
         services_.page.snack(l10n::AppLocalizations::of().callDetailRateLimited(QString::number(*failure.retryAfter())));
     } else {
-        services_.page.snack(failure.message());
+        services_.page.snack(callFailureText(failure));
     }
 }
 

@@ -160,7 +160,7 @@ QCoro::Task<void> CallHomePage::load() {
     co_await secondSettled;
     if (self.isNull()) co_return;
     if (firstError || secondError) {
-        error_ = repository->normalizeError(firstError ? firstError : secondError).message();
+        error_ = callFailureText(repository->normalizeError(firstError ? firstError : secondError));
     } else {
         aggregated_->setCalls(aggregated->items);
         community_->setCalls(community->items);

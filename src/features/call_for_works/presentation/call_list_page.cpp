@@ -150,7 +150,7 @@ QCoro::Task<void> CallListPage::loadFirstPage() {
     } catch (...) {
         if (self.isNull()) co_return;
         if (generation != generation_) co_return;
-        error_ = repository->normalizeError(std::current_exception()).message();
+        error_ = callFailureText(repository->normalizeError(std::current_exception()));
         // With calls on screen the list stays; the failure is still told.
         if (calls_->rowCount() > 0) services_.snack(callFailureText(*repository, std::current_exception()));
     }

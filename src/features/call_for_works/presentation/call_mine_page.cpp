@@ -85,7 +85,7 @@ QCoro::Task<void> CallMineTab::load() {
         calls_->setCalls(std::move(page.items));
     } catch (...) {
         if (self.isNull()) co_return;
-        error_ = repository->normalizeError(std::current_exception()).message();
+        error_ = callFailureText(repository->normalizeError(std::current_exception()));
     }
     loading_ = false;
     showState();
@@ -151,7 +151,7 @@ QCoro::Task<void> CallMineTab::runChange(CallItem item, bool deleting) {
         changed = true;
     } catch (...) {
         if (self.isNull()) co_return;
-        services_.page.snack(repository->normalizeError(std::current_exception()).message());
+        services_.page.snack(callFailureText(repository->normalizeError(std::current_exception())));
     }
     if (self.isNull()) co_return;
     if (changed) {

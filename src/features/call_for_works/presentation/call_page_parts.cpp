@@ -3,6 +3,8 @@
 #include "features/call_for_works/presentation/call_cards.h"
 #include "features/call_for_works/presentation/call_list_model.h"
 
+#include "features/social_core/domain/social_api_exception.h"
+#include "features/social_core/domain/social_error_presenter.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
@@ -21,9 +23,12 @@
 
 namespace quillory::calls {
 
+QString callFailureText(const social::SocialApiException& failure) {
+    return social::SocialErrorPresenter::present(failure).line();
+}
+
 QString callFailureText(const CallRepository& repository, const std::exception_ptr& error) {
-    const QString message = repository.normalizeError(error).message();
-    return message.isEmpty() ? l10n::AppLocalizations::of().callRetryTitle() : message;
+    return callFailureText(repository.normalizeError(error));
 }
 
 QCoro::Task<void> toggleListedCallFavorite(QPointer<QWidget> page, CallListModel* list, CallPageServices services,

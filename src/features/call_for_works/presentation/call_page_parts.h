@@ -51,7 +51,9 @@ struct CallPageServices {
     std::function<void(const QString& text)> snack;
 };
 
-// The normalised message of a caught failure, or callRetryTitle when it is empty.
+// A caught failure in the user's words: what happened and what to do, never a
+// status or the server's own text.
+QString callFailureText(const social::SocialApiException& failure);
 QString callFailureText(const CallRepository& repository, const std::exception_ptr& error);
 
 // Flips a listed call's favourite mark, replaces its row in the list and tells

@@ -7,6 +7,7 @@
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/shared_page_app_bar.h"
 
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLineEdit>
@@ -30,6 +31,14 @@ QLineEdit* lineInput(const QString& objectName, bool numeric = false) {
 }
 
 QString joinedNumber(const std::optional<qint64>& value) { return value ? QString::number(*value) : QString(); }
+
+void dropPublishedDraft(CallPublishDraftStore& drafts) {
+    try {
+        drafts.clear();
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "[CallPublishPage] published draft not dropped:" << error.what();
+    }
+}
 
 }  // namespace
 
@@ -57,6 +66,7 @@ CallPublishPage::CallPublishPage(CallPublishServices services, std::optional<QSt
     stack_->addWidget(errorPanel_);
     stack_->addWidget(newCallScrollArea(QStringLiteral("call-publish-scroll"), buildForm()));
     column->addWidget(stack_, 1);
+    if (!isEditing()) restoreDraft();
     // Signed out, nothing is asked of the server.
     if (services_.page.repository->isAuthenticated()) {
         if (callId_) spawnReported(loadExisting(), QStringLiteral("call-publish-load"));
@@ -101,7 +111,10 @@ QWidget* CallPublishPage::buildForm() {
     deadline_ = new CallDeadlineField;
     column->addWidget(new CallFormField(texts.callPublishFieldDeadline(), deadline_));
     connect(deadline_, &CallDeadlineField::pickRequested, this, &CallPublishPage::pickDate);
-    connect(deadline_, &CallDeadlineField::cleared, this, [this] { deadline_->setDeadline(std::nullopt); });
+    connect(deadline_, &CallDeadlineField::cleared, this, [this] {
+        deadline_->setDeadline(std::nullopt);
+        keepDraft();
+    });
     submit_ = new QPushButton(isEditing() ? texts.callPublishActionSave() : texts.callPublishActionPublish());
     submit_->setObjectName(QStringLiteral("call-publish-submit"));
     submit_->setProperty("appButton", QStringLiteral("filled"));
@@ -147,7 +160,7 @@ QCoro::Task<void> CallPublishPage::loadExisting() {
         deadline_->setDeadline(item.deadline ? std::optional<QDate>(item.deadline->date()) : std::nullopt);
     } catch (...) {
         if (self.isNull()) co_return;
-        loadError_ = repository->normalizeError(std::current_exception()).message();
+        loadError_ = callFailureText(repository->normalizeError(std::current_exception()));
     }
     loading_ = false;
     showState();
@@ -206,6 +219,7 @@ QCoro::Task<void> CallPublishPage::handleSubmit() {
         QCoro::Task<CallItem> saving = callId_ ? repository->updateCall(*callId_, draft) : repository->createCall(draft);
         const CallItem saved = co_await saving;
         if (self.isNull()) co_return;
+        if (!callId_ && services_.drafts) dropPublishedDraft(*services_.drafts);
         services_.page.snack(callId_ ? texts.callPublishSuccessEdit() : texts.callPublishSuccessCreate());
         submitting_ = false;
         Q_EMIT settled();
@@ -215,7 +229,7 @@ QCoro::Task<void> CallPublishPage::handleSubmit() {
         if (self.isNull()) co_return;
         const social::SocialApiException failure = repository->normalizeError(std::current_exception());
         services_.page.snack(failure.retryAfter() ? texts.callDetailRateLimited(QString::number(*failure.retryAfter()))
-                                                  : failure.message());
+                                                  : callFailureText(failure));
     }
     submitting_ = false;
     submit_->setEnabled(true);
@@ -231,6 +245,40 @@ QCoro::Task<void> CallPublishPage::runPickDate() {
     const std::optional<QDate> chosen = co_await asking;
     if (self.isNull() || !chosen) co_return;
     deadline_->setDeadline(*chosen);
+    keepDraft();
+}
+
+void CallPublishPage::restoreDraft() {
+    if (!services_.drafts) return;
+    if (const std::optional<CallPublishFields> kept = services_.drafts->load()) {
+        title_->setText(kept->title);
+        summary_->setPlainText(kept->summary);
+        content_->setPlainText(kept->content);
+        genres_->setText(kept->genres);
+        minWords_->setText(kept->minWordCount);
+        maxWords_->setText(kept->maxWordCount);
+        compensation_->setText(kept->compensationKind);
+        contract_->setText(kept->contractKind);
+        extraNote_->setPlainText(kept->extraNote);
+        deadline_->setDeadline(kept->deadline);
+    }
+    // Connected after the restore, so filling the form does not write it back.
+    for (QLineEdit* line : {title_, genres_, minWords_, maxWords_, compensation_, contract_}) {
+        connect(line, &QLineEdit::textChanged, this, &CallPublishPage::keepDraft);
+    }
+    for (QPlainTextEdit* area : {summary_, content_, extraNote_}) {
+        connect(area, &QPlainTextEdit::textChanged, this, &CallPublishPage::keepDraft);
+    }
+}
+
+void CallPublishPage::keepDraft() {
+    if (isEditing() || !services_.drafts) return;
+    try {
+        services_.drafts->save(fields());
+    } catch (const std::exception& error) {
+        // The text is still in the form; only the copy for a restart is missing.
+        qWarning().noquote() << "[CallPublishPage] draft not kept:" << error.what();
+    }
 }
 
 void CallPublishPage::showState() {

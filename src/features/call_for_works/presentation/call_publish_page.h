@@ -4,6 +4,7 @@
 // organisation standing, for information only. After a save the page gives
 // way to the detail page of the saved call.
 
+#include "features/call_for_works/data/call_publish_draft_store.h"
 #include "features/call_for_works/data/publisher_organization_repository.h"
 #include "features/call_for_works/domain/call_publish_form.h"
 #include "features/call_for_works/presentation/call_page_parts.h"
@@ -27,6 +28,8 @@ class CallFormField;
 
 struct CallPublishServices {
     CallPageServices page;
+    // Where an unsent new call is kept; none: nothing is kept.
+    std::shared_ptr<CallPublishDraftStore> drafts;
     // None: no organisation banner.
     std::shared_ptr<PublisherOrganizationRepository> organizations;
     // Puts the route in the page's place.
@@ -69,6 +72,8 @@ private:
     bool validate();
     void showState();
     void showBanner();
+    void restoreDraft();
+    void keepDraft();
 
     CallPublishServices services_;
     std::optional<QString> callId_;

@@ -38,7 +38,7 @@ CommunityWorkReasonDialog::CommunityWorkReasonDialog(const CommunityWorkReasonTe
     row->addStretch(1);
     auto* cancel = new QPushButton(texts.cancel);
     cancel->setObjectName(QStringLiteral("community-work-reason-cancel"));
-    cancel->setProperty("appButton", QStringLiteral("text"));
+    cancel->setProperty("appButton", QStringLiteral("outlined"));
     connect(cancel, &QPushButton::clicked, this, [this] { close_(std::nullopt); });
     row->addWidget(cancel);
     auto* confirmButton = new QPushButton(texts.confirm);

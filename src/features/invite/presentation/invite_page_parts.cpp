@@ -10,6 +10,7 @@
 #include "shared/controls/shared_app_bar_back_button.h"
 #include "shell/app_navigator.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -150,6 +151,33 @@ QWidget* createInviteRewardRuleRows(const InviteRewardPolicy& policy) {
     return rows;
 }
 
+namespace {
+
+// The back arrow only while there is a page to go back to. Asked each time
+// the bar shows: a page is placed in its router after it is built.
+class InviteBackWhenPoppable final : public QObject {
+public:
+    InviteBackWhenPoppable(QWidget* back, QWidget* gap, std::function<app::AppNavigator*()> navigator)
+        : QObject(back), back_(back), gap_(gap), navigator_(std::move(navigator)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            const app::AppNavigator* current = navigator_ ? navigator_() : nullptr;
+            const bool canGoBack = current != nullptr && current->canPop();
+            back_->setVisible(canGoBack);
+            gap_->setVisible(!canGoBack);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* back_;
+    QWidget* gap_;
+    std::function<app::AppNavigator*()> navigator_;
+};
+
+}  // namespace
+
 QWidget* createInviteAppBar(const QString& objectPrefix, const QString& title,
                             const std::function<app::AppNavigator*()>& navigator, QToolButton** refresh) {
     auto* row = new QWidget;
@@ -158,16 +186,15 @@ QWidget* createInviteAppBar(const QString& objectPrefix, const QString& title,
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 0, 8, 0);
     layout->setSpacing(8);
-    app::AppNavigator* current = navigator ? navigator() : nullptr;
-    if (current != nullptr && current->canPop()) {
-        auto* back = new controls::SharedAppBarBackButton([navigator] {
-            if (app::AppNavigator* above = navigator ? navigator() : nullptr) above->maybePop();
-        });
-        back->setObjectName(objectPrefix + QStringLiteral("-back"));
-        layout->addWidget(back, 0, Qt::AlignVCenter);
-    } else {
-        layout->addSpacing(12);
-    }
+    auto* back = new controls::SharedAppBarBackButton([navigator] {
+        if (app::AppNavigator* above = navigator ? navigator() : nullptr) above->maybePop();
+    });
+    back->setObjectName(objectPrefix + QStringLiteral("-back"));
+    layout->addWidget(back, 0, Qt::AlignVCenter);
+    auto* gap = new QWidget;
+    gap->setFixedWidth(12);
+    layout->addWidget(gap);
+    row->installEventFilter(new InviteBackWhenPoppable(back, gap, navigator));
     QLabel* heading = inviteLabel(title, "titleMedium", objectPrefix + QStringLiteral("-title"));
     heading->setWordWrap(false);
     layout->addWidget(heading, 1, Qt::AlignVCenter);

@@ -71,7 +71,7 @@ CashWithdrawDialog::CashWithdrawDialog(std::shared_ptr<CashRepository> repositor
     auto* buttons = new QDialogButtonBox;
     cancel_ = buttons->addButton(walletText("cancel"), QDialogButtonBox::RejectRole);
     cancel_->setObjectName(QStringLiteral("cash-withdraw-cancel"));
-    cancel_->setProperty("appButton", QStringLiteral("text"));
+    cancel_->setProperty("appButton", QStringLiteral("outlined"));
     submit_ = buttons->addButton(walletText("cashWithdrawSubmit"), QDialogButtonBox::ActionRole);
     submit_->setObjectName(QStringLiteral("cash-withdraw-submit"));
     submit_->setProperty("appButton", QStringLiteral("filled"));
