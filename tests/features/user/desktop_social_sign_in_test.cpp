@@ -314,7 +314,7 @@ private Q_SLOTS:
         QuilloryUserAuthRepository repository(config, std::make_shared<SecureUserTokenStore>(secure), &network,
                                               browserDesktopSocialCodeSource(attempt.services()));
 
-        const UserSessionState state = run(repository.signInWithDesktopSocial(provider));
+        const UserSessionState state = run(repository.signInWithDesktopSocial(provider, {}));
         QVERIFY(state.isAuthenticated());
         QCOMPARE(state.jwt, std::optional<QString>(QStringLiteral("j1")));
         QCOMPARE(state.identity->displayName, QStringLiteral("Mira"));
