@@ -265,15 +265,16 @@ private Q_SLOTS:
         }
         rig.server.releaseHeld();
         run(std::move(signingIn));
+        const std::optional<QString> owner =
+            switchAccount ? std::optional<QString>(QStringLiteral("r9")) : std::optional<QString>();
+        QCOMPARE(rig.stored(), owner);
         QVERIFY(rig.waitForRequests(kPost, QStringLiteral("/auth/logout"), 1));
         QCOMPARE(rig.server.requestsTo(kPost, QStringLiteral("/auth/logout"))[0].body, refreshBody("r-late"));
         QCOMPARE(rig.server.requestsTo(kGet, QStringLiteral("/user/me")).size(), switchAccount ? 1 : 0);
         if (switchAccount) {
-            QCOMPARE(rig.stored(), std::optional<QString>(QStringLiteral("r9")));
             QCOMPARE(rig.controller().state().identity->id, QStringLiteral("u2"));
             return;
         }
-        QVERIFY(!rig.stored());
         QVERIFY(rig.controller().isAnonymousGuest());
 
         rig.session = std::make_unique<ServerSession>(rig.server, rig.secure, rig.preferences);
