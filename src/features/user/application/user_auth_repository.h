@@ -85,7 +85,8 @@ public:
     virtual QCoro::Task<UserSessionState> signInWithDesktopSocial(QString provider,
                                                                   UserSessionStillCurrent stillCurrent) = 0;
     // The provider SDK roads; each fails before any request where the
-    // platform has no such road.
+    // platform has no such road. Only QQ's reaches the server once
+    // authorised; the others stop at the SDK this build lacks and store nothing.
     virtual QCoro::Task<UserSessionState> signInWithQQ(UserSessionStillCurrent stillCurrent) = 0;
     virtual QCoro::Task<UserSessionState> signInWithWechat(UserAuthWebViewLauncher launcher) = 0;
     virtual QCoro::Task<UserSessionState> signInWithGoogle(UserAuthWebViewLauncher launcher) = 0;
