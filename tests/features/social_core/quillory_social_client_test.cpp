@@ -2,8 +2,14 @@
 
 #include "social_client_rig.h"
 
+#include "features/user/application/quillory_user_auth_repository.h"
 #include "features/user/application/user_session_controller.h"
+#include "features/user/data/explicit_sign_out_marker.h"
+#include "features/user/data/secure_user_token_store.h"
+#include "features/user/data/shared_preferences_user_identity_snapshot_store.h"
 #include "features/user/data/user_token_store.h"
+#include "platform/preferences/preference_store.h"
+#include "shell/app_secure_store.h"
 #include "task_runner.h"
 
 #include <QTest>
@@ -47,6 +53,19 @@ QStringList authorizations(const QList<FakeSocialServer::Request>& requests) {
         seen.append(request.headers.value(QStringLiteral("authorization")));
     }
     return seen;
+}
+
+// A session controller built again over the session's stores, as the next
+// start builds it.
+std::shared_ptr<user::UserSessionController> socialClientTestRestart(const test::SocialTestSession& session) {
+    auto preferences = std::make_shared<platform::MemoryPreferenceStore>();
+    user::UserSessionControllerServices services;
+    services.repository = std::make_shared<user::QuilloryUserAuthRepository>(
+        session.config, std::make_shared<user::SecureUserTokenStore>(session.secure));
+    services.snapshots = std::make_shared<user::SharedPreferencesUserIdentitySnapshotStore>(preferences);
+    services.signOutMarker = std::make_shared<user::ExplicitSignOutMarker>(preferences);
+    services.timer = std::make_shared<test::FakeSingleShotTimer>();
+    return std::make_shared<user::UserSessionController>(std::nullopt, std::move(services));
 }
 
 }  // namespace quillory_social_client_test
@@ -291,6 +310,8 @@ private Q_SLOTS:
         rig.server.holdRefresh(true);
         rig.server.route(QStringLiteral("GET"), QStringLiteral("/a"), FakeSocialServer::Access::signedIn);
         rig.server.route(QStringLiteral("GET"), QStringLiteral("/b"), FakeSocialServer::Access::signedIn);
+        rig.server.respond(QStringLiteral("POST"), QStringLiteral("/auth/logout"),
+                           [](const FakeSocialServer::Request&, int) { return FakeSocialServer::ok(); });
         auto first = std::make_shared<Outcome<json::Json>>();
         auto joiner = std::make_shared<Outcome<json::Json>>();
         [[maybe_unused]] QCoro::Task<void> a = collectOutcome<json::Json>(rig.client->getJson(QStringLiteral("/a")), first);
@@ -488,6 +509,25 @@ private Q_SLOTS:
             QCOMPARE(rig.session.controller->state().identity->id, QStringLiteral("u2"));
         } else {
             QVERIFY(!rig.session.controller->isAuthenticated());
+        }
+        // The token the dropped refresh was issued is revoked, after the
+        // sign-out's own revocation of the one it found stored.
+        QVERIFY(rig.server.waitForRequests(QStringLiteral("POST"), QStringLiteral("/auth/logout"), switchAccount ? 1 : 2));
+        const QList<FakeSocialServer::Request> logouts = rig.server.requestsTo(QStringLiteral("POST"), QStringLiteral("/auth/logout"));
+        QCOMPARE(logouts.size(), switchAccount ? 1 : 2);
+        QCOMPARE(logouts.last().rawBody, QByteArray(R"({"refreshToken":"refresh-u1-2"})"));
+
+        // The next start, over the same stores, brings u1 back in neither case.
+        const int refreshesBefore = rig.server.refreshCount();
+        const std::shared_ptr<user::UserSessionController> next = socialClientTestRestart(rig.session);
+        QVERIFY(next->startBackgroundRestore());
+        QTRY_VERIFY(next->state().status != user::UserSessionStatus::bootstrapping);
+        if (switchAccount) {
+            QVERIFY(next->isAuthenticated());
+            QCOMPARE(next->state().identity->id, QStringLiteral("u2"));
+        } else {
+            QVERIFY(next->isAnonymousGuest());
+            QCOMPARE(rig.server.refreshCount(), refreshesBefore);
         }
     }
 

@@ -283,20 +283,28 @@ private Q_SLOTS:
         QTRY_VERIFY(portIsFree(attempt.browser.port()));
     }
 
+    // Overtaken: a sign-out or another account came while the exchange ran.
     void exchangesTheCodeWithTheServer_data() {
         QTest::addColumn<QString>("provider");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("wechat") << "wechat" << "/auth/wechat/login"
-                                << QByteArray(R"({"code":"c+1","clientMode":"web"})");
-        QTest::newRow("google") << "google" << "/auth/desktop/google/exchange" << QByteArray(R"({"ticket":"c+1"})");
-        QTest::newRow("qq") << "qq" << "/auth/qq/login"
-                            << QByteArray("{\"code\":\"c+1\",\"redirectUri\":\"https://q.example/auth/qq/callback\"}");
+        QTest::addColumn<bool>("overtaken");
+        for (const bool overtaken : {false, true}) {
+            const char* suffix = overtaken ? ", overtaken" : "";
+            QTest::addRow("wechat%s", suffix) << "wechat" << "/auth/wechat/login"
+                                              << QByteArray(R"({"code":"c+1","clientMode":"web"})") << overtaken;
+            QTest::addRow("google%s", suffix) << "google" << "/auth/desktop/google/exchange"
+                                              << QByteArray(R"({"ticket":"c+1"})") << overtaken;
+            QTest::addRow("qq%s", suffix)
+                << "qq" << "/auth/qq/login"
+                << QByteArray("{\"code\":\"c+1\",\"redirectUri\":\"https://q.example/auth/qq/callback\"}") << overtaken;
+        }
     }
     void exchangesTheCodeWithTheServer() {
         QFETCH(QString, provider);
         QFETCH(QString, path);
         QFETCH(QByteArray, body);
+        QFETCH(bool, overtaken);
         Attempt attempt;
         attempt.server.serveDesktopStart(provider, QStringLiteral("c+1"),
                                          QStringLiteral("https://q.example/auth/qq/callback"));
@@ -314,7 +322,19 @@ private Q_SLOTS:
         QuilloryUserAuthRepository repository(config, std::make_shared<SecureUserTokenStore>(secure), &network,
                                               browserDesktopSocialCodeSource(attempt.services()));
 
-        const UserSessionState state = run(repository.signInWithDesktopSocial(provider));
+        if (overtaken) {
+            attempt.server.enqueue(QStringLiteral("POST"), QStringLiteral("/auth/logout"), FakeQuilloryServer::answer(200, "{}"));
+            QVERIFY_THROWS_EXCEPTION(UserSessionOvertakenError,
+                                     run(repository.signInWithDesktopSocial(provider, [] { return false; })));
+            QVERIFY(!run(secure->read(SecureUserTokenStore::refreshTokenKey())));
+            const QList<FakeQuilloryServer::Request> logouts =
+                attempt.server.requestsTo(QStringLiteral("POST"), QStringLiteral("/auth/logout"));
+            QCOMPARE(logouts.size(), 1);
+            QCOMPARE(logouts[0].body, QByteArray(R"({"refreshToken":"r1"})"));
+            QVERIFY(attempt.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/user/me")).isEmpty());
+            return;
+        }
+        const UserSessionState state = run(repository.signInWithDesktopSocial(provider, {}));
         QVERIFY(state.isAuthenticated());
         QCOMPARE(state.jwt, std::optional<QString>(QStringLiteral("j1")));
         QCOMPARE(state.identity->displayName, QStringLiteral("Mira"));

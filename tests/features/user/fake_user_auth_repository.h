@@ -114,7 +114,7 @@ public:
         co_return;
     }
 
-    QCoro::Task<UserSessionState> signInWithPassword(QString email, QString) override {
+    QCoro::Task<UserSessionState> signInWithPassword(QString email, QString, UserSessionStillCurrent) override {
         calls << QStringLiteral("signInWithPassword:") + email;
         return answer();
     }
@@ -122,11 +122,12 @@ public:
         calls << QStringLiteral("sendPhoneLoginCode:") + phone;
         co_return UserPhoneBindCodeResult{QStringLiteral("1234")};
     }
-    QCoro::Task<UserSessionState> signInWithPhone(QString code, QString phone) override {
+    QCoro::Task<UserSessionState> signInWithPhone(QString code, QString phone, UserSessionStillCurrent) override {
         calls << QStringLiteral("signInWithPhone:") + code + u':' + phone;
         return answer();
     }
-    QCoro::Task<UserRegisterOutcome> registerWithPasswordOutcome(UserRegistrationRequest request) override {
+    QCoro::Task<UserRegisterOutcome> registerWithPasswordOutcome(UserRegistrationRequest request,
+                                                                 UserSessionStillCurrent) override {
         calls << QStringLiteral("register:") + request.email;
         if (actionError) {
             std::rethrow_exception(actionError);
@@ -140,7 +141,7 @@ public:
         }
         co_return true;
     }
-    QCoro::Task<UserSessionState> verifyEmailCode(QString code, QString) override {
+    QCoro::Task<UserSessionState> verifyEmailCode(QString code, QString, UserSessionStillCurrent) override {
         calls << QStringLiteral("verifyEmailCode:") + code;
         return answer();
     }
@@ -186,11 +187,11 @@ public:
         std::optional<UserAuthBindingsSnapshot> result = bindings;
         co_return result;
     }
-    QCoro::Task<UserSessionState> signInWithDesktopSocial(QString provider) override {
+    QCoro::Task<UserSessionState> signInWithDesktopSocial(QString provider, UserSessionStillCurrent) override {
         calls << QStringLiteral("desktopSocial:") + provider;
         return answer();
     }
-    QCoro::Task<UserSessionState> signInWithQQ() override {
+    QCoro::Task<UserSessionState> signInWithQQ(UserSessionStillCurrent) override {
         calls << QStringLiteral("signInWithQQ");
         return answer();
     }
@@ -218,7 +219,7 @@ public:
         calls << QStringLiteral("authorizeWechat");
         co_return QStringLiteral("wx-code");
     }
-    QCoro::Task<UserSessionState> upgradeFromLegacyAmbrelWechatCode(QString code) override {
+    QCoro::Task<UserSessionState> upgradeFromLegacyAmbrelWechatCode(QString code, UserSessionStillCurrent) override {
         calls << QStringLiteral("upgradeWechat:") + code;
         return answer();
     }
@@ -234,12 +235,12 @@ public:
     QCoro::Task<LegacyAmbrelUserCard> updateLegacyAmbrelUserCard(QString, LegacyAmbrelUserCardUpdate) override {
         co_return LegacyAmbrelUserCard{};
     }
-    QCoro::Task<UserSessionState> upgradeFromLegacyAmbrel(QString email, QString) override {
+    QCoro::Task<UserSessionState> upgradeFromLegacyAmbrel(QString email, QString, UserSessionStillCurrent) override {
         calls << QStringLiteral("upgrade:") + email;
         return answer();
     }
-    QCoro::Task<UserSessionState> upgradeFromLegacyAmbrelSocial(QString accessToken, QString provider,
-                                                                QString uid) override {
+    QCoro::Task<UserSessionState> upgradeFromLegacyAmbrelSocial(QString accessToken, QString provider, QString uid,
+                                                                UserSessionStillCurrent) override {
         calls << QStringLiteral("upgradeSocial:") + accessToken + u':' + provider + u':' + uid;
         return answer();
     }
@@ -247,7 +248,7 @@ public:
         calls << QStringLiteral("link:") + token + u':' + email;
         return linkAnswer();
     }
-    QCoro::Task<void> deleteAccount(QString token) override {
+    QCoro::Task<void> deleteAccount(QString token, UserSessionStillCurrent) override {
         calls << QStringLiteral("deleteAccount:") + token;
         if (actionError) {
             std::rethrow_exception(actionError);

@@ -130,7 +130,7 @@ private Q_SLOTS:
         rig.server.enqueue(QStringLiteral("POST"), QStringLiteral("/auth/login"),
                            html ? FakeQuilloryServer::page(status, body) : FakeQuilloryServer::answer(status, body));
         try {
-            run(rig.repository->signInWithPassword(QStringLiteral("a@b.c"), QStringLiteral("pw")));
+            run(rig.repository->signInWithPassword(QStringLiteral("a@b.c"), QStringLiteral("pw"), {}));
             QFAIL("the sign-in succeeded");
         } catch (const UserAuthError& error) {
             QCOMPARE(error.serverCode().value_or(QString()), code);
@@ -149,7 +149,7 @@ private Q_SLOTS:
         rig.server.enqueue(QStringLiteral("POST"), QStringLiteral("/auth/login"),
                            FakeQuilloryServer::page(200, "<html>ok</html>"));
         try {
-            run(rig.repository->signInWithPassword(QStringLiteral("a@b.c"), QStringLiteral("pw")));
+            run(rig.repository->signInWithPassword(QStringLiteral("a@b.c"), QStringLiteral("pw"), {}));
             QFAIL("the sign-in succeeded");
         } catch (const UserAuthError& error) {
             QVERIFY(!error.isTokenRejected());
@@ -172,7 +172,7 @@ private Q_SLOTS:
         RepositoryTestRig rig(closedBase);
         rig.server.enqueue(QStringLiteral("POST"), QStringLiteral("/auth/login"), FakeQuilloryServer::dropped());
         try {
-            run(rig.repository->signInWithPassword(QStringLiteral("a@b.c"), QStringLiteral("pw")));
+            run(rig.repository->signInWithPassword(QStringLiteral("a@b.c"), QStringLiteral("pw"), {}));
             QFAIL("the sign-in succeeded");
         } catch (const UserAuthTransportError&) {
         } catch (const std::exception& error) {
@@ -255,7 +255,7 @@ private Q_SLOTS:
         request.inviteCode = inviteCode;
         request.nickname = nickname;
         request.inviteContext = context;
-        const UserRegisterOutcome outcome = run(rig.repository->registerWithPasswordOutcome(request));
+        const UserRegisterOutcome outcome = run(rig.repository->registerWithPasswordOutcome(request, {}));
         QCOMPARE(std::get<UserRegisterPendingVerification>(outcome).email, QStringLiteral("a@b.c"));
         QCOMPARE(rig.server.requests().value(0).body, body);
         QVERIFY(!rig.storedRefreshToken());
@@ -269,7 +269,7 @@ private Q_SLOTS:
         UserRegistrationRequest request;
         request.email = QStringLiteral("a@b.c");
         request.password = QStringLiteral("p");
-        const UserRegisterOutcome outcome = run(rig.repository->registerWithPasswordOutcome(request));
+        const UserRegisterOutcome outcome = run(rig.repository->registerWithPasswordOutcome(request, {}));
         const UserSessionState& state = std::get<UserRegisterCompleted>(outcome).state;
         QCOMPARE(state.jwt, std::optional<QString>(QStringLiteral("j1")));
         QCOMPARE(state.identity->displayName, QStringLiteral("Mira"));
@@ -280,12 +280,12 @@ private Q_SLOTS:
     void authenticationAnswersNeedBothTokensAndAUser() {
         RepositoryTestRig rig;
         rig.server.enqueue(QStringLiteral("POST"), QStringLiteral("/auth/login"), FakeQuilloryServer::answer(200, "[1]"));
-        QCOMPARE(repositoryTestStateFailure(rig.repository->signInWithPassword(QStringLiteral("a"), QStringLiteral("p"))),
+        QCOMPARE(repositoryTestStateFailure(rig.repository->signInWithPassword(QStringLiteral("a"), QStringLiteral("p"), {})),
                  QStringLiteral("Missing refresh token in auth response."));
 
         rig.server.enqueue(QStringLiteral("POST"), QStringLiteral("/auth/login"),
                            FakeQuilloryServer::answer(200, R"({"refreshToken":"r0"})"));
-        QCOMPARE(repositoryTestStateFailure(rig.repository->signInWithPassword(QStringLiteral("a"), QStringLiteral("p"))),
+        QCOMPARE(repositoryTestStateFailure(rig.repository->signInWithPassword(QStringLiteral("a"), QStringLiteral("p"), {})),
                  QStringLiteral("Missing access token in auth response."));
         QVERIFY(!rig.storedRefreshToken());
 
@@ -293,7 +293,7 @@ private Q_SLOTS:
                            FakeQuilloryServer::authAnswer(QStringLiteral("r1"), QStringLiteral("j1")));
         rig.server.enqueue(QStringLiteral("GET"), QStringLiteral("/user/me"),
                            FakeQuilloryServer::answer(200, R"({"user":"u1"})"));
-        QCOMPARE(repositoryTestStateFailure(rig.repository->signInWithPassword(QStringLiteral("a"), QStringLiteral("p"))),
+        QCOMPARE(repositoryTestStateFailure(rig.repository->signInWithPassword(QStringLiteral("a"), QStringLiteral("p"), {})),
                  QStringLiteral("Expected map payload."));
         QCOMPARE(rig.storedRefreshToken(), std::optional<QString>(QStringLiteral("r1")));
     }
@@ -315,7 +315,7 @@ private Q_SLOTS:
         const UserPhoneBindCodeResult login = run(rig.repository->sendPhoneLoginCode(QStringLiteral(" 138 ")));
         QCOMPARE(login.debugCode, std::optional<QString>(QStringLiteral("1234")));
         QVERIFY(!run(rig.repository->sendPhoneBindCode(QStringLiteral("139"))).debugCode);
-        QCOMPARE(run(rig.repository->signInWithPhone(QStringLiteral(" 9 "), QStringLiteral(" 138 "))).jwt,
+        QCOMPARE(run(rig.repository->signInWithPhone(QStringLiteral(" 9 "), QStringLiteral(" 138 "), {})).jwt,
                  std::optional<QString>(QStringLiteral("j1")));
         QCOMPARE(run(rig.repository->checkEmailAvailability(QStringLiteral(" a@b.c "))), std::optional<bool>(true));
         QCOMPARE(run(rig.repository->requestPasswordReset(QStringLiteral("a@b.c"))),

@@ -203,9 +203,9 @@ private Q_SLOTS:
         rig.store(QStringLiteral("r1"));
         rig.server.enqueue(QStringLiteral("DELETE"), QStringLiteral("/user/account"), FakeQuilloryServer::answer(500, "{}"));
         rig.server.enqueue(QStringLiteral("DELETE"), QStringLiteral("/user/account"), FakeQuilloryServer::answer(204, ""));
-        QVERIFY_THROWS_EXCEPTION(UserAuthError, run(rig.repository->deleteAccount(QStringLiteral("j1"))));
+        QVERIFY_THROWS_EXCEPTION(UserAuthError, run(rig.repository->deleteAccount(QStringLiteral("j1"), {})));
         QCOMPARE(rig.stored(), std::optional<QString>(QStringLiteral("r1")));
-        run(rig.repository->deleteAccount(QStringLiteral("j1")));
+        run(rig.repository->deleteAccount(QStringLiteral("j1"), {}));
         QVERIFY(!rig.stored());
         const QList<FakeQuilloryServer::Request> sent = rig.server.requests();
         QCOMPARE(sent.size(), 2);
@@ -264,11 +264,11 @@ private Q_SLOTS:
             rig.server.enqueue(QStringLiteral("POST"), QStringLiteral("/auth/logout"), FakeQuilloryServer::dropped());
 
             try {
-                run(rig.repository->signInWithPassword(QStringLiteral("a@b.c"), markers[0]));
+                run(rig.repository->signInWithPassword(QStringLiteral("a@b.c"), markers[0], {}));
             } catch (const UserAuthError& error) {
                 QVERIFY(!error.message().contains(markers[0]));
             }
-            const UserSessionState signedIn = run(rig.repository->signInWithPassword(QStringLiteral("a@b.c"), markers[0]));
+            const UserSessionState signedIn = run(rig.repository->signInWithPassword(QStringLiteral("a@b.c"), markers[0], {}));
             QCOMPARE(signedIn.jwt, std::optional<QString>(markers[2]));
             QCOMPARE(rig.stored(), std::optional<QString>(markers[1]));
             QVERIFY(run(rig.repository->restoreSession({})).isAnonymousGuest());

@@ -125,13 +125,13 @@ private Q_SLOTS:
             rig.code.redirectUri = redirect;
         }
         if (!accepted) {
-            QCOMPARE(stateFailure(rig.repository->signInWithDesktopSocial(QStringLiteral("qq"))),
+            QCOMPARE(stateFailure(rig.repository->signInWithDesktopSocial(QStringLiteral("qq"), {})),
                      QStringLiteral("QQ 授权回调配置无效"));
             QVERIFY(rig.server.requests().isEmpty());
             return;
         }
         rig.scriptSignIn(QStringLiteral("/auth/qq/login"));
-        QVERIFY(run(rig.repository->signInWithDesktopSocial(QStringLiteral("qq"))).isAuthenticated());
+        QVERIFY(run(rig.repository->signInWithDesktopSocial(QStringLiteral("qq"), {})).isAuthenticated());
         QCOMPARE(rig.server.requestsTo(kPost, QStringLiteral("/auth/qq/login")).first().body,
                  QByteArray("{\"code\":\"c1\",\"redirectUri\":\"https://q.example/api/auth/qq/callback\"}"));
     }
@@ -139,7 +139,7 @@ private Q_SLOTS:
     void refusesACodeOfAnotherProvider() {
         Rig rig;
         rig.code = DesktopSocialCode{QStringLiteral("c1"), QStringLiteral("google"), std::nullopt};
-        QCOMPARE(stateFailure(rig.repository->signInWithDesktopSocial(QStringLiteral("wechat"))),
+        QCOMPARE(stateFailure(rig.repository->signInWithDesktopSocial(QStringLiteral("wechat"), {})),
                  QStringLiteral("授权来源不一致"));
         QCOMPARE(rig.requestedProviders, QStringList{QStringLiteral("wechat")});
         QVERIFY(rig.server.requests().isEmpty());
@@ -152,7 +152,7 @@ private Q_SLOTS:
         const QString qq = QStringLiteral(
             "当前环境暂不支持 QQ 登录：需要 iOS/Android 平台、已安装 QQ 客户端，且已完成 QQ 互联应用配置。QQ "
             "登录没有网页态兜底（后端未提供对应接口，见 docs/tasks/AU-USER-013.md），无法退回浏览器授权流程。");
-        QTest::newRow("signInWithQQ") << Operation([](auto& r) { return discarded(r.signInWithQQ()); })
+        QTest::newRow("signInWithQQ") << Operation([](auto& r) { return discarded(r.signInWithQQ({})); })
                                       << "authErrorQqUnavailable" << qq;
         QTest::newRow("authorizeLegacyAmbrelQQ")
             << Operation([](auto& r) { return discarded(r.authorizeLegacyAmbrelQQ()); }) << "authErrorQqUnavailable"
@@ -237,10 +237,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("authorization");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("social upgrade")
-            << Operation([](auto& r) { return discarded(r.upgradeFromLegacyAmbrelSocial("at", "qq", "uid1")); })
+            << Operation([](auto& r) { return discarded(r.upgradeFromLegacyAmbrelSocial("at", "qq", "uid1", {})); })
             << "/migration/ambrel/upgrade" << "" << QByteArray(R"({"provider":"qq","uid":"uid1","accessToken":"at"})");
         QTest::newRow("wechat upgrade")
-            << Operation([](auto& r) { return discarded(r.upgradeFromLegacyAmbrelWechatCode("wx")); })
+            << Operation([](auto& r) { return discarded(r.upgradeFromLegacyAmbrelWechatCode("wx", {})); })
             << "/migration/ambrel/upgrade" << "" << QByteArray(R"({"provider":"weixin","code":"wx"})");
         QTest::newRow("link") << Operation([](auto& r) { return r.linkLegacyAmbrel("t1", " a@b.example ", "pw"); })
                               << "/migration/ambrel/link" << "Bearer t1"

@@ -17,6 +17,8 @@
 #include <QNetworkAccessManager>
 #include <QTest>
 
+#include <functional>
+
 using namespace quillory;
 using namespace quillory::user;
 using quillory::json::Json;
@@ -103,6 +105,14 @@ struct Rig {
     }
 };
 
+// Starts a sign-in road of the controller; its result is read from the session.
+using SignInRoad = std::function<QCoro::Task<void>(UserSessionController&)>;
+
+template <class T>
+QCoro::Task<void> sessionServerDiscarded(QCoro::Task<T> task) {
+    co_await task;
+}
+
 void settle() {
     for (int turn = 0; turn < 20; ++turn) {
         QCoreApplication::processEvents();
@@ -111,6 +121,8 @@ void settle() {
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(SignInRoad)
 
 // The session against the account server, where answers arrive late.
 class UserSessionServerTest : public QObject {
@@ -172,6 +184,118 @@ private Q_SLOTS:
         QCOMPARE(rig.controller().state().identity->id, QStringLiteral("u1"));
         QCOMPARE(rig.server.requestsTo(kPost, QStringLiteral("/auth/refresh")).last().body, refreshBody("r2"));
         QCOMPARE(rig.stored(), std::optional<QString>(QStringLiteral("r3")));
+    }
+
+    // A sign-in whose answer comes after a sign-out or another account's
+    // sign-in stores nothing: its token is revoked, and the next start
+    // restores nobody (or the account that came since).
+    void anOvertakenSignInLeavesNoToken_data() {
+        QTest::addColumn<SignInRoad>("road");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("legacy");
+        QTest::addColumn<bool>("switchAccount");
+        struct Road {
+            const char* name;
+            const char* path;
+            bool legacy;
+            SignInRoad start;
+        };
+        const QList<Road> roads{
+            {"password", "/auth/login", false,
+             [](UserSessionController& c) {
+                 return sessionServerDiscarded(c.signInWithPassword(QStringLiteral("m@x.org"), QStringLiteral("pw")));
+             }},
+            {"phone", "/auth/phone/login", false,
+             [](UserSessionController& c) {
+                 return sessionServerDiscarded(c.signInWithPhone(QStringLiteral("1234"), QStringLiteral("13800000000")));
+             }},
+            {"register", "/auth/register", false,
+             [](UserSessionController& c) {
+                 UserRegistrationRequest request;
+                 request.email = QStringLiteral("m@x.org");
+                 request.password = QStringLiteral("pw-long-enough");
+                 return sessionServerDiscarded(c.registerWithPassword(request));
+             }},
+            {"e-mail verification", "/auth/verify-code", false,
+             [](UserSessionController& c) {
+                 return sessionServerDiscarded(c.verifyEmailCode(QStringLiteral("123456"), QStringLiteral("m@x.org")));
+             }},
+            {"legacy sign-in", "/migration/ambrel/upgrade", true,
+             [](UserSessionController& c) {
+                 return sessionServerDiscarded(c.signInWithLegacyAmbrel(QStringLiteral("m@x.org"), QStringLiteral("pw")));
+             }},
+            {"legacy upgrade", "/migration/ambrel/upgrade", true,
+             [](UserSessionController& c) {
+                 return sessionServerDiscarded(c.tryUpgradeFromLegacyAmbrel(QStringLiteral("m@x.org"), QStringLiteral("pw")));
+             }},
+            {"legacy social upgrade", "/migration/ambrel/upgrade", true,
+             [](UserSessionController& c) {
+                 return sessionServerDiscarded(c.tryUpgradeFromLegacyAmbrelSocial(
+                     QStringLiteral("qq"), QStringLiteral("uid1"), QStringLiteral("qq-token")));
+             }},
+        };
+        for (const Road& road : roads) {
+            for (const bool switchAccount : {false, true}) {
+                QTest::addRow("%s, then %s", road.name, switchAccount ? "another account" : "sign-out")
+                    << road.start << QString::fromUtf8(road.path) << road.legacy << switchAccount;
+            }
+        }
+    }
+
+    void anOvertakenSignInLeavesNoToken() {
+        QFETCH(SignInRoad, road);
+        QFETCH(QString, path);
+        QFETCH(bool, legacy);
+        QFETCH(bool, switchAccount);
+        Rig rig;
+        run(rig.controller().bootstrap());
+        QVERIFY(rig.controller().isAnonymousGuest());
+        FakeQuilloryServer::Reply late = legacy
+            ? FakeQuilloryServer::legacyUpgradeAnswer(QStringLiteral("r-late"), QStringLiteral("j-late"), 7)
+            : FakeQuilloryServer::authAnswer(QStringLiteral("r-late"), QStringLiteral("j-late"));
+        rig.server.enqueue(kPost, path, FakeQuilloryServer::held(late));
+        rig.server.enqueue(kPost, QStringLiteral("/auth/logout"), FakeQuilloryServer::answer(200, "{}"));
+        QCoro::Task<void> signingIn = road(rig.controller());
+        QTRY_COMPARE(rig.server.heldCount(), 1);
+
+        if (switchAccount) {
+            QVERIFY(rig.signIn("u2", "r9"));
+        } else {
+            run(rig.controller().signOut());
+        }
+        rig.server.releaseHeld();
+        run(std::move(signingIn));
+        const std::optional<QString> owner =
+            switchAccount ? std::optional<QString>(QStringLiteral("r9")) : std::optional<QString>();
+        QCOMPARE(rig.stored(), owner);
+        QVERIFY(rig.waitForRequests(kPost, QStringLiteral("/auth/logout"), 1));
+        QCOMPARE(rig.server.requestsTo(kPost, QStringLiteral("/auth/logout"))[0].body, refreshBody("r-late"));
+        QCOMPARE(rig.server.requestsTo(kGet, QStringLiteral("/user/me")).size(), switchAccount ? 1 : 0);
+        if (switchAccount) {
+            QCOMPARE(rig.controller().state().identity->id, QStringLiteral("u2"));
+            return;
+        }
+        QVERIFY(rig.controller().isAnonymousGuest());
+
+        rig.session = std::make_unique<ServerSession>(rig.server, rig.secure, rig.preferences);
+        QVERIFY(rig.controller().startBackgroundRestore());
+        QTRY_VERIFY(rig.controller().isAnonymousGuest());
+        QCOMPARE(rig.server.requestsTo(kPost, QStringLiteral("/auth/refresh")).size(), 0);
+    }
+
+    void aDeletionOvertakenBySignInKeepsThatAccountsToken() {
+        Rig rig;
+        QVERIFY(rig.signIn("u1", "r1"));
+        rig.server.enqueue(QStringLiteral("DELETE"), QStringLiteral("/user/account"),
+                           FakeQuilloryServer::held(FakeQuilloryServer::answer(204, "")));
+        QCoro::Task<void> deleting = rig.controller().deleteAccount();
+        QTRY_COMPARE(rig.server.heldCount(), 1);
+        QVERIFY(rig.signIn("u2", "r9"));
+        rig.server.releaseHeld();
+        run(std::move(deleting));
+        QCOMPARE(rig.stored(), std::optional<QString>(QStringLiteral("r9")));
+        QCOMPARE(rig.controller().state().identity->id, QStringLiteral("u2"));
+        QVERIFY(rig.controller().isAuthenticated());
     }
 
     void theDefaultAvatarSendsNameAndPictureOnce() {

@@ -55,6 +55,28 @@ bool socialRefreshOk(const SocialRefreshAnswer& answer) {
     return answer.status && *answer.status >= 200 && *answer.status <= 299;
 }
 
+// The refresh token a successful answer issued; nothing otherwise.
+std::optional<QString> socialRefreshIssuedToken(const SocialRefreshAnswer& answer) {
+    if (!socialRefreshOk(answer)) return std::nullopt;
+    const std::optional<json::Json> parsed = json::parseOutside(QByteArrayView(answer.body));
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    bool malformed = false;
+    std::optional<QString> token = socialRefreshText(*parsed, "refreshToken", malformed);
+    if (malformed || !token || text::isBlank(*token)) return std::nullopt;
+    return token;
+}
+
+// Tells the server to forget a token nobody will use; its failure is ignored
+// (the token then expires on its own).
+QCoro::Task<void> socialRefreshRevoke(QNetworkAccessManager* network, QString base, QString refreshToken) {
+    QNetworkRequest request{QUrl(base + QStringLiteral("/auth/logout"))};
+    request.setRawHeader("Content-Type", "application/json");
+    json::Json body = json::Json::object();
+    body["refreshToken"] = json::toUtf8(refreshToken);
+    QCoro::Task<SocialRefreshAnswer> sending = socialRefreshSend(network, request, json::dumpCompact(body));
+    co_await sending;
+}
+
 }  // namespace
 
 SocialTokenRefresh::SocialTokenRefresh(std::shared_ptr<const user::UserAuthFeatureConfig> config,
@@ -114,6 +136,11 @@ QCoro::Task<bool> SocialTokenRefresh::run(std::shared_ptr<SocialTokenRefresh> se
     const SocialRefreshAnswer refreshed = co_await posting;
     if (ended()) {
         qWarning().noquote() << "[QuillorySocialClient] token refresh dropped: the session ended meanwhile";
+        // Stored nowhere, so the token it issued is revoked.
+        if (const std::optional<QString> issued = socialRefreshIssuedToken(refreshed)) {
+            QCoro::Task<void> revoking = socialRefreshRevoke(self->network_, base, *issued);
+            co_await revoking;
+        }
         co_return false;
     }
     if (!socialRefreshOk(refreshed)) {

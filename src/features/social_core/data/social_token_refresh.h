@@ -8,7 +8,8 @@
 // A refresh belongs to the session generation that met the 401. When that
 // generation ends while it runs (a sign-out, another account signing in),
 // its answer is dropped unwritten: the token store and the session belong
-// to whoever came since.
+// to whoever came since. A refresh token the server issued for it is
+// revoked ("/auth/logout"), best effort.
 //
 // The stored refresh token is deleted only when the server refuses it (a
 // status from 400 to 499); a server error or a transport failure keeps it,

@@ -244,10 +244,18 @@ QCoro::Task<UserSessionState> QuilloryUserAuthRepository::stateFromCurrentUser(Q
     co_return state;
 }
 
-QCoro::Task<UserSessionState> QuilloryUserAuthRepository::consumeAuthPayload(Json answer) {
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::consumeAuthPayload(Json answer,
+                                                                            UserSessionStillCurrent stillCurrent) {
     const QString refreshToken =
         reply::readRequiredString(answer, "refreshToken", "Missing refresh token in auth response.");
     const QString accessToken = reply::readRequiredString(answer, "jwt", "Missing access token in auth response.");
+    // Whoever signed in or out since owns the token store: this token would
+    // sign the overtaken account in again at the next start.
+    if (stillCurrent && !stillCurrent()) {
+        QCoro::Task<void> revoking = revokeRefreshToken(refreshToken);
+        co_await revoking;
+        throw UserSessionOvertakenError();
+    }
     // Stored first, so a failing user lookup still leaves a usable token.
     co_await tokens_->writeRefreshToken(refreshToken);
     QCoro::Task<UserSessionState> loading = stateFromCurrentUser(accessToken);
@@ -255,10 +263,11 @@ QCoro::Task<UserSessionState> QuilloryUserAuthRepository::consumeAuthPayload(Jso
     co_return state;
 }
 
-QCoro::Task<UserSessionState> QuilloryUserAuthRepository::authenticate(QString path, Json body) {
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::authenticate(QString path, Json body,
+                                                                      UserSessionStillCurrent stillCurrent) {
     QCoro::Task<Json> sent = postJson(std::move(path), std::move(body), std::nullopt);
     Json answer = co_await sent;
-    QCoro::Task<UserSessionState> consumed = consumeAuthPayload(std::move(answer));
+    QCoro::Task<UserSessionState> consumed = consumeAuthPayload(std::move(answer), std::move(stillCurrent));
     UserSessionState state = co_await consumed;
     co_return state;
 }
@@ -352,11 +361,12 @@ QCoro::Task<void> QuilloryUserAuthRepository::signOut() {
     co_await revoking;
 }
 
-QCoro::Task<UserSessionState> QuilloryUserAuthRepository::signInWithPassword(QString email, QString password) {
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::signInWithPassword(QString email, QString password,
+                                                                            UserSessionStillCurrent stillCurrent) {
     Json body = Json::object();
     body["email"] = userAuthTrimmed(email);
     body["password"] = json::toUtf8(password);
-    QCoro::Task<UserSessionState> signingIn = authenticate(QStringLiteral("/auth/login"), std::move(body));
+    QCoro::Task<UserSessionState> signingIn = authenticate(QStringLiteral("/auth/login"), std::move(body), std::move(stillCurrent));
     UserSessionState state = co_await signingIn;
     co_return state;
 }
@@ -370,17 +380,18 @@ QCoro::Task<UserPhoneBindCodeResult> QuilloryUserAuthRepository::sendPhoneLoginC
     co_return userAuthDebugCode(answer);
 }
 
-QCoro::Task<UserSessionState> QuilloryUserAuthRepository::signInWithPhone(QString code, QString phone) {
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::signInWithPhone(QString code, QString phone,
+                                                                         UserSessionStillCurrent stillCurrent) {
     Json body = Json::object();
     body["phone"] = userAuthTrimmed(phone);
     body["code"] = userAuthTrimmed(code);
-    QCoro::Task<UserSessionState> signingIn = authenticate(QStringLiteral("/auth/phone/login"), std::move(body));
+    QCoro::Task<UserSessionState> signingIn = authenticate(QStringLiteral("/auth/phone/login"), std::move(body), std::move(stillCurrent));
     UserSessionState state = co_await signingIn;
     co_return state;
 }
 
 QCoro::Task<UserRegisterOutcome> QuilloryUserAuthRepository::registerWithPasswordOutcome(
-    UserRegistrationRequest request) {
+    UserRegistrationRequest request, UserSessionStillCurrent stillCurrent) {
     const QString email = text::trimmed(request.email);
     Json body = Json::object();
     body["email"] = json::toUtf8(email);
@@ -402,7 +413,7 @@ QCoro::Task<UserRegisterOutcome> QuilloryUserAuthRepository::registerWithPasswor
     if (pending != nullptr && pending->is_boolean() && pending->get<bool>()) {
         co_return UserRegisterOutcome(UserRegisterPendingVerification{email});
     }
-    QCoro::Task<UserSessionState> consumed = consumeAuthPayload(std::move(answer));
+    QCoro::Task<UserSessionState> consumed = consumeAuthPayload(std::move(answer), std::move(stillCurrent));
     UserSessionState state = co_await consumed;
     co_return UserRegisterOutcome(UserRegisterCompleted{std::move(state)});
 }
@@ -428,11 +439,12 @@ QCoro::Task<std::optional<bool>> QuilloryUserAuthRepository::checkEmailAvailabil
     co_return exists;
 }
 
-QCoro::Task<UserSessionState> QuilloryUserAuthRepository::verifyEmailCode(QString code, QString email) {
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::verifyEmailCode(QString code, QString email,
+                                                                         UserSessionStillCurrent stillCurrent) {
     Json body = Json::object();
     body["email"] = userAuthTrimmed(email);
     body["code"] = userAuthTrimmed(code);
-    QCoro::Task<UserSessionState> verifying = authenticate(QStringLiteral("/auth/verify-code"), std::move(body));
+    QCoro::Task<UserSessionState> verifying = authenticate(QStringLiteral("/auth/verify-code"), std::move(body), std::move(stillCurrent));
     UserSessionState state = co_await verifying;
     co_return state;
 }
@@ -544,10 +556,12 @@ QCoro::Task<std::optional<UserAuthBindingsSnapshot>> QuilloryUserAuthRepository:
     co_return reply::parseReturnedBindingsSnapshot(answer);
 }
 
-QCoro::Task<void> QuilloryUserAuthRepository::deleteAccount(QString token) {
+QCoro::Task<void> QuilloryUserAuthRepository::deleteAccount(QString token, UserSessionStillCurrent stillCurrent) {
     QCoro::Task<Json> sent = deleteJson(QStringLiteral("/user/account"), std::move(token));
     co_await sent;
-    co_await tokens_->clearRefreshToken();
+    if (!stillCurrent || stillCurrent()) {
+        co_await tokens_->clearRefreshToken();
+    }
 }
 
 QString QuilloryUserAuthRepository::resolveAvatarImageUrl(const QString& picture) const {
@@ -601,7 +615,8 @@ QCoro::Task<OnlineAvatarPage> QuilloryUserAuthRepository::listAvatarsByCategory(
     co_return page;
 }
 
-QCoro::Task<UserSessionState> QuilloryUserAuthRepository::signInWithDesktopSocial(QString provider) {
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::signInWithDesktopSocial(
+    QString provider, UserSessionStillCurrent stillCurrent) {
     const QUrl apiBase(config_->apiBaseUrl());
     const bool chinese = l10n::AppLanguage::isChinese();
     QCoro::Task<DesktopSocialCode> obtaining = codeSource_(apiBase, chinese, provider);
@@ -629,7 +644,7 @@ QCoro::Task<UserSessionState> QuilloryUserAuthRepository::signInWithDesktopSocia
     } else {
         throw UserAuthArgumentError(QStringLiteral("Unsupported desktop sign-in provider: ") + provider);
     }
-    QCoro::Task<UserSessionState> signingIn = authenticate(path, std::move(body));
+    QCoro::Task<UserSessionState> signingIn = authenticate(path, std::move(body), std::move(stillCurrent));
     UserSessionState state = co_await signingIn;
     co_return state;
 }
@@ -653,13 +668,13 @@ QCoro::Task<LegacyAmbrelSocialProof> QuilloryUserAuthRepository::authorizeLegacy
     co_return LegacyAmbrelSocialProof{};
 }
 
-QCoro::Task<UserSessionState> QuilloryUserAuthRepository::signInWithQQ() {
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::signInWithQQ(UserSessionStillCurrent stillCurrent) {
     QCoro::Task<LegacyAmbrelSocialProof> authorizing = authorizeLegacyAmbrelQQ();
     const LegacyAmbrelSocialProof proof = co_await authorizing;
     Json body = Json::object();
     body["accessToken"] = json::toUtf8(proof.accessToken);
     body["openid"] = json::toUtf8(proof.openid);
-    QCoro::Task<UserSessionState> signingIn = authenticate(QStringLiteral("/auth/qq/login"), std::move(body));
+    QCoro::Task<UserSessionState> signingIn = authenticate(QStringLiteral("/auth/qq/login"), std::move(body), std::move(stillCurrent));
     UserSessionState state = co_await signingIn;
     co_return state;
 }
@@ -709,14 +724,15 @@ QCoro::Task<UserSessionState> QuilloryUserAuthRepository::signInWithHuawei() {
     throw userAuthNoProviderSdk("Huawei");
 }
 
-QCoro::Task<UserSessionState> QuilloryUserAuthRepository::upgradeLegacy(Json body) {
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::upgradeLegacy(Json body,
+                                                                       UserSessionStillCurrent stillCurrent) {
     QCoro::Task<Json> sent = postJson(QStringLiteral("/migration/ambrel/upgrade"), std::move(body), std::nullopt);
     Json answer = co_await sent;
     static const QRegularExpression legacyId(QStringLiteral("^[1-9][0-9]*$"));
     if (!legacyId.match(userAuthLegacyUserId(answer)).hasMatch()) {
         throw StateError(QStringLiteral("Legacy account verification did not return a valid legacy user id."));
     }
-    QCoro::Task<UserSessionState> consumed = consumeAuthPayload(std::move(answer));
+    QCoro::Task<UserSessionState> consumed = consumeAuthPayload(std::move(answer), std::move(stillCurrent));
     UserSessionState state = co_await consumed;
     co_return state;
 }
@@ -726,32 +742,33 @@ QCoro::Task<void> QuilloryUserAuthRepository::linkLegacy(QString token, Json bod
     co_await sent;
 }
 
-QCoro::Task<UserSessionState> QuilloryUserAuthRepository::upgradeFromLegacyAmbrel(QString email, QString password) {
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::upgradeFromLegacyAmbrel(QString email, QString password,
+                                                                                 UserSessionStillCurrent stillCurrent) {
     Json body = Json::object();
     body["email"] = userAuthTrimmed(email);
     body["password"] = json::toUtf8(password);
-    QCoro::Task<UserSessionState> upgrading = upgradeLegacy(std::move(body));
+    QCoro::Task<UserSessionState> upgrading = upgradeLegacy(std::move(body), std::move(stillCurrent));
     UserSessionState state = co_await upgrading;
     co_return state;
 }
 
-QCoro::Task<UserSessionState> QuilloryUserAuthRepository::upgradeFromLegacyAmbrelSocial(QString accessToken,
-                                                                                        QString provider,
-                                                                                        QString uid) {
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::upgradeFromLegacyAmbrelSocial(
+    QString accessToken, QString provider, QString uid, UserSessionStillCurrent stillCurrent) {
     Json body = Json::object();
     body["provider"] = json::toUtf8(provider);
     body["uid"] = json::toUtf8(uid);
     body["accessToken"] = json::toUtf8(accessToken);
-    QCoro::Task<UserSessionState> upgrading = upgradeLegacy(std::move(body));
+    QCoro::Task<UserSessionState> upgrading = upgradeLegacy(std::move(body), std::move(stillCurrent));
     UserSessionState state = co_await upgrading;
     co_return state;
 }
 
-QCoro::Task<UserSessionState> QuilloryUserAuthRepository::upgradeFromLegacyAmbrelWechatCode(QString code) {
+QCoro::Task<UserSessionState> QuilloryUserAuthRepository::upgradeFromLegacyAmbrelWechatCode(
+    QString code, UserSessionStillCurrent stillCurrent) {
     Json body = Json::object();
     body["provider"] = "weixin";
     body["code"] = json::toUtf8(code);
-    QCoro::Task<UserSessionState> upgrading = upgradeLegacy(std::move(body));
+    QCoro::Task<UserSessionState> upgrading = upgradeLegacy(std::move(body), std::move(stillCurrent));
     UserSessionState state = co_await upgrading;
     co_return state;
 }

@@ -48,13 +48,17 @@ public:
     QCoro::Task<UserSessionState> signInAnonymously() override;
     QCoro::Task<void> signOut() override;
 
-    QCoro::Task<UserSessionState> signInWithPassword(QString email, QString password) override;
+    QCoro::Task<UserSessionState> signInWithPassword(QString email, QString password,
+                                                     UserSessionStillCurrent stillCurrent) override;
     QCoro::Task<UserPhoneBindCodeResult> sendPhoneLoginCode(QString phone) override;
-    QCoro::Task<UserSessionState> signInWithPhone(QString code, QString phone) override;
-    QCoro::Task<UserRegisterOutcome> registerWithPasswordOutcome(UserRegistrationRequest request) override;
+    QCoro::Task<UserSessionState> signInWithPhone(QString code, QString phone,
+                                                  UserSessionStillCurrent stillCurrent) override;
+    QCoro::Task<UserRegisterOutcome> registerWithPasswordOutcome(UserRegistrationRequest request,
+                                                                 UserSessionStillCurrent stillCurrent) override;
     // Nothing for a blank address and for every failure.
     QCoro::Task<std::optional<bool>> checkEmailAvailability(QString email) override;
-    QCoro::Task<UserSessionState> verifyEmailCode(QString code, QString email) override;
+    QCoro::Task<UserSessionState> verifyEmailCode(QString code, QString email,
+                                                  UserSessionStillCurrent stillCurrent) override;
     QCoro::Task<void> resendVerifyEmail(QString email) override;
     QCoro::Task<QString> requestPasswordReset(QString email) override;
     QCoro::Task<void> changePassword(QString token, QString currentPassword, QString newPassword) override;
@@ -64,7 +68,7 @@ public:
     QCoro::Task<UserSessionState> bindEmail(UserSessionState state, QString email, QString password) override;
     QCoro::Task<UserAuthBindingsSnapshot> loadBindings(QString token) override;
     QCoro::Task<std::optional<UserAuthBindingsSnapshot>> unbindAuthProvider(QString token, QString providerId) override;
-    QCoro::Task<void> deleteAccount(QString token) override;
+    QCoro::Task<void> deleteAccount(QString token, UserSessionStillCurrent stillCurrent) override;
     QCoro::Task<QList<OnlineAvatarCategory>> listAvatarCategories() override;
     QCoro::Task<OnlineAvatarPage> listAvatarsByCategory(qint64 categoryId, int start, int limit) override;
 
@@ -75,9 +79,9 @@ public:
     // with StateError "授权来源不一致" when the callback names another
     // provider, and "QQ 授权回调配置无效" for a QQ redirect that is not a bare
     // https link ending in "/auth/qq/callback".
-    QCoro::Task<UserSessionState> signInWithDesktopSocial(QString provider) override;
+    QCoro::Task<UserSessionState> signInWithDesktopSocial(QString provider, UserSessionStillCurrent stillCurrent) override;
     // Refused by this platform's checks before any request.
-    QCoro::Task<UserSessionState> signInWithQQ() override;
+    QCoro::Task<UserSessionState> signInWithQQ(UserSessionStillCurrent stillCurrent) override;
     QCoro::Task<UserSessionState> signInWithWechat(UserAuthWebViewLauncher launcher) override;
     QCoro::Task<UserSessionState> signInWithGoogle(UserAuthWebViewLauncher launcher) override;
     QCoro::Task<UserSessionState> signInWithApple() override;
@@ -86,10 +90,12 @@ public:
     QCoro::Task<QString> authorizeLegacyAmbrelWechat() override;
     // An upgrade answer must prove the legacy account with a positive
     // "migration"."legacyUserId", else StateError.
-    QCoro::Task<UserSessionState> upgradeFromLegacyAmbrel(QString email, QString password) override;
-    QCoro::Task<UserSessionState> upgradeFromLegacyAmbrelSocial(QString accessToken, QString provider,
-                                                                QString uid) override;
-    QCoro::Task<UserSessionState> upgradeFromLegacyAmbrelWechatCode(QString code) override;
+    QCoro::Task<UserSessionState> upgradeFromLegacyAmbrel(QString email, QString password,
+                                                          UserSessionStillCurrent stillCurrent) override;
+    QCoro::Task<UserSessionState> upgradeFromLegacyAmbrelSocial(QString accessToken, QString provider, QString uid,
+                                                                UserSessionStillCurrent stillCurrent) override;
+    QCoro::Task<UserSessionState> upgradeFromLegacyAmbrelWechatCode(QString code,
+                                                                    UserSessionStillCurrent stillCurrent) override;
     // Link answers are ignored.
     QCoro::Task<void> linkLegacyAmbrel(QString token, QString email, QString password) override;
     QCoro::Task<void> linkLegacyAmbrelSocial(QString token, QString accessToken, QString uid) override;
@@ -115,14 +121,15 @@ private:
 
     // Tells the server to forget a refresh token; its failures are ignored.
     QCoro::Task<void> revokeRefreshToken(QString refreshToken);
-    // Stores the refresh token, then asks "/user/me" with the access token.
-    QCoro::Task<UserSessionState> consumeAuthPayload(Json answer);
+    // Stores the refresh token while stillCurrent holds (else revokes it and
+    // throws UserSessionOvertakenError), then asks "/user/me" with the access token.
+    QCoro::Task<UserSessionState> consumeAuthPayload(Json answer, UserSessionStillCurrent stillCurrent);
     // The "user" record of "/user/me".
     QCoro::Task<Json> loadCurrentUser(QString accessToken);
     QCoro::Task<UserSessionState> stateFromCurrentUser(QString accessToken);
-    QCoro::Task<UserSessionState> authenticate(QString path, Json body);
+    QCoro::Task<UserSessionState> authenticate(QString path, Json body, UserSessionStillCurrent stillCurrent);
     // POST "/migration/ambrel/upgrade": the legacy id checked, then signed in.
-    QCoro::Task<UserSessionState> upgradeLegacy(Json body);
+    QCoro::Task<UserSessionState> upgradeLegacy(Json body, UserSessionStillCurrent stillCurrent);
     QCoro::Task<void> linkLegacy(QString token, Json body);
 
     std::shared_ptr<const UserAuthFeatureConfig> config_;

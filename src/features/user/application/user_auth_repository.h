@@ -35,8 +35,9 @@ struct UserProfileUpdate {
     std::optional<QString> displayName;
 };
 
-// Asked when a restore's rotated refresh token arrives: false once someone
-// else has signed in or out since the restore started. Empty means current.
+// Asked when a new refresh token arrives (a restore's rotated one, a
+// sign-in's first): false once someone else has signed in or out since the
+// request started. Empty means current.
 using UserSessionStillCurrent = std::function<bool()>;
 
 // Opens a provider's authorisation page in a web view and yields the link it
@@ -55,12 +56,19 @@ public:
     // Forgets the refresh token and tells the server; only the token store can make it fail.
     virtual QCoro::Task<void> signOut() = 0;
 
-    virtual QCoro::Task<UserSessionState> signInWithPassword(QString email, QString password) = 0;
+    // Every operation given a stillCurrent stores its new refresh token only
+    // while it is current; otherwise the token is revoked, nothing is stored,
+    // and the operation fails with UserSessionOvertakenError.
+    virtual QCoro::Task<UserSessionState> signInWithPassword(QString email, QString password,
+                                                             UserSessionStillCurrent stillCurrent) = 0;
     virtual QCoro::Task<UserPhoneBindCodeResult> sendPhoneLoginCode(QString phone) = 0;
-    virtual QCoro::Task<UserSessionState> signInWithPhone(QString code, QString phone) = 0;
-    virtual QCoro::Task<UserRegisterOutcome> registerWithPasswordOutcome(UserRegistrationRequest request) = 0;
+    virtual QCoro::Task<UserSessionState> signInWithPhone(QString code, QString phone,
+                                                          UserSessionStillCurrent stillCurrent) = 0;
+    virtual QCoro::Task<UserRegisterOutcome> registerWithPasswordOutcome(UserRegistrationRequest request,
+                                                                         UserSessionStillCurrent stillCurrent) = 0;
     virtual QCoro::Task<std::optional<bool>> checkEmailAvailability(QString email) = 0;
-    virtual QCoro::Task<UserSessionState> verifyEmailCode(QString code, QString email) = 0;
+    virtual QCoro::Task<UserSessionState> verifyEmailCode(QString code, QString email,
+                                                          UserSessionStillCurrent stillCurrent) = 0;
     virtual QCoro::Task<void> resendVerifyEmail(QString email) = 0;
     // The server's message.
     virtual QCoro::Task<QString> requestPasswordReset(QString email) = 0;
@@ -74,10 +82,12 @@ public:
     virtual QCoro::Task<std::optional<UserAuthBindingsSnapshot>> unbindAuthProvider(QString token,
                                                                                     QString providerId) = 0;
     // Sign-in through the system browser: "wechat", "qq" or "google".
-    virtual QCoro::Task<UserSessionState> signInWithDesktopSocial(QString provider) = 0;
+    virtual QCoro::Task<UserSessionState> signInWithDesktopSocial(QString provider,
+                                                                  UserSessionStillCurrent stillCurrent) = 0;
     // The provider SDK roads; each fails before any request where the
-    // platform has no such road.
-    virtual QCoro::Task<UserSessionState> signInWithQQ() = 0;
+    // platform has no such road. Only QQ's reaches the server once
+    // authorised; the others stop at the SDK this build lacks and store nothing.
+    virtual QCoro::Task<UserSessionState> signInWithQQ(UserSessionStillCurrent stillCurrent) = 0;
     virtual QCoro::Task<UserSessionState> signInWithWechat(UserAuthWebViewLauncher launcher) = 0;
     virtual QCoro::Task<UserSessionState> signInWithGoogle(UserAuthWebViewLauncher launcher) = 0;
     virtual QCoro::Task<UserSessionState> signInWithApple() = 0;
@@ -86,10 +96,13 @@ public:
     // The WeChat authorisation code.
     virtual QCoro::Task<QString> authorizeLegacyAmbrelWechat() = 0;
     // The legacy edition's account carried over to a new account.
-    virtual QCoro::Task<UserSessionState> upgradeFromLegacyAmbrel(QString email, QString password) = 0;
+    virtual QCoro::Task<UserSessionState> upgradeFromLegacyAmbrel(QString email, QString password,
+                                                                  UserSessionStillCurrent stillCurrent) = 0;
     virtual QCoro::Task<UserSessionState> upgradeFromLegacyAmbrelSocial(QString accessToken, QString provider,
-                                                                        QString uid) = 0;
-    virtual QCoro::Task<UserSessionState> upgradeFromLegacyAmbrelWechatCode(QString code) = 0;
+                                                                        QString uid,
+                                                                        UserSessionStillCurrent stillCurrent) = 0;
+    virtual QCoro::Task<UserSessionState> upgradeFromLegacyAmbrelWechatCode(QString code,
+                                                                            UserSessionStillCurrent stillCurrent) = 0;
     // Links a legacy account to the signed-in one.
     virtual QCoro::Task<void> linkLegacyAmbrel(QString token, QString email, QString password) = 0;
     // A QQ-authorised legacy account: the provider sent is always "qq".
@@ -99,8 +112,9 @@ public:
     virtual QCoro::Task<LegacyAmbrelUserCard> fetchLegacyAmbrelUserCard(QString token) = 0;
     virtual QCoro::Task<LegacyAmbrelUserCard> updateLegacyAmbrelUserCard(QString token,
                                                                         LegacyAmbrelUserCardUpdate update) = 0;
-    // Deletes the account, then the stored refresh token.
-    virtual QCoro::Task<void> deleteAccount(QString token) = 0;
+    // Deletes the account, then the stored refresh token while stillCurrent
+    // holds (whoever signed in since owns the store).
+    virtual QCoro::Task<void> deleteAccount(QString token, UserSessionStillCurrent stillCurrent) = 0;
 
     // The avatar catalogue; no token is sent.
     virtual QCoro::Task<QList<OnlineAvatarCategory>> listAvatarCategories() = 0;

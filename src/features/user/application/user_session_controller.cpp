@@ -36,16 +36,21 @@ std::optional<QString> snapshotSignature(const UserSessionState& state) {
 }
 
 // A QQ authorisation carried to the legacy upgrade as its evidence.
-QCoro::Task<UserSessionState> sessionLegacyQqUpgrade(std::shared_ptr<UserAuthRepository> repository) {
+QCoro::Task<UserSessionState> sessionLegacyQqUpgrade(std::shared_ptr<UserAuthRepository> repository,
+                                                     UserSessionStillCurrent stillCurrent) {
     const LegacyAmbrelSocialProof proof = co_await repository->authorizeLegacyAmbrelQQ();
-    UserSessionState state = co_await repository->upgradeFromLegacyAmbrelSocial(proof.accessToken, proof.provider,
-                                                                                proof.openid);
+    QCoro::Task<UserSessionState> upgrading = repository->upgradeFromLegacyAmbrelSocial(
+        proof.accessToken, proof.provider, proof.openid, std::move(stillCurrent));
+    UserSessionState state = co_await upgrading;
     co_return state;
 }
 
-QCoro::Task<UserSessionState> sessionLegacyWechatUpgrade(std::shared_ptr<UserAuthRepository> repository) {
+QCoro::Task<UserSessionState> sessionLegacyWechatUpgrade(std::shared_ptr<UserAuthRepository> repository,
+                                                         UserSessionStillCurrent stillCurrent) {
     const QString code = co_await repository->authorizeLegacyAmbrelWechat();
-    UserSessionState state = co_await repository->upgradeFromLegacyAmbrelWechatCode(code);
+    QCoro::Task<UserSessionState> upgrading =
+        repository->upgradeFromLegacyAmbrelWechatCode(code, std::move(stillCurrent));
+    UserSessionState state = co_await upgrading;
     co_return state;
 }
 
@@ -119,8 +124,7 @@ QCoro::Task<void> UserSessionController::bootstrap() {
     };
     services_.timer->singleShot(kRestoreTimeLimit, this, std::move(onTimeLimit));
 
-    // A controller gone with the process keeps the token for the next start.
-    UserSessionStillCurrent stillCurrent = [self, started] { return !self || self->generation_ == started; };
+    UserSessionStillCurrent stillCurrent = stillCurrentFor(started);
     std::shared_ptr<UserAuthRepository> repository = services_.repository;
     std::optional<QString> failure;
     try {
@@ -195,64 +199,82 @@ QString UserSessionController::resolveDisplayName(const json::Json& userRecord) 
     return services_.signedInDisplayNameFallback;
 }
 
-QCoro::Task<bool> UserSessionController::signInThrough(std::function<QCoro::Task<UserSessionState>()> request) {
+UserSessionStillCurrent UserSessionController::stillCurrentFor(quint64 generation) {
+    QPointer<UserSessionController> self(this);
+    return [self, generation] { return !self || self->generation_ == generation; };
+}
+
+QCoro::Task<bool> UserSessionController::signInThrough(
+    std::function<QCoro::Task<UserSessionState>(UserSessionStillCurrent)> request) {
     advanceGeneration();
     setBusy();
-    QCoro::Task<bool> completion = completeSignIn(request(), generation_);
+    QCoro::Task<bool> completion = completeSignIn(request(stillCurrentFor(generation_)), generation_);
     const bool signedIn = co_await completion;
     co_return signedIn;
 }
 
 QCoro::Task<bool> UserSessionController::signInWithPassword(QString email, QString password) {
-    return signInThrough([repository = services_.repository, email, password] {
-        return repository->signInWithPassword(email, password);
+    return signInThrough([repository = services_.repository, email, password](UserSessionStillCurrent stillCurrent) {
+        return repository->signInWithPassword(email, password, std::move(stillCurrent));
     });
 }
 
 QCoro::Task<bool> UserSessionController::signInWithPhone(QString code, QString phone) {
-    return signInThrough(
-        [repository = services_.repository, code, phone] { return repository->signInWithPhone(code, phone); });
+    return signInThrough([repository = services_.repository, code, phone](UserSessionStillCurrent stillCurrent) {
+        return repository->signInWithPhone(code, phone, std::move(stillCurrent));
+    });
 }
 
 QCoro::Task<bool> UserSessionController::signInWithDesktopSocial(QString provider) {
-    return signInThrough(
-        [repository = services_.repository, provider] { return repository->signInWithDesktopSocial(provider); });
+    return signInThrough([repository = services_.repository, provider](UserSessionStillCurrent stillCurrent) {
+        return repository->signInWithDesktopSocial(provider, std::move(stillCurrent));
+    });
 }
 
 QCoro::Task<bool> UserSessionController::signInWithQQ() {
-    return signInThrough([repository = services_.repository] { return repository->signInWithQQ(); });
+    return signInThrough([repository = services_.repository](UserSessionStillCurrent stillCurrent) {
+        return repository->signInWithQQ(std::move(stillCurrent));
+    });
 }
 
 QCoro::Task<bool> UserSessionController::signInWithWechat(UserAuthWebViewLauncher launcher) {
-    return signInThrough(
-        [repository = services_.repository, launcher] { return repository->signInWithWechat(launcher); });
+    return signInThrough([repository = services_.repository, launcher](UserSessionStillCurrent) {
+        return repository->signInWithWechat(launcher);
+    });
 }
 
 QCoro::Task<bool> UserSessionController::signInWithGoogle(UserAuthWebViewLauncher launcher) {
-    return signInThrough(
-        [repository = services_.repository, launcher] { return repository->signInWithGoogle(launcher); });
+    return signInThrough([repository = services_.repository, launcher](UserSessionStillCurrent) {
+        return repository->signInWithGoogle(launcher);
+    });
 }
 
 QCoro::Task<bool> UserSessionController::signInWithApple() {
-    return signInThrough([repository = services_.repository] { return repository->signInWithApple(); });
+    return signInThrough(
+        [repository = services_.repository](UserSessionStillCurrent) { return repository->signInWithApple(); });
 }
 
 QCoro::Task<bool> UserSessionController::signInWithHuawei() {
-    return signInThrough([repository = services_.repository] { return repository->signInWithHuawei(); });
+    return signInThrough(
+        [repository = services_.repository](UserSessionStillCurrent) { return repository->signInWithHuawei(); });
 }
 
 QCoro::Task<bool> UserSessionController::signInWithLegacyAmbrel(QString email, QString password) {
-    return signInThrough([repository = services_.repository, email, password] {
-        return repository->upgradeFromLegacyAmbrel(email, password);
+    return signInThrough([repository = services_.repository, email, password](UserSessionStillCurrent stillCurrent) {
+        return repository->upgradeFromLegacyAmbrel(email, password, std::move(stillCurrent));
     });
 }
 
 QCoro::Task<bool> UserSessionController::signInWithLegacyAmbrelQQ() {
-    return signInThrough([repository = services_.repository] { return sessionLegacyQqUpgrade(repository); });
+    return signInThrough([repository = services_.repository](UserSessionStillCurrent stillCurrent) {
+        return sessionLegacyQqUpgrade(repository, std::move(stillCurrent));
+    });
 }
 
 QCoro::Task<bool> UserSessionController::signInWithLegacyAmbrelWechat() {
-    return signInThrough([repository = services_.repository] { return sessionLegacyWechatUpgrade(repository); });
+    return signInThrough([repository = services_.repository](UserSessionStillCurrent stillCurrent) {
+        return sessionLegacyWechatUpgrade(repository, std::move(stillCurrent));
+    });
 }
 
 QCoro::Task<std::optional<UserRegisterOutcome>> UserSessionController::registerWithPassword(
@@ -262,7 +284,9 @@ QCoro::Task<std::optional<UserRegisterOutcome>> UserSessionController::registerW
     const quint64 started = generation_;
     std::optional<QString> failure;
     try {
-        UserRegisterOutcome outcome = co_await services_.repository->registerWithPasswordOutcome(request);
+        QCoro::Task<UserRegisterOutcome> registering =
+            services_.repository->registerWithPasswordOutcome(request, stillCurrentFor(started));
+        UserRegisterOutcome outcome = co_await registering;
         if (generation_ != started) {
             // Overtaken by another sign-in or a sign-out: its session stands.
             co_return std::nullopt;
@@ -288,7 +312,9 @@ QCoro::Task<bool> UserSessionController::verifyEmailCode(QString code, QString e
     setBusy();
     const quint64 started = generation_;
     try {
-        UserSessionState verified = co_await services_.repository->verifyEmailCode(code, email);
+        QCoro::Task<UserSessionState> verifying =
+            services_.repository->verifyEmailCode(code, email, stillCurrentFor(started));
+        UserSessionState verified = co_await verifying;
         if (generation_ != started) {
             co_return false;
         }
@@ -370,16 +396,23 @@ QCoro::Task<void> UserSessionController::deleteAccount() {
     services_.signOutMarker->mark();
     setBusy();
     const QString token = *state_.jwt;
+    const quint64 started = generation_;
     std::exception_ptr error;
     try {
-        co_await services_.repository->deleteAccount(token);
+        QCoro::Task<void> deleting = services_.repository->deleteAccount(token, stillCurrentFor(started));
+        co_await deleting;
         UserSessionState guest = co_await services_.repository->signInAnonymously();
-        setState(std::move(guest));
+        // Someone who signed in meanwhile keeps that session.
+        if (generation_ == started) {
+            setState(std::move(guest));
+        }
     } catch (...) {
         error = std::current_exception();
     }
     if (error) {
-        setFailure(normalizeErrorMessage(error));
+        if (generation_ == started) {
+            setFailure(normalizeErrorMessage(error));
+        }
         std::rethrow_exception(error);
     }
 }
@@ -466,8 +499,9 @@ QCoro::Task<bool> UserSessionController::tryUpgradeFromLegacyAmbrel(QString emai
     lastLegacyUpgradeFailure_.reset();
     advanceGeneration();
     setBusy();
-    QCoro::Task<bool> completion =
-        completeLegacyUpgrade(services_.repository->upgradeFromLegacyAmbrel(email, password), false, generation_);
+    QCoro::Task<bool> completion = completeLegacyUpgrade(
+        services_.repository->upgradeFromLegacyAmbrel(email, password, stillCurrentFor(generation_)), false,
+        generation_);
     const bool upgraded = co_await completion;
     co_return upgraded;
 }
@@ -482,7 +516,8 @@ QCoro::Task<bool> UserSessionController::tryUpgradeFromLegacyAmbrelSocial(QStrin
     advanceGeneration();
     setBusy();
     QCoro::Task<bool> completion = completeLegacyUpgrade(
-        services_.repository->upgradeFromLegacyAmbrelSocial(accessToken, provider, uid), true, generation_);
+        services_.repository->upgradeFromLegacyAmbrelSocial(accessToken, provider, uid, stillCurrentFor(generation_)),
+        true, generation_);
     const bool upgraded = co_await completion;
     co_return upgraded;
 }

@@ -139,7 +139,7 @@ private:
     QCoro::Task<void> fallbackToGuestSilently();
     QCoro::Task<bool> completeSignIn(QCoro::Task<UserSessionState> request, quint64 started);
     // Busy, then the request started, then its state or the guest fallback.
-    QCoro::Task<bool> signInThrough(std::function<QCoro::Task<UserSessionState>()> request);
+    QCoro::Task<bool> signInThrough(std::function<QCoro::Task<UserSessionState>(UserSessionStillCurrent)> request);
     // Guarded by a signed-in session; the request gets the trimmed token.
     QCoro::Task<bool> linkThrough(std::function<QCoro::Task<void>(QString token)> request);
     QCoro::Task<void> completeAccountChange(QCoro::Task<UserSessionState> request, quint64 started);
@@ -151,6 +151,9 @@ private:
     // Called as an action that may change who is signed in starts, so that
     // no earlier restore or default avatar can answer into its session.
     void advanceGeneration() { ++generation_; }
+    // True while the given generation lasts, and once the controller is gone
+    // with the process (the token is then kept for the next start).
+    UserSessionStillCurrent stillCurrentFor(quint64 generation);
 
     struct RestoreAttempt;
 

@@ -43,6 +43,14 @@ public:
     explicit UserAuthTimeoutError(QString message) : AppError(QStringLiteral("timeout"), std::move(message)) {}
 };
 
+// Someone signed in or out while the request ran: its result belongs to no
+// session now and was dropped.
+class UserSessionOvertakenError : public AppError {
+public:
+    UserSessionOvertakenError()
+        : AppError(QStringLiteral("session_changed"), QStringLiteral("The session changed while signing in.")) {}
+};
+
 // The localised text of a known server error code; nothing for other codes.
 std::optional<QString> localizedUserAuthErrorCopy(const std::optional<QString>& code);
 
