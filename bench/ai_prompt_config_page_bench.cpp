@@ -74,6 +74,7 @@ ConfigPageBench& configPageBench() {
 }
 
 void LoadToFirstPaint(benchmark::State& state) {
+    state.counters["target_time_ms"] = 150;
     ConfigPageBench& bench = configPageBench();
     for (auto _ : state) {
         AiPromptConfigPage* page = bench.openPage();
@@ -87,6 +88,7 @@ BENCHMARK(LoadToFirstPaint)->Apply([](benchmark::internal::Benchmark* b) {
 });
 
 void SourceToggleApplied(benchmark::State& state) {
+    state.counters["target_time_ms"] = 16;
     ConfigPageBench& bench = configPageBench();
     AiPromptConfigPage* page = bench.openPage();
     page->selectGroup(1);
@@ -105,6 +107,7 @@ BENCHMARK(SourceToggleApplied)->Apply([](benchmark::internal::Benchmark* b) {
 });
 
 void WindowStepperApplied(benchmark::State& state) {
+    state.counters["target_time_ms"] = 16;
     ConfigPageBench& bench = configPageBench();
     AiPromptConfigPage* page = bench.openPage();
     page->selectGroup(2);
@@ -128,6 +131,7 @@ BENCHMARK(WindowStepperApplied)->Apply([](benchmark::internal::Benchmark* b) {
 });
 
 void TitleSliderDragRepaint(benchmark::State& state) {
+    state.counters["target_time_ms"] = 4;
     ConfigPageBench& bench = configPageBench();
     AiPromptConfigPage* page = bench.openPage();
     page->selectGroup(4);
@@ -159,6 +163,7 @@ BENCHMARK(TitleSliderDragRepaint)->Apply([](benchmark::internal::Benchmark* b) {
 });
 
 void SaveSixRows(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     ConfigPageBench& bench = configPageBench();
     AiPromptConfigPage* page = bench.openPage();
     for (auto _ : state) QCoro::waitFor(page->saveAll());

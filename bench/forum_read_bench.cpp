@@ -37,6 +37,7 @@ json::Json forumBenchArticle(int index) {
 }
 
 void BM_ReplyOf10000Articles(benchmark::State& state) {
+    state.counters["target_time_ms"] = 80;
     bench::application();
     json::Json items = json::Json::array();
     for (int i = 0; i < 10000; ++i) items.push_back(forumBenchArticle(i));

@@ -46,6 +46,7 @@ PosterRig& rig() {
 }
 
 void BM_CaptureAndEncode(benchmark::State& state) {
+    state.counters["target_capture_ms"] = 150;
     PosterRig& r = rig();
     double slowest = 0;
     for (auto _ : state) {
@@ -64,6 +65,7 @@ void BM_CaptureAndEncode(benchmark::State& state) {
 BENCHMARK(BM_CaptureAndEncode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void BM_NewCodeRepaint(benchmark::State& state) {
+    state.counters["target_repaint_ms"] = 16;
     PosterRig& r = rig();
     double slowest = 0;
     int number = 2;
