@@ -159,7 +159,7 @@ void CurrentDraftMarkdownLongChapter(benchmark::State& state) {
 BENCHMARK(CurrentDraftMarkdownLongChapter)->Unit(benchmark::kMillisecond);
 
 void SavePreparation(benchmark::State& state) {
-    state.counters["target_time_ms"] = static_cast<double>(state.range(0) == 3000 ? 15 : 100);
+    state.counters["target_time_ms"] = state.range(0) == 3000 ? 15 : 100;
     quillory::bench::application();
     const editor::Document document = longChapterDocument(int(state.range(0)));
     qint64 characters = 0;

@@ -146,7 +146,7 @@ struct CloudBatchBenchSpace {
 
 // Targets: 100 × 20 chapters ≤ 6 s with growth ≤ 500 MB; 500 × 1 chapter ≤ 4 s.
 void BM_ListDownloadPrepare(benchmark::State& state) {
-    state.counters["target_time_ms"] = static_cast<double>(state.range(0) == 100 ? 6000 : 4000);
+    state.counters["target_time_ms"] = state.range(0) == 100 ? 6000 : 4000;
     state.counters["target_peak_growth_mb"] = 500;
     bench::application();
     const CloudBatchBenchServer served(int(state.range(0)), int(state.range(1)));
