@@ -1,5 +1,6 @@
 #include "core/json.h"
 
+#include "core/json_tape_reader.h"
 #include "core/text.h"
 
 #include <QStringEncoder>
@@ -158,7 +159,17 @@ std::optional<Json> parse(QByteArrayView utf8) {
 std::optional<Json> parse(const QString& text) { return parse(QByteArrayView(text.toUtf8())); }
 
 std::optional<Json> parseOutside(QByteArrayView utf8, int nestingLimit, QString* failure) {
+    // The tape pays off on large replies; it costs about three times the text
+    // beside the tree while it stands, so the largest documents stream through
+    // the event parser. The copy recurses, hence only within the usual limit.
+    constexpr qsizetype kTapeFrom = 64 * 1024;
+    constexpr qsizetype kTapeUpTo = 16 * 1024 * 1024;
     Json value;
+    if (utf8.size() >= kTapeFrom && utf8.size() <= kTapeUpTo && nestingLimit <= kOutsideNestingLimit &&
+        readThroughTape(utf8, nestingLimit, value)) {
+        return value;
+    }
+    value = Json();
     NestingLimitedSax sax(value, nestingLimit);
     if (!Json::sax_parse(utf8.begin(), utf8.end(), &sax)) {
         if (failure != nullptr) *failure = sax.failure();
