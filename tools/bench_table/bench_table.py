@@ -56,7 +56,9 @@ def rows_of(results_dir):
         try:
             document = json.loads(path.read_text(encoding="utf-8"))
         except (OSError, ValueError) as error:
-            raise SystemExit(f"{path}: not a benchmark result ({error})")
+            # A benchmark that crashed or was stopped leaves its file cut off: a miss, not the end of the table.
+            rows.append((path.stem, "", "error", None, None, False, f"no complete result ({error})"))
+            continue
         for run in document.get("benchmarks", []):
             aggregate = run.get("aggregate_name") if run.get("run_type") == "aggregate" else None
             if aggregate not in (None, "median", "p95"):
