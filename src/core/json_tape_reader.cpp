@@ -18,7 +18,10 @@ public:
         case Type::OBJECT: {
             if (depth >= limit_) return false;
             to = Json::object();
-            for (const simdjson::dom::key_value_pair field : simdjson::dom::object(from)) {
+            const simdjson::dom::object fields(from);
+            // Sized once: growing member by member moves every member before it, most of the copy's time.
+            to.get_ref<Json::object_t&>().reserve(fields.size());
+            for (const simdjson::dom::key_value_pair field : fields) {
                 // operator[]: a repeated key keeps its first place and its last value, as the event parser does.
                 if (!copy(field.value, to[std::string(field.key)], depth + 1)) return false;
             }
@@ -28,7 +31,9 @@ public:
             if (depth >= limit_) return false;
             to = Json::array();
             auto& items = to.get_ref<Json::array_t&>();
-            for (const simdjson::dom::element item : simdjson::dom::array(from)) {
+            const simdjson::dom::array elements(from);
+            items.reserve(elements.size());
+            for (const simdjson::dom::element item : elements) {
                 if (!copy(item, items.emplace_back(), depth + 1)) return false;
             }
             return true;
