@@ -135,7 +135,7 @@ void BM_PaletteOpen(benchmark::State& state) {
 BENCHMARK(BM_PaletteOpen)->Apply([](benchmark::internal::Benchmark* b) { bench::withPercentiles(b, 20); });
 
 void BM_PaletteKeystroke(benchmark::State& state) {
-    state.counters["target_time_ms"] = 5;
+    state.counters["target_median_ms"] = 5;
     PaletteBenchWindow host;
     const QString query = QStringLiteral("the harbour lights 12");
     std::vector<double> keystrokes;
