@@ -39,15 +39,12 @@ struct PosterRig {
     invite::InviteSharePoster poster;
 };
 
-PosterRig& rig() {
-    bench::widgetApplication();
-    static PosterRig shared;
-    return shared;
-}
 
 void BM_CaptureAndEncode(benchmark::State& state) {
     state.counters["target_capture_ms"] = 150;
-    PosterRig& r = rig();
+    bench::widgetApplication();
+    // One a benchmark: a static poster would outlive the application and crash the exit.
+    PosterRig r;
     double slowest = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -66,7 +63,9 @@ BENCHMARK(BM_CaptureAndEncode)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 
 void BM_NewCodeRepaint(benchmark::State& state) {
     state.counters["target_repaint_ms"] = 16;
-    PosterRig& r = rig();
+    bench::widgetApplication();
+    // One a benchmark: a static poster would outlive the application and crash the exit.
+    PosterRig r;
     double slowest = 0;
     int number = 2;
     for (auto _ : state) {
