@@ -56,7 +56,7 @@ std::optional<double> jsonLenientNumber(const Json& value) {
     if (value.is_number()) return value.get<double>();
     if (value.is_string()) {
         bool ok = false;
-        const double number = text::trimmed(toQString(value.get<std::string>())).toDouble(&ok);
+        const double number = text::trimmed(toQString(value.get_ref<const std::string&>())).toDouble(&ok);
         if (ok && !std::isnan(number)) return number;
     }
     return std::nullopt;
@@ -200,7 +200,7 @@ std::optional<double> readDouble(const Json& object, std::string_view key) {
     }
     if (value->is_string()) {
         bool ok = false;
-        const double number = text::trimmed(toQString(value->get<std::string>())).toDouble(&ok);
+        const double number = text::trimmed(toQString(value->get_ref<const std::string&>())).toDouble(&ok);
         if (ok && std::isfinite(number)) {
             return number;
         }
@@ -213,7 +213,7 @@ QString textForm(const Json& value) {
         return {};
     }
     if (value.is_string()) {
-        return toQString(value.get<std::string>());
+        return toQString(value.get_ref<const std::string&>());
     }
     return dumpCompactText(value);
 }
@@ -282,19 +282,21 @@ std::optional<QString> readString(const Json& object, std::string_view key) {
     if (value == nullptr || !value->is_string()) {
         return std::nullopt;
     }
-    return toQString(value->get<std::string>());
+    return toQString(value->get_ref<const std::string&>());
 }
 
 std::optional<QString> readTrimmedString(const Json& object, std::string_view key) {
-    const std::optional<QString> value = readString(object, key);
+    std::optional<QString> value = readString(object, key);
     if (!value) {
         return std::nullopt;
     }
-    QString trimmedValue = text::trimmed(*value);
-    if (trimmedValue.isEmpty()) {
+    const QStringView kept = text::trimmedView(*value);
+    if (kept.isEmpty()) {
         return std::nullopt;
     }
-    return trimmedValue;
+    // Most texts have nothing to trim: they are kept as read, not copied again.
+    if (kept.size() == value->size()) return value;
+    return kept.toString();
 }
 
 std::optional<bool> readBool(const Json& object, std::string_view key) {
@@ -313,7 +315,7 @@ std::optional<bool> readBool(const Json& object, std::string_view key) {
         return std::nullopt;
     }
     if (value->is_string()) {
-        const QString textValue = text::trimmed(toQString(value->get<std::string>())).toLower();
+        const QString textValue = text::trimmed(toQString(value->get_ref<const std::string&>())).toLower();
         if (textValue == u"true" || textValue == u"1") {
             return true;
         }
@@ -332,7 +334,7 @@ QStringList readStringList(const Json& object, std::string_view key) {
     }
     for (const Json& item : *value) {
         if (item.is_string()) {
-            QString entry = text::trimmed(toQString(item.get<std::string>()));
+            QString entry = text::trimmed(toQString(item.get_ref<const std::string&>()));
             if (!entry.isEmpty()) {
                 result << entry;
             }
