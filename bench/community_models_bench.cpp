@@ -60,7 +60,7 @@ json::Json communityBenchMember(int i) {
 }
 
 void BM_CommunityAcademyReplyIntoModel(benchmark::State& state) {
-    state.counters["target_read_10000_ms"] = 60;
+    state.counters["target_read_5000_ms"] = 60;
     bench::application();
     // Decoded as the social client hands it over (its decoding is bench_social_client_bench's).
     const json::Json answer = json::parseOutside(QByteArrayView(communityBenchReply(5000, &communityBenchAcademy))).value();
@@ -99,7 +99,7 @@ void BM_CommunityAcademyPagesAppended(benchmark::State& state) {
 BENCHMARK(BM_CommunityAcademyPagesAppended)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_CommunityMembersIntoModel(benchmark::State& state) {
-    state.counters["target_read_5000_ms"] = 80;
+    state.counters["target_read_10000_ms"] = 80;
     bench::application();
     const json::Json answer = json::parseOutside(QByteArrayView(communityBenchReply(10000, &communityBenchMember))).value();
     for (auto _ : state) {
