@@ -83,6 +83,9 @@ QList<FakeQuilloryServer::StreamPart> streamBenchParts(int eventsPerPart, qint64
 
 // Arg: the events per written part (1: every event its own chunk).
 void BM_Stream10MbIn100kEvents(benchmark::State& state) {
+    state.counters["target_total_ms"] = 2000;
+    state.counters["target_first_chunk_ms"] = 50;
+    state.counters["target_peak_growth_x_payload"] = 3;
     quillory::bench::application();
     for (auto _ : state) {
         FakeQuilloryServer server;

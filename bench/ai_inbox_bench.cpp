@@ -89,6 +89,7 @@ struct InboxBook {
 };
 
 void PendingListAndFirstFrame(benchmark::State& state) {
+    state.counters["target_time_ms"] = 300;
     InboxBook book;
     std::shared_ptr<AnalysisHistoryService> service(std::shared_ptr<void>(), &book.service);
     for (auto _ : state) {
@@ -108,6 +109,7 @@ void PendingListAndFirstFrame(benchmark::State& state) {
 BENCHMARK(PendingListAndFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void AcceptAndApply100Blocks(benchmark::State& state) {
+    state.counters["target_time_ms"] = 4000;
     InboxBook book;
     for (auto _ : state) {
         state.PauseTiming();

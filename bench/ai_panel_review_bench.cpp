@@ -67,6 +67,7 @@ QString reviewResult(int form) {
 }
 
 void ParseAndReview(benchmark::State& state) {
+    state.counters["target_time_ms"] = 20;
     const int form = static_cast<int>(state.range(0));
     const AiFunctionType action = form == 2 ? AiFunctionType::nextHint : AiFunctionType::polish;
     const QString result = reviewResult(form);
@@ -82,6 +83,7 @@ void ParseAndReview(benchmark::State& state) {
 BENCHMARK(ParseAndReview)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void ReviewChapterAnalysis(benchmark::State& state) {
+    state.counters["target_time_ms"] = 20;
     json::Json analysis = json::Json::object();
     analysis["chapter"] = {{"summary", "港口的一夜。"}, {"purposes", {"推进"}}};
     analysis["characters"] = json::Json::array();
@@ -137,6 +139,7 @@ struct PanelBook {
 };
 
 void InitializeLongChapter(benchmark::State& state) {
+    state.counters["target_time_ms"] = 300;
     PanelBook book;
     for (auto _ : state) {
         std::unique_ptr<AiPanelSessionController> panel = book.panel();
@@ -150,6 +153,7 @@ void InitializeLongChapter(benchmark::State& state) {
 BENCHMARK(InitializeLongChapter)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void StartToRequest(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     PanelBook book;
     for (auto _ : state) {
         state.PauseTiming();

@@ -94,6 +94,10 @@ struct SheetBenchBook {
 };
 
 void BM_StreamChunks(benchmark::State& state) {
+    state.counters["floor_layouts_within_frames"] = 1;
+    state.counters["target_widgets_made"] = 0;
+    state.counters["target_sections_built"] = 0;
+    state.counters["target_main_thread_us_per_chunk"] = 100;
     bench::widgetApplication();
     constexpr int kChunks = 3000;
     SheetBenchBook book;
@@ -153,6 +157,7 @@ void BM_StreamChunks(benchmark::State& state) {
 BENCHMARK(BM_StreamChunks)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_OpenToReady(benchmark::State& state) {
+    state.counters["target_time_ms"] = 400;
     bench::widgetApplication();
     SheetBenchBook book;
     for (auto _ : state) {

@@ -43,6 +43,7 @@ struct PromptConfigBenchTable {
 };
 
 void LoadPromptConfigForAction(benchmark::State& state) {
+    state.counters["target_time_ms"] = 2;
     quillory::bench::application();
     static PromptConfigBenchTable table;
     for (auto _ : state) {

@@ -39,8 +39,10 @@ using quillory::database::AppDatabase;
 
 namespace {
 
-// Built once: the database file with the nine recipes and a window to show the page in.
+// The database file with the nine recipes and a window to show the page in, one a
+// benchmark: kept in a static, the window would outlive the application and crash the exit.
 struct ConfigPageBench {
+    int application = (quillory::bench::widgetApplication(), 0);  // made first: the window needs it
     QTemporaryDir dir{quillory::bench::benchFolder(QStringLiteral("ai-prompt-config-page"))};
     std::shared_ptr<AppDatabase> db = std::make_shared<AppDatabase>(dir.filePath(AppDatabase::fileName()));
     std::shared_ptr<AiPromptConfigStore> store = std::make_shared<AiPromptConfigStore>(db);
@@ -67,14 +69,9 @@ struct ConfigPageBench {
     }
 };
 
-ConfigPageBench& configPageBench() {
-    quillory::bench::widgetApplication();
-    static ConfigPageBench bench;
-    return bench;
-}
-
 void LoadToFirstPaint(benchmark::State& state) {
-    ConfigPageBench& bench = configPageBench();
+    state.counters["target_time_ms"] = 150;
+    ConfigPageBench bench;
     for (auto _ : state) {
         AiPromptConfigPage* page = bench.openPage();
         state.PauseTiming();
@@ -87,7 +84,8 @@ BENCHMARK(LoadToFirstPaint)->Apply([](benchmark::internal::Benchmark* b) {
 });
 
 void SourceToggleApplied(benchmark::State& state) {
-    ConfigPageBench& bench = configPageBench();
+    state.counters["target_time_ms"] = 16;
+    ConfigPageBench bench;
     AiPromptConfigPage* page = bench.openPage();
     page->selectGroup(1);
     bench.window.repaint();
@@ -105,7 +103,8 @@ BENCHMARK(SourceToggleApplied)->Apply([](benchmark::internal::Benchmark* b) {
 });
 
 void WindowStepperApplied(benchmark::State& state) {
-    ConfigPageBench& bench = configPageBench();
+    state.counters["target_time_ms"] = 16;
+    ConfigPageBench bench;
     AiPromptConfigPage* page = bench.openPage();
     page->selectGroup(2);
     page->groupView(2)->selectAction(4);
@@ -128,7 +127,8 @@ BENCHMARK(WindowStepperApplied)->Apply([](benchmark::internal::Benchmark* b) {
 });
 
 void TitleSliderDragRepaint(benchmark::State& state) {
-    ConfigPageBench& bench = configPageBench();
+    state.counters["target_time_ms"] = 4;
+    ConfigPageBench bench;
     AiPromptConfigPage* page = bench.openPage();
     page->selectGroup(4);
     bench.window.repaint();
@@ -159,7 +159,8 @@ BENCHMARK(TitleSliderDragRepaint)->Apply([](benchmark::internal::Benchmark* b) {
 });
 
 void SaveSixRows(benchmark::State& state) {
-    ConfigPageBench& bench = configPageBench();
+    state.counters["target_time_ms"] = 50;
+    ConfigPageBench bench;
     AiPromptConfigPage* page = bench.openPage();
     for (auto _ : state) QCoro::waitFor(page->saveAll());
     delete page;

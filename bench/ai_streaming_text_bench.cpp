@@ -31,6 +31,8 @@ const QString kStreamProse = QStringLiteral(
     "夜色沉下来的时候，码头上的灯一盏一盏亮起。The harbour lights came on one by one. 林舟站在栏杆边，看渡船掉头。\n");
 
 void BM_StreamedChanges(benchmark::State& state) {
+    state.counters["floor_layouts_within_frames"] = 1;
+    state.counters["target_main_thread_us_per_change"] = 50;
     bench::widgetApplication();
     constexpr int kChanges = 3000;
     constexpr int kFinalLength = 30000;
@@ -124,6 +126,7 @@ QString largeAnalysisDocument() {
 }
 
 void BM_AnalysisResultBuild(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     bench::widgetApplication();
     const QString document = largeAnalysisDocument();
     state.counters["document_kb"] = document.toUtf8().size() / 1024.0;
@@ -140,6 +143,7 @@ void BM_AnalysisResultBuild(benchmark::State& state) {
 BENCHMARK(BM_AnalysisResultBuild)->Unit(benchmark::kMillisecond);
 
 void BM_AnalysisRawJsonShown(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     bench::widgetApplication();
     const QString document = largeAnalysisDocument();
     for (auto _ : state) {
@@ -160,6 +164,7 @@ void BM_AnalysisRawJsonShown(benchmark::State& state) {
 BENCHMARK(BM_AnalysisRawJsonShown)->Unit(benchmark::kMillisecond);
 
 void BM_ContextPreviewExpanded(benchmark::State& state) {
+    state.counters["target_time_ms"] = 16;
     bench::widgetApplication();
     std::vector<ContextBlock> blocks;
     for (int i = 0; i < 15; ++i) {

@@ -79,6 +79,7 @@ struct HistoryBook {
 };
 
 void RunListAndFirstFrame(benchmark::State& state) {
+    state.counters["target_time_ms"] = 200;
     HistoryBook book;
     std::shared_ptr<AnalysisHistoryService> service(std::shared_ptr<void>(), &book.service);
     for (auto _ : state) {
@@ -99,6 +100,7 @@ void RunListAndFirstFrame(benchmark::State& state) {
 BENCHMARK(RunListAndFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void DetailOf20000Items(benchmark::State& state) {
+    state.counters["target_time_ms"] = 300;
     HistoryBook book;
     const database::AiAnalysisRun big = run(book.runs->getRunOrThrow(book.bigRun));
     for (auto _ : state) {

@@ -15,6 +15,7 @@ using namespace quillory::appearance;
 namespace {
 
 void BM_ToolbarOf40IconsWarm(benchmark::State& state) {
+    state.counters["target_time_ms"] = 1;
     quillory::bench::widgetApplication();
     std::vector<QIcon> icons;
     for (const AppIconRole role : AppIcon::roles()) {
@@ -40,6 +41,7 @@ void BM_ToolbarOf40IconsWarm(benchmark::State& state) {
 BENCHMARK(BM_ToolbarOf40IconsWarm)->Unit(benchmark::kMicrosecond);
 
 void BM_FirstPaintOfANewIcon(benchmark::State& state) {
+    state.counters["target_time_ms"] = 0.2;
     quillory::bench::widgetApplication();
     AppIcon::pixmap(AppIconRole::autoAwesome, 24, Qt::black, 2.0);  // the font and glyph are resolved
     quint32 colour = 0;

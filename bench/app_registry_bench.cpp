@@ -22,6 +22,7 @@ struct Lookup1 {};
 struct Lookup2 {};
 
 void BM_MillionRegistryLookups(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     AppServiceRegistry registry;
     registry.registerSingleton(std::make_shared<Lookup1>());
     registry.registerSingleton(std::make_shared<Lookup2>());
@@ -48,6 +49,7 @@ void bootToFirstScreen(quillory::test::FreshProductProfile& profile, const AppRe
 }
 
 void BM_FirstBoot(benchmark::State& state) {
+    state.counters["target_time_ms"] = 2000;
     const AppRegistry modules = buildDefaultAppRegistry();
     for (auto _ : state) {
         state.PauseTiming();
@@ -62,6 +64,7 @@ void BM_FirstBoot(benchmark::State& state) {
 BENCHMARK(BM_FirstBoot)->Unit(benchmark::kMillisecond);
 
 void BM_WarmBoot(benchmark::State& state) {
+    state.counters["target_time_ms"] = 1000;
     const AppRegistry modules = buildDefaultAppRegistry();
     quillory::test::FreshProductProfile profile;
     bootToFirstScreen(profile, modules);

@@ -54,6 +54,7 @@ private:
 const QString kSample = u"夜色渐深，雨声敲窗。The night grew late."_qs;
 
 void FirstLoadOfCjkFont(benchmark::State& state) {
+    state.counters["target_time_ms"] = 150;
     application();
     const BenchAssets assets;
     for (auto _ : state) {
@@ -73,6 +74,7 @@ void FirstLoadOfCjkFont(benchmark::State& state) {
 BENCHMARK(FirstLoadOfCjkFont)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void WarmLookup(benchmark::State& state) {
+    state.counters["target_time_ms"] = 1;
     application();
     const BenchAssets assets;
     AppFontCatalog catalog(assets);
@@ -86,6 +88,7 @@ void WarmLookup(benchmark::State& state) {
 BENCHMARK(WarmLookup)->Unit(benchmark::kMicrosecond);
 
 void BackgroundRepaint1080p(benchmark::State& state) {
+    state.counters["target_time_ms"] = 4;
     application();
     AppBackgroundImages images(assetFolder());
     AppRootBackground view(images, nullptr);

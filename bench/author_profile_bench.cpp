@@ -98,6 +98,8 @@ private:
 };
 
 void BM_AuthorProfileShown(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
+    state.counters["target_tab_switch_p95_ms"] = 16;
     bench::widgetApplication();
     const auto store = std::make_shared<BenchStore>(1000);
     std::vector<double> switches;
@@ -126,6 +128,7 @@ void BM_AuthorProfileShown(benchmark::State& state) {
 BENCHMARK(BM_AuthorProfileShown)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_FollowPageScrolled(benchmark::State& state) {
+    state.counters["target_frame_p95_ms"] = 16;
     bench::widgetApplication();
     const auto store = std::make_shared<BenchStore>(5000);
     for (auto _ : state) {

@@ -169,6 +169,8 @@ struct AdoptionBook {
 };
 
 void AdoptChapterAnalysis(benchmark::State& state) {
+    state.counters["target_time_ms"] = 2000;
+    state.counters["target_p95_ms"] = 50;
     AdoptionBook book;
     std::vector<double> each;
     for (auto _ : state) {
@@ -286,6 +288,7 @@ struct RollbackBook : AdoptionBook {
 };
 
 void RollBack2000Items(benchmark::State& state) {
+    state.counters["target_time_ms"] = 2000;
     for (auto _ : state) {
         RollbackBook book;
         QElapsedTimer timer;

@@ -115,6 +115,7 @@ struct Bonds {
 };
 
 void BM_SeedAmong500Characters(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     bench::timeInFreshSpace<Bonds>(state, [](Bonds&) { return 0; },
              [](Bonds& bonds, int) -> QCoro::Task<void> {
                  co_await bonds.repository.bonds().createBondGraphSeed(std::nullopt, kWorkId);
@@ -123,6 +124,7 @@ void BM_SeedAmong500Characters(benchmark::State& state) {
 BENCHMARK(BM_SeedAmong500Characters)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ReviewApply(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     bench::timeInFreshSpace<Bonds>(
         state,
         [](Bonds& bonds) {
@@ -151,6 +153,7 @@ void BM_ReviewApply(benchmark::State& state) {
 BENCHMARK(BM_ReviewApply)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_UpdateEvent(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     bench::timeInFreshSpace<Bonds>(state, [](Bonds& bonds) { bonds.laneGraph(); return 0; },
              [](Bonds& bonds, int) {
                  return bonds.repository.bonds().updateBondEvent(QStringLiteral("新的说明"), QStringLiteral("ev7-3"),
@@ -160,12 +163,14 @@ void BM_UpdateEvent(benchmark::State& state) {
 BENCHMARK(BM_UpdateEvent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_MoveLane(benchmark::State& state) {
+    state.counters["target_time_ms"] = 300;
     bench::timeInFreshSpace<Bonds>(state, [](Bonds& bonds) { bonds.laneGraph(); return 0; },
              [](Bonds& bonds, int) { return bonds.repository.bonds().reorderBondRelation(QStringLiteral("lane0"), kLanes); });
 }
 BENCHMARK(BM_MoveLane)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_DeleteLane(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     bench::timeInFreshSpace<Bonds>(state, [](Bonds& bonds) { bonds.laneGraph(); return 0; },
              [](Bonds& bonds, int) { return bonds.repository.bonds().deleteBondCharacterColumn(QStringLiteral("lane12")); });
 }

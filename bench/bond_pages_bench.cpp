@@ -99,6 +99,7 @@ void waitLoaded(const story_bible::LibraryBondEventsPage& page) {
 }
 
 void BM_LaneEventsFirstPaint(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     BondPagesGraph graph;
     for (auto _ : state) {
         auto window = std::make_unique<QWidget>();
@@ -118,6 +119,7 @@ void BM_LaneEventsFirstPaint(benchmark::State& state) {
 BENCHMARK(BM_LaneEventsFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 void BM_AddEventWithReload(benchmark::State& state) {
+    state.counters["target_time_ms"] = 80;
     BondPagesGraph graph;
     std::vector<QString> added;
     story_bible::LibraryBondEventsPageInputs inputs = graph.inputs();

@@ -60,6 +60,7 @@ story::StoryGraphBundle bondBenchBundle() {
 }
 
 void BM_FromBundle(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5;
     const story::StoryGraphBundle bundle = bondBenchBundle();
     for (auto _ : state) {
         story::BondRelationshipOutline outline =
@@ -92,6 +93,7 @@ std::unique_ptr<story::BondRelationshipWorkspace> shownWorkspace(const story::St
 }
 
 void BM_FirstBuildToPaint(benchmark::State& state) {
+    state.counters["target_time_ms"] = 200;
     bench::widgetApplication();
     const story::StoryGraphBundle bundle = bondBenchBundle();
     int cards = 0;
@@ -109,6 +111,7 @@ void BM_FirstBuildToPaint(benchmark::State& state) {
 BENCHMARK(BM_FirstBuildToPaint)->Unit(benchmark::kMillisecond);
 
 void BM_RepaintMap(benchmark::State& state) {
+    state.counters["target_time_ms"] = 4;
     bench::widgetApplication();
     const std::unique_ptr<story::BondRelationshipWorkspace> workspace = shownWorkspace(bondBenchBundle());
     tree_canvas::TreeCanvasView& canvas = *workspace->map()->canvas();
@@ -122,6 +125,7 @@ void BM_RepaintMap(benchmark::State& state) {
 BENCHMARK(BM_RepaintMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SelectionChange(benchmark::State& state) {
+    state.counters["target_time_ms"] = 40;
     bench::widgetApplication();
     const std::unique_ptr<story::BondRelationshipWorkspace> workspace = shownWorkspace(bondBenchBundle());
     const int made = workspace->map()->cardsMade();

@@ -47,6 +47,8 @@ QString randomHanzi(QRandomGenerator& random, int units) {
 // About 20 MB of UTF-8 with 5,000 headings, written in pieces so the file is
 // the only large thing in memory before the import.
 void bookOf20MegabytesWith5000Headings(benchmark::State& state) {
+    state.counters["target_time_ms"] = 3000;
+    state.counters["target_peak_growth_x_file"] = 6;
     quillory::bench::application();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("长篇.txt"));
@@ -75,6 +77,7 @@ void bookOf20MegabytesWith5000Headings(benchmark::State& state) {
 BENCHMARK(bookOf20MegabytesWith5000Headings)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void epubOf500Chapters(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5000;
     quillory::bench::application();
     quillory::test::EpubFixture epub;
     QRandomGenerator random(5);
@@ -115,6 +118,8 @@ BENCHMARK(epubOf500Chapters)->Unit(benchmark::kMillisecond)->Iterations(3);
 // An EPUB 2 as common tools write it: the XHTML 1.1 doctype, so the reader
 // meets every named entity as an entity reference, in every paragraph.
 void epub2Of2000ChaptersWithEntities(benchmark::State& state) {
+    state.counters["target_time_ms"] = 3000;
+    state.counters["target_peak_growth_mb"] = 150;
     quillory::bench::application();
     quillory::test::EpubFixture epub;
     QRandomGenerator random(9);

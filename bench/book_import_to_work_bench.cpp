@@ -219,24 +219,36 @@ void bookImportRun(benchmark::State& state, const QString& fileName, const QByte
 }
 
 void BM_ImportTxtToWork(benchmark::State& state) {
+    state.counters["target_time_ms"] = 3000;
+    state.counters["target_stall_ms"] = 100;
+    state.counters["target_peak_x_file"] = 4;
     static const QByteArray book = bookImportTxt({});
     bookImportRun(state, QStringLiteral("远行.txt"), book);
 }
 BENCHMARK(BM_ImportTxtToWork)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ImportEpubToWork(benchmark::State& state) {
+    state.counters["target_time_ms"] = 3000;
+    state.counters["target_stall_ms"] = 100;
+    state.counters["target_peak_x_file"] = 4;
     static const QByteArray book = bookImportEpub({});
     bookImportRun(state, QStringLiteral("远行.epub"), book);
 }
 BENCHMARK(BM_ImportEpubToWork)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ImportEpub5MbToWork(benchmark::State& state) {
+    state.counters["target_time_ms"] = 3000;
+    state.counters["target_stall_ms"] = 100;
+    state.counters["target_peak_x_file"] = 4;
     static const QByteArray book = bookImportEpub({.chapters = 2000, .characters = 1000});
     bookImportRun(state, QStringLiteral("远行.epub"), book);
 }
 BENCHMARK(BM_ImportEpub5MbToWork)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ImportTxt20MbToWork(benchmark::State& state) {
+    state.counters["target_time_ms"] = 3000;
+    state.counters["target_stall_ms"] = 100;
+    state.counters["target_peak_x_file"] = 4;
     static const QByteArray book = bookImportTxt({.chapters = 5000, .characters = 1330});
     bookImportRun(state, QStringLiteral("远行.txt"), book);
 }

@@ -51,6 +51,8 @@ double percentile(std::vector<double> values, double share) {
 }
 
 void BM_CallListScrolledTo2000(benchmark::State& state) {
+    state.counters["target_append_p95_ms"] = 5;
+    state.counters["target_frame_p95_ms"] = 16;
     bench::widgetApplication();
     FakeSocialServer server;
     test::SocialTestSession session(server);
@@ -102,6 +104,7 @@ void BM_CallListScrolledTo2000(benchmark::State& state) {
 BENCHMARK(BM_CallListScrolledTo2000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReadTwentyCallPage(benchmark::State& state) {
+    state.counters["target_time_ms"] = 2;
     const json::Json answer = benchPage(1, 20, 2000);
     for (auto _ : state) {
         calls::CallPage page = social::parsePaged<calls::CallItem>(answer, &calls::CallItem::fromJson, 20);

@@ -25,6 +25,9 @@ using namespace quillory;
 using bench::percentile;
 
 void BM_CashLedgerLoadedTo10000(benchmark::State& state) {
+    state.counters["target_append_p95_ms"] = 5;
+    state.counters["target_filter_max_ms"] = 50;
+    state.counters["target_frame_p95_ms"] = 16;
     bench::widgetApplication();
     wallet_page_rig::WalletPageRig rig;
     // Fourteen entries a day: 10,000 entries reach about two years back.

@@ -83,6 +83,8 @@ SbwWork& carWork() {
 }
 
 void RefreshOfOneChapter(benchmark::State& state) {
+    state.counters["target_max_gap_ms"] = 50;
+    state.counters["target_own_ms"] = 20;
     SbwWork& work = carWork();
     installApiBaseUrlResolver([&work] { return work.server.apiBaseUrl(); });
     const std::shared_ptr<story::StoryRepository> repository(&work.work.repository, [](story::StoryRepository*) {});

@@ -27,6 +27,7 @@ void numberChapters(bench::RrbWork& work) {
 }
 
 void BM_DetailSheetHeading(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     bench::widgetApplication();
     bench::RrbWork work(QStringLiteral("chapter-detail-sheet-bench"));
     numberChapters(work);
@@ -53,6 +54,7 @@ void BM_DetailSheetHeading(benchmark::State& state) {
 BENCHMARK(BM_DetailSheetHeading)->Unit(benchmark::kMillisecond);
 
 void BM_ReaderSheetOfABeat(benchmark::State& state) {
+    state.counters["target_time_ms"] = 30;
     bench::widgetApplication();
     bench::RrbWork work(QStringLiteral("reader-sheet-bench"));
     const story::StoryGraphBundle bundle = quillory::test::run(work.repository.graphs().getGraphBundle(bench::kRrbGraph));

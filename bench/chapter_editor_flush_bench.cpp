@@ -129,6 +129,8 @@ struct LongChapterBody {
 };
 
 void FlushLongChapter(benchmark::State& state) {
+    state.counters["target_p95_ms"] = 100;
+    state.counters["target_p99_ms"] = 250;
     LongChapterBody chapter;
     std::vector<double> samples;
     int step = 0;
@@ -148,6 +150,7 @@ void FlushLongChapter(benchmark::State& state) {
 BENCHMARK(FlushLongChapter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
 
 void CurrentDraftMarkdownLongChapter(benchmark::State& state) {
+    state.counters["target_time_ms"] = 10;
     LongChapterBody chapter;
     chapter.edit(0);
     for (auto _ : state) benchmark::DoNotOptimize(chapter.body->currentDraftMarkdown());
@@ -156,6 +159,7 @@ void CurrentDraftMarkdownLongChapter(benchmark::State& state) {
 BENCHMARK(CurrentDraftMarkdownLongChapter)->Unit(benchmark::kMillisecond);
 
 void SavePreparation(benchmark::State& state) {
+    state.counters["target_time_ms"] = state.range(0) == 3000 ? 15 : 100;
     quillory::bench::application();
     const editor::Document document = longChapterDocument(int(state.range(0)));
     qint64 characters = 0;
@@ -173,6 +177,7 @@ BENCHMARK(SavePreparation)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond)
 // The caret moves from one non-blank paragraph to the next: the whole-document
 // mention rescan and the queued conversion of the paragraph left.
 void CaretLeaveRescan(benchmark::State& state) {
+    state.counters["target_time_ms"] = 10;
     LongChapterBody chapter;
     editor::EditorState& editor = *chapter.body->editorState();
     int step = 0;
@@ -185,6 +190,7 @@ void CaretLeaveRescan(benchmark::State& state) {
 BENCHMARK(CaretLeaveRescan)->Unit(benchmark::kMillisecond);
 
 void WordRecount(benchmark::State& state) {
+    state.counters["target_time_ms"] = 10;
     LongChapterBody chapter;
     for (auto _ : state) {
         benchmark::DoNotOptimize(story::countMixedLanguageWords(chapter.body->editorState()->document().plainText()));
@@ -196,6 +202,8 @@ BENCHMARK(WordRecount)->Unit(benchmark::kMillisecond);
 // Real timers: the writing position waits for a 350 ms pause, so a burst of
 // typing writes no preference and the pause after it writes one.
 void PreferenceWritesDuringTypingBurst(benchmark::State& state) {
+    state.counters["target_during"] = 0;
+    state.counters["target_after"] = 1;
     LongChapterBody chapter(true);
     int during = 0;
     int after = 0;

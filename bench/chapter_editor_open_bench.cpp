@@ -68,6 +68,8 @@ struct OpenBenchLibrary {
 };
 
 void OpenChapterToFirstPaint(benchmark::State& state) {
+    const int64_t length = state.range(0);
+    state.counters["target_time_ms"] = length <= 8'000 ? 100 : length <= 150'000 ? 500 : 3000;
     OpenBenchLibrary library(state.range(0));
     QWidget window;
     window.resize(1280, 800);

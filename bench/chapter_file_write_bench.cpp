@@ -30,6 +30,7 @@ struct Workspace {
 };
 
 void atomicOverwriteOf200KbChapter(benchmark::State& state) {
+    state.counters["target_p95_time_ms"] = 30;
     static Workspace workspace;
     for (auto _ : state) {
         workspace.next ^= 1;

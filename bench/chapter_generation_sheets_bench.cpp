@@ -56,6 +56,7 @@ RrbWork& cgbWork() {
 }
 
 void ProseChecks(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5;
     const QString output = cgbText(QStringLiteral("韩立说道：“走吧。”林舟点头，雨落在青石上，角色12转身。"), 6900);
     const QString next = cgbText(QStringLiteral("师兄在山门外等候，留下一句话便消失在风雪中。"), 600);
     QStringList names;
@@ -67,6 +68,7 @@ void ProseChecks(benchmark::State& state) {
 BENCHMARK(ProseChecks)->Unit(benchmark::kMillisecond);
 
 void PrepareProseDraft(benchmark::State& state) {
+    state.counters["target_time_ms"] = 150;
     RrbWork& work = cgbWork();
     const AiPromptConfigStore store(work.db);
     BackendChapterProseDraftRunner runner(QStringLiteral("https://127.0.0.1"), cgbNoToken, {}, QStringLiteral("standard"));
@@ -77,6 +79,7 @@ void PrepareProseDraft(benchmark::State& state) {
 BENCHMARK(PrepareProseDraft)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void PrepareTitleDraft(benchmark::State& state) {
+    state.counters["target_time_ms"] = 150;
     RrbWork& work = cgbWork();
     const AiPromptConfigStore store(work.db);
     BackendAiService ai(QStringLiteral("https://127.0.0.1"), cgbNoToken);
@@ -88,6 +91,7 @@ void PrepareTitleDraft(benchmark::State& state) {
 BENCHMARK(PrepareTitleDraft)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void ParseTitleReply(benchmark::State& state) {
+    state.counters["target_time_ms"] = 1;
     QString reply;
     for (int i = 0; reply.size() < 8000; ++i) reply += QStringLiteral("%1. 《雨夜出城第%2回》\n").arg(i + 1).arg(i);
     reply = reply.left(8000);

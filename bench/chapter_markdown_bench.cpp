@@ -52,6 +52,7 @@ QString documentMarkdown() {
 }
 
 void BM_NovelEncode(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5;
     const Document chapter = novelChapter();
     for (auto _ : state) {
         benchmark::DoNotOptimize(encodeEditorDocumentToMarkdown(chapter, EditorProfile::novel));
@@ -60,6 +61,7 @@ void BM_NovelEncode(benchmark::State& state) {
 BENCHMARK(BM_NovelEncode)->Unit(benchmark::kMillisecond);
 
 void BM_NovelDecode(benchmark::State& state) {
+    state.counters["target_time_ms"] = 20;
     const QString md = encodeEditorDocumentToMarkdown(novelChapter(), EditorProfile::novel);
     for (auto _ : state) {
         benchmark::DoNotOptimize(decodeEditorDocumentFromMarkdown(md, EditorProfile::novel));
@@ -69,6 +71,7 @@ void BM_NovelDecode(benchmark::State& state) {
 BENCHMARK(BM_NovelDecode)->Unit(benchmark::kMillisecond);
 
 void BM_DocumentDecodeWithIntegrityCheck(benchmark::State& state) {
+    state.counters["target_time_ms"] = 150;
     const QString md = documentMarkdown();
     for (auto _ : state) {
         const Document document = decodeEditorDocumentFromMarkdown(md, EditorProfile::document);
@@ -79,6 +82,7 @@ void BM_DocumentDecodeWithIntegrityCheck(benchmark::State& state) {
 BENCHMARK(BM_DocumentDecodeWithIntegrityCheck)->Unit(benchmark::kMillisecond);
 
 void BM_PredicatesOnLongLine(benchmark::State& state) {
+    state.counters["target_time_ms"] = 20;
     // Worst cases for a backtracking matcher: many colon-quote pairs and spaces.
     QString dialogue = QStringLiteral("@张三 ");
     while (dialogue.size() < 1024 * 1024) {

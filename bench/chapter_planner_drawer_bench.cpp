@@ -59,6 +59,7 @@ bool waitFor(const std::function<bool()>& done) {
 }
 
 void DrawerToFirstPaint(benchmark::State& state) {
+    state.counters["target_time_ms"] = 150;
     RrbWork& work = plannerWork();
     for (auto _ : state) {
         library::RhythmTreeChapterPlannerDrawer drawer(drawerInputs(work, kRrbWork, 1, 300));
@@ -79,6 +80,7 @@ void DrawerToFirstPaint(benchmark::State& state) {
 BENCHMARK(DrawerToFirstPaint)->Apply([](benchmark::internal::Benchmark* b) { withPercentiles(b, 20); });
 
 void DrawerReload(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     RrbWork& work = plannerWork();
     library::RhythmTreeChapterPlannerDrawer drawer(drawerInputs(work, kRrbWork, 1, 300));
     drawer.resize(372, 800);
@@ -92,6 +94,7 @@ void DrawerReload(benchmark::State& state) {
 BENCHMARK(DrawerReload)->Apply([](benchmark::internal::Benchmark* b) { withPercentiles(b, 20); });
 
 void FillFiftyMissing(benchmark::State& state) {
+    state.counters["target_time_ms"] = 2000;
     RrbWork& work = plannerWork();
     int round = 0;
     for (auto _ : state) {

@@ -44,6 +44,7 @@ double timedSave(story::StoryWorkspaceRepository& workspace, const QString& chap
 }
 
 void BM_Save200KbChapterWithOutsideChangeCheck(benchmark::State& state) {
+    state.counters["target_check_overhead_pct"] = 5;
     quillory::bench::application();
     quillory::bench::BenchLibraryWorkspace library(QStringLiteral("chapter-save-check-bench"));
     library.insertWork(QStringLiteral("w"), QStringLiteral("潮"));

@@ -37,6 +37,7 @@ QString snapshotText(int version) {
 }
 
 void LoadHistoryBundle(benchmark::State& state) {
+    state.counters["target_time_ms"] = 200;
     quillory::bench::application();
     quillory::bench::BenchChapterLibrary space(QStringLiteral("chapter-snapshot-history-bench"),
                                                std::make_shared<platform::MemoryPreferenceStore>());

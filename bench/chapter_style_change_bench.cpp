@@ -64,6 +64,7 @@ struct StyleBenchEditor {
 };
 
 void StyleChangeInPlace(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     StyleBenchEditor editor;
     const editor::EditorShell* shell = editor.content->shell();
     bool dim = false;
@@ -76,6 +77,7 @@ void StyleChangeInPlace(benchmark::State& state) {
 BENCHMARK(StyleChangeInPlace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void StyleChangeReplacesShell(benchmark::State& state) {
+    state.counters["target_time_ms"] = 300;
     StyleBenchEditor editor;
     bool larger = false;
     for (auto _ : state) {

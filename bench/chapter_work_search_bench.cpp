@@ -78,6 +78,7 @@ void dropFromPageCache(const QString& folder) {
 }
 
 void WarmSearch(benchmark::State& state) {
+    state.counters["target_time_ms"] = 400;
     quillory::bench::application();
     quillory::bench::BenchChapterLibrary& space = searchLibrary();
     const chapter_page::ChapterWorkSearchRequest request = searchRequest(space.workspace);
@@ -91,6 +92,7 @@ void WarmSearch(benchmark::State& state) {
 BENCHMARK(WarmSearch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 void ColdSearch(benchmark::State& state) {
+    state.counters["target_time_ms"] = 1500;
     quillory::bench::application();
     quillory::bench::BenchChapterLibrary& space = searchLibrary();
     for (auto _ : state) {

@@ -68,6 +68,7 @@ QCoro::Task<int> avatarBenchResolveAll(std::vector<QCoro::Task<QString>> tasks) 
 // As the crop sheet does: the crop area over the picture and its first
 // paint, the middle square chosen, then the crop's decode and conversion.
 void BM_CropAndResizeLargeJpeg(benchmark::State& state) {
+    state.counters["target_time_ms"] = 150;
     bench::widgetApplication();
     const QByteArray jpeg = avatarBenchEncoded(avatarBenchPhoto(4000, 3000), "JPEG");
     for (auto _ : state) {
@@ -83,6 +84,7 @@ void BM_CropAndResizeLargeJpeg(benchmark::State& state) {
 BENCHMARK(BM_CropAndResizeLargeJpeg)->Unit(benchmark::kMillisecond);
 
 void BM_TwelveConcurrentResolutions(benchmark::State& state) {
+    state.counters["target_time_ms"] = 300;
     bench::application();
     FakeQuilloryServer server;
     const QByteArray png = avatarBenchEncoded(avatarBenchPhoto(400, 400), "PNG");
@@ -112,6 +114,7 @@ BENCHMARK(BM_TwelveConcurrentResolutions)->Unit(benchmark::kMillisecond);
 
 // A character avatar kept locally (no upload service) into a long manifest.
 void BM_RecordIntoLargeManifest(benchmark::State& state) {
+    state.counters["target_time_ms"] = 20;
     bench::application();
     QTemporaryDir folder(bench::benchFolder(QStringLiteral("avatar-manifest")));
     auto preferences = std::make_shared<platform::MemoryPreferenceStore>();

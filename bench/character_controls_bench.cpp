@@ -98,6 +98,7 @@ BenchFolder& benchFolder() {
 }
 
 void BM_PaintGridViewport(benchmark::State& state) {
+    state.counters["target_time_ms"] = 4;
     bench::widgetApplication();
     readAvatarFiles();
     QScrollArea scroll;
@@ -114,6 +115,7 @@ void BM_PaintGridViewport(benchmark::State& state) {
 BENCHMARK(BM_PaintGridViewport)->Unit(benchmark::kMillisecond);
 
 void BM_PaintDetailedListViewport(benchmark::State& state) {
+    state.counters["target_time_ms"] = 4;
     bench::widgetApplication();
     readAvatarFiles();
     CharacterDetailedListView list(benchFolder().profiles, 48, {});
@@ -127,6 +129,7 @@ void BM_PaintDetailedListViewport(benchmark::State& state) {
 BENCHMARK(BM_PaintDetailedListViewport)->Unit(benchmark::kMillisecond);
 
 void BM_ArrivingAvatars(benchmark::State& state) {
+    state.counters["target_max_stall_ms"] = 16;
     bench::widgetApplication();
     readAvatarFiles();
     double worst = 0;

@@ -26,6 +26,7 @@ using quillory::test::FakeQuilloryServer;
 namespace {
 
 void BM_HundredThousandDrafts(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     StoryCharacterGenerator generator(std::make_unique<SeededStoryCharacterRandomSource>(2026));
     StoryCharacterGenerationRequest request;
     request.style = StoryCharacterGenerationStyle::sciFi;
@@ -68,6 +69,7 @@ void raiseCountToTwelve(StoryCharacterBatchGenerateEditor& editor) {
 }
 
 void BM_BatchOfTwelveWithAvatars(benchmark::State& state) {
+    state.counters["target_time_ms"] = 500;
     bench::widgetApplication();
     avatar_catalogue_rig::AvatarRepositoryRig rig;
     const QByteArray png = avatar_catalogue_rig::encodedPicture("PNG");
@@ -91,6 +93,7 @@ void BM_BatchOfTwelveWithAvatars(benchmark::State& state) {
 BENCHMARK(BM_BatchOfTwelveWithAvatars)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveAllTwelveIntoThreeHundred(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     bench::widgetApplication();
     bench::BenchLibraryWorkspace space(QStringLiteral("character-generator"));
     const QString workId = QStringLiteral("work-1");

@@ -100,6 +100,7 @@ void waitForLoad(library::LibraryCharacterLibraryPage& page) {
 }
 
 void BM_OpenToFirstPaint(benchmark::State& state) {
+    state.counters["target_time_ms"] = 150;
     bench::widgetApplication();
     LibraryBenchWork work(QStringLiteral("open"));
     for (auto _ : state) {
@@ -116,6 +117,7 @@ BENCHMARK(BM_OpenToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->
 
 // 0 grid and 1 list with the pictures cached; 2 grid and 3 list while they arrive.
 void BM_ScrollStep(benchmark::State& state) {
+    state.counters["target_p95_ms"] = 16;
     bench::widgetApplication();
     const bool list = state.range(0) % 2 == 1;
     const bool arriving = state.range(0) >= 2;
@@ -157,6 +159,7 @@ void BM_ScrollStep(benchmark::State& state) {
 BENCHMARK(BM_ScrollStep)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_Refresh(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     bench::widgetApplication();
     LibraryBenchWork work(QStringLiteral("refresh"));
     std::unique_ptr<library::LibraryCharacterLibraryPage> page = work.page(false);
@@ -186,6 +189,7 @@ editor::Document longMentionChapter() {
 }
 
 void BM_ScanLongChapter(benchmark::State& state) {
+    state.counters["target_time_ms"] = 10;
     const editor::Document chapter = longMentionChapter();
     QSet<QString> names;
     for (int i = 0; i < kLibraryBenchCharacters; ++i) names.insert(libraryBenchName(i));
@@ -198,6 +202,7 @@ void BM_ScanLongChapter(benchmark::State& state) {
 BENCHMARK(BM_ScanLongChapter)->Unit(benchmark::kMillisecond);
 
 void BM_QuickInsertEntries(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5;
     std::vector<story::StoryCharacterProfile> stored;
     QMap<QString, qint64> mentions;
     for (int i = 0; i < kLibraryBenchCharacters; ++i) {

@@ -26,6 +26,9 @@ cloud_backup::CloudBackupPrepareRequest clientBenchRequest() {
 }
 
 void BM_OneMillionWordBackupClient(benchmark::State& state) {
+    state.counters["target_fingerprint_ms"] = 300;
+    state.counters["target_read_archive_ms"] = 5000;
+    state.counters["target_prepare_body_ms"] = 100;
     bench::CloudBackupBook book(QStringLiteral("cloud-backup-client"));
     const cloud_backup::PortableWorkBackupArchive archive = test::run(book.backups->createBackup(book.kWork));
     for (auto _ : state) {

@@ -136,6 +136,7 @@ bool backUpWholeBook(CoordinatorBench& bench, benchmark::State& state) {
 }
 
 void BM_IncrementalBackupAfterOneChapterEdit(benchmark::State& state) {
+    state.counters["target_time_ms"] = 200;
     CoordinatorBench bench(QStringLiteral("cloud-backup-coordinator"));
     if (!backUpWholeBook(bench, state)) return;
     int edits = 0;
@@ -164,6 +165,7 @@ void BM_IncrementalBackupAfterOneChapterEdit(benchmark::State& state) {
 BENCHMARK(BM_IncrementalBackupAfterOneChapterEdit)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_DueCheckOfUnchangedWork(benchmark::State& state) {
+    state.counters["target_time_ms"] = 200;
     CoordinatorBench bench(QStringLiteral("cloud-backup-coordinator"));
     if (!backUpWholeBook(bench, state)) return;
     double captureMs = 0;
@@ -209,6 +211,7 @@ void waitUntilDatabaseIdle(database::AppDatabase& db) {
 }
 
 void BM_RuntimeRecheckOver50Works(benchmark::State& state) {
+    state.counters["target_time_ms"] = 20;
     CoordinatorBench bench(QStringLiteral("cloud-backup-runtime"));
     std::vector<database::AppDatabase::BatchStatement> rows;
     for (int i = 1; i < 50; ++i) {

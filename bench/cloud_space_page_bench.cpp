@@ -102,6 +102,7 @@ struct SpaceBench {
 };
 
 void BM_Load200WorksAnd200Records(benchmark::State& state) {
+    state.counters["target_time_ms"] = 2000;
     SpaceBench space;
     if (space.page->rows().size() != std::size_t(kSpaceBenchWorks)) {
         state.SkipWithError("the first load did not list every work");
@@ -116,6 +117,7 @@ void BM_Load200WorksAnd200Records(benchmark::State& state) {
 
 // One frame: the scroll moved by a wheel step and the viewport drawn.
 void BM_ScrollOneFrame(benchmark::State& state) {
+    state.counters["target_time_ms"] = 16;
     SpaceBench space;
     auto* scroll = space.page->findChild<QScrollArea*>(QStringLiteral("cloud-space-scroll"));
     QScrollBar* bar = scroll->verticalScrollBar();

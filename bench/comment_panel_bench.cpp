@@ -76,6 +76,7 @@ CommentPanelOptions benchOptions(std::shared_ptr<CommentRepository> source) {
 }
 
 void BM_EntriesToModel(benchmark::State& state) {
+    state.counters["target_time_ms"] = 15;
     bench::widgetApplication();
     const QList<CommentEntry> entries = benchEntries();
     for (auto _ : state) {
@@ -87,6 +88,7 @@ void BM_EntriesToModel(benchmark::State& state) {
 BENCHMARK(BM_EntriesToModel)->Unit(benchmark::kMillisecond);
 
 void BM_PanelToFirstFrame(benchmark::State& state) {
+    state.counters["target_time_ms"] = 120;
     bench::widgetApplication();
     auto source = std::make_shared<BenchSource>();
     for (auto _ : state) {
@@ -100,6 +102,7 @@ void BM_PanelToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_PanelToFirstFrame)->Unit(benchmark::kMillisecond);
 
 void BM_ExpandFiveHundredReplies(benchmark::State& state) {
+    state.counters["target_time_ms"] = 25;
     bench::widgetApplication();
     auto source = std::make_shared<BenchSource>();
     CommentPanel panel(benchOptions(source), {});

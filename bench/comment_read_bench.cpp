@@ -43,6 +43,7 @@ json::Json commentBenchItem(int index) {
 }
 
 void BM_ServerReplyOf5000Comments(benchmark::State& state) {
+    state.counters["target_time_ms"] = 40;
     bench::application();
     json::Json items = json::Json::array();
     for (int i = 0; i < 5000; ++i) items.push_back(commentBenchItem(i));
@@ -66,6 +67,7 @@ public:
 };
 
 void BM_LocalAnnotationsOf5000(benchmark::State& state) {
+    state.counters["target_time_ms"] = 80;
     bench::application();
     QTemporaryDir dir(bench::benchFolder(QStringLiteral("comment-read")));
     auto db = std::make_shared<database::AppDatabase>(dir.filePath(database::AppDatabase::fileName()));

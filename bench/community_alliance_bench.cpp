@@ -128,6 +128,7 @@ void settle() {
 
 // Every page of 10 appended by scrolling to the end, until all 5,000 are listed.
 void BM_PagedAppend(benchmark::State& state) {
+    state.counters["target_append_p95_ms"] = 5;
     bench::widgetApplication();
     SystemClock clock;
     for (auto _ : state) {
@@ -169,6 +170,8 @@ BENCHMARK(BM_PagedAppend)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The further list with 5,000 cards in a scrolling page: first layout and paint, then one scrolled frame.
 void BM_FurtherListLayoutAndScroll(benchmark::State& state) {
+    state.counters["target_first_layout_ms"] = 100;
+    state.counters["target_frame_p95_ms"] = 16;
     bench::widgetApplication();
     const QList<CommunityListItem> newest = benchNewest();
     for (auto _ : state) {
@@ -205,6 +208,7 @@ BENCHMARK(BM_FurtherListLayoutAndScroll)->Iterations(3)->Unit(benchmark::kMillis
 
 // A snapshot of 6 recommended and 12 newest applied to a page already showing one.
 void BM_ApplySnapshot(benchmark::State& state) {
+    state.counters["target_apply_p95_ms"] = 10;
     bench::widgetApplication();
     SystemClock clock;
     CommunityAllianceSnapshotCache cache(clock);

@@ -24,6 +24,7 @@ using namespace quillory;
 using namespace quillory::community;
 
 void BM_CommunityEditorNameKeystroke(benchmark::State& state) {
+    state.counters["target_median_ms"] = 16;
     bench::widgetApplication();
     QTemporaryDir dir{bench::benchFolder(QStringLiteral("community-editor-bench"))};
     QByteArray document;

@@ -130,6 +130,7 @@ std::vector<double> growToTheEnd(CommunityFollowPage& page) {
 }
 
 void BM_FollowListGrowsByScrolling(benchmark::State& state) {
+    state.counters["target_append_p95_ms"] = 10;
     bench::widgetApplication();
     const std::shared_ptr<user::UserSessionController> session = signedInSession();
     std::vector<double> appends;
@@ -147,6 +148,7 @@ BENCHMARK(BM_FollowListGrowsByScrolling)->Iterations(3)->Unit(benchmark::kMillis
 
 // 0: the authors tab, where the unfollowed author's 12 works leave; 1: favourites, where their flags change.
 void BM_AuthorFollowToggleAcross1200(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5;
     bench::widgetApplication();
     const std::shared_ptr<user::UserSessionController> session = signedInSession();
     const bool favorites = state.range(0) == 1;

@@ -43,6 +43,7 @@ cards::CommunityHeaderPictureSources headerBenchPictures() {
 }
 
 void BM_HeaderPaint(benchmark::State& state) {
+    state.counters["target_paint_ms"] = 3;
     bench::widgetApplication();
     const CommunityHeaderBackground backgrounds[] = {{},
                                                      {Kind::Color, QStringLiteral("tint4")},
@@ -78,6 +79,7 @@ std::unique_ptr<community::CommunityDetailPage> seedPage(std::shared_ptr<communi
 }
 
 void BM_FadeStep(benchmark::State& state) {
+    state.counters["target_fade_step_ms"] = 8;
     bench::widgetApplication();
     const auto repository = community::QuilloryCommunityRepository::create(nullptr, social::SocialMockMode{true});
     const std::unique_ptr<community::CommunityDetailPage> page = seedPage(repository);
@@ -100,6 +102,7 @@ void BM_FadeStep(benchmark::State& state) {
 BENCHMARK(BM_FadeStep)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 void BM_LoadToFirstPaint(benchmark::State& state) {
+    state.counters["target_load_to_paint_ms"] = 150;
     bench::widgetApplication();
     const auto repository = community::QuilloryCommunityRepository::create(nullptr, social::SocialMockMode{true});
     QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);

@@ -23,6 +23,7 @@ json::Json managementBenchDecoded(const json::Json& reply) {
 }
 
 void BM_JoinRequestsRead(benchmark::State& state) {
+    state.counters["target_read_5000_ms"] = 40;
     bench::application();
     json::Json items = json::Json::array();
     for (int i = 0; i < 5000; ++i) {
@@ -48,6 +49,7 @@ void BM_JoinRequestsRead(benchmark::State& state) {
 BENCHMARK(BM_JoinRequestsRead)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_CooperationPageRead(benchmark::State& state) {
+    state.counters["target_read_2000_works_ms"] = 25;
     bench::application();
     json::Json works = json::Json::array();
     for (int i = 0; i < 2000; ++i) {
@@ -80,6 +82,7 @@ void BM_CooperationPageRead(benchmark::State& state) {
 BENCHMARK(BM_CooperationPageRead)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_NoticesRead(benchmark::State& state) {
+    state.counters["target_read_1000_ms"] = 10;
     bench::application();
     json::Json data = json::Json::array();
     for (int i = 0; i < 1000; ++i) {

@@ -50,6 +50,8 @@ struct MembersBenchList {
 };
 
 void BM_FirstLayout(benchmark::State& state) {
+    state.counters["target_first_layout_ms"] = 150;
+    state.counters["target_resident_mb_above_empty"] = 40;
     bench::widgetApplication();
     const CommunityMembersInput input = benchInput(int(state.range(0)));
     for (auto _ : state) {
@@ -70,6 +72,7 @@ void BM_FirstLayout(benchmark::State& state) {
 BENCHMARK(BM_FirstLayout)->UseManualTime()->Unit(benchmark::kMillisecond)->Arg(10000)->Iterations(3);
 
 void BM_FilterSwitch(benchmark::State& state) {
+    state.counters["target_filter_switch_ms"] = 30;
     bench::widgetApplication();
     MembersBenchList bench;
     bench.list.setInput(benchInput(int(state.range(0))));
@@ -88,6 +91,7 @@ void BM_FilterSwitch(benchmark::State& state) {
 BENCHMARK(BM_FilterSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Arg(10000)->Iterations(9);
 
 void BM_ScrolledFrame(benchmark::State& state) {
+    state.counters["target_scrolled_frame_ms"] = 16;
     bench::widgetApplication();
     MembersBenchList bench;
     bench.list.setInput(benchInput(int(state.range(0))));
@@ -105,6 +109,7 @@ void BM_ScrolledFrame(benchmark::State& state) {
 BENCHMARK(BM_ScrolledFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Arg(10000)->Iterations(20);
 
 void BM_FollowRepaint(benchmark::State& state) {
+    state.counters["target_follow_repaint_ms"] = 2;
     bench::widgetApplication();
     MembersBenchList bench;
     bench.list.setInput(benchInput(int(state.range(0))));

@@ -60,6 +60,7 @@ json::Json communityBenchMember(int i) {
 }
 
 void BM_CommunityAcademyReplyIntoModel(benchmark::State& state) {
+    state.counters["target_read_5000_ms"] = 60;
     bench::application();
     // Decoded as the social client hands it over (its decoding is bench_social_client_bench's).
     const json::Json answer = json::parseOutside(QByteArrayView(communityBenchReply(5000, &communityBenchAcademy))).value();
@@ -77,6 +78,7 @@ void BM_CommunityAcademyReplyIntoModel(benchmark::State& state) {
 BENCHMARK(BM_CommunityAcademyReplyIntoModel)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_CommunityAcademyPagesAppended(benchmark::State& state) {
+    state.counters["target_append_500_pages_ms"] = 40;
     bench::application();
     // Each page of 10 repeats the last 5 of the page before.
     std::vector<QList<CommunityListItem>> pages;
@@ -97,6 +99,7 @@ void BM_CommunityAcademyPagesAppended(benchmark::State& state) {
 BENCHMARK(BM_CommunityAcademyPagesAppended)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_CommunityMembersIntoModel(benchmark::State& state) {
+    state.counters["target_read_10000_ms"] = 80;
     bench::application();
     const json::Json answer = json::parseOutside(QByteArrayView(communityBenchReply(10000, &communityBenchMember))).value();
     for (auto _ : state) {
@@ -113,6 +116,7 @@ void BM_CommunityMembersIntoModel(benchmark::State& state) {
 BENCHMARK(BM_CommunityMembersIntoModel)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_CommunityMemberFollowed(benchmark::State& state) {
+    state.counters["target_set_followed_us"] = 1000;
     bench::application();
     const json::Json answer = json::parseOutside(QByteArrayView(communityBenchReply(10000, &communityBenchMember))).value();
     QList<CommunityMemberItem> members;
@@ -131,6 +135,7 @@ void BM_CommunityMemberFollowed(benchmark::State& state) {
 BENCHMARK(BM_CommunityMemberFollowed)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 void BM_CommunityMockRecommendedListing(benchmark::State& state) {
+    state.counters["target_recommended_5000_ms"] = 15;
     bench::application();
     QList<CommunityListItem> generated;
     const QDateTime base(QDate(2026, 7, 1), QTime(12, 0));
@@ -165,6 +170,7 @@ struct CommunityHistoryFile {
 };
 
 void BM_CommunityRecordSearch(benchmark::State& state) {
+    state.counters["target_time_ms"] = 20;
     bench::application();
     static CommunityHistoryFile file;
     int n = 0;
@@ -175,6 +181,7 @@ void BM_CommunityRecordSearch(benchmark::State& state) {
 BENCHMARK(BM_CommunityRecordSearch)->Apply([](benchmark::internal::Benchmark* b) { bench::withPercentiles(b, 50); });
 
 void BM_CommunityListHistory(benchmark::State& state) {
+    state.counters["target_time_ms"] = 1;
     bench::application();
     CommunityHistoryFile file;
     for (auto _ : state) benchmark::DoNotOptimize(test::run(file.history->listHistory()));

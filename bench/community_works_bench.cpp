@@ -32,6 +32,7 @@ QList<OnlineStoreWorkItem> generatedWorks() {
 
 // Each filter of the works page over the loaded list.
 void BM_Visible(benchmark::State& state) {
+    state.counters["target_visible_ms"] = 3;
     const QList<OnlineStoreWorkItem> works = generatedWorks();
     const int filter = int(state.range(0));
     for (auto _ : state) {
@@ -46,6 +47,7 @@ BENCHMARK(BM_Visible)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Iterations(20)->Unit(benc
 
 // The last work's answer replacing it (every work's key is compared).
 void BM_ReplaceWorkItem(benchmark::State& state) {
+    state.counters["target_replace_ms"] = 3;
     QList<OnlineStoreWorkItem> works = generatedWorks();
     OnlineStoreWorkItem updated = works.last();
     for (auto _ : state) {
@@ -60,6 +62,7 @@ BENCHMARK(BM_ReplaceWorkItem)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // An answer upserted: 0 for the last work (replaced in place), 1 for a new one (put first).
 void BM_UpsertWork(benchmark::State& state) {
+    state.counters["target_upsert_ms"] = 3;
     const QList<OnlineStoreWorkItem> original = generatedWorks();
     const bool fresh = state.range(0) == 1;
     OnlineStoreWorkItem updated = original.last();

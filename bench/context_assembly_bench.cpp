@@ -73,16 +73,19 @@ void assembleFocusChapter(benchmark::State& state, const QString& action, bool a
 }
 
 void AssembleContinueWriting(benchmark::State& state) {
+    state.counters["target_time_ms"] = 250;
     assembleFocusChapter(state, QStringLiteral("continueWriting"), false);
 }
 BENCHMARK(AssembleContinueWriting)->Apply([](benchmark::internal::Benchmark* b) { bench::withPercentiles(b, 30); });
 
 void AssembleAnalyzeChapter(benchmark::State& state) {
+    state.counters["target_time_ms"] = 250;
     assembleFocusChapter(state, QStringLiteral("analyzeChapter"), true);
 }
 BENCHMARK(AssembleAnalyzeChapter)->Apply([](benchmark::internal::Benchmark* b) { bench::withPercentiles(b, 30); });
 
 void EstimateTokensMillionUnits(benchmark::State& state) {
+    state.counters["target_time_ms"] = 10;
     const QString piece = QStringLiteral("他推开门，The night was cold. 夜色如墨，灯火3盏。\n");
     QString text;
     while (text.size() < 1'000'000) text += piece;
@@ -92,6 +95,7 @@ void EstimateTokensMillionUnits(benchmark::State& state) {
 BENCHMARK(EstimateTokensMillionUnits)->Unit(benchmark::kMillisecond);
 
 void ParseMarksOfLongChapter(benchmark::State& state) {
+    state.counters["target_time_ms"] = 30;
     QString text;
     for (int paragraph = 0; paragraph < 3'000; ++paragraph) {
         text += QString(44, u'夜');

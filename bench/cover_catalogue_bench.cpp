@@ -27,6 +27,7 @@ QString catalogueAssetFolder() {
 }
 
 void BM_LoadAllCatalogues(benchmark::State& state) {
+    state.counters["target_time_ms"] = 30;
     bench::widgetApplication();
     qsizetype entries = 0;
     for (auto _ : state) {
@@ -43,6 +44,7 @@ void BM_LoadAllCatalogues(benchmark::State& state) {
 BENCHMARK(BM_LoadAllCatalogues)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_CollectionSave(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     bench::widgetApplication();
     const assets::FolderAppAssetStore store(catalogueAssetFolder());
     cover::CoverImageResolver pictures(cover::CoverImageResolver::Sources{.assets = &store});

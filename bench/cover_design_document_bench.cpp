@@ -68,6 +68,7 @@ QString benchDesignText() {
 }
 
 void BM_ReadAndWrite200Layers(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5;
     const QString text = benchDesignText();
     for (auto _ : state) {
         const CoverDesignDraft draft = CoverLegacyJsonAdapter::fromJsonString(text);

@@ -45,6 +45,8 @@ double residentMegabytes() {
 double millisecondsOf(QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
 void BM_DragUpdate(benchmark::State& state) {
+    state.counters["target_median_ms"] = 8;
+    state.counters["target_p95_ms"] = 12;
     designerApplication();
     CoverImageResolver resolver(CoverImageResolver::Sources{});
     const CoverDesignDraft draft = bench::benchDraft();
@@ -89,6 +91,9 @@ void BM_DragUpdate(benchmark::State& state) {
 BENCHMARK(BM_DragUpdate)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_TwoHundredCommits(benchmark::State& state) {
+    state.counters["target_growth_mb"] = 50;
+    state.counters["target_undo_ms"] = 2;
+    state.counters["target_redo_ms"] = 2;
     designerApplication();
     const CoverDesignDraft draft = bench::benchDraft();
     for (auto _ : state) {
@@ -119,6 +124,7 @@ void BM_TwoHundredCommits(benchmark::State& state) {
 BENCHMARK(BM_TwoHundredCommits)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_LayersAfterCommit(benchmark::State& state) {
+    state.counters["target_time_ms"] = 0.2;
     designerApplication();
     const CoverDesignDraft first = bench::benchDraft(-0.36);
     const CoverDesignDraft moved = bench::benchDraft(-0.30);

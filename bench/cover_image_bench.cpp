@@ -84,6 +84,9 @@ QCoro::Task<qsizetype> cibGenerateAndDecode(DirectCoverImageGenerator* generator
 }
 
 void ThreeTwentyMiBCovers(benchmark::State& state) {
+    state.counters["target_stall_ms"] = 16;
+    state.counters["target_growth_x_payload"] = 4;
+    state.counters["target_after_last_byte_ms"] = 1500;
     quillory::bench::application();
     std::vector<QByteArray> bodies;
     for (int variant = 0; variant < 3; ++variant) bodies.push_back(cibReplyBody(variant));
@@ -131,6 +134,7 @@ void ThreeTwentyMiBCovers(benchmark::State& state) {
 BENCHMARK(ThreeTwentyMiBCovers)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BuildPrompt(benchmark::State& state) {
+    state.counters["target_time_ms"] = 1;
     CoverPromptInputs inputs;
     inputs.workTitle = QStringLiteral("长夜将明");
     inputs.intro = QString(300, u'夜');

@@ -37,6 +37,7 @@ void renderGrid(CoverGradientGrid& grid, QImage& image) {
 }
 
 void BM_GradientGridEveryPreset(benchmark::State& state) {
+    state.counters["target_time_ms"] = 16;
     bench::widgetApplication();
     const assets::FolderAppAssetStore store(pickerAssetFolder());
     CoverGradientGrid grid(std::make_shared<CoverLegacyCatalog>(store), {}, {});
@@ -58,6 +59,7 @@ void BM_GradientGridEveryPreset(benchmark::State& state) {
 BENCHMARK(BM_GradientGridEveryPreset)->Unit(benchmark::kMillisecond);
 
 void BM_SolidPalette(benchmark::State& state) {
+    state.counters["target_time_ms"] = 16;
     bench::widgetApplication();
     CoverGradientGrid grid(nullptr, {}, {});
     grid.resize(kSheetSize);
@@ -69,6 +71,7 @@ void BM_SolidPalette(benchmark::State& state) {
 BENCHMARK(BM_SolidPalette)->Unit(benchmark::kMillisecond);
 
 void BM_HsvSliderMovement(benchmark::State& state) {
+    state.counters["target_time_ms"] = 2;
     bench::widgetApplication();
     CoverColorPicker picker([](const QString&) {}, controls::SharedPanelColors{Qt::white, Qt::black, Qt::gray,
                                                                                Qt::blue, Qt::gray});

@@ -55,6 +55,8 @@ QImage cpbPhoto(int width, int height) {
 }
 
 void SaveFlatCoverLargeJpeg(benchmark::State& state) {
+    state.counters["target_time_ms"] = 400;
+    state.counters["target_stall_ms"] = 16;
     quillory::bench::application();
     const QByteArray jpeg = cpbEncoded(cpbPhoto(4000, 6000), "jpeg", 85);
     double worstStall = 0;
@@ -87,6 +89,8 @@ BENCHMARK(SaveFlatCoverLargeJpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The pictures alone, without the repository's save: how much of the above is the rendering.
 void RenderFlatCoverLargeJpeg(benchmark::State& state) {
+    state.counters["target_time_ms"] = 400;
+    state.counters["target_stall_ms"] = 16;
     quillory::bench::application();
     const QByteArray jpeg = cpbEncoded(cpbPhoto(4000, 6000), "jpeg", 85);
     double worstStall = 0;
@@ -116,6 +120,7 @@ void RenderFlatCoverLargeJpeg(benchmark::State& state) {
 BENCHMARK(RenderFlatCoverLargeJpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void PrepareSubmissionCover(benchmark::State& state) {
+    state.counters["target_time_ms"] = 1500;
     quillory::bench::application();
     // Noise as PNG stays near 3 bytes a pixel: about 20 MiB at 2600 x 2600.
     QByteArray photo = cpbEncoded(cpbPhoto(2600, 2600), "png", -1);

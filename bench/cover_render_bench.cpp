@@ -43,13 +43,20 @@ void sizedCapture(benchmark::State& state, int width, int height) {
     for (auto _ : state) benchmark::DoNotOptimize(CoverStaticPreview::captureSizedPng(draft, width, height));
 }
 
-void BM_CaptureSized512x768(benchmark::State& state) { sizedCapture(state, 512, 768); }
+void BM_CaptureSized512x768(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
+    sizedCapture(state, 512, 768);
+}
 BENCHMARK(BM_CaptureSized512x768)->Unit(benchmark::kMillisecond);
 
-void BM_CaptureSized256x384(benchmark::State& state) { sizedCapture(state, 256, 384); }
+void BM_CaptureSized256x384(benchmark::State& state) {
+    state.counters["target_time_ms"] = 25;
+    sizedCapture(state, 256, 384);
+}
 BENCHMARK(BM_CaptureSized256x384)->Unit(benchmark::kMillisecond);
 
 void BM_RepaintAfterALayerMoved(benchmark::State& state) {
+    state.counters["target_time_ms"] = 6;
     bench::widgetApplication();
     CoverImageResolver resolver(CoverImageResolver::Sources{});
     const CoverDesignDraft first = benchDraft(-0.36);

@@ -37,16 +37,19 @@ void paintFresh(benchmark::State& state, const CoverTextEffectInput& input) {
 }
 
 void StraightNeonTitle12(benchmark::State& state) {
+    state.counters["target_time_ms"] = 4;
     paintFresh(state, benchTextInput("neon", "straight", QStringLiteral("雪夜长歌山河故人归来时节"), 48));
 }
 BENCHMARK(StraightNeonTitle12)->Unit(benchmark::kMillisecond);
 
 void CircleDoubleStroke24(benchmark::State& state) {
+    state.counters["target_time_ms"] = 6;
     paintFresh(state, benchTextInput("doubleStroke", "circle", QStringLiteral("雪夜长歌山河故人归来时春风十里不如你一念之间万年"), 24));
 }
 BENCHMARK(CircleDoubleStroke24)->Unit(benchmark::kMillisecond);
 
 void RepaintAtNewPosition(benchmark::State& state) {
+    state.counters["target_time_ms"] = 1;
     bench::widgetApplication();
     const CoverTextEffectInput input = benchTextInput("neon", "straight", QStringLiteral("雪夜长歌山河故人归来时节"), 48);
     QImage page(512, 768, QImage::Format_ARGB32_Premultiplied);

@@ -58,6 +58,7 @@ struct PageSpace {
 };
 
 void BM_OpenToFirstPaint(benchmark::State& state) {
+    state.counters["target_time_ms"] = 150;
     bench::widgetApplication();
     PageSpace s;
     for (auto _ : state) {
@@ -73,6 +74,7 @@ void BM_OpenToFirstPaint(benchmark::State& state) {
 BENCHMARK(BM_OpenToFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 void BM_Save(benchmark::State& state) {
+    state.counters["target_time_ms"] = 120;
     bench::widgetApplication();
     PageSpace s;
     cover::CoverWorkPage* page = s.open();
@@ -82,6 +84,7 @@ void BM_Save(benchmark::State& state) {
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_TemplateSheetEveryPreview(benchmark::State& state) {
+    state.counters["target_time_ms"] = 400;
     bench::widgetApplication();
     const assets::FolderAppAssetStore store(shippedAssetFolder());
     const auto catalog = std::make_shared<cover::CoverLegacyCatalog>(store);

@@ -25,6 +25,8 @@ using namespace quillory;
 using bench::percentile;
 
 void BM_CreditLedgerLoadedTo10000(benchmark::State& state) {
+    state.counters["target_append_p95_ms"] = 5;
+    state.counters["target_frame_p95_ms"] = 16;
     bench::widgetApplication();
     wallet_page_rig::WalletPageRig rig;
     test::serveFilledWallet(rig.server, 10000);
@@ -71,6 +73,7 @@ BENCHMARK(BM_CreditLedgerLoadedTo10000)->Iterations(1)->Unit(benchmark::kMillise
 
 // The reading half of an append: one 20-entry reply decoded and parsed.
 void BM_ReadTwentyEntryLedgerPage(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5;
     const QByteArray body = QByteArray::fromStdString(test::walletLedgerPageReply(3, 10000).dump());
     for (auto _ : state) {
         const wallet::WalletLedgerPage page = wallet::QuilloryWalletRepository::parseLedger(

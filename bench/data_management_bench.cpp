@@ -99,6 +99,10 @@ struct DataBenchLibrary {
 };
 
 void BM_BackupPreviewRestoreOneMillionWords(benchmark::State& state) {
+    state.counters["target_backup_ms"] = 5000;
+    state.counters["target_peak_growth_mb"] = 100;
+    state.counters["target_preview_ms"] = 500;
+    state.counters["target_restore_ms"] = 10000;
     DataBenchLibrary library;
     library.fillBook();
     for (auto _ : state) {
@@ -118,6 +122,7 @@ void BM_BackupPreviewRestoreOneMillionWords(benchmark::State& state) {
 BENCHMARK(BM_BackupPreviewRestoreOneMillionWords)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ClearCacheOfTenThousandFiles(benchmark::State& state) {
+    state.counters["target_time_ms"] = 1000;
     DataBenchLibrary library;
     for (int i = 0; i < 10000; ++i) library.write(QStringLiteral("works/w%1/chapters/c%2.md").arg(i % 50).arg(i), "x");
     for (auto _ : state) {

@@ -41,6 +41,7 @@ QCoro::Task<void> insertMany(AppDatabase& db, int count) {
 }
 
 void SelectOneRowRoundTrip(benchmark::State& state) {
+    state.counters["target_p50_ms"] = 0.3;
     quillory::bench::application();
     QTemporaryDir dir;
     AppDatabase db(dir.filePath(AppDatabase::fileName()));
@@ -61,6 +62,7 @@ void SelectOneRowRoundTrip(benchmark::State& state) {
 BENCHMARK(SelectOneRowRoundTrip);
 
 void TenThousandInsertsInOneTransaction(benchmark::State& state) {
+    state.counters["target_time_ms"] = 300;
     quillory::bench::application();
     for (auto _ : state) {
         state.PauseTiming();
@@ -97,6 +99,7 @@ void TenThousandInsertsAsOneBatch(benchmark::State& state) {
 BENCHMARK(TenThousandInsertsAsOneBatch)->Unit(benchmark::kMillisecond);
 
 void FiftyLiveQueriesAfterOneUpdate(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     quillory::bench::application();
     QTemporaryDir dir;
     AppDatabase db(dir.filePath(AppDatabase::fileName()));

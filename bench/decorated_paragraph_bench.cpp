@@ -114,6 +114,7 @@ StyledTextSpan decoratedBenchDecorate(const Node& node, const Path& path, const 
 }
 
 void BM_DecorateLongChapter(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     const Document chapter = decoratedBenchChapter();
     const std::vector<reader::ReaderAnnotationSnapshot> annotations = decoratedBenchAnnotations(chapter);
     const std::vector<Path> paths = chapter.textNodePaths();
@@ -153,6 +154,7 @@ QString decoratedBenchAdversarialLine(int kind) {
 
 // The paragraph predicates and every matcher the decorations run.
 void BM_AdversarialLine(benchmark::State& state) {
+    state.counters["target_time_ms"] = 20;
     const QString line = decoratedBenchAdversarialLine(int(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(isDialogueText(line));
@@ -169,6 +171,7 @@ BENCHMARK(BM_AdversarialLine)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisec
 
 // The three decorations with their spans built; "runs" counts the spans.
 void BM_AdversarialLineDecorations(benchmark::State& state) {
+    state.counters["target_time_ms"] = 20;
     const QString line = decoratedBenchAdversarialLine(int(state.range(0)));
     std::size_t runs = 0;
     for (auto _ : state) {
@@ -186,6 +189,8 @@ BENCHMARK(BM_AdversarialLineDecorations)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark
 // does it (counter "runs"), and with the decorated span flattened into the
 // format ranges the view takes (`/1`, counter "formats").
 void BM_MegabyteParagraph(benchmark::State& state) {
+    // Flattened into format ranges (/1) it is measured for the record.
+    if (state.range(0) == 0) state.counters["target_time_ms"] = 20;
     const Document document = Document::fromBlocks({Node::paragraph(decoratedBenchAdversarialLine(0))});
     const Path path{0};
     ReaderAnnotationDecorationCache cache;

@@ -108,6 +108,7 @@ const TreeRows& treeRows() {
 }
 
 void BM_OutlineBuildAndFlatten(benchmark::State& state) {
+    state.counters["target_time_ms"] = 20;
     const TreeRows& rows = treeRows();
     const desktop::DesktopOutlineInputs inputs{&rows.work, &rows.bundle, &rows.blocks};
     for (auto _ : state) {
@@ -122,6 +123,7 @@ BENCHMARK(BM_OutlineBuildAndFlatten)->Apply([](benchmark::internal::Benchmark* b
 });
 
 void BM_FilterPerKeystroke(benchmark::State& state) {
+    state.counters["target_time_ms"] = 10;
     const TreeRows& rows = treeRows();
     static const auto nodes =
         desktop::buildDesktopOutlineNodes(rows.chapters, {&rows.work, &rows.bundle, &rows.blocks}, true);

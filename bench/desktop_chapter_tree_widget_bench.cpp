@@ -60,6 +60,7 @@ std::vector<DesktopTreeNode> treeBenchOutline() {
 }
 
 void BM_ModelReset(benchmark::State& state) {
+    state.counters["target_time_ms"] = 30;
     const std::vector<DesktopTreeNode> outline = treeBenchOutline();
     DesktopChapterTreeModel model;
     for (auto _ : state) {
@@ -74,6 +75,7 @@ void BM_ModelReset(benchmark::State& state) {
 BENCHMARK(BM_ModelReset)->Unit(benchmark::kMillisecond);
 
 void BM_ModelResetWithView(benchmark::State& state) {
+    state.counters["target_time_ms"] = 30;
     bench::widgetApplication();
     const std::vector<DesktopTreeNode> outline = treeBenchOutline();
     DesktopChapterTreeModel model;

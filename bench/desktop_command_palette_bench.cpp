@@ -112,6 +112,7 @@ void paletteBenchType(QLineEdit* field, QChar character) {
 }
 
 void BM_PaletteOpen(benchmark::State& state) {
+    state.counters["target_time_ms"] = 150;
     PaletteBenchWindow host;
     const PaletteBenchEntries entries = paletteBenchEntries();
     for (auto _ : state) {
@@ -134,6 +135,7 @@ void BM_PaletteOpen(benchmark::State& state) {
 BENCHMARK(BM_PaletteOpen)->Apply([](benchmark::internal::Benchmark* b) { bench::withPercentiles(b, 20); });
 
 void BM_PaletteKeystroke(benchmark::State& state) {
+    state.counters["target_median_ms"] = 5;
     PaletteBenchWindow host;
     const QString query = QStringLiteral("the harbour lights 12");
     std::vector<double> keystrokes;

@@ -55,6 +55,7 @@ void waitForSaveBarrier(const QCoro::Task<bool>& leaving) {
 }
 
 void BM_BarrierAfterTheDirtyFlush(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5;
     bench::application();
     std::shared_ptr<SharedCompletion> gate;
     SaveBarrierBenchWork work(&gate);

@@ -39,6 +39,7 @@ QCoro::Task<void> fillShellPaletteBench(database::AppDatabase& db, QString workI
 }
 
 void BM_ShellPaletteEntries(benchmark::State& state) {
+    state.counters["target_time_ms"] = 150;
     bench::widgetApplication();
     bench::BenchLibraryWorkspace library{QStringLiteral("shell-palette")};
     for (int i = 0; i < kShellPaletteBenchWorks; ++i) {

@@ -73,6 +73,8 @@ double loopbackBenchMsUntilFree(int port, const QElapsedTimer& since) {
 }
 
 void BM_JunkRequestsDuringOneAttempt(benchmark::State& state) {
+    state.counters["target_junk_max_ms"] = 10;
+    state.counters["target_completion_to_free_ms"] = 100;
     bench::application();
     // A thousand rejection lines on the console would be measured too.
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
@@ -110,6 +112,7 @@ void BM_JunkRequestsDuringOneAttempt(benchmark::State& state) {
 BENCHMARK(BM_JunkRequestsDuringOneAttempt)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_PortFreeAfterTimeOut(benchmark::State& state) {
+    state.counters["target_timeout_to_free_ms"] = 100;
     bench::application();
     for (auto _ : state) {
         LoopbackBenchAttempt attempt;

@@ -50,6 +50,8 @@ QStringList typingSoundBenchListing(const QString& folder) {
 }
 
 void BM_KeySoundAfterPrepare(benchmark::State& state) {
+    state.counters["target_median_ms"] = 5;
+    state.counters["target_files_written"] = 0;
     bench::widgetApplication();
     // The no-device diagnostics would flood the output.
     const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});

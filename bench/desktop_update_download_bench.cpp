@@ -174,6 +174,8 @@ QCoro::Task<qint64> dudPlainWrite(QUrl url, QString path) {
 }
 
 void BM_Download200MbVersusPlainWrite(benchmark::State& state) {
+    state.counters["target_rss_growth_mib"] = 32;
+    state.counters["target_hash_overhead_pct"] = 15;
     quillory::bench::application();
     DudStreamServer server;
     QCryptographicHash whole(QCryptographicHash::Sha256);

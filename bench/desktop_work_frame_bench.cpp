@@ -35,6 +35,7 @@ QCoro::Task<void> fillWorkFrameBench(database::AppDatabase& db, QString workId, 
 }
 
 void BM_WorkFrameFirstShown(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     bench::widgetApplication();
     bench::BenchLibraryWorkspace library{QStringLiteral("work-frame")};
     const QString workId = QStringLiteral("w1");

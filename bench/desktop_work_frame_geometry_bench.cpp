@@ -13,6 +13,7 @@ using namespace quillory;
 namespace {
 
 void BM_GeometryPerDragMove(benchmark::State& state) {
+    state.counters["target_time_ms"] = 2;
     desktop::DesktopFrameGeometryInputs inputs;
     inputs.width = 1600;
     inputs.height = 1000;

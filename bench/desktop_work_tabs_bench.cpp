@@ -178,6 +178,8 @@ struct TabsBenchDesktop {
 };
 
 void BM_TabSwitch(benchmark::State& state) {
+    state.counters["target_median_ms"] = 50;
+    state.counters["target_rss_change_pct"] = 5;
     TabsBenchDesktop desktop(QStringLiteral("desktop-work-tabs"));
     if (desktop.shell == nullptr) {
         state.SkipWithError("the router view built no desktop workspace shell");
@@ -234,6 +236,7 @@ void BM_TabSwitch(benchmark::State& state) {
 BENCHMARK(BM_TabSwitch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
 
 void BM_KeptChapterPages(benchmark::State& state) {
+    state.counters["target_barrier_max_ms"] = 10;
     TabsBenchDesktop desktop(QStringLiteral("desktop-kept-chapter-pages"));
     if (desktop.shell == nullptr) {
         state.SkipWithError("the router view built no desktop workspace shell");

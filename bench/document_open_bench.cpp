@@ -61,6 +61,7 @@ Document documentOpenChapter() {
 }
 
 void BM_OpenDocumentChapterToFirstPaint(benchmark::State& run) {
+    run.counters["target_time_ms"] = 500;
     quillory::bench::widgetApplication();
     const Document chapter = documentOpenChapter();
     int characters = 0;

@@ -35,6 +35,7 @@ Document aiBenchChapter() {
 const Position kAiBenchCaret{{kAiBenchBlocks - 1}, 25};
 
 void BM_DocumentSignature(benchmark::State& state) {
+    state.counters["target_time_ms"] = 10;
     const Document chapter = aiBenchChapter();
     for (auto _ : state) {
         benchmark::DoNotOptimize(EditorAiTextAnchor::documentSignature(chapter));
@@ -44,6 +45,7 @@ void BM_DocumentSignature(benchmark::State& state) {
 BENCHMARK(BM_DocumentSignature)->Unit(benchmark::kMillisecond);
 
 void BM_ChapterText(benchmark::State& state) {
+    state.counters["target_time_ms"] = 10;
     const Document chapter = aiBenchChapter();
     for (auto _ : state) {
         benchmark::DoNotOptimize(chapter.plainText());
@@ -53,6 +55,7 @@ BENCHMARK(BM_ChapterText)->Unit(benchmark::kMillisecond);
 
 // Arg 0: a selection, 1: its paragraph, 2: the chapter, 3: the caret.
 void BM_Capture(benchmark::State& state) {
+    state.counters["target_time_ms"] = 10;
     EditorState editor(aiBenchChapter());
     const int kind = int(state.range(0));
     editor.setSelection(kind == 3 ? Selection::collapsed(kAiBenchCaret) : Selection::single({1500}, 5, 30));
@@ -80,6 +83,7 @@ BENCHMARK(BM_Capture)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisec
 
 // A continuation after one typed character: the whole check, up to the refusal.
 void BM_RefuseStaleContinuation(benchmark::State& state) {
+    state.counters["target_time_ms"] = 10;
     EditorState editor(aiBenchChapter());
     editor.setSelection(Selection::collapsed(kAiBenchCaret));
     const EditorAiTextAnchor anchor = *EditorAiTextAnchor::captureCaret(QStringLiteral("c"), editor);

@@ -69,9 +69,16 @@ void typeInto(benchmark::State& run, int burst) {
 }
 
 // Typing runs of 20 characters at 500 places of the chapter.
-void BM_TypingBursts(benchmark::State& run) { typeInto(run, 20); }
+void BM_TypingBursts(benchmark::State& run) {
+    run.counters["target_time_ms"] = 200;
+    run.counters["target_undo_heap_kb"] = 2048;
+    typeInto(run, 20);
+}
 // Every character at another place: no typing step can join the last one.
-void BM_ScatteredInserts(benchmark::State& run) { typeInto(run, 1); }
+void BM_ScatteredInserts(benchmark::State& run) {
+    run.counters["target_time_ms"] = 200;
+    typeInto(run, 1);
+}
 
 }  // namespace
 

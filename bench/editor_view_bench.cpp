@@ -43,6 +43,8 @@ double percentile(std::vector<double> values, double fraction) {
 
 // range(0): paragraphs. Typing runs of 20 characters at places spread over the chapter.
 void BM_Keystroke(benchmark::State& run) {
+    run.counters["target_median_ms"] = 2;
+    run.counters["target_p99_ms"] = 8;
     application();
     const int paragraphs = static_cast<int>(run.range(0));
     EditorState state(chapter(paragraphs));
@@ -77,6 +79,7 @@ void BM_Keystroke(benchmark::State& run) {
 }
 
 void BM_BuildLongChapterMirror(benchmark::State& run) {
+    run.counters["target_time_ms"] = 300;
     application();
     const Document document = chapter(3000);
     for (auto _ : run) {

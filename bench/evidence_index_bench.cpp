@@ -39,6 +39,7 @@ QStringList evidenceBenchQuotes() {
 }
 
 void BuildAnd200Lookups(benchmark::State& state) {
+    state.counters["target_time_ms"] = 30;
     const QString chapter = evidenceBenchChapter();
     const QStringList quotes = evidenceBenchQuotes();
     for (auto _ : state) {

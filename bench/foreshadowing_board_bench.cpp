@@ -148,6 +148,8 @@ struct BoardBenchBook {
 double median(std::vector<double> values) { return bench::percentile(std::move(values), 0.5); }
 
 void BM_BoardLoad(benchmark::State& state) {
+    state.counters["target_first_p50_ms"] = 800;
+    state.counters["target_reload_p50_ms"] = 400;
     bench::widgetApplication();
     BoardBenchBook book(true);
     book.addThreads();
@@ -176,6 +178,7 @@ void BM_BoardLoad(benchmark::State& state) {
 BENCHMARK(BM_BoardLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 
 void BM_FilterChange(benchmark::State& state) {
+    state.counters["target_time_ms"] = 16;
     bench::widgetApplication();
     BoardBenchBook book(true);
     book.addThreads();
@@ -203,6 +206,7 @@ void BM_FilterChange(benchmark::State& state) {
 BENCHMARK(BM_FilterChange)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_EventsFirstPaint(benchmark::State& state) {
+    state.counters["target_time_ms"] = 200;
     bench::widgetApplication();
     BoardBenchBook book(false);
     std::vector<database::StoryBlocksCompanion> events;

@@ -105,6 +105,8 @@ std::unique_ptr<ForumModerationPage> openModeration(
 }
 
 void BM_LoadToPainted(benchmark::State& state) {
+    state.counters["target_load_to_paint_ms"] = 200;
+    state.counters["target_resident_mb_above_empty"] = 40;
     bench::widgetApplication();
     const auto repository = std::make_shared<ModerationBenchRepository>();
     for (auto _ : state) {
@@ -126,6 +128,7 @@ void BM_LoadToPainted(benchmark::State& state) {
 BENCHMARK(BM_LoadToPainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DecisionMovesOne(benchmark::State& state) {
+    state.counters["target_decision_ms"] = 5;
     bench::widgetApplication();
     const auto repository = std::make_shared<ModerationBenchRepository>();
     std::unique_ptr<ForumModerationPage> page = openModeration(repository);

@@ -37,6 +37,7 @@ json::Json forumBenchArticle(int index) {
 }
 
 void BM_ReplyOf10000Articles(benchmark::State& state) {
+    state.counters["target_time_ms"] = 80;
     bench::application();
     json::Json items = json::Json::array();
     for (int i = 0; i < 10000; ++i) items.push_back(forumBenchArticle(i));
@@ -45,10 +46,15 @@ void BM_ReplyOf10000Articles(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         const json::Json reply = json::parseOutside(QByteArrayView(body)).value();
+        const qint64 parsed = timer.nsecsElapsed();
         QList<community::ForumArticleItem> articles;
         articles.reserve(10000);
         for (const json::Json& item : reply.at("items")) articles.append(community::ForumArticleItem::fromJson(item));
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        const qint64 read = timer.nsecsElapsed();
+        state.SetIterationTime(double(read) / 1e9);
+        // Where the time goes: the text into the app's JSON, then the records.
+        state.counters["parse_ms"] = double(parsed) / 1e6;
+        state.counters["records_ms"] = double(read - parsed) / 1e6;
         if (articles.size() != 10000 || articles.back().title.isEmpty()) state.SkipWithError("not every article read");
     }
 }

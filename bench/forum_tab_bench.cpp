@@ -123,6 +123,7 @@ struct ForumBenchPage {
 };
 
 void BM_LoadToPainted(benchmark::State& state) {
+    state.counters["target_load_to_paint_ms"] = 150;
     bench::widgetApplication();
     forumBenchTexts();
     const auto repository = std::make_shared<ForumBenchRepository>(int(state.range(0)));
@@ -148,6 +149,7 @@ BENCHMARK(BM_LoadToPainted)
     ->Iterations(1);
 
 void BM_LatestFilter(benchmark::State& state) {
+    state.counters["target_latest_ms"] = 20;
     bench::widgetApplication();
     forumBenchTexts();
     const auto repository = std::make_shared<ForumBenchRepository>(int(state.range(0)));

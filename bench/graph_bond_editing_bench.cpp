@@ -58,6 +58,7 @@ bool bondShown(const library::LibraryGraphDetailBody& body) {
 }
 
 void RelationshipPageToFirstPaint(benchmark::State& state) {
+    state.counters["target_p95_time_ms"] = 300;
     bench::DesignGraphWork& work = bondBench().work;
     for (auto _ : state) {
         library::LibraryGraphPageInputs inputs;
@@ -79,6 +80,7 @@ void RelationshipPageToFirstPaint(benchmark::State& state) {
 BENCHMARK(RelationshipPageToFirstPaint)->Apply([](benchmark::internal::Benchmark* b) { bench::withPercentiles(b, 20); });
 
 void EventEditToRepaint(benchmark::State& state) {
+    state.counters["target_p95_time_ms"] = 50;
     BondEditingBench& bond = bondBench();
     library::LibraryGraphDetailBody body(bond.work.bodyInputs(bond.graphId));
     body.resize(1280, 800);

@@ -101,6 +101,7 @@ struct HealthWork {
 };
 
 void RunOnLargeWork(benchmark::State& state) {
+    state.counters["target_time_ms"] = 150;
     static HealthWork health;
     const auto repository = std::shared_ptr<story::StoryRepository>(&health.work.repository, [](auto*) {});
     story::StoryGraphHealthCheck check(repository);

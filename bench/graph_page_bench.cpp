@@ -84,6 +84,7 @@ bool waitForOutline(library::LibraryGraphPage& page) {
 }
 
 void OutlinePageToFirstPaint(benchmark::State& state) {
+    state.counters["target_p95_time_ms"] = 300;
     GraphPageBench& bench = graphPageBench();
     for (auto _ : state) {
         library::LibraryGraphPage page(bench.inputs());
@@ -101,6 +102,7 @@ void OutlinePageToFirstPaint(benchmark::State& state) {
 BENCHMARK(OutlinePageToFirstPaint)->Apply([](benchmark::internal::Benchmark* b) { bench::withPercentiles(b, 20); });
 
 void CaptureAndEncodeCanvas(benchmark::State& state) {
+    state.counters["target_time_ms"] = 150;
     GraphPageBench& bench = graphPageBench();
     library::LibraryGraphPage page(bench.inputs());
     page.show();

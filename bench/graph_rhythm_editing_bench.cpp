@@ -115,6 +115,7 @@ bool mutateAndRepaint(library::LibraryGraphPage& page, library::LibraryGraphDeta
 }
 
 void OutlineEditToRepaint(benchmark::State& state) {
+    if (state.range(0) != 2) state.counters["target_p95_time_ms"] = state.range(0) == 0 ? 50 : 80;
     RrbWork& work = outlineWork();
     library::LibraryGraphPage page(pageInputs(work));
     page.resize(1280, 800);
@@ -151,6 +152,7 @@ void OutlineEditToRepaint(benchmark::State& state) {
 BENCHMARK(OutlineEditToRepaint)->Arg(0)->Arg(1)->Arg(2)->Apply([](benchmark::internal::Benchmark* b) { withPercentiles(b, 20); });
 
 void BookImpactPreview(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     RrbWork& work = outlineWork();
     for (auto _ : state) {
         const story::SummaryImpactPlan plan =

@@ -61,6 +61,7 @@ std::unique_ptr<story::CharacterMultiPickerSheet> loadedPicker(CastWork& work) {
 }
 
 void BM_PickerOf300ToFirstPaint(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     bench::widgetApplication();
     CastWork work;
     int rows = 0;
@@ -75,6 +76,8 @@ void BM_PickerOf300ToFirstPaint(benchmark::State& state) {
 BENCHMARK(BM_PickerOf300ToFirstPaint)->Unit(benchmark::kMillisecond);
 
 void BM_PickerTick(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5;
+    state.counters["target_rows_changed"] = 1;
     bench::widgetApplication();
     CastWork work;
     auto sheet = loadedPicker(work);
@@ -132,6 +135,7 @@ story::StoryGraphBundle twentyActsOfTenBeats() {
 }
 
 void BM_RhythmPickerOf20By10(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     bench::widgetApplication();
     const story::StoryGraphBundle bundle = twentyActsOfTenBeats();
     for (auto _ : state) {

@@ -90,6 +90,7 @@ WorldEditingBench& bench() {
 }
 
 void WorldEntryAddToRepaint(benchmark::State& state) {
+    state.counters["target_p95_time_ms"] = 50;
     WorldEditingBench& world = bench();
     library::LibraryGraphDetailBody body(world.work.bodyInputs(world.graphId));
     body.resize(1280, 800);

@@ -36,6 +36,7 @@ QList<GrowthLedgerEntry> ledgerRows(int first, int count) {
 // One emblem at the size (range(0)), ratio 2: its motif drawn anew for
 // another level, then the circle and the motif painted.
 void BM_EmblemPaint(benchmark::State& state) {
+    state.counters["target_time_ms"] = 0.3;
     bench::widgetApplication();
     const double size = double(state.range(0));
     GrowthLiteraryEmblem emblem(1, size);
@@ -53,6 +54,7 @@ void BM_EmblemPaint(benchmark::State& state) {
 
 // A page of 20 appended to a history of 980 rows in its view.
 void BM_AppendLedgerPage(benchmark::State& state) {
+    state.counters["target_time_ms"] = 10;
     bench::widgetApplication();
     for (auto _ : state) {
         state.PauseTiming();
@@ -69,6 +71,7 @@ void BM_AppendLedgerPage(benchmark::State& state) {
 
 // One frame: the growth page's scroll moved by a wheel step and its viewport drawn.
 void BM_ScrollHistoryFrame(benchmark::State& state) {
+    state.counters["target_time_ms"] = 16;
     bench::widgetApplication();
     auto repository = std::make_shared<growth_fakes::FakeGrowthRepository>();
     repository->me = growth_fakes::growthSummaryAt(8);

@@ -124,6 +124,8 @@ struct RestoreProfile {
 };
 
 void BM_StartToRestoredChapter(benchmark::State& state) {
+    state.counters["target_time_ms"] = 300;
+    state.counters["target_rss_mb"] = 100;
     quillory::bench::application();
     static const RestoreProfile restore;
     if (!restore.warmed) {
@@ -134,6 +136,7 @@ void BM_StartToRestoredChapter(benchmark::State& state) {
 }
 
 void BM_StartToOnboarding(benchmark::State& state) {
+    state.counters["target_time_ms"] = 250;
     quillory::bench::application();
     for (auto _ : state) {
         QTemporaryDir home(quillory::bench::benchFolder(QStringLiteral("host-start-fresh")));

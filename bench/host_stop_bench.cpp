@@ -92,6 +92,7 @@ void startDriven(QProcess& process, const DrivenInstallation& installation, cons
 }
 
 void BM_StopWithThreeWorksAndAnUnsavedChapter(benchmark::State& state) {
+    state.counters["target_p95_time_ms"] = 1500;
     quillory::bench::application();
     static const DrivenInstallation installation;
     for (auto _ : state) {

@@ -39,14 +39,12 @@ struct PosterRig {
     invite::InviteSharePoster poster;
 };
 
-PosterRig& rig() {
-    bench::widgetApplication();
-    static PosterRig shared;
-    return shared;
-}
 
 void BM_CaptureAndEncode(benchmark::State& state) {
-    PosterRig& r = rig();
+    state.counters["target_capture_ms"] = 150;
+    bench::widgetApplication();
+    // One a benchmark: a static poster would outlive the application and crash the exit.
+    PosterRig r;
     double slowest = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -64,7 +62,10 @@ void BM_CaptureAndEncode(benchmark::State& state) {
 BENCHMARK(BM_CaptureAndEncode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void BM_NewCodeRepaint(benchmark::State& state) {
-    PosterRig& r = rig();
+    state.counters["target_repaint_ms"] = 16;
+    bench::widgetApplication();
+    // One a benchmark: a static poster would outlive the application and crash the exit.
+    PosterRig r;
     double slowest = 0;
     int number = 2;
     for (auto _ : state) {

@@ -56,6 +56,7 @@ struct ListRig {
 };
 
 void BM_AppendPage(benchmark::State& state) {
+    state.counters["target_time_ms"] = 10;
     for (auto _ : state) {
         state.PauseTiming();
         auto rig = std::make_unique<ListRig>();
@@ -71,6 +72,7 @@ void BM_AppendPage(benchmark::State& state) {
 BENCHMARK(BM_AppendPage)->Unit(benchmark::kMillisecond);
 
 void BM_ScrolledFrame(benchmark::State& state) {
+    state.counters["target_time_ms"] = 16;
     ListRig rig;
     QScrollBar* bar = rig.view.verticalScrollBar();
     QPixmap frame(rig.view.viewport()->size());
@@ -85,6 +87,7 @@ void BM_ScrolledFrame(benchmark::State& state) {
 BENCHMARK(BM_ScrolledFrame)->Unit(benchmark::kMillisecond);
 
 void BM_SwitchFilter(benchmark::State& state) {
+    state.counters["target_time_ms"] = 20;
     ListRig rig;
     const InviteRelationFilter filters[] = {InviteRelationFilter::effective, InviteRelationFilter::pending,
                                             InviteRelationFilter::all};

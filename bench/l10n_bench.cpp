@@ -15,6 +15,7 @@ namespace {
 const QString kAssets = QStringLiteral(QUILLORY_SOURCE_DIR "/assets");
 
 void LoadBothTables(benchmark::State& state) {
+    state.counters["target_time_ms"] = 30;
     for (auto _ : state) {
         QuilloryAssetLoader loader(kAssets);  // a new loader reads the files again
         const TextTable english = loader.load(QStringLiteral("en"));
@@ -26,6 +27,7 @@ BENCHMARK(LoadBothTables)->Unit(benchmark::kMillisecond);
 
 // 100,000 look-ups with two arguments per iteration.
 void LookUpsWithArguments(benchmark::State& state) {
+    state.counters["target_time_ms"] = 300;
     quillory::platform::MemoryPreferenceStore preferences;
     LocalizationScope scope(preferences, QuilloryAssetLoader(kAssets), LocaleTag::parse(QStringLiteral("zh_CN")));
     scope.install();

@@ -146,6 +146,8 @@ struct CloudBatchBenchSpace {
 
 // Targets: 100 × 20 chapters ≤ 6 s with growth ≤ 500 MB; 500 × 1 chapter ≤ 4 s.
 void BM_ListDownloadPrepare(benchmark::State& state) {
+    state.counters["target_time_ms"] = state.range(0) == 100 ? 6000 : 4000;
+    state.counters["target_peak_growth_mb"] = 500;
     bench::application();
     const CloudBatchBenchServer served(int(state.range(0)), int(state.range(1)));
     qint64 growthKib = 0;
@@ -173,6 +175,8 @@ BENCHMARK(BM_ListDownloadPrepare)
 
 // Target: 100 × 20 chapters imported ≤ 10 s with growth ≤ 500 MB.
 void BM_ImportBatch(benchmark::State& state) {
+    state.counters["target_time_ms"] = 10000;
+    state.counters["target_peak_growth_mb"] = 500;
     bench::application();
     const CloudBatchBenchServer served(100, 20);
     qint64 growthKib = 0;

@@ -129,6 +129,9 @@ void fileImportBenchImport(FileImportBenchSpace& space, bool archive, const File
 
 // Target: ≤ 3 s, the event loop never held more than 100 ms, growth ≤ 600 MB.
 void BM_PrepareFile(benchmark::State& state) {
+    state.counters["target_time_ms"] = 3000;
+    state.counters["target_stall_ms"] = 100;
+    state.counters["target_peak_growth_mb"] = 600;
     bench::application();
     const bool archive = state.range(0) == 1;
     archive ? fileImportBenchArchive() : fileImportBenchQdoc();
@@ -158,6 +161,9 @@ BENCHMARK(BM_PrepareFile)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterat
 
 // Target: ≤ 8 s, the event loop never held more than 100 ms, growth ≤ 600 MB.
 void BM_ImportFile(benchmark::State& state) {
+    state.counters["target_time_ms"] = 8000;
+    state.counters["target_stall_ms"] = 100;
+    state.counters["target_peak_growth_mb"] = 600;
     bench::application();
     const bool archive = state.range(0) == 1;
     double stall = 0;

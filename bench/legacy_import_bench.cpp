@@ -65,6 +65,7 @@ const fixtures::LegacyBookRecords& legacyBenchBook() {
 }
 
 void BM_ExtractAndEncode(benchmark::State& state) {
+    state.counters["target_time_ms"] = 1500;
     const QByteArray envelope = fixtures::envelope(fixtures::legacyBookEntries(legacyBenchBook()));
     const LegacySnapshotExtractor extractor;
     const LegacyBackupArchiveCodec codec;
@@ -82,6 +83,8 @@ BENCHMARK(BM_ExtractAndEncode)->Unit(benchmark::kMillisecond);
 
 // The growth of the peak resident size over the resident size before each read.
 void BM_DecodeArchive(benchmark::State& state) {
+    state.counters["target_time_ms"] = 500;
+    state.counters["target_peak_growth_mb"] = 150;
     const QByteArray archive = fixtures::archive(
         LegacySnapshotExtractor().extract(LegacyBackupSourcePlatform::android,
                                           fixtures::envelope(fixtures::legacyBookEntries(legacyBenchBook()))));
@@ -100,6 +103,7 @@ void BM_DecodeArchive(benchmark::State& state) {
 BENCHMARK(BM_DecodeArchive)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeQdoc(benchmark::State& state) {
+    state.counters["target_time_ms"] = 400;
     const QByteArray document = fixtures::legacyBookQdoc(legacyBenchBook());
     const LegacyQdocCloudFileDecoder decoder;
     for (auto _ : state) {
@@ -120,6 +124,7 @@ const DecodedLegacyBackup& legacyBenchDecoded() {
 // The work preflight over the decoded payload, with the peak resident
 // growth of the plan it builds.
 void BM_PlanWorks(benchmark::State& state) {
+    state.counters["target_time_ms"] = 300;
     const DecodedLegacyBackup& decoded = legacyBenchDecoded();
     const LegacyImportPreflightPlanner planner;
     qint64 growthKib = 0;
@@ -137,6 +142,7 @@ void BM_PlanWorks(benchmark::State& state) {
 BENCHMARK(BM_PlanWorks)->Unit(benchmark::kMillisecond);
 
 void BM_PlanPeople(benchmark::State& state) {
+    state.counters["target_time_ms"] = 30;
     const DecodedLegacyBackup& decoded = legacyBenchDecoded();
     const LegacyPeoplePreflightPlanner planner;
     qint64 relationships = 0;
@@ -151,6 +157,8 @@ BENCHMARK(BM_PlanPeople)->Unit(benchmark::kMillisecond);
 // The audit with both plans in hand; the growth is that of the plans and
 // the audit together, built from the decoded payload.
 void BM_AuditMigration(benchmark::State& state) {
+    state.counters["target_time_ms"] = 250;
+    state.counters["target_plans_and_audit_peak_growth_mb"] = 100;
     const DecodedLegacyBackup& decoded = legacyBenchDecoded();
     legacyBenchResetPeak();
     const qint64 before = legacyBenchStatusKib("VmRSS:");
@@ -166,6 +174,7 @@ void BM_AuditMigration(benchmark::State& state) {
 BENCHMARK(BM_AuditMigration)->Unit(benchmark::kMillisecond);
 
 void BM_RhythmPlan(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5;
     const DecodedLegacyBackup& decoded = legacyBenchDecoded();
     const LegacyImportPlan plan = LegacyImportPreflightPlanner().build(decoded.payload, decoded.manifest.source());
     qint64 stages = 0;
@@ -221,6 +230,8 @@ const LegacyImportPlan& legacyBenchPlan() {
 }
 
 void BM_MaterializeWorks(benchmark::State& state) {
+    state.counters["target_time_ms"] = 3000;
+    state.counters["target_stall_ms"] = 100;
     bench::application();
     const LegacyImportPlan& plan = legacyBenchPlan();
     double stall = 0;
@@ -245,6 +256,7 @@ BENCHMARK(BM_MaterializeWorks)->Unit(benchmark::kMillisecond)->Iterations(3);
 // 300 character blocks, 300 bond blocks and nodes, the edges and the receipt
 // in one transaction, into the works just imported.
 void BM_MaterializePeople(benchmark::State& state) {
+    state.counters["target_time_ms"] = 300;
     bench::application();
     const LegacyPeopleImportPlan plan =
         LegacyPeoplePreflightPlanner().build(legacyBenchDecoded().payload, legacyBenchDecoded().manifest.source());
@@ -267,6 +279,7 @@ BENCHMARK(BM_MaterializePeople)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same plan again: the receipt's rows and 2,000 files verified.
 void BM_RepeatAlreadyCompleted(benchmark::State& state) {
+    state.counters["target_time_ms"] = 500;
     bench::application();
     const LegacyImportPlan& plan = legacyBenchPlan();
     LegacyBenchSpace space;
@@ -282,6 +295,7 @@ BENCHMARK(BM_RepeatAlreadyCompleted)->Unit(benchmark::kMillisecond);
 // imports left, here in a workspace of 2,000 imported chapter files with
 // nothing left (target < 20 ms).
 void BM_SettleNothingLeft(benchmark::State& state) {
+    state.counters["target_time_ms"] = 20;
     bench::application();
     LegacyBenchSpace space;
     test::run(space.materializer.materialize(legacyBenchPlan()));
@@ -293,6 +307,8 @@ BENCHMARK(BM_SettleNothingLeft)->Unit(benchmark::kMillisecond);
 
 // From the archive bytes: decode, both plans, the audit, then the write.
 void BM_ImportArchiveEndToEnd(benchmark::State& state) {
+    state.counters["target_time_ms"] = 4000;
+    state.counters["target_peak_growth_mb"] = 300;
     bench::application();
     const QByteArray archive = fixtures::archive(LegacySnapshotExtractor().extract(
         LegacyBackupSourcePlatform::android, fixtures::envelope(fixtures::legacyBookEntries(legacyBenchBook()))));

@@ -53,6 +53,7 @@ struct LocalMigrationBenchSpace {
 };
 
 void BM_PrepareLocalMigration(benchmark::State& state) {
+    state.counters["target_time_ms"] = 4000;
     bench::application();
     LocalMigrationBenchSpace space;
     qint64 chapters = 0;
@@ -66,6 +67,7 @@ void BM_PrepareLocalMigration(benchmark::State& state) {
 BENCHMARK(BM_PrepareLocalMigration)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ImportLocalMigration(benchmark::State& state) {
+    state.counters["target_time_ms"] = 8000;
     bench::application();
     for (auto _ : state) {
         state.PauseTiming();

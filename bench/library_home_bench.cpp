@@ -61,6 +61,8 @@ void waitUntil(const std::function<bool()>& done) {
 }
 
 void BM_AutosaveUpdatesEveryHomeSection(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
+    state.counters["target_extra_runs"] = 0;
     bench::widgetApplication();
     HomeBenchSpace home;
     library::LibraryHomeInputs inputs;

@@ -66,6 +66,7 @@ struct BenchCardGrid {
 };
 
 void BM_LibraryCardGridWithoutCovers(benchmark::State& state) {
+    state.counters["target_time_ms"] = 150;
     bench::widgetApplication();
     std::vector<library::NouvraWork> works;
     for (int i = 0; i < 1000; ++i) works.push_back(benchWork(i));
@@ -81,6 +82,7 @@ void BM_LibraryCardGridWithoutCovers(benchmark::State& state) {
 BENCHMARK(BM_LibraryCardGridWithoutCovers)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_LibraryCardsWithStoredThumbnails(benchmark::State& state) {
+    state.counters["target_time_ms"] = 300;
     bench::widgetApplication();
     bench::BenchLibraryWorkspace space(QStringLiteral("library-cards"));
     std::vector<library::NouvraWork> works;

@@ -14,6 +14,7 @@ using namespace quillory;
 namespace {
 
 void BM_GenerateDefaultCover(benchmark::State& state) {
+    state.counters["target_time_ms"] = 200;
     bench::widgetApplication();
     bench::BenchLibraryWorkspace space(QStringLiteral("library-cover"));
     library::LibraryWorkCoverGenerator generator(space.workspace, nullptr, [] { return QStringLiteral("Anonymous"); });

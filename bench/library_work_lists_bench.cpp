@@ -94,6 +94,7 @@ void waitUntil(const std::function<bool()>& done) {
 }
 
 void BM_GenreListOf1000Works(benchmark::State& state) {
+    state.counters["target_time_ms"] = 150;
     bench::widgetApplication();
     WorkListBenchSpace space;
     for (auto _ : state) {
@@ -114,6 +115,7 @@ BENCHMARK(BM_GenreListOf1000Works)->Unit(benchmark::kMillisecond)->Iterations(5)
 // From the menu entry, whose call includes the commit, to the archive list
 // showing the work first (its cards built).
 void BM_ArchiveFromTheListToTheArchiveList(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     bench::widgetApplication();
     WorkListBenchSpace space;
     WorkListBenchView genre(space, library::LibraryWorkListMode::active);

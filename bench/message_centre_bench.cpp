@@ -116,6 +116,8 @@ double residentMegabytes() {
 }
 
 void BM_TrendTabScrolledTo10000(benchmark::State& state) {
+    state.counters["target_append_p95_ms"] = 10;
+    state.counters["target_frame_p95_ms"] = 16;
     bench::widgetApplication();
     for (auto _ : state) {
         MessageListTab tab(MessageType::Trend, benchServices(), 0, QStringLiteral("empty"));
@@ -142,6 +144,9 @@ void BM_TrendTabScrolledTo10000(benchmark::State& state) {
 BENCHMARK(BM_TrendTabScrolledTo10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ConversationOf10000(benchmark::State& state) {
+    state.counters["target_shown_ms"] = 150;
+    state.counters["target_frame_p95_ms"] = 16;
+    state.counters["target_resident_growth_mb"] = 40;
     bench::widgetApplication();
     const double before = residentMegabytes();
     for (auto _ : state) {

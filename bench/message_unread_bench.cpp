@@ -58,6 +58,8 @@ struct UnreadBenchRig {
 };
 
 void BM_UnreadRefreshRound(benchmark::State& state) {
+    state.counters["target_event_loop_cpu_median_ms"] = 2;
+    state.counters["target_wall_p95_ms"] = 20;
     UnreadBenchRig rig;
     std::vector<double> cpu;
     std::vector<double> wall;
@@ -78,6 +80,7 @@ void BM_UnreadRefreshRound(benchmark::State& state) {
 BENCHMARK(BM_UnreadRefreshRound)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 void BM_UnreadThousandRoundsMemory(benchmark::State& state) {
+    state.counters["target_resident_growth_mb"] = 1;
     UnreadBenchRig rig;
     for (auto _ : state) {
         // The fake server logs every request; the log is emptied each round so only the client's memory counts.
@@ -114,12 +117,14 @@ QList<message::MessageItem> unreadBenchMessages(int count) {
 }
 
 void BM_AggregateTrend(benchmark::State& state) {
+    state.counters["target_time_ms"] = 10;
     const QList<message::MessageItem> messages = unreadBenchMessages(10'000);
     for (auto _ : state) benchmark::DoNotOptimize(message::aggregateTrend(messages));
 }
 BENCHMARK(BM_AggregateTrend)->Unit(benchmark::kMillisecond);
 
 void BM_AggregatePrivateConversations(benchmark::State& state) {
+    state.counters["target_time_ms"] = 10;
     const QList<message::MessageItem> messages = unreadBenchMessages(10'000);
     for (auto _ : state) {
         benchmark::DoNotOptimize(message::aggregatePrivateConversations(messages, QStringLiteral("u-1")));

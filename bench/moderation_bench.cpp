@@ -84,6 +84,7 @@ bool queueBenchWaitFor(Condition condition) {
 }
 
 void BM_QueueReplyRead(benchmark::State& state) {
+    state.counters["target_read_ms"] = 60;
     bench::widgetApplication();
     FakeSocialServer server;
     test::SocialTestSession session(server);
@@ -122,6 +123,7 @@ std::unique_ptr<ModerationQueuePage> openQueue(const std::shared_ptr<QueueBenchR
 }
 
 void BM_QueuePainted(benchmark::State& state) {
+    state.counters["target_load_to_paint_ms"] = 120;
     bench::widgetApplication();
     for (auto _ : state) {
         const auto repository = std::make_shared<QueueBenchRepository>(kQueueEntries);
@@ -139,6 +141,7 @@ void BM_QueuePainted(benchmark::State& state) {
 BENCHMARK(BM_QueuePainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ReloadAfterAction(benchmark::State& state) {
+    state.counters["target_reload_ms"] = 150;
     bench::widgetApplication();
     const auto repository = std::make_shared<QueueBenchRepository>(kQueueEntries);
     std::unique_ptr<ModerationQueuePage> page = openQueue(repository);

@@ -107,6 +107,10 @@ struct PortableBenchBook {
 // The first capture with its memory growth, then the median of ten warm ones,
 // and the encoding and verification of the archive made.
 void BM_CaptureOneMillionWords(benchmark::State& state) {
+    state.counters["target_first_ms"] = 3000;
+    state.counters["target_peak_growth_mb"] = 150;
+    state.counters["target_encode_ms"] = 300;
+    state.counters["target_verify_ms"] = 300;
     PortableBenchBook book;
     book.fill();
     for (auto _ : state) {
@@ -140,6 +144,9 @@ BENCHMARK(BM_CaptureOneMillionWords)->Iterations(1)->Unit(benchmark::kMillisecon
 // copy, and the read of that copy back. The growth is the peak's beyond what
 // the process reached before, filling and capturing included.
 void BM_RestoreOneMillionWords(benchmark::State& state) {
+    state.counters["target_restore_ms"] = 10000;
+    state.counters["target_peak_growth_mb"] = 400;
+    state.counters["target_read_safety_ms"] = 1500;
     PortableBenchBook book;
     book.fill();
     const cloud_backup::PortableWorkBackupArchive archive = test::run(book.backups.createBackup(kPortableBenchWork));

@@ -33,6 +33,7 @@ struct Preferences {
 };
 
 void onePreferenceWrite(benchmark::State& state) {
+    state.counters["target_p95_time_ms"] = 10;
     static Preferences preferences;
     for (auto _ : state) {
         preferences.store.writeInt(QStringLiteral("desktop.window.x.v1"), ++preferences.next);

@@ -65,6 +65,7 @@ PromptComposerInputs benchInputs() {
 }
 
 void ComposeContinueWriting(benchmark::State& state) {
+    state.counters["target_time_ms"] = 2;
     const std::vector<ContextBlock>& blocks = benchBlocks();
     const PromptComposerInputs inputs = benchInputs();
     const PromptComposer composer;
@@ -79,6 +80,7 @@ void ComposeContinueWriting(benchmark::State& state) {
 BENCHMARK(ComposeContinueWriting)->Unit(benchmark::kMillisecond);
 
 void EnforceTwelveDrops(benchmark::State& state) {
+    state.counters["target_time_ms"] = 30;
     const std::vector<ContextBlock>& blocks = benchBlocks();
     const PromptComposerInputs inputs = benchInputs();
     std::size_t kept = 0;
@@ -92,6 +94,7 @@ void EnforceTwelveDrops(benchmark::State& state) {
 BENCHMARK(EnforceTwelveDrops)->Unit(benchmark::kMillisecond);
 
 void BuildManifest(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5;
     const std::vector<ContextBlock>& blocks = benchBlocks();
     const ContinuePromptConfig& config = ContinuePromptConfig::generalFallback();
     const std::optional<QString> selection = benchProse(99, 100'000);

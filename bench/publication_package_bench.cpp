@@ -236,6 +236,8 @@ T awaitWatched(QCoro::Task<T> task, double& stallMs) {
 
 // The one-million-word book's package promoted into the cache, then loaded back.
 void BM_PromoteAndLoadTheBook(benchmark::State& state) {
+    state.counters["target_promote_ms"] = 1200;
+    state.counters["target_load_ms"] = 1000;
     PublishedBook& book = publishedBook();
     const PublicationPackage package = PublicationPackageBuilder::build(book.bundle, std::nullopt, book.work);
     const auto descriptor = cacheDescriptor(package, QStringLiteral("store-book"), book.bundle.revision.id);
@@ -287,6 +289,9 @@ const PublicationPackage& largestPackage() {
 }
 
 void BM_PromoteTheLargestPackage(benchmark::State& state) {
+    state.counters["target_promote_ms"] = 3000;
+    state.counters["target_stall_ms"] = 30;
+    state.counters["target_peak_growth_mb"] = 400;
     const PublicationPackage& package = largestPackage();
     const auto descriptor = cacheDescriptor(package, QStringLiteral("store-large"), QStringLiteral("r-large"));
     double promoteMs = 0;
@@ -313,6 +318,8 @@ BENCHMARK(BM_PromoteTheLargestPackage)->Unit(benchmark::kMillisecond)->UseRealTi
 // package so that little but its pruning is left (the oldest 16 MiB file and
 // record removed among 21 records), and the last descriptor read back.
 void BM_PruneAndDescribeAFullCache(benchmark::State& state) {
+    state.counters["target_promote_with_prune_ms"] = 50;
+    state.counters["target_describe_ms"] = 5;
     const PublicationPackage& package = largestPackage();
     story::StoryPublishedRevisionBundle small;
     small.revision.id = QStringLiteral("r-small");

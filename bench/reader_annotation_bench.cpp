@@ -97,6 +97,7 @@ void seedAnnotations(AppDatabase& db, const QString& chapterText) {
 }
 
 void HighlightToRepaintedPage(benchmark::State& state) {
+    state.counters["target_time_ms"] = 150;
     quillory::bench::widgetApplication();
     QTemporaryDir dir{quillory::bench::benchFolder(QStringLiteral("reader-annotation-highlight"))};
     const auto db = std::make_shared<AppDatabase>(dir.filePath(AppDatabase::fileName()));

@@ -43,6 +43,7 @@ std::vector<ReaderAnnotationSnapshot> placementBenchAnnotations(const QStringLis
 }
 
 void PlaceAfterEditNearStart(benchmark::State& state) {
+    state.counters["target_time_ms"] = 10;
     QStringList paragraphs = placementBenchParagraphs();
     const std::vector<ReaderAnnotationSnapshot> annotations = placementBenchAnnotations(paragraphs);
     paragraphs[0].prepend(QStringLiteral("多年以后，"));

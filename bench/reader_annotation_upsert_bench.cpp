@@ -71,6 +71,7 @@ struct BenchStore {
 };
 
 void UpsertInto2000Annotations(benchmark::State& state) {
+    state.counters["target_time_ms"] = 10;
     quillory::bench::application();
     BenchStore bench;
     qint64 now = 10'000'000;

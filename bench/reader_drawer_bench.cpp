@@ -63,6 +63,7 @@ QCoro::Task<QString> loadStored(QString chapterId, QString) {
 }
 
 void BM_OpenContentsCentred(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     quillory::bench::widgetApplication();
     const auto book = millionWordBook(false);
     for (auto _ : state) {
@@ -81,6 +82,7 @@ void BM_OpenContentsCentred(benchmark::State& state) {
 BENCHMARK(BM_OpenContentsCentred)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void BM_SearchWithoutHit(benchmark::State& state) {
+    state.counters["target_time_ms"] = 1000;
     quillory::bench::widgetApplication();
     const auto book = millionWordBook(false);
     storedTexts();
@@ -95,6 +97,7 @@ void BM_SearchWithoutHit(benchmark::State& state) {
 BENCHMARK(BM_SearchWithoutHit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_FiftyHitsListed(benchmark::State& state) {
+    state.counters["target_time_ms"] = 20;
     quillory::bench::widgetApplication();
     const auto book = millionWordBook(true);
     for (auto _ : state) {

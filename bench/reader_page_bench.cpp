@@ -107,6 +107,7 @@ double residentMegabytes() {
 }
 
 void BM_OpenAtSavedPlace(benchmark::State& state) {
+    state.counters["target_time_ms"] = 300;
     quillory::bench::widgetApplication();
     const auto store = storeWithPlaceIn1500();
     for (auto _ : state) {
@@ -120,6 +121,7 @@ void BM_OpenAtSavedPlace(benchmark::State& state) {
 BENCHMARK(BM_OpenAtSavedPlace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void BM_TapTurn(benchmark::State& state) {
+    state.counters["target_time_ms"] = 8;
     quillory::bench::widgetApplication();
     ReaderPage page(benchInputs(storeWithPlaceIn1500()), {});
     page.resize(kWindow);
@@ -148,6 +150,7 @@ void BM_TapTurn(benchmark::State& state) {
 BENCHMARK(BM_TapTurn)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void BM_ReadThrough200Chapters(benchmark::State& state) {
+    state.counters["target_resident_mb"] = 200;
     quillory::bench::widgetApplication();
     for (auto _ : state) {
         ReaderPage page(benchInputs(std::make_shared<MemoryReaderLocalStateRepository>()), {});

@@ -45,6 +45,7 @@ ReaderStyleState benchStyle() {
 }
 
 void BM_PaginateChapter(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     quillory::bench::widgetApplication();
     const QStringList paragraphs = benchChapter(state.range(0) == 1);
     for (auto _ : state) {
@@ -54,6 +55,7 @@ void BM_PaginateChapter(benchmark::State& state) {
 BENCHMARK(BM_PaginateChapter)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_PaginationCacheHit(benchmark::State& state) {
+    state.counters["target_time_ms"] = 0.1;
     quillory::bench::widgetApplication();
     const QStringList paragraphs = benchChapter(true);
     const QString content = paragraphs.join(QStringLiteral("\n\n"));
@@ -67,6 +69,7 @@ void BM_PaginationCacheHit(benchmark::State& state) {
 BENCHMARK(BM_PaginationCacheHit)->Unit(benchmark::kMicrosecond);
 
 void BM_PaintPage(benchmark::State& state) {
+    state.counters["target_time_ms"] = 8;
     quillory::bench::widgetApplication();
     const QStringList paragraphs = benchChapter(true);
     ReaderPageContent content;
@@ -105,6 +108,7 @@ void BM_PaintPage(benchmark::State& state) {
 BENCHMARK(BM_PaintPage)->Apply([](benchmark::internal::Benchmark* b) { quillory::bench::withPercentiles(b, 30); });
 
 void BM_BuildDocumentView(benchmark::State& state) {
+    state.counters["target_time_ms"] = 150;
     quillory::bench::widgetApplication();
     QString markdown;
     for (int i = 0; markdown.size() < 150000; ++i) {

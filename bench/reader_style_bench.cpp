@@ -127,6 +127,7 @@ struct BenchReader {
 };
 
 void BM_FontSizeStep(benchmark::State& state) {
+    state.counters["target_time_ms"] = 150;
     quillory::bench::widgetApplication();
     BenchReader reader;
     QCoro::Task<void> showing = reader.page->showTypesetSheet();
@@ -149,6 +150,7 @@ void BM_FontSizeStep(benchmark::State& state) {
 BENCHMARK(BM_FontSizeStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 void BM_BrightnessStep(benchmark::State& state) {
+    state.counters["target_time_ms"] = 8;
     quillory::bench::widgetApplication();
     BenchReader reader;
     QCoro::Task<void> showing = reader.page->showBrightnessSheet();
@@ -166,6 +168,7 @@ void BM_BrightnessStep(benchmark::State& state) {
 BENCHMARK(BM_BrightnessStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
 
 void BM_OpenQuickSheetWarm(benchmark::State& state) {
+    state.counters["target_time_ms"] = 60;
     quillory::bench::widgetApplication();
     BenchReader reader;
     for (auto _ : state) {

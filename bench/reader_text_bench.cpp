@@ -35,6 +35,7 @@ QString longChapterMarkdown() {
 }
 
 void BM_NormalizeAndResolveLongChapter(benchmark::State& state) {
+    state.counters["target_time_ms"] = 30;
     const QString markdown = longChapterMarkdown();
     ReaderChapterSnapshot chapter;
     chapter.id = QStringLiteral("c1");
@@ -70,18 +71,21 @@ QString hostileInput(int kind, int size) {
 }
 
 void BM_NormalizeHostileInput(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     const QString markdown = hostileInput(int(state.range(0)), int(state.range(1)));
     for (auto _ : state) benchmark::DoNotOptimize(normalizeReaderMarkdown(markdown).size());
 }
 BENCHMARK(BM_NormalizeHostileInput)->ArgsProduct({{0, 1, 2, 3}, {2, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_ParseHostileInput(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     const QString markdown = hostileInput(int(state.range(0)), int(state.range(1)));
     for (auto _ : state) benchmark::DoNotOptimize(parseReaderDocumentBlocks(markdown).size());
 }
 BENCHMARK(BM_ParseHostileInput)->ArgsProduct({{0, 1, 2, 3}, {2, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_LoadMillionWordBook(benchmark::State& state) {
+    state.counters["target_time_ms"] = 120;
     bench::application();
     bench::BenchLibraryWorkspace space(QStringLiteral("reader-text"));
     library::NouvraWorkDraft draft;
@@ -107,6 +111,7 @@ void BM_LoadMillionWordBook(benchmark::State& state) {
 BENCHMARK(BM_LoadMillionWordBook)->Unit(benchmark::kMillisecond);
 
 void BM_AnnotationMapAndSignature(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5;
     std::vector<ReaderAnnotationSnapshot> annotations;
     annotations.reserve(2000);
     for (int i = 0; i < 2000; ++i) {

@@ -100,6 +100,7 @@ struct ReviewBook {
 };
 
 void BM_OpenToFirstFrame(benchmark::State& state) {
+    state.counters["target_time_ms"] = 300;
     bench::widgetApplication();
     ReviewBook book;
     for (auto _ : state) {

@@ -145,6 +145,7 @@ QHash<QString, int> rhbNumbers(const RhythmHierarchy& hierarchy) {
 }
 
 void LoadHierarchy(benchmark::State& state) {
+    state.counters["target_time_ms"] = 60;
     rhbWork();
     for (auto _ : state) {
         RhythmHierarchy hierarchy = rhbHierarchy();
@@ -160,6 +161,7 @@ void DecodeCardSnapshots(benchmark::State& state) {
 BENCHMARK(DecodeCardSnapshots)->Unit(benchmark::kMillisecond);
 
 void CollectAndMergeCandidates(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     const RhythmHierarchy hierarchy = rhbHierarchy();
     const RhbStageSnapshots grouped = rhbGroup(hierarchy, rhbDecode(hierarchy));
     const QHash<QString, QString> hashes = rhbHashes(hierarchy);
@@ -170,6 +172,7 @@ void CollectAndMergeCandidates(benchmark::State& state) {
 BENCHMARK(CollectAndMergeCandidates)->Unit(benchmark::kMillisecond);
 
 void PrepareEvolutions(benchmark::State& state) {
+    state.counters["target_time_ms"] = 10;
     const RhythmHierarchy hierarchy = rhbHierarchy();
     std::vector<BookFactCandidate> candidates = rhbBookCandidates(rhbGroup(hierarchy, rhbDecode(hierarchy)), rhbHashes(hierarchy));
     candidates.resize(std::min<std::size_t>(candidates.size(), 1000));
@@ -180,6 +183,7 @@ void PrepareEvolutions(benchmark::State& state) {
 BENCHMARK(PrepareEvolutions)->Unit(benchmark::kMillisecond);
 
 void CurationPlanOf100(benchmark::State& state) {
+    state.counters["target_time_ms"] = 150;
     const RhythmHierarchy hierarchy = rhbHierarchy();
     const std::vector<BookEntityEvolution> evolutions = prepareBookEntityEvolutions(
         rhbBookCandidates(rhbGroup(hierarchy, rhbDecode(hierarchy)), rhbHashes(hierarchy)), rhbNumbers(hierarchy));
@@ -200,6 +204,7 @@ void CurationPlanOf100(benchmark::State& state) {
 BENCHMARK(CurationPlanOf100)->Unit(benchmark::kMillisecond);
 
 void PlanScaffoldMerges(benchmark::State& state) {
+    state.counters["target_time_ms"] = 20;
     std::vector<ScaffoldBeat> beats;
     QHash<int, ChapterArcSignal> signalsByChapter;
     for (int n = 1; n <= 2000; ++n) {
@@ -277,6 +282,7 @@ struct RhbScaffold {
 };
 
 void ProposeMergesNothingToMerge(benchmark::State& state) {
+    state.counters["target_time_ms"] = 150;
     static RhbScaffold scaffold;
     RhythmConsolidationService service(scaffold.repository);
     QString message;

@@ -47,6 +47,7 @@ RnsBench& rnsBench() {
 }
 
 void PreflightOfBook(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     RnsBench& bench = rnsBench();
     int children = 0;
     for (auto _ : state) {
@@ -58,6 +59,7 @@ void PreflightOfBook(benchmark::State& state) {
 BENCHMARK(PreflightOfBook)->Unit(benchmark::kMillisecond);
 
 void PreflightOfBeatOf100Chapters(benchmark::State& state) {
+    state.counters["target_time_ms"] = 30;
     RnsBench& bench = rnsBench();
     int children = 0;
     for (auto _ : state) {
@@ -69,6 +71,7 @@ void PreflightOfBeatOf100Chapters(benchmark::State& state) {
 BENCHMARK(PreflightOfBeatOf100Chapters)->Unit(benchmark::kMillisecond);
 
 void CompleteThirteenBeatsAndTheirStage(benchmark::State& state) {
+    state.counters["target_time_ms"] = 500;
     RnsBench& bench = rnsBench();
     RhythmNodeAnalysisRunner runner(bench.work.work.repository, bench.work.runs, *bench.work.ai, bench.reader,
                                     SystemClock::instance());

@@ -110,6 +110,7 @@ const BenchTree& benchTree() {
 }
 
 void BM_OutlineFromData(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5;
     const BenchTree& tree = benchTree();
     for (auto _ : state) {
         const RhythmTreeOutline outline =
@@ -122,6 +123,7 @@ void BM_OutlineFromData(benchmark::State& state) {
 BENCHMARK(BM_OutlineFromData)->Unit(benchmark::kMillisecond);
 
 void BM_OutlineFlatten(benchmark::State& state) {
+    state.counters["target_time_ms"] = 1;
     const BenchTree& tree = benchTree();
     const RhythmTreeOutline outline =
         RhythmTreeOutline::fromData(tree.blocks, tree.bundle, tree.work, tree.numbering)
@@ -135,6 +137,7 @@ void BM_OutlineFlatten(benchmark::State& state) {
 BENCHMARK(BM_OutlineFlatten)->Unit(benchmark::kMicrosecond);
 
 void BM_ShiftForInsert(benchmark::State& state) {
+    state.counters["target_time_ms"] = 0.2;
     const BenchTree& tree = benchTree();
     for (auto _ : state) {
         const RhythmChapterRangePlan plan = RhythmChapterRangePolicy::shiftForInsert(
@@ -146,6 +149,7 @@ void BM_ShiftForInsert(benchmark::State& state) {
 BENCHMARK(BM_ShiftForInsert)->Unit(benchmark::kMicrosecond);
 
 void BM_AssignAndRedistribute(benchmark::State& state) {
+    state.counters["target_time_ms"] = 10;
     const BenchTree& tree = benchTree();
     QHash<QString, int> numberById;
     for (const RhythmRangeChapter& slot : tree.slots) {

@@ -36,6 +36,7 @@ using quillory::test::run;
 namespace {
 
 void SeedTerritoryAt2000Chapters(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     RrbWork space(QStringLiteral("rhythm-planning-bench"));
     int works = 0;
     for (auto _ : state) {
@@ -67,6 +68,7 @@ std::vector<RhythmChapterSnapshot> planningSnapshots(int count) {
 }
 
 void SlotPlanOver2000Snapshots(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5;
     const std::vector<RhythmChapterSnapshot> snapshots = planningSnapshots(2000);
     const std::vector<RhythmChapterRange> siblings{{1901, 1990}};
     for (auto _ : state) {
@@ -87,6 +89,7 @@ void planningStretch(RrbWork& space, const QString& blockId, int end) {
 }
 
 void ApplyFiveChaptersIn2000(benchmark::State& state) {
+    state.counters["target_time_ms"] = 500;
     RrbWork space(QStringLiteral("rhythm-planning-bench"));
     const QString lastStage = rrbStageId(kRrbStages - 1);
     const QString lastBeat = QStringLiteral("%1b%2").arg(lastStage).arg(rrbBeatsOf(kRrbStages - 1) - 1);
@@ -150,12 +153,14 @@ void planningParse(benchmark::State& state, const QString& answer, Parse parse) 
 }
 
 void ParseChildAnswer(benchmark::State& state) {
+    state.counters["target_time_ms"] = 1;
     planningParse(state, planningAnswer(QStringLiteral("第%1段｜概要"), 5, 8000),
                   [](const QString& text) { return parseRhythmAiChildBatchCandidates(text, 5).size(); });
 }
 BENCHMARK(ParseChildAnswer)->Unit(benchmark::kMicrosecond);
 
 void ParseChapterPlanAnswer(benchmark::State& state) {
+    state.counters["target_time_ms"] = 1;
     const std::vector<RhythmChapterGenerationTarget> targets{{1, {}}, {2, {}}, {3, {}}, {4, {}}, {5, {}}};
     planningParse(
         state, planningAnswer(QStringLiteral("%1｜标题%1｜概要"), 5, 8000),
@@ -164,6 +169,7 @@ void ParseChapterPlanAnswer(benchmark::State& state) {
 BENCHMARK(ParseChapterPlanAnswer)->Unit(benchmark::kMicrosecond);
 
 void ParseChapterSummaryAnswer(benchmark::State& state) {
+    state.counters["target_time_ms"] = 1;
     planningParse(state, planningAnswer(QStringLiteral("%1｜概要"), 3, 4000), [](const QString& text) {
         return parseRhythmChapterOutlineCandidates(text, {1, 2, 3}).size();
     });

@@ -57,6 +57,8 @@ QCoro::Task<void> rrbInsertAtFront(RrbWork& work) {
 }
 
 void InsertChapterAtFront(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
+    state.counters["target_p95_time_ms"] = 250;
     static RrbWork work;
     for (auto _ : state) {
         run(rrbInsertAtFront(work));
@@ -67,6 +69,7 @@ BENCHMARK(InsertChapterAtFront)->Apply([](benchmark::internal::Benchmark* b) {
 });
 
 void AppendChapter(benchmark::State& state) {
+    state.counters["target_time_ms"] = 30;
     static RrbWork work;
     for (auto _ : state) {
         StoryChapterDraft draft{.title = QStringLiteral("New")};
@@ -77,6 +80,7 @@ BENCHMARK(AppendChapter)->Apply([](benchmark::internal::Benchmark* b) { quillory
 
 // Each run moves the stage that is first now to the end.
 void MoveFirstStageToEnd(benchmark::State& state) {
+    state.counters["target_time_ms"] = 1000;
     static RrbWork work;
     static QStringList order = [] {
         QStringList ids;
@@ -94,6 +98,7 @@ BENCHMARK(MoveFirstStageToEnd)->Apply([](benchmark::internal::Benchmark* b) {
 
 // The stage grows by one beat a run, 40 to 59; its 100 chapters are split again.
 void CreateBeatInLargeStage(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     static RrbWork work;
     for (auto _ : state) {
         benchmark::DoNotOptimize(run(work.tree.createChildNode(QStringLiteral("n-s5"))));
@@ -105,6 +110,7 @@ BENCHMARK(CreateBeatInLargeStage)->Apply([](benchmark::internal::Benchmark* b) {
 
 // The third beat of the 40-beat stage between two ranges; its siblings give way.
 void UpdateBeatRange(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     static RrbWork work;
     static int next = 0;
     for (auto _ : state) {
@@ -118,6 +124,7 @@ BENCHMARK(UpdateBeatRange)->Apply([](benchmark::internal::Benchmark* b) { quillo
 
 // A fresh work per run, so there is always the stage to delete.
 void DeleteStageWith15Beats(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     RrbWork work;
     for (auto _ : state) {
         run(work.tree.deleteNode(QStringLiteral("n-s9")));
@@ -129,6 +136,7 @@ BENCHMARK(DeleteStageWith15Beats)->Apply([](benchmark::internal::Benchmark* b) {
 
 // Every block read and nothing to widen.
 void ReconcileRanges(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     static RrbWork work;
     for (auto _ : state) {
         benchmark::DoNotOptimize(run(work.repository.reconcileRhythmRanges(kRrbWork)));

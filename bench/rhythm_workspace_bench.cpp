@@ -79,6 +79,7 @@ WorkspaceBenchRows& workspaceBenchRows() {
 }
 
 void BM_ChapterOwnership(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5;
     const WorkspaceBenchRows& rows = workspaceBenchRows();
     std::size_t owned = 0;
     for (auto _ : state) {
@@ -100,6 +101,7 @@ void BM_OutlineModelRows(benchmark::State& state) {
 BENCHMARK(BM_OutlineModelRows)->Unit(benchmark::kMillisecond);
 
 void BM_WorkspaceFirstShow(benchmark::State& state) {
+    state.counters["target_time_ms"] = 300;
     const WorkspaceBenchRows& rows = workspaceBenchRows();
     int cards = 0;
     for (auto _ : state) {
@@ -117,6 +119,7 @@ void BM_WorkspaceFirstShow(benchmark::State& state) {
 BENCHMARK(BM_WorkspaceFirstShow)->Unit(benchmark::kMillisecond);
 
 void BM_StageToggle(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     const WorkspaceBenchRows& rows = workspaceBenchRows();
     story::RhythmTreeWorkspace workspace(rows.inputs());
     workspace.resize(1280, 800);
@@ -137,6 +140,7 @@ void BM_StageToggle(benchmark::State& state) {
 BENCHMARK(BM_StageToggle)->Unit(benchmark::kMillisecond);
 
 void BM_OpenBeatChapters(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     const WorkspaceBenchRows& rows = workspaceBenchRows();
     story::RhythmTreeWorkspace workspace(rows.inputs());
     workspace.resize(1280, 800);

@@ -25,6 +25,7 @@ private:
 };
 
 void BM_TenThousandResolutions(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     auto registry = std::make_shared<AppServiceRegistry>();
     PlatformProfile profile;
     profile.isWindows = true;

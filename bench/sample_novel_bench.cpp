@@ -16,6 +16,7 @@ namespace {
 using namespace quillory::story;
 
 void prepareChineseEdition(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     const ModelEssayAssetReader reader(QStringLiteral(QUILLORY_SOURCE_ASSET_DIR));
     const ModelEssayBundledEdition& edition = ModelEssayBundledEdition::all().at(0);
     const ModelEssayManifestNormalizer normalizer;

@@ -67,6 +67,7 @@ struct Library {
 };
 
 void FreshImport(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5000;
     for (auto _ : state) {
         state.PauseTiming();
         auto library = std::make_unique<Library>();
@@ -83,6 +84,7 @@ void FreshImport(benchmark::State& state) {
 BENCHMARK(FreshImport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void KeptImport(benchmark::State& state) {
+    state.counters["target_time_ms"] = 1000;
     Library library;
     library.importOnce();
     for (auto _ : state) {

@@ -41,6 +41,7 @@ void fillVersion3File(const QString& path) {
 }
 
 void UpgradeVersion3FileToCurrent(benchmark::State& state) {
+    state.counters["target_time_ms"] = 2000;
     QTemporaryDir dir;
     const QString original = dir.filePath(QStringLiteral("v3.sqlite"));
     const QString path = dir.filePath(QStringLiteral("app_flutter.sqlite"));

@@ -44,6 +44,7 @@ using quillory::database::AppDatabase;
 namespace {
 
 void SaveAllKeys(benchmark::State& state) {
+    state.counters["target_time_ms"] = 300;
     quillory::bench::widgetApplication();
     QTemporaryDir dir;
     auto db = std::make_shared<AppDatabase>(dir.filePath(AppDatabase::fileName()));
@@ -57,6 +58,7 @@ void SaveAllKeys(benchmark::State& state) {
 BENCHMARK(SaveAllKeys)->Unit(benchmark::kMillisecond);
 
 void LoadDocument(benchmark::State& state) {
+    state.counters["target_time_ms"] = 300;
     quillory::bench::widgetApplication();
     QTemporaryDir dir;
     auto db = std::make_shared<AppDatabase>(dir.filePath(AppDatabase::fileName()));
@@ -72,6 +74,7 @@ BENCHMARK(LoadDocument)->Unit(benchmark::kMillisecond);
 // Each step moves the background's opacity by 0.01; the time runs from the
 // change through its store to the end of the page's rebuild.
 void RebuildTwoPanePageAfterOpacityStep(benchmark::State& state) {
+    state.counters["target_time_ms"] = 300;
     quillory::bench::widgetApplication();
     quillory::test::FreshProductProfile profile;
     const quillory::app::AppRegistry modules = quillory::app::buildDefaultAppRegistry();
@@ -129,6 +132,7 @@ public:
 // From the tap on the history button to the laid-out history, the section
 // in a resizable scroll area as the about page holds it.
 void ExpandHistoryOf100Notes(benchmark::State& state) {
+    state.counters["target_time_ms"] = 300;
     quillory::bench::widgetApplication();
     QScrollArea window;
     window.setWidgetResizable(true);
@@ -159,6 +163,7 @@ BENCHMARK(ExpandHistoryOf100Notes)->Unit(benchmark::kMillisecond);
 
 // The share of the expansion that parses and styles the notes, without layout.
 void Build100NoteBodies(benchmark::State& state) {
+    state.counters["target_time_ms"] = 300;
     quillory::bench::widgetApplication();
     const QList<SettingsReleaseNote> notes = QCoro::waitFor(BenchReleaseNotes().fetchReleaseNotes({}));
     for (auto _ : state) {
@@ -193,6 +198,7 @@ QByteArray benchScreenshotPng() {
 }
 
 void PrepareScreenshot4K(benchmark::State& state) {
+    state.counters["target_time_ms"] = 300;
     quillory::bench::widgetApplication();
     const QByteArray png = benchScreenshotPng();
     const quillory::app::PickedFile file{QStringLiteral("Screen Shot.png"), QStringLiteral("/shots/Screen Shot.png"),

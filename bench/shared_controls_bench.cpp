@@ -16,6 +16,7 @@ using namespace quillory::controls;
 namespace {
 
 void BM_GlassBarBlur(benchmark::State& state) {
+    state.counters["target_time_ms"] = 4;
     const int ratio = static_cast<int>(state.range(0));
     QImage image(1280 * ratio, 52 * ratio, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < image.height(); ++y) {
@@ -30,6 +31,7 @@ void BM_GlassBarBlur(benchmark::State& state) {
 BENCHMARK(BM_GlassBarBlur)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_GlassAppBarRepaint(benchmark::State& state) {
+    state.counters["target_time_ms"] = 4;
     quillory::bench::widgetApplication();
     QWidget page;
     page.resize(1280, 800);

@@ -53,6 +53,7 @@ struct SocialBenchRig {
 };
 
 void BM_SocialSequentialReads(benchmark::State& state) {
+    state.counters["target_sequential_1000_ms"] = 1500;
     SocialBenchRig rig;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -72,6 +73,7 @@ QCoro::Task<void> socialBenchRead(social::QuillorySocialClient& client, std::sha
 }
 
 void BM_SocialConcurrentReads(benchmark::State& state) {
+    state.counters["target_concurrent_200_ms"] = 1000;
     SocialBenchRig rig;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -86,6 +88,8 @@ void BM_SocialConcurrentReads(benchmark::State& state) {
 BENCHMARK(BM_SocialConcurrentReads)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_SocialDecodeAndPage(benchmark::State& state) {
+    state.counters["target_decode_ms"] = 40;
+    state.counters["target_parse_paged_ms"] = 15;
     json::Json answer = json::Json::object();
     answer["items"] = socialBenchAcademies(5000);
     answer["total"] = 5000;

@@ -34,6 +34,7 @@ using namespace quillory;
 namespace {
 
 void LoadShippedQuotes(benchmark::State& state) {
+    state.counters["target_time_ms"] = 10;
     bench::widgetApplication();
     const assets::FolderAppAssetStore store(QStringLiteral(QUILLORY_SOURCE_ASSET_DIR));
     for (auto _ : state) {
@@ -44,6 +45,7 @@ void LoadShippedQuotes(benchmark::State& state) {
 BENCHMARK(LoadShippedQuotes)->Unit(benchmark::kMillisecond);
 
 void DrawStrip(benchmark::State& state) {
+    state.counters["target_time_ms"] = 1;
     bench::widgetApplication();
     test::FakeSingleShotTimer timers;
     desktop::DesktopDailyQuoteStrip strip(
@@ -127,6 +129,7 @@ void refreshAndDraw(stats::StatsPage& page, QImage& picture, const std::function
 }
 
 void PageRefresh(benchmark::State& state) {
+    state.counters["target_time_ms"] = 150;
     bench::widgetApplication();
     StatsPageBench bench;
     QImage picture(bench.page->size(), QImage::Format_ARGB32_Premultiplied);
@@ -135,6 +138,7 @@ void PageRefresh(benchmark::State& state) {
 BENCHMARK(PageRefresh)->Unit(benchmark::kMillisecond);
 
 void PageMonthSwitch(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     bench::widgetApplication();
     StatsPageBench bench;
     QImage picture(bench.page->size(), QImage::Format_ARGB32_Premultiplied);

@@ -71,6 +71,7 @@ StatsPreferences& statsPreferences() {
 }
 
 void LoadMonthAggregated(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     StatsPreferences& preferences = statsPreferences();
     for (auto _ : state) {
         const QList<stats::StatSnapshot> month =
@@ -82,6 +83,7 @@ void LoadMonthAggregated(benchmark::State& state) {
 BENCHMARK(LoadMonthAggregated)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BookOneDay(benchmark::State& state) {
+    state.counters["target_p95_time_ms"] = 20;
     StatsPreferences& preferences = statsPreferences();
     const stats::StatValues words{{QStringLiteral("word_count"), qint64(25)}};
     for (auto _ : state) {

@@ -83,6 +83,7 @@ CommunityEntryPageServices benchServices() {
 
 // From the load to the first page drawn.
 void BM_StoreHomeFirstPage(benchmark::State& state) {
+    state.counters["target_time_ms"] = 80;
     bench::widgetApplication();
     for (auto _ : state) {
         CommunityEntryPage page(benchServices(), OnlineStoreGenre::longNovel, nullptr);
@@ -99,6 +100,7 @@ BENCHMARK(BM_StoreHomeFirstPage)->Iterations(10)->UseManualTime()->Unit(benchmar
 
 // Each further page from its request to the list drawn again at its end.
 void BM_StoreHomeFurtherPages(benchmark::State& state) {
+    state.counters["target_append_p95_ms"] = 10;
     bench::widgetApplication();
     for (auto _ : state) {
         CommunityEntryPage page(benchServices(), OnlineStoreGenre::longNovel, nullptr);

@@ -36,6 +36,7 @@ QString prose(int seed, int units) {
 
 
 void BM_PublishedRevision1000Chapters5Kb(benchmark::State& state) {
+    state.counters["target_time_ms"] = 300;
     StoryWorkRecord work;
     work.id = QStringLiteral("w");
     work.title = QStringLiteral("山海");
@@ -72,6 +73,7 @@ void BM_PublishedRevision1000Chapters5Kb(benchmark::State& state) {
 BENCHMARK(BM_PublishedRevision1000Chapters5Kb)->Unit(benchmark::kMillisecond);
 
 void BM_ForeshadowingAudit500Entries(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     QHash<QString, qint64> numbers;
     std::vector<ForeshadowingEntry> entries;
     for (int i = 0; i < 500; ++i) {

@@ -149,6 +149,7 @@ Library& graphLibrary() {
 }
 
 void NodesForChapter(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     Library& library = graphLibrary();
     std::size_t found = 0;
     for (auto _ : state) {
@@ -191,6 +192,7 @@ Library& analysisLibrary() {
 }
 
 void AnalysisStatuses(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     Library& library = analysisLibrary();
     QStringList ids;
     for (int i = 0; i < 2000; ++i) {
@@ -247,6 +249,7 @@ Library& bookshelf() {
 }
 
 void ChaptersOfOneWorkAmong100(benchmark::State& state) {
+    state.counters["target_time_ms"] = 20;
     Library& library = bookshelf();
     std::size_t found = 0;
     for (auto _ : state) {
@@ -258,6 +261,7 @@ void ChaptersOfOneWorkAmong100(benchmark::State& state) {
 BENCHMARK(ChaptersOfOneWorkAmong100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void CharactersOfOneWorkAmong100(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5;
     Library& library = bookshelf();
     std::size_t found = 0;
     for (auto _ : state) {
@@ -269,6 +273,7 @@ void CharactersOfOneWorkAmong100(benchmark::State& state) {
 BENCHMARK(CharactersOfOneWorkAmong100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void NodesForChapterAmong100(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5;
     Library& library = bookshelf();
     std::size_t found = 0;
     for (auto _ : state) {

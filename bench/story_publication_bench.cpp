@@ -95,6 +95,7 @@ PublishedLibrary& library() {
 }
 
 void CreatePublishedRevision1000Chapters5Kb(benchmark::State& state) {
+    state.counters["target_time_ms"] = 3000;
     PublishedLibrary& books = library();
     for (auto _ : state) {
         const StoryPublishedRevisionBundle bundle =

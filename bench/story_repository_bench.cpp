@@ -98,6 +98,7 @@ Library& largeLibrary() {
 }
 
 void SaveUnchanged200KbChapter(benchmark::State& state) {
+    state.counters["target_time_ms"] = 0.3;
     Library library;
     const QString workId = library.createWork(QStringLiteral("w"));
     StoryChapterDraft draft{.title = QStringLiteral("One")};
@@ -114,6 +115,7 @@ BENCHMARK(SaveUnchanged200KbChapter)->Unit(benchmark::kMillisecond)->UseRealTime
 // A read whose file matches its row: the file, its hash and one row read,
 // no lock and no write (`statements` per read).
 void ReadMatching200KbChapter(benchmark::State& state) {
+    state.counters["target_statements"] = 1;
     Library library;
     const QString workId = library.createWork(QStringLiteral("w"));
     StoryChapterDraft draft{.title = QStringLiteral("One")};
@@ -167,6 +169,8 @@ BENCHMARK(BareAtomicWrite200KbChapter)->Apply([](benchmark::internal::Benchmark*
 // `word_count_ms`, medians); the rest over the bare write is the row read
 // and the row step on the database worker.
 void SaveBesideBareWrite200KbChapter(benchmark::State& state) {
+    state.counters["target_ratio_p50"] = 2;
+    state.counters["target_ratio_p95"] = 2;
     Library library;
     const QString workId = library.createWork(QStringLiteral("w"));
     StoryChapterDraft draft{.title = QStringLiteral("One")};
@@ -206,6 +210,7 @@ BENCHMARK(SaveBesideBareWrite200KbChapter)->Unit(benchmark::kMillisecond)->Itera
 
 // A body chapter appended to the 3,000-chapter work: nothing shifts.
 void AddChapterAppended(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     Library& library = largeLibrary();
     for (auto _ : state) {
         StoryChapterDraft draft{.title = QStringLiteral("New")};
@@ -218,6 +223,7 @@ BENCHMARK(AddChapterAppended)->Apply([](benchmark::internal::Benchmark* b) {
 
 // A body chapter before the appendix of the other 3,000-chapter work: the appendix moves.
 void AddChapterBeforeAppendix(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     Library& library = largeLibrary();
     for (auto _ : state) {
         StoryChapterDraft draft{.title = QStringLiteral("New")};

@@ -30,6 +30,7 @@ const QString& millionUnits() {
 }
 
 void countMixedLanguageWordsOnAMillionUnits(benchmark::State& state) {
+    state.counters["target_time_ms"] = 15;
     const QString& text = millionUnits();
     for (auto _ : state) {
         benchmark::DoNotOptimize(quillory::story::countMixedLanguageWords(text));
@@ -39,6 +40,7 @@ void countMixedLanguageWordsOnAMillionUnits(benchmark::State& state) {
 BENCHMARK(countMixedLanguageWordsOnAMillionUnits)->Unit(benchmark::kMillisecond);
 
 void contentHashOnAMillionUnits(benchmark::State& state) {
+    state.counters["target_time_ms"] = 3;
     const QString& text = millionUnits();
     for (auto _ : state) {
         benchmark::DoNotOptimize(quillory::fnv::contentHash(text));

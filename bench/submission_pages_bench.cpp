@@ -155,6 +155,8 @@ PagesRig& rig() {
 }
 
 void BM_PreviewOpenToFirstText(benchmark::State& state) {
+    state.counters["target_open_ms"] = 1000;
+    state.counters["target_peak_growth_mb"] = 300;
     PagesRig& r = rig();
     double longest = 0;
     const double before = peakMb();
@@ -170,6 +172,7 @@ void BM_PreviewOpenToFirstText(benchmark::State& state) {
 BENCHMARK(BM_PreviewOpenToFirstText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_PreviewScrollFrames(benchmark::State& state) {
+    state.counters["target_frame_ms"] = 16;
     PagesRig& r = rig();
     double slowest = 0;
     for (auto _ : state) {
@@ -191,6 +194,7 @@ void BM_PreviewScrollFrames(benchmark::State& state) {
 BENCHMARK(BM_PreviewScrollFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void BM_MySubmissionsLoad(benchmark::State& state) {
+    state.counters["target_load_ms"] = 500;
     PagesRig& r = rig();
     r.fillShelf();
     double longest = 0;

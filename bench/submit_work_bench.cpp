@@ -146,6 +146,8 @@ SubmitRig& rig() {
 }
 
 void BM_OpenToChecklistWithCurrentRevision(benchmark::State& state) {
+    state.counters["target_open_ms"] = 1500;
+    state.counters["target_stall_ms"] = 50;
     SubmitRig& r = rig();
     r.open();  // publishes the book once
     double longest = 0;
@@ -164,6 +166,8 @@ void BM_OpenToChecklistWithCurrentRevision(benchmark::State& state) {
 BENCHMARK(BM_OpenToChecklistWithCurrentRevision)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_OpenMakingANewRevision(benchmark::State& state) {
+    state.counters["target_open_ms"] = 3000;
+    state.counters["target_stall_ms"] = 50;
     SubmitRig& r = rig();
     double longest = 0;
     double stall = 0;
@@ -185,6 +189,8 @@ void BM_OpenMakingANewRevision(benchmark::State& state) {
 BENCHMARK(BM_OpenMakingANewRevision)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_PressToCreatePost(benchmark::State& state) {
+    state.counters["target_press_ms"] = 3000;
+    state.counters["target_stall_ms"] = 50;
     SubmitRig& r = rig();
     double longest = 0;
     double stall = 0;

@@ -249,6 +249,8 @@ struct Book {
 };
 
 void BM_ApplyChapterAnalysis(benchmark::State& state) {
+    state.counters["target_time_ms"] = 1500;
+    state.counters["target_p95_ms"] = 40;
     Book book;
     book.chapters(2000);
     book.storyBlocks();
@@ -272,6 +274,7 @@ void BM_ApplyChapterAnalysis(benchmark::State& state) {
 BENCHMARK(BM_ApplyChapterAnalysis)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_List10000(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     Book book;
     book.chapters(10);
     book.suggestionRows(10'000);
@@ -282,6 +285,7 @@ void BM_List10000(benchmark::State& state) {
 BENCHMARK(BM_List10000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_Repair10000(benchmark::State& state) {
+    state.counters["target_time_ms"] = 20;
     Book book;
     book.chapters(10);
     book.suggestionRows(10'000);
@@ -316,6 +320,7 @@ void timeRhythmApply(benchmark::State& state, Book& book, Prepare prepare) {
 }
 
 void BM_Bootstrap2000(benchmark::State& state) {
+    state.counters["target_time_ms"] = 1500;
     Book book;
     book.chapters(2000);
     book.cards();
@@ -330,6 +335,7 @@ void BM_Bootstrap2000(benchmark::State& state) {
 BENCHMARK(BM_Bootstrap2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_OutlineBeatIn300(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     OutlinedBook book;
     const QString hash = run(book.repository.getChapterOrThrow(kAnalysed)).contentHash.value();
     timeRhythmApply(state, book, [&](int round) {
@@ -341,6 +347,7 @@ void BM_OutlineBeatIn300(benchmark::State& state) {
 BENCHMARK(BM_OutlineBeatIn300)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_ArcSegmentIn300(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     OutlinedBook book;
     timeRhythmApply(state, book, [&](int round) {
         const int start = round * 100 + 71;
@@ -352,6 +359,7 @@ void BM_ArcSegmentIn300(benchmark::State& state) {
 BENCHMARK(BM_ArcSegmentIn300)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_Merge5In300(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     OutlinedBook book;
     timeRhythmApply(state, book, [&](int round) {
         Json ids = Json::array();
@@ -364,6 +372,7 @@ void BM_Merge5In300(benchmark::State& state) {
 BENCHMARK(BM_Merge5In300)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_Split10In300(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     OutlinedBook book;
     timeRhythmApply(state, book, [&](int round) {
         Json moving = Json::array();

@@ -190,6 +190,7 @@ struct MapperBook {
 };
 
 void Map200Findings(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     MapperBook book;
     for (auto _ : state) {
         state.PauseTiming();

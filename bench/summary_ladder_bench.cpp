@@ -52,6 +52,7 @@ QString slbRun() {
 }
 
 void PlanFreshTree(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     const RhythmHierarchy hierarchy = run(RhythmHierarchyReader(slbWork().work.repository).load(kRrbWork));
     const QSet<int> scope = slbEveryChapter();
     int fresh = 0;
@@ -88,6 +89,7 @@ void PlanFreshTree(benchmark::State& state) {
 BENCHMARK(PlanFreshTree)->Unit(benchmark::kMillisecond);
 
 void RunWithNothingToWrite(benchmark::State& state) {
+    state.counters["target_time_ms"] = 600;
     SbwWork& work = slbWork();
     WholeBookSummaryLadderRunner ladder(work.work.repository, work.runs, *work.ai);
     const QSet<int> scope = slbEveryChapter();
@@ -104,6 +106,7 @@ void RunWithNothingToWrite(benchmark::State& state) {
 BENCHMARK(RunWithNothingToWrite)->Unit(benchmark::kMillisecond);
 
 void RunWritingAll300(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5000;
     SbwWork& work = slbWork();
     WholeBookSummaryLadderRunner ladder(work.work.repository, work.runs, *work.ai);
     const QSet<int> scope = slbEveryChapter();

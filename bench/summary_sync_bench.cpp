@@ -63,6 +63,7 @@ std::vector<SummaryDependencyNode> ssbForest() {
 }
 
 void PreviewBookImpact(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     RrbWork& work = ssbWork();
     for (auto _ : state) {
         benchmark::DoNotOptimize(run(work.repository.previewRhythmSummaryImpact(QStringLiteral("n-book"), kRrbGraph, kRrbWork)));
@@ -71,6 +72,7 @@ void PreviewBookImpact(benchmark::State& state) {
 BENCHMARK(PreviewBookImpact)->Apply([](benchmark::internal::Benchmark* b) { withPercentiles(b, 20); });
 
 void PlanBookImpact(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5;
     const std::vector<SummaryDependencyNode> nodes = ssbForest();
     for (auto _ : state) {
         const SummaryImpactPlan plan = planSummaryImpact(QStringLiteral("n-book"), nodes);
@@ -81,6 +83,7 @@ void PlanBookImpact(benchmark::State& state) {
 BENCHMARK(PlanBookImpact)->Apply([](benchmark::internal::Benchmark* b) { withPercentiles(b, 50); });
 
 void DownwardSyncFromBook(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5000;
     RrbWork& work = ssbWork();
     SsbInstantRelay relay;
     for (auto _ : state) {
@@ -94,6 +97,7 @@ BENCHMARK(DownwardSyncFromBook)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One beat's summary written back and forth; the target is read outside the timing.
 void AcceptBeatSummary(benchmark::State& state) {
+    state.counters["target_time_ms"] = 10;
     RrbWork& work = ssbWork();
     int round = 0;
     for (auto _ : state) {

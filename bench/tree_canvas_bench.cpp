@@ -100,6 +100,7 @@ void showBenchCanvas(TreeCanvasView& view, const CanvasBenchTree& tree) {
 }
 
 void BM_Layout(benchmark::State& state) {
+    state.counters["target_time_ms"] = 30;
     const CanvasBenchTree tree = canvasBenchTree();
     const auto orientation = static_cast<TreeOrientation>(state.range(0));
     std::unique_ptr<TreeLayoutAlgorithm> layout;
@@ -123,6 +124,7 @@ void BM_Layout(benchmark::State& state) {
 BENCHMARK(BM_Layout)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_PanFrames(benchmark::State& state) {
+    state.counters["target_p95_ms"] = 16;
     bench::widgetApplication();
     const CanvasBenchTree tree = canvasBenchTree();
     TreeCanvasView view;
@@ -151,6 +153,7 @@ void BM_PanFrames(benchmark::State& state) {
 BENCHMARK(BM_PanFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ReplaceAfterToggle(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     bench::widgetApplication();
     const CanvasBenchTree tree = canvasBenchTree();
     TreeCanvasView view;

@@ -36,6 +36,7 @@ struct SheetWindow : WidgetsFirst {
 };
 
 void ProgressReport(benchmark::State& state) {
+    state.counters["target_time_ms"] = 2;
     SheetWindow host;
     WholeBookProgressHolder holder;
     holder.setLive(true);
@@ -71,6 +72,7 @@ void ProgressReport(benchmark::State& state) {
 BENCHMARK(ProgressReport)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(2000);
 
 void ResultOf2000Failures(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     SheetWindow host;
     WholeBookAnalysisRunResult result;
     result.runId = QStringLiteral("run");

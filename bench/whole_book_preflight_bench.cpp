@@ -89,6 +89,7 @@ struct PreflightWork {
 };
 
 void BuildPreflight(benchmark::State& state) {
+    state.counters["target_p95_time_ms"] = 200;
     static PreflightWork space;
     WholeBookAnalysisPreflightService service(space.work.repository, space.runs);
     qint64 statements = 0;
@@ -112,6 +113,7 @@ std::vector<BookRegionChapter> benchRegionChapters(int count) {
 }
 
 void Plan2000(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5;
     const std::vector<BookRegionChapter> chapters = benchRegionChapters(kRrbChapters);
     std::size_t windows = 0;
     for (auto _ : state) {
@@ -122,6 +124,7 @@ void Plan2000(benchmark::State& state) {
 BENCHMARK(Plan2000)->Unit(benchmark::kMillisecond);
 
 void Fingerprint100Windows(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5;
     const std::vector<BookRegionWindow> windows = BookRegionWindowPlanner().plan(benchRegionChapters(kRrbChapters));
     for (auto _ : state) {
         QString previous;
@@ -135,6 +138,7 @@ void Fingerprint100Windows(benchmark::State& state) {
 BENCHMARK(Fingerprint100Windows)->Unit(benchmark::kMillisecond);
 
 void Propose2000(benchmark::State& state) {
+    state.counters["target_time_ms"] = 300;
     static PreflightWork space;
     ArcSegmentationProposalService service(space.work.repository);
     int proposed = 0;

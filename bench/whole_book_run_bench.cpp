@@ -104,6 +104,8 @@ RunWork& runWork() {
 }
 
 void AnalysedChapterPass(benchmark::State& state) {
+    state.counters["target_chapter_p95_ms"] = 5;
+    state.counters["target_pass_s"] = 10;
     std::vector<double> chapters;
     double seconds = 0;
     for (auto _ : state) {
@@ -117,6 +119,7 @@ void AnalysedChapterPass(benchmark::State& state) {
 BENCHMARK(AnalysedChapterPass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void UnselectedChapterPass(benchmark::State& state) {
+    state.counters["target_chapter_p95_ms"] = 1;
     std::vector<double> chapters;
     double seconds = 0;
     for (auto _ : state) {

@@ -90,6 +90,7 @@ struct BenchRunRecords {
 };
 
 void ListReversibleItems(benchmark::State& state) {
+    state.counters["target_time_ms"] = 50;
     quillory::bench::application();
     BenchRunRecords records;
     const QString runId = records.runIds.at(kRuns / 2);
@@ -104,6 +105,7 @@ void ListReversibleItems(benchmark::State& state) {
 BENCHMARK(ListReversibleItems)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void ListItemsOfKind(benchmark::State& state) {
+    state.counters["target_time_ms"] = 20;
     quillory::bench::application();
     BenchRunRecords records;
     const QString runId = records.runIds.at(kRuns / 2);
@@ -149,6 +151,7 @@ WholeBookAnalysisMetrics benchMetrics(int step) {
 }
 
 void UpdateProgressWithMetrics(benchmark::State& state) {
+    state.counters["target_p95_ms"] = 2;
     sampleWrites(state, [](WholeBookAnalysisRepository& runs, const QString& runId, int step) {
         const WholeBookAnalysisProgress progress{.phase = WholeBookAnalysisPhase::chapterAnalysis,
                                                  .currentIndex = step,
@@ -164,6 +167,7 @@ void UpdateProgressWithMetrics(benchmark::State& state) {
 BENCHMARK(UpdateProgressWithMetrics)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(500);
 
 void AddItem(benchmark::State& state) {
+    state.counters["target_p95_ms"] = 2;
     sampleWrites(state, [](WholeBookAnalysisRepository& runs, const QString& runId, int step) {
         AnalysisRunItemDraft item{.runId = runId,
                                   .chapterId = QStringLiteral("chapter-%1").arg(step),
@@ -180,6 +184,7 @@ void AddItem(benchmark::State& state) {
 BENCHMARK(AddItem)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(500);
 
 void Segment2000(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5;
     std::vector<ChapterArcSignal> chapters;
     chapters.reserve(2000);
     for (int number = 1; number <= 2000; ++number) {

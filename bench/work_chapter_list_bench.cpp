@@ -88,6 +88,7 @@ struct ChapterListBenchView {
 };
 
 void BM_WorkChapterListFirstPage(benchmark::State& state) {
+    state.counters["target_time_ms"] = 150;
     bench::widgetApplication();
     ChapterListBenchSpace space;
     int builds = 0;
@@ -111,6 +112,7 @@ BENCHMARK(BM_WorkChapterListFirstPage)->Apply([](benchmark::internal::Benchmark*
 });
 
 void BM_WorkChapterListLoadMore(benchmark::State& state) {
+    state.counters["target_time_ms"] = 120;
     bench::widgetApplication();
     ChapterListBenchSpace space;
     int builds = 0;
@@ -140,6 +142,7 @@ BENCHMARK(BM_WorkChapterListLoadMore)->Apply([](benchmark::internal::Benchmark* 
 // From the commit of a renamed chapter to the list laid out again: the
 // stream's run over 5,000 rows, the numbering and the kept tiles refreshed.
 void BM_WorkChapterListRedelivery(benchmark::State& state) {
+    state.counters["target_numbering_builds_per_list"] = 1;
     bench::widgetApplication();
     ChapterListBenchSpace space;
     ChapterListBenchView view(space, true);
@@ -160,6 +163,7 @@ void BM_WorkChapterListRedelivery(benchmark::State& state) {
     }
     state.counters["deliveries"] = deliveries;
     state.counters["numbering_builds"] = view.list->numberingBuilds();
+    state.counters["numbering_builds_per_list"] = double(view.list->numberingBuilds()) / deliveries;
 }
 BENCHMARK(BM_WorkChapterListRedelivery)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 

@@ -59,6 +59,7 @@ private:
 };
 
 void BM_DetailChaptersExpanded(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     bench::widgetApplication();
     const auto store = std::make_shared<DetailBenchStore>(2000);
     OnlineWorkDetailServices services;

@@ -124,6 +124,7 @@ struct Library {
 };
 
 void PermanentlyDeleteLargeWork(benchmark::State& state) {
+    state.counters["target_time_ms"] = 3000;
     Library library;
     library.fillLargeWork(QStringLiteral("stays"));
     for (auto _ : state) {
@@ -136,6 +137,7 @@ void PermanentlyDeleteLargeWork(benchmark::State& state) {
 BENCHMARK(PermanentlyDeleteLargeWork)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void RerunActiveWorksStream(benchmark::State& state) {
+    state.counters["target_time_ms"] = 20;
     Library library;
     for (int i = 0; i < 500; ++i) {
         library.insertWork(QStringLiteral("w%1").arg(i), 1000 + i);

@@ -73,6 +73,7 @@ struct World {
 };
 
 void BM_FactionSeedInto200(benchmark::State& state) {
+    state.counters["target_time_ms"] = 200;
     bench::timeInFreshSpace<World>(state, [](World& world) { return world.entries(QStringLiteral("rule"), 199); },
              [](World& world, const std::vector<QString>&) {
                  return world.repository.factions().createFactionGraphSeed(QStringLiteral("maritime-institutions"), kWorkId);
@@ -81,12 +82,14 @@ void BM_FactionSeedInto200(benchmark::State& state) {
 BENCHMARK(BM_FactionSeedInto200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_PowerSeed(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     bench::timeInFreshSpace<World>(state, [](World&) { return 0; },
              [](World& world, int) { return world.repository.powers().createPowerGraphSeed(QString(), kWorkId); });
 }
 BENCHMARK(BM_PowerSeed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_PowerStageAmong100(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     bench::timeInFreshSpace<World>(
         state,
         [](World& world) {
@@ -103,6 +106,7 @@ void BM_PowerStageAmong100(benchmark::State& state) {
 BENCHMARK(BM_PowerStageAmong100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Assign50Of500(benchmark::State& state) {
+    state.counters["target_time_ms"] = 500;
     bench::timeInFreshSpace<World>(
         state,
         [](World& world) {
@@ -127,6 +131,7 @@ void BM_Assign50Of500(benchmark::State& state) {
 BENCHMARK(BM_Assign50Of500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_MoveAmong200(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     bench::timeInFreshSpace<World>(state, [](World& world) { return world.entries(QStringLiteral("rule"), 199).back(); },
              [](World& world, const QString& last) { return world.repository.worlds().moveWorldEntryToIndex(last, 0); });
 }

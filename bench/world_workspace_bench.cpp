@@ -75,6 +75,7 @@ story_bible::WorldTreeTitles worldBenchTitles() {
 }
 
 void BM_TreeBuild(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5;
     const story_bible::WorldTreeRows rows = worldBenchRows();
     const story_bible::WorldTreeTitles titles = worldBenchTitles();
     for (auto _ : state) {
@@ -118,6 +119,7 @@ QPointF cardCentre(story_bible::WorldSettingsWorkspace& workspace, const QString
 }
 
 void BM_RelayoutWithFit(benchmark::State& state) {
+    state.counters["target_time_ms"] = 100;
     bench::widgetApplication();
     const story_bible::WorldTreeRows rows = worldBenchRows();
     story_bible::WorldTreeRows renamed = rows;
@@ -135,6 +137,7 @@ void BM_RelayoutWithFit(benchmark::State& state) {
 BENCHMARK(BM_RelayoutWithFit)->Unit(benchmark::kMillisecond);
 
 void BM_RebuildAfterTextChange(benchmark::State& state) {
+    state.counters["target_time_ms"] = 16;
     bench::widgetApplication();
     const story_bible::WorldTreeRows rows = worldBenchRows();
     story_bible::WorldTreeRows edited = rows;
@@ -166,6 +169,7 @@ void BM_RepaintMap(benchmark::State& state) {
 BENCHMARK(BM_RepaintMap)->Arg(0)->Arg(24)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_CollapseWithSettle(benchmark::State& state) {
+    state.counters["target_time_ms"] = 16;
     bench::widgetApplication();
     ShownWorkspace shown(worldBenchRows());
     for (auto _ : state) {
@@ -177,6 +181,7 @@ void BM_CollapseWithSettle(benchmark::State& state) {
 BENCHMARK(BM_CollapseWithSettle)->Unit(benchmark::kMillisecond);
 
 void BM_DragUpdate(benchmark::State& state) {
+    state.counters["target_time_ms"] = 4;
     bench::widgetApplication();
     ShownWorkspace shown(worldBenchRows());
     story_bible::WorldSettingsWorkspace& workspace = shown.workspace;

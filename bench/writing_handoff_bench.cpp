@@ -67,6 +67,7 @@ bool turnUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 void BM_EncodeAndPaintTicketQr(benchmark::State& state) {
+    state.counters["target_time_ms"] = 5;
     bench::widgetApplication();
     const QString link = QStringLiteral("https://www.quillory.app/writing/handoff/") + QString(120 - 41, u'k');
     QImage target(432, 432, QImage::Format_ARGB32_Premultiplied);
@@ -156,6 +157,7 @@ struct HandoffBenchDevice {
 };
 
 void BM_PhoneRestoresAndOpensTheBook(benchmark::State& state) {
+    state.counters["target_time_ms"] = 15000;
     bench::widgetApplication();
     test::FakeCloudBackupServer cloud;
     HandoffBenchDevice desktop(QStringLiteral("writing-handoff-desktop"), cloud.apiBaseUrl());

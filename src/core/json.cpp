@@ -1,5 +1,6 @@
 #include "core/json.h"
 
+#include "core/json_tape_reader.h"
 #include "core/text.h"
 
 #include <QStringEncoder>
@@ -55,7 +56,7 @@ std::optional<double> jsonLenientNumber(const Json& value) {
     if (value.is_number()) return value.get<double>();
     if (value.is_string()) {
         bool ok = false;
-        const double number = text::trimmed(toQString(value.get<std::string>())).toDouble(&ok);
+        const double number = text::trimmed(toQString(value.get_ref<const std::string&>())).toDouble(&ok);
         if (ok && !std::isnan(number)) return number;
     }
     return std::nullopt;
@@ -158,7 +159,17 @@ std::optional<Json> parse(QByteArrayView utf8) {
 std::optional<Json> parse(const QString& text) { return parse(QByteArrayView(text.toUtf8())); }
 
 std::optional<Json> parseOutside(QByteArrayView utf8, int nestingLimit, QString* failure) {
+    // The tape pays off on large replies; it costs about three times the text
+    // beside the tree while it stands, so the largest documents stream through
+    // the event parser. The copy recurses, hence only within the usual limit.
+    constexpr qsizetype kTapeFrom = 64 * 1024;
+    constexpr qsizetype kTapeUpTo = 16 * 1024 * 1024;
     Json value;
+    if (utf8.size() >= kTapeFrom && utf8.size() <= kTapeUpTo && nestingLimit <= kOutsideNestingLimit &&
+        readThroughTape(utf8, nestingLimit, value)) {
+        return value;
+    }
+    value = Json();
     NestingLimitedSax sax(value, nestingLimit);
     if (!Json::sax_parse(utf8.begin(), utf8.end(), &sax)) {
         if (failure != nullptr) *failure = sax.failure();
@@ -189,7 +200,7 @@ std::optional<double> readDouble(const Json& object, std::string_view key) {
     }
     if (value->is_string()) {
         bool ok = false;
-        const double number = text::trimmed(toQString(value->get<std::string>())).toDouble(&ok);
+        const double number = text::trimmed(toQString(value->get_ref<const std::string&>())).toDouble(&ok);
         if (ok && std::isfinite(number)) {
             return number;
         }
@@ -202,7 +213,7 @@ QString textForm(const Json& value) {
         return {};
     }
     if (value.is_string()) {
-        return toQString(value.get<std::string>());
+        return toQString(value.get_ref<const std::string&>());
     }
     return dumpCompactText(value);
 }
@@ -271,19 +282,21 @@ std::optional<QString> readString(const Json& object, std::string_view key) {
     if (value == nullptr || !value->is_string()) {
         return std::nullopt;
     }
-    return toQString(value->get<std::string>());
+    return toQString(value->get_ref<const std::string&>());
 }
 
 std::optional<QString> readTrimmedString(const Json& object, std::string_view key) {
-    const std::optional<QString> value = readString(object, key);
+    std::optional<QString> value = readString(object, key);
     if (!value) {
         return std::nullopt;
     }
-    QString trimmedValue = text::trimmed(*value);
-    if (trimmedValue.isEmpty()) {
+    const QStringView kept = text::trimmedView(*value);
+    if (kept.isEmpty()) {
         return std::nullopt;
     }
-    return trimmedValue;
+    // Most texts have nothing to trim: they are kept as read, not copied again.
+    if (kept.size() == value->size()) return value;
+    return kept.toString();
 }
 
 std::optional<bool> readBool(const Json& object, std::string_view key) {
@@ -302,7 +315,7 @@ std::optional<bool> readBool(const Json& object, std::string_view key) {
         return std::nullopt;
     }
     if (value->is_string()) {
-        const QString textValue = text::trimmed(toQString(value->get<std::string>())).toLower();
+        const QString textValue = text::trimmed(toQString(value->get_ref<const std::string&>())).toLower();
         if (textValue == u"true" || textValue == u"1") {
             return true;
         }
@@ -321,7 +334,7 @@ QStringList readStringList(const Json& object, std::string_view key) {
     }
     for (const Json& item : *value) {
         if (item.is_string()) {
-            QString entry = text::trimmed(toQString(item.get<std::string>()));
+            QString entry = text::trimmed(toQString(item.get_ref<const std::string&>()));
             if (!entry.isEmpty()) {
                 result << entry;
             }

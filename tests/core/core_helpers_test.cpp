@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <vector>
+
 using namespace quillory;
 
 Q_DECLARE_METATYPE(std::optional<qint64>)
@@ -207,6 +209,81 @@ private Q_SLOTS:
     void outsideParseKeepsWhatParseReads() {
         const QByteArray document(R"({"b":260.0,"a":[1,-2,18446744073709551615,"章"],"c":{"d":null,"e":true}})");
         QCOMPARE(json::dumpCompact(*json::parseOutside(QByteArrayView(document))), document);
+    }
+
+    // Large documents take the fast reader; what it gives, and what it
+    // refuses, is what the event parser gives and refuses.
+    void largeOutsideDocumentsReadAsTheEventParserReads_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("a page of records") << QByteArray("{\"items\":[{\"id\":\"a-1\",\"name\":\"书院 1\",\"memberCount\":3},"
+                                                         "{\"id\":\"a-2\",\"name\":\"书院 2\",\"memberCount\":0}],\"total\":2}");
+        QTest::newRow("a repeated key") << QByteArray("{\"a\":1,\"b\":2,\"a\":3}");
+        QTest::newRow("signed, unsigned and fractions")
+            << QByteArray("[0,1,-1,18446744073709551615,-9223372036854775808,260.0,1e2,5e-324,-2.5]");
+        QTest::newRow("integers past 64 bits") << QByteArray("[123456789012345678901234,-9223372036854775809]");
+        QTest::newRow("escapes") << QByteArray("[\"\\u00e9\\ud83d\\ude00\\n\\\"\\\\\\/\\u0000\",true,false,null]");
+        QTest::newRow("a lone surrogate") << QByteArray("[\"\\udc00\"]");
+        QTest::newRow("a raw control character") << QByteArray("[\"a\nb\"]");
+        QTest::newRow("bytes that are not UTF-8") << QByteArray("[\"\xff\"]");
+        QTest::newRow("a number out of range") << QByteArray("[1e400]");
+        QTest::newRow("trailing text") << QByteArray("{} x");
+        QTest::newRow("a byte-order mark") << QByteArray("\xef\xbb\xbf{\"a\":1}");
+    }
+    void largeOutsideDocumentsReadAsTheEventParserReads() {
+        QFETCH(QByteArray, value);
+        // Past the size from which the fast reader is used; trailing spaces are JSON's own.
+        const QByteArray document = value + QByteArray(100 * 1024, ' ');
+        QString failure;
+        const std::optional<json::Json> read = json::parseOutside(QByteArrayView(document), json::kOutsideNestingLimit,
+                                                                  &failure);
+        const json::Json expected = json::Json::parse(document.begin(), document.end(), nullptr, false);
+        QCOMPARE(read.has_value(), !expected.is_discarded());
+        if (!read) {
+            QVERIFY(!failure.isEmpty());
+            return;
+        }
+        QCOMPARE(json::dumpCompact(*read), json::dumpCompact(expected));
+        QVERIFY(*read == expected);
+        // Unsigned against signed integers, which the text alone does not show.
+        std::vector<json::Json::value_t> readTypes;
+        std::vector<json::Json::value_t> expectedTypes;
+        const auto types = [](const json::Json& root, std::vector<json::Json::value_t>& out) {
+            std::vector<const json::Json*> open{&root};
+            while (!open.empty()) {
+                const json::Json* each = open.back();
+                open.pop_back();
+                out.push_back(each->type());
+                if (each->is_structured()) {
+                    for (const json::Json& child : *each) open.push_back(&child);
+                }
+            }
+        };
+        types(*read, readTypes);
+        types(expected, expectedTypes);
+        QVERIFY(readTypes == expectedTypes);
+    }
+
+    void largeOutsideDocumentsKeepTheNestingLimit_data() {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("256") << 256 << true;
+        QTest::newRow("257") << 257 << false;
+        QTest::newRow("20,000") << 20000 << false;
+    }
+    void largeOutsideDocumentsKeepTheNestingLimit() {
+        QFETCH(int, levels);
+        QFETCH(bool, read);
+        const QByteArray padding = "\"" + QByteArray(100 * 1024, 'x') + "\",";
+        const QByteArray document = QByteArray("[").repeated(levels) + padding + "1" + QByteArray("]").repeated(levels);
+        QString failure;
+        const std::optional<json::Json> value = json::parseOutside(QByteArrayView(document), json::kOutsideNestingLimit,
+                                                                   &failure);
+        QCOMPARE(value.has_value(), read);
+        if (read) {
+            QCOMPARE(json::dumpCompact(*value), document);
+        } else {
+            QVERIFY2(failure.contains(QString::number(json::kOutsideNestingLimit)), qPrintable(failure));
+        }
     }
 
     void lenientStringEnumAndListReaders() {

@@ -4,7 +4,9 @@
 Reads Google Benchmark JSON files (one per benchmark executable). A benchmark
 states its targets as counters beside its figures: `target_<figure>` is an
 upper bound (the figure must not exceed it), `floor_<figure>` a lower bound.
-Figures without either are listed without a verdict. Notes kept by hand
+The run's own time has the bound `target_time_ms` (the median's, or the one
+run's, wall time in milliseconds) and `target_p95_time_ms` (the p95 of repeated
+runs). Figures without a bound are listed without a verdict. Notes kept by hand
 (a tab-separated file: benchmark, figure, note) go into the note column, so
 an explained miss stays explained from one run to the next.
 """
@@ -34,15 +36,34 @@ def number(value):
     return f"{value:.2f}"
 
 
+MILLISECONDS_PER_UNIT = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1000.0}
+
+
+def bounded(rows, executable, measured, name, figure, value, counters):
+    if f"target_{figure}" in counters:
+        bound = counters[f"target_{figure}"]
+        rows.append((executable, measured, name, figure, value, f"≤ {number(bound)}", value <= bound, ""))
+    elif f"floor_{figure}" in counters:
+        bound = counters[f"floor_{figure}"]
+        rows.append((executable, measured, name, figure, value, f"≥ {number(bound)}", value >= bound, ""))
+    else:
+        rows.append((executable, measured, name, figure, value, None, None, ""))
+
+
 def rows_of(results_dir):
     rows = []
     for path in sorted(pathlib.Path(results_dir).glob("*.json")):
         try:
             document = json.loads(path.read_text(encoding="utf-8"))
+            # When this benchmark last ran: the table keeps figures of earlier runs of the others.
+            measured = str(document.get("context", {}).get("date", ""))[:16].replace("T", " ")
         except (OSError, ValueError) as error:
-            raise SystemExit(f"{path}: not a benchmark result ({error})")
+            # A benchmark that crashed or was stopped leaves its file cut off: a miss, not the end of the table.
+            rows.append((path.stem, "", "", "error", None, None, False, f"no complete result ({error})"))
+            continue
         for run in document.get("benchmarks", []):
-            if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
+            aggregate = run.get("aggregate_name") if run.get("run_type") == "aggregate" else None
+            if aggregate not in (None, "median", "p95"):
                 continue
             name = run.get("run_name", run.get("name", "?"))
             skip = {"iterations", "real_time", "cpu_time", "time_unit", "repetitions", "threads",
@@ -51,37 +72,36 @@ def rows_of(results_dir):
                     "error_message"}
             counters = {k: v for k, v in run.items() if k not in skip and isinstance(v, (int, float))}
             if run.get("error_occurred"):
-                rows.append((path.stem, name, "error", None, None, False, run.get("error_message", "")))
+                rows.append((path.stem, measured, name, "error", None, None, False, run.get("error_message", "")))
+                continue
+            time_ms = run.get("real_time", 0) * MILLISECONDS_PER_UNIT.get(run.get("time_unit", "ns"), 1e-6)
+            if aggregate == "p95":
+                # Only the wall time's tail has a bound; the counters' p95 is the median row's business.
+                if "target_p95_time_ms" in counters:
+                    bounded(rows, path.stem, measured, name, "p95_time_ms", time_ms, counters)
                 continue
             figures = [k for k in counters if not k.startswith(("target_", "floor_"))]
-            if not figures:
-                figures = []
+            if "target_time_ms" in counters or "floor_time_ms" in counters:
+                bounded(rows, path.stem, measured, name, "time_ms", time_ms, counters)
+            elif not figures:
                 unit = run.get("time_unit", "ns")
-                rows.append((path.stem, name, f"time ({unit})", run.get("real_time"), None, None, ""))
+                rows.append((path.stem, measured, name, f"time ({unit})", run.get("real_time"), None, None, ""))
             for figure in sorted(figures):
-                value = counters[figure]
-                if f"target_{figure}" in counters:
-                    bound = counters[f"target_{figure}"]
-                    rows.append((path.stem, name, figure, value, f"≤ {number(bound)}", value <= bound, ""))
-                elif f"floor_{figure}" in counters:
-                    bound = counters[f"floor_{figure}"]
-                    rows.append((path.stem, name, figure, value, f"≥ {number(bound)}", value >= bound, ""))
-                else:
-                    rows.append((path.stem, name, figure, value, None, None, ""))
+                bounded(rows, path.stem, measured, name, figure, counters[figure], counters)
     return rows
 
 
 def table(rows, notes, header):
-    lines = [header, "", "| benchmark | case | figure | value | target | met | note |",
-             "| --- | --- | --- | --- | --- | --- | --- |"]
+    lines = [header, "", "| benchmark | run | case | figure | value | target | met | note |",
+             "| --- | --- | --- | --- | --- | --- | --- | --- |"]
     met = missed = 0
-    for executable, case, figure, value, target, ok, message in rows:
+    for executable, measured, case, figure, value, target, ok, message in rows:
         verdict = "" if ok is None else ("met" if ok else "**missed**")
         met += ok is True
         missed += ok is False
         note = notes.get((executable, figure), notes.get((executable, "*"), message))
         shown = "" if value is None else number(value)
-        lines.append(f"| {executable} | {case} | {figure} | {shown} | {target or ''} | {verdict} | {note} |")
+        lines.append(f"| {executable} | {measured} | {case} | {figure} | {shown} | {target or ''} | {verdict} | {note} |")
     lines.insert(1, "")
     lines.insert(2, f"{met} figures meet their targets, {missed} miss them.")
     return "\n".join(lines) + "\n"
