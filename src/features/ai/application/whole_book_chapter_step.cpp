@@ -13,6 +13,7 @@
 #include "features/ai/domain/prompt_budget_enforcer.h"
 #include "features/ai/domain/whole_book_analyzer_marker.h"
 #include "features/ai/domain/whole_book_run_errors.h"
+#include "features/ai/domain/writing_output_language.h"
 #include "features/story/data/story_repository.h"
 #include "core/app_error.h"
 #include "core/json.h"
@@ -128,14 +129,18 @@ QCoro::Task<WholeBookChapterWriteResult> WholeBookChapterStep::analyze(const Who
     const QString previousSummary = text::trimmed(request.previousSummary);
     const QString action = aiFunctionName(AiFunctionType::analyzeChapter);
     const ContinuePromptConfig config = co_await settings_.loadPromptConfigForAction(action);
-    ContextAssembler assembler(stories_);
+    // The analysis is asked, and its context framed, in the chapter's own language.
+    const std::optional<QString> markdown = co_await stories_.readChapterMarkdown(request.chapter.id);
+    const PromptComposerInputs inputs{.outputLanguage = detectWritingOutputLanguage(
+                                          before.title + u'\n' + markdown.value_or(QString()), appWritingOutputLanguage())};
+    ContextAssembler assembler(stories_, inputs.outputLanguage);
     const AssembledContext assembled =
         co_await assembler.assembleWithReport(request.workId, request.chapter.id, config, true);
     const std::vector<ContextBlock> kept =
         PromptBudgetEnforcer()
-            .enforce(assembled.blocks, config.tokenBudget, AiFunctionType::analyzeChapter, {}, composer_)
+            .enforce(assembled.blocks, config.tokenBudget, AiFunctionType::analyzeChapter, inputs, composer_)
             .blocks;
-    const std::vector<ChatMessage> composed = composer_.compose(kept, true, AiFunctionType::analyzeChapter);
+    const std::vector<ChatMessage> composed = composer_.compose(kept, true, AiFunctionType::analyzeChapter, inputs);
     AiServiceJsonOptions options;
     options.qualityTier = request.qualityTier;
     options.temperature = AiPromptRecipeCatalog::defaultTemperatureForFunctionName(action);
