@@ -373,6 +373,10 @@ QCoro::Task<void> AiPanelSessionController::Session::initialize(std::shared_ptr<
                                                 .outputLanguage = self->outputLanguage};
         std::vector<ContextBlock> kept =
             promptBudgetEnforcer.enforce(assembled.blocks, config.tokenBudget, self->action(), budgetInputs).blocks;
+        // The preview shows the norms as they are sent, in the book's language.
+        for (ContextBlock& block : kept) {
+            if (block.key == contextkey::writingNorms) block.content = writingNormsAsSent(block.content, self->outputLanguage);
+        }
         const QString name = aiFunctionName(self->action());
         const double* stored = temperatures.find(name);
         const double temperature =

@@ -1,6 +1,7 @@
 #include "features/ai/domain/ai_chapter_analysis_sections.h"
 
 #include "core/text.h"
+#include "l10n/app_language.h"
 #include "l10n/localized_text.h"
 
 #include <array>
@@ -82,7 +83,7 @@ struct AnalysisCollectionRule {
 
 AiAnalysisItemCard analysisCharacterCard(const Json& item) {
     return {joinAnalysisParts({analysisText(item, "name"), AiChapterAnalysisSections::tierLabel(analysisText(item, "roleTier")),
-                          AiChapterAnalysisSections::stringList(analysisMember(item, "tags")).join(u"、")},
+                          AiChapterAnalysisSections::stringList(analysisMember(item, "tags")).join(l10n::AppLanguage::listSeparator())},
                          kAnalysisDot),
             joinAnalysisParts({analysisText(item, "story"), analysisText(item, "summary")}, QStringLiteral("\n"))};
 }
