@@ -115,7 +115,9 @@ private Q_SLOTS:
         QTest::newRow("tier outside the table, and none")
             << R"({"characters": [{"name": "赵", "roleTier": "villain", "tags": ["a", "b"]}, {"name": "钱"}]})"
             << "aiAnalysisCharacters"
-            << QStringList{QStringLiteral("赵 · villain · a") + quillory::l10n::AppLanguage::listSeparator() + u'b', "钱"}
+            << QStringList{QStringLiteral("赵 · villain · a") + quillory::l10n::AppLanguage::listSeparator() +
+                               u'b',
+                           "钱"}
             << QStringList{"", ""};
         QTest::newRow("bond event with a title only")
             << R"({"bondEventCandidates": [{"title": "重逢"}]})" << "aiAnalysisBondEvents" << QStringList{"重逢 ·  · "}

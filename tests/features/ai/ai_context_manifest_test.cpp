@@ -53,12 +53,26 @@ private Q_SLOTS:
         // The row names are the author's to read, in the app's language.
         {
             const quillory::test::ScopedLanguage english(QStringLiteral("en"));
-            QCOMPARE(labelsOf(build({})),
-                     (QStringList{"Current chapter", "Chapter text", "Linked outline nodes", "Open foreshadowing", "Work",
-                                  "Earlier summaries", "Earlier chapters", "End of the previous chapter",
-                                  "Next chapter summary", "Graph constraints", "Characters", "Beats",
-                                  "Neighbouring beats", "Feelings and relationships", "Factions", "Power growth",
-                                  "World rules", "Writing norms", "Selected text", "Your request"}));
+            QCOMPARE(labelsOf(build({})), (QStringList{"Current chapter",
+                                                       "Chapter text",
+                                                       "Linked outline nodes",
+                                                       "Open foreshadowing",
+                                                       "Work",
+                                                       "Earlier summaries",
+                                                       "Earlier chapters",
+                                                       "End of the previous chapter",
+                                                       "Next chapter summary",
+                                                       "Graph constraints",
+                                                       "Characters",
+                                                       "Beats",
+                                                       "Neighbouring beats",
+                                                       "Feelings and relationships",
+                                                       "Factions",
+                                                       "Power growth",
+                                                       "World rules",
+                                                       "Writing norms",
+                                                       "Selected text",
+                                                       "Your request"}));
         }
         // Chinese names without the Chinese tables, so a reason stays its key.
         quillory::l10n::AppLanguage::setCurrent(quillory::l10n::LocaleTag::parse(QStringLiteral("zh")));

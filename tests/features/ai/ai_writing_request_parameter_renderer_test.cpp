@@ -108,13 +108,16 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("firstLines");
         QTest::newRow("condense 0.6 of 1000")
             << rendererOptions(AiFunctionType::condense, AiWritingRatioIntent{0.6}) << qint64(1000)
-            << QStringList{"[Condensing target]", "The original is about 1000 words; keep 60%, about 540-660 words."};
+            << QStringList{"[Condensing target]",
+                           "The original is about 1000 words; keep 60%, about 540-660 words."};
         QTest::newRow("continue 500 plot")
-            << rendererOptions(AiFunctionType::continueWriting, AiWritingApproximateCharsIntent{500}, {"plot"})
+            << rendererOptions(AiFunctionType::continueWriting, AiWritingApproximateCharsIntent{500},
+                               {"plot"})
             << qint64(0)
-            << QStringList{"[Continuation parameters]",
-                           "Start with the new prose after the cursor, about 500 words, ideally 400-600 words.",
-                           "Direction: move the plot on."};
+            << QStringList{
+                   "[Continuation parameters]",
+                   "Start with the new prose after the cursor, about 500 words, ideally 400-600 words.",
+                   "Direction: move the plot on."};
         QTest::newRow("polish vivid")
             << rendererOptions(AiFunctionType::polish, AiWritingUnchangedIntent{}, {"vivid"}) << qint64(80)
             << QStringList{"[Polishing style]", "More vivid."};
@@ -124,11 +127,13 @@ private Q_SLOTS:
             << qint64(200)
             << QStringList{"[Request parameters]", "Action: expand.", "Input: the current paragraph.",
                            "Output: about 150% of the original 200 words.", "Focus: action, visual."};
-        QTest::newRow("next hint") << rendererOptions(AiFunctionType::nextHint, AiWritingCandidateCountIntent{3})
+        QTest::newRow("next hint") << rendererOptions(AiFunctionType::nextHint,
+                                                      AiWritingCandidateCountIntent{3})
                                    << qint64(0)
-                                   << QStringList{"[Next sentence]",
-                                                  "Give 3 next-sentence candidates that can go into the text as "
-                                                  "they stand."};
+                                   << QStringList{
+                                          "[Next sentence]",
+                                          "Give 3 next-sentence candidates that can go into the text as "
+                                          "they stand."};
     }
     void anEnglishBookIsAskedInWords() {
         QFETCH(AiWritingRequestOptions, options);
@@ -146,7 +151,9 @@ private Q_SLOTS:
     void aLengthIsCountedInTheBooksUnit() {
         const QString english = QStringLiteral("  He looked up,\n and saw the snow. ");
         QCOMPARE(AiWritingRequestParameterRenderer::lengthInUnit(english, WritingOutputLanguage::english), 7);
-        QCOMPARE(AiWritingRequestParameterRenderer::lengthInUnit(QStringLiteral("他抬起头。"), WritingOutputLanguage::chinese), 5);
+        QCOMPARE(AiWritingRequestParameterRenderer::lengthInUnit(QStringLiteral("他抬起头。"),
+                                                                 WritingOutputLanguage::chinese),
+                 5);
     }
 
     void onlyASingleFocusIdCounts() {

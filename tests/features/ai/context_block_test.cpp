@@ -35,7 +35,9 @@ class ContextBlockTest : public QObject {
 
 private Q_SLOTS:
     // The block titles pinned here are the Chinese ones.
-    void initTestCase() { quillory::l10n::AppLanguage::setCurrent(quillory::l10n::LocaleTag::parse(QStringLiteral("zh"))); }
+    void initTestCase() {
+        quillory::l10n::AppLanguage::setCurrent(quillory::l10n::LocaleTag::parse(QStringLiteral("zh")));
+    }
     void cleanupTestCase() { quillory::l10n::AppLanguage::clear(); }
 
     void blocksOfTheTable() {

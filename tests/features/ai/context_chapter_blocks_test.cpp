@@ -271,9 +271,11 @@ private Q_SLOTS:
         database::StoryWork work;
         work.title = QStringLiteral("The Lamp-Keeper");
         work.summary = QStringLiteral("A keeper waits for a ship.");
-        database::StoryChapter current = chapterRow(QStringLiteral("c3"), 2, QStringLiteral("The storm comes."));
+        database::StoryChapter current =
+            chapterRow(QStringLiteral("c3"), 2, QStringLiteral("The storm comes."));
         current.title = QStringLiteral("Rain");
-        database::StoryChapter previous = chapterRow(QStringLiteral("c2"), 1, QStringLiteral("The keeper climbs."));
+        database::StoryChapter previous =
+            chapterRow(QStringLiteral("c2"), 1, QStringLiteral("The keeper climbs."));
         previous.title = QStringLiteral("Stairs");
         std::vector<story::ForeshadowingEntry> planted(1);
         planted[0].title = QStringLiteral("The bell");
@@ -286,20 +288,26 @@ private Q_SLOTS:
         QCOMPARE(currentChapterBlock(current, english).content,
                  QStringLiteral("Current chapter: Chapter 3 · Rain\nChapter summary: The storm comes."));
         QCOMPARE(chapterSummariesBlock({previous}, english).content,
-                 QStringLiteral("Summaries of the 1 chapters before:\n- Chapter 2 · Stairs: The keeper climbs.\n"));
+                 QStringLiteral(
+                     "Summaries of the 1 chapters before:\n- Chapter 2 · Stairs: The keeper climbs.\n"));
         QCOMPARE(unresolvedForeshadowingBlock(planted, english).content,
-                 QStringLiteral("Open foreshadowing (do not reveal it early unless this chapter's text really pays it "
-                                "off):\n- The bell: It rings alone.; expected payoff: the last chapter\n"));
+                 QStringLiteral(
+                     "Open foreshadowing (do not reveal it early unless this chapter's text really pays it "
+                     "off):\n- The bell: It rings alone.; expected payoff: the last chapter\n"));
         const std::vector<ContextBlock> blocks{
             currentChapterFulltextBlock(current, QStringLiteral("The rain fell."), 1, english),
             currentChapterFulltextBlock(current, QString(), 1, english),
             outlineTargetsBlock({}, english),
-            outlineTargetsBlock({{QStringLiteral("n1"), QStringLiteral("b1"), 2, QStringLiteral("Beat"), QStringLiteral("Sum")}},
+            outlineTargetsBlock({{QStringLiteral("n1"), QStringLiteral("b1"), 2, QStringLiteral("Beat"),
+                                  QStringLiteral("Sum")}},
                                 english),
             chapterFulltextBlock({{previous, QStringLiteral("He climbed.")}}, english),
             prevChapterTailBlock(previous, QStringLiteral("He climbed."), english),
             nextChapterSummaryBlock(previous, english),
-            chapterPromptBlock(std::nullopt, {outlineRow(QStringLiteral("Keep the bell quiet."), std::nullopt, QStringLiteral("proposed"), QStringLiteral("Beat"))}, 3, english),
+            chapterPromptBlock(std::nullopt,
+                               {outlineRow(QStringLiteral("Keep the bell quiet."), std::nullopt,
+                                           QStringLiteral("proposed"), QStringLiteral("Beat"))},
+                               3, english),
             chapterPromptBlock(std::nullopt, {}, 3, english)};
         for (const ContextBlock& block : blocks) {
             QVERIFY2(!block.content.isEmpty(), qPrintable(block.key));

@@ -60,7 +60,8 @@ std::shared_ptr<AiPromptRecipe> fallbackRecipe(std::optional<int> minLength, std
 QStringList linesOf(const QString& text) { return text.split(u'\n'); }
 
 bool hasHan(const QString& text) {
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x3400 && c.unicode() <= 0x9FFF; });
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.unicode() >= 0x3400 && c.unicode() <= 0x9FFF; });
 }
 
 }  // namespace prompt_composer_test
@@ -318,13 +319,15 @@ private Q_SLOTS:
         QFETCH(int, typeIndex);
         QFETCH(bool, english);
         const auto type = static_cast<AiFunctionType>(typeIndex);
-        const WritingOutputLanguage language = english ? WritingOutputLanguage::english : WritingOutputLanguage::chinese;
+        const WritingOutputLanguage language =
+            english ? WritingOutputLanguage::english : WritingOutputLanguage::chinese;
         PromptComposerInputs inputs;
         inputs.outputLanguage = language;
         inputs.selectedText = english ? u"He looked up and saw the snow outside the door."_qs : kSelection;
         inputs.writingOptions = options(type, AiWritingApproximateCharsIntent{500}, {u"plot"_qs});
         const std::vector<ContextBlock> blocks{
-            block(contextkey::currentChapter, english ? u"Lin Zhou waited by the gate."_qs : u"林舟在门边等着。"_qs)};
+            block(contextkey::currentChapter,
+                  english ? u"Lin Zhou waited by the gate."_qs : u"林舟在门边等着。"_qs)};
         const std::vector<ChatMessage> messages = PromptComposer().compose(blocks, false, type, inputs);
         const QString all = messages.at(0).content + u'\n' + messages.at(1).content;
         // An English book's prompt is English from frame to schema; a Chinese one stays Chinese.
@@ -344,7 +347,8 @@ private Q_SLOTS:
     }
 
     void aContractCountsLengthsInTheBooksUnit() {
-        const AiPromptRecipe& recipe = *AiPromptRecipeCatalog::defaultsForFunction(AiFunctionType::continueWriting);
+        const AiPromptRecipe& recipe =
+            *AiPromptRecipeCatalog::defaultsForFunction(AiFunctionType::continueWriting);
         QVERIFY(linesOf(formatRecipeContract(recipe)).contains(u"- length: 240-1500"_qs));
         QVERIFY(linesOf(formatRecipeContract(recipe, WritingOutputLanguage::english))
                     .contains(u"- length (words): 160-1000"_qs));

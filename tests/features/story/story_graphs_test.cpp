@@ -2,11 +2,11 @@
 
 #include "story_graph_support.h"
 
+#include "core/app_error.h"
 #include "data/database/database_error.h"
 #include "data/database/live_query.h"
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_repository_errors.h"
-#include "core/app_error.h"
 #include "l10n/app_language.h"
 
 #include <QSignalSpy>

@@ -375,7 +375,8 @@ QCoro::Task<void> AiPanelSessionController::Session::initialize(std::shared_ptr<
             promptBudgetEnforcer.enforce(assembled.blocks, config.tokenBudget, self->action(), budgetInputs).blocks;
         // The preview shows the norms as they are sent, in the book's language.
         for (ContextBlock& block : kept) {
-            if (block.key == contextkey::writingNorms) block.content = writingNormsAsSent(block.content, self->outputLanguage);
+            if (block.key == contextkey::writingNorms)
+                block.content = writingNormsAsSent(block.content, self->outputLanguage);
         }
         const QString name = aiFunctionName(self->action());
         const double* stored = temperatures.find(name);

@@ -37,7 +37,8 @@ struct NeighbourStep {
     const char16_t* chineseHeading;
     const char16_t* englishHeading;
 };
-constexpr std::array<NeighbourStep, 2> kNeighbourSteps{{{-1, u"上一段", u"before"}, {1, u"下一段", u"after"}}};
+constexpr std::array<NeighbourStep, 2> kNeighbourSteps{
+    {{-1, u"上一段", u"before"}, {1, u"下一段", u"after"}}};
 
 std::optional<std::size_t> assemblerChapterPosition(const std::vector<database::StoryChapter>& chapters,
                                                     const QString& chapterId) {
@@ -308,7 +309,8 @@ QCoro::Task<ContextBlock> ContextAssembler::characters(QString workId, const Fil
                                                        ContextBlockConfig config, QStringList markedNames) {
     std::vector<story::StoryCharacterProfile> profiles;
     if (!markedNames.isEmpty()) profiles = co_await repository_.characters().listCharacterProfiles(workId);
-    co_return characterBlock(chooseChapterCharacters(filtered.characters, profiles, markedNames), config.count, language_);
+    co_return characterBlock(chooseChapterCharacters(filtered.characters, profiles, markedNames),
+                             config.count, language_);
 }
 
 QCoro::Task<ContextBlock> ContextAssembler::rhythm(QString chapterId, const json::Json& projection,
@@ -365,7 +367,8 @@ QCoro::Task<std::vector<RhythmNeighbourEntry>> ContextAssembler::neighborRhythmE
                 if (block) summary = text::trimmed(block->summary);
             }
             entries.push_back(RhythmNeighbourEntry{
-                QString::fromUtf16(language_ == WritingOutputLanguage::english ? step.englishHeading : step.chineseHeading),
+                QString::fromUtf16(language_ == WritingOutputLanguage::english ? step.englishHeading
+                                                                               : step.chineseHeading),
                 beat->label, std::move(summary)});
         }
     } catch (const std::exception&) {
@@ -405,8 +408,8 @@ QCoro::Task<ContextBlock> ContextAssembler::worldRule(QString workId, QString ch
     try {
         const database::StoryChapter chapter = co_await repository_.getChapterOrThrow(chapterId);
         const std::vector<database::StoryBlock> blocks = co_await storyBlocks(kWorldEntriesOfWork, workId);
-        block = worldRuleBlock(blocks, worldRuleMatchTexts(chapter, cleanedText, contextText), tags, analysisMode,
-                               config.count, language_);
+        block = worldRuleBlock(blocks, worldRuleMatchTexts(chapter, cleanedText, contextText), tags,
+                               analysisMode, config.count, language_);
     } catch (const std::exception&) {
         co_return ContextBlock::failure(contextkey::worldRule);
     }

@@ -34,21 +34,24 @@ QString ccbChapterName(const database::StoryChapter& chapter, WritingOutputLangu
     if (language == WritingOutputLanguage::english) {
         return QStringLiteral("Chapter ") + chapterNumber(chapter) + QStringLiteral(" · ") + chapter.title;
     }
-    return QStringLiteral("第") + chapterNumber(chapter) + QStringLiteral("章") + QString::fromUtf16(chineseJoint) +
-           chapter.title;
+    return QStringLiteral("第") + chapterNumber(chapter) + QStringLiteral("章") +
+           QString::fromUtf16(chineseJoint) + chapter.title;
 }
 
 }  // namespace
 
 ContextBlock workInfoBlock(const database::StoryWork& work, WritingOutputLanguage language) {
-    QString content = ccbPick(language, u"作品：《", u"Work: \u201C") + work.title + ccbPick(language, u"》", u"\u201D");
+    QString content =
+        ccbPick(language, u"作品：《", u"Work: \u201C") + work.title + ccbPick(language, u"》", u"\u201D");
     if (!work.summary.isEmpty()) content += ccbPick(language, u"\n摘要：", u"\nSummary: ") + work.summary;
-    if (!work.primaryGenre.isEmpty()) content += ccbPick(language, u"\n文体：", u"\nGenre: ") + work.primaryGenre;
+    if (!work.primaryGenre.isEmpty())
+        content += ccbPick(language, u"\n文体：", u"\nGenre: ") + work.primaryGenre;
     return ContextBlock::of(contextkey::workInfo).withEstimatedContent(truncateToChars(content, kWorkInfoChars), 1);
 }
 
 ContextBlock currentChapterBlock(const database::StoryChapter& chapter, WritingOutputLanguage language) {
-    QString content = ccbPick(language, u"当前章节：", u"Current chapter: ") + ccbChapterName(chapter, language);
+    QString content =
+        ccbPick(language, u"当前章节：", u"Current chapter: ") + ccbChapterName(chapter, language);
     if (!chapter.summary.isEmpty()) {
         content += ccbPick(language, u"\n章节摘要：", u"\nChapter summary: ") + chapter.summary;
     }
@@ -61,17 +64,21 @@ ContextBlock currentChapterFulltextBlock(const database::StoryChapter& chapter,
     const ContextBlock block = ContextBlock::of(contextkey::currentChapterFulltext, count);
     const QString text = truncateToChars(MentionMarkers::parse(markdown.value_or(QString())).cleanedText, kCurrentTextChars);
     if (text::isBlank(text)) {
-        return block.withContent(ccbPick(language, u"（本章正文为空）", u"(The chapter has no text yet.)"), 0, 0);
+        return block.withContent(ccbPick(language, u"（本章正文为空）", u"(The chapter has no text yet.)"), 0,
+                                 0);
     }
     return block.withEstimatedContent(ccbChapterName(chapter, language, u" ") + u'\n' + text, 1);
 }
 
-ContextBlock outlineTargetsBlock(const std::vector<OutlineTargetLine>& targets, WritingOutputLanguage language) {
+ContextBlock outlineTargetsBlock(const std::vector<OutlineTargetLine>& targets,
+                                 WritingOutputLanguage language) {
     const ContextBlock block = ContextBlock::of(contextkey::outlineTargets);
     if (targets.empty()) {
         return block.withEstimatedContent(
-            ccbPick(language, u"【已存在的关联大纲节点】无。不要虚构 nodeId；若需要新增大纲，请只提供文字建议。",
-                    u"[Linked outline nodes] None. Never invent a nodeId; for a new outline node give a suggestion in words only."),
+            ccbPick(language,
+                    u"【已存在的关联大纲节点】无。不要虚构 nodeId；若需要新增大纲，请只提供文字建议。",
+                    u"[Linked outline nodes] None. Never invent a nodeId; for a new outline node give a "
+                    u"suggestion in words only."),
             0);
     }
     QStringList lines;
@@ -83,8 +90,10 @@ ContextBlock outlineTargetsBlock(const std::vector<OutlineTargetLine>& targets, 
     return block.withEstimatedContent(
         ccbPick(language, u"【已存在的关联大纲节点】\n", u"[Linked outline nodes]\n") + lines.join(u'\n') +
             ccbPick(language,
-                    u"\n仅在本章正文证据确实要求修订节点时使用对应 nodeId 输出 outlineUpdates；不要按预期剧情覆盖正文。",
-                    u"\nUse a nodeId in outlineUpdates only where this chapter's text truly calls for revising the "
+                    u"\n仅在本章正文证据确实要求修订节点时使用对应 nodeId 输出 "
+                    u"outlineUpdates；不要按预期剧情覆盖正文。",
+                    u"\nUse a nodeId in outlineUpdates only where this chapter's text truly calls for "
+                    u"revising the "
                     u"node; never overwrite the text with the planned plot."),
         int(targets.size()));
 }
@@ -108,11 +117,12 @@ ContextBlock unresolvedForeshadowingBlock(const std::vector<story::Foreshadowing
             .withContent(ccbPick(language, u"（暂无未回收伏笔）", u"(No open foreshadowing.)"), 0, 0);
     }
     return ContextBlock::of(contextkey::unresolvedForeshadowing, kOpenForeshadowingLimit)
-        .withEstimatedContent(ccbPick(language, u"尚未回收的伏笔（不要在本章提前点破，除非本章正文确实兑现）：\n",
-                                      u"Open foreshadowing (do not reveal it early unless this chapter's text "
-                                      u"really pays it off):\n") +
-                                  lines,
-                              taken);
+        .withEstimatedContent(
+            ccbPick(language, u"尚未回收的伏笔（不要在本章提前点破，除非本章正文确实兑现）：\n",
+                    u"Open foreshadowing (do not reveal it early unless this chapter's text "
+                    u"really pays it off):\n") +
+                lines,
+            taken);
 }
 
 std::vector<database::StoryChapter> previousChapters(const std::vector<database::StoryChapter>& chapters,
@@ -131,19 +141,23 @@ ContextBlock chapterSummariesBlock(const std::vector<database::StoryChapter>& pr
     QString content = ccbPick(language, u"前 ", u"Summaries of the ") + QString::number(previous.size()) +
                       ccbPick(language, u" 章摘要：\n", u" chapters before:\n");
     for (const database::StoryChapter& chapter : previous) {
-        content += QStringLiteral("- ") + ccbChapterName(chapter, language) + ccbPick(language, u"：", u": ") +
-                   truncateToChars(chapter.summary, kPreviousSummaryChars) + u'\n';
+        content += QStringLiteral("- ") + ccbChapterName(chapter, language) +
+                   ccbPick(language, u"：", u": ") + truncateToChars(chapter.summary, kPreviousSummaryChars) +
+                   u'\n';
     }
     return ContextBlock::of(contextkey::chapterSummaries).withEstimatedContent(std::move(content), int(previous.size()));
 }
 
-ContextBlock chapterFulltextBlock(const std::vector<ChapterCleanedText>& previous, WritingOutputLanguage language) {
+ContextBlock chapterFulltextBlock(const std::vector<ChapterCleanedText>& previous,
+                                  WritingOutputLanguage language) {
     if (previous.empty()) return ContextBlock::empty(contextkey::chapterFulltext);
-    QString content = ccbPick(language, u"前 ", u"The text of the ") + QString::number(previous.size()) +
-                      ccbPick(language, u" 章全文（续写上下文）：\n", u" chapters before (context to continue from):\n");
+    QString content =
+        ccbPick(language, u"前 ", u"The text of the ") + QString::number(previous.size()) +
+        ccbPick(language, u" 章全文（续写上下文）：\n", u" chapters before (context to continue from):\n");
     for (const ChapterCleanedText& entry : previous) {
-        content += QStringLiteral("--- ") + ccbChapterName(entry.chapter, language) + QStringLiteral(" ---\n") +
-                   truncateToChars(entry.cleanedText, kPreviousTextChars) + QStringLiteral("\n\n");
+        content += QStringLiteral("--- ") + ccbChapterName(entry.chapter, language) +
+                   QStringLiteral(" ---\n") + truncateToChars(entry.cleanedText, kPreviousTextChars) +
+                   QStringLiteral("\n\n");
     }
     return ContextBlock::of(contextkey::chapterFulltext).withEstimatedContent(std::move(content), int(previous.size()));
 }
@@ -162,8 +176,8 @@ const database::StoryChapter* sameKindNeighbour(const std::vector<database::Stor
     return found;
 }
 
-ContextBlock prevChapterTailBlock(const database::StoryChapter& previous, const std::optional<QString>& markdown,
-                                  WritingOutputLanguage language) {
+ContextBlock prevChapterTailBlock(const database::StoryChapter& previous,
+                                  const std::optional<QString>& markdown, WritingOutputLanguage language) {
     if (!markdown) return ContextBlock::empty(contextkey::prevChapterTail);
     QString tail = text::trimmed(MentionMarkers::parse(text::trimmed(*markdown)).cleanedText);
     if (tail.isEmpty()) return ContextBlock::empty(contextkey::prevChapterTail);
@@ -205,13 +219,14 @@ ContextBlock chapterPromptBlock(const std::optional<QString>& contentHash,
     }
     if (lines.isEmpty()) {
         return block.withContent(
-            ccbPick(language, u"（当前章节暂无图谱创作约束）", u"(No graph constraints for this chapter.)"), 0, 0);
+            ccbPick(language, u"（当前章节暂无图谱创作约束）", u"(No graph constraints for this chapter.)"),
+            0, 0);
     }
     std::reverse(lines.begin(), lines.end());
-    return block.withEstimatedContent(ccbPick(language, u"请优先遵守以下图谱创作约束：\n",
-                                              u"Keep to these graph constraints first:\n") +
-                                          lines.join(u'\n') + u'\n',
-                                      int(lines.size()));
+    return block.withEstimatedContent(
+        ccbPick(language, u"请优先遵守以下图谱创作约束：\n", u"Keep to these graph constraints first:\n") +
+            lines.join(u'\n') + u'\n',
+        int(lines.size()));
 }
 
 }  // namespace quillory::ai

@@ -32,10 +32,12 @@ QString chbPick(WritingOutputLanguage language, const char16_t* chinese, const c
 }
 
 QString unregisteredNote(const QStringList& names, WritingOutputLanguage language) {
-    return chbPick(language, u"（作者用 @ 标注但未登记为角色：", u"(Marked with @ by the author but not registered as characters: ") +
+    return chbPick(language, u"（作者用 @ 标注但未登记为角色：",
+                   u"(Marked with @ by the author but not registered as characters: ") +
            names.join(chbPick(language, u"、", u", ")) +
            chbPick(language, u"；不要为其编造身份、关系或设定，必要时用称谓）",
-                   u"; invent no identity, relationship or setting for them, and use a form of address where needed.)");
+                   u"; invent no identity, relationship or setting for them, and use a form of address where "
+                   u"needed.)");
 }
 
 QString characterLine(const story::StoryCharacterProfile& profile, WritingOutputLanguage language) {
@@ -45,7 +47,8 @@ QString characterLine(const story::StoryCharacterProfile& profile, WritingOutput
         line += chbPick(language, u"（", u" (") + *profile.powerStageName + chbPick(language, u"）", u")");
     }
     if (!profile.tags.isEmpty()) {
-        line += chbPick(language, u"［", u" [") + profile.tags.join(chbPick(language, u"、", u", ")) + chbPick(language, u"］", u"]");
+        line += chbPick(language, u"［", u" [") + profile.tags.join(chbPick(language, u"、", u", ")) +
+                chbPick(language, u"］", u"]");
     }
     if (profile.story && !profile.story->isEmpty()) {
         line += chbPick(language, u"：", u": ") + truncateToChars(*profile.story, kCharacterStoryChars);
@@ -63,14 +66,19 @@ int rhythmNodeRank(const QString& nodeType) {
 
 QString rhythmTypeLabel(const QString& nodeType, WritingOutputLanguage language) {
     switch (rhythmNodeRank(nodeType)) {
-        case 0: return chbPick(language, u"小节奏", u"minor beat");
-        case 1: return chbPick(language, u"大节奏", u"major beat");
-        default: return chbPick(language, u"全书", u"whole book");
+        case 0:
+            return chbPick(language, u"小节奏", u"minor beat");
+        case 1:
+            return chbPick(language, u"大节奏", u"major beat");
+        default:
+            return chbPick(language, u"全书", u"whole book");
     }
 }
 
 QString rhythmSummaryTail(const QString& summary, WritingOutputLanguage language) {
-    return summary.isEmpty() ? QString() : chbPick(language, u"：", u": ") + truncateToChars(summary, kRhythmSummaryChars);
+    return summary.isEmpty()
+               ? QString()
+               : chbPick(language, u"：", u": ") + truncateToChars(summary, kRhythmSummaryChars);
 }
 
 QString projectionText(const json::Json& node, std::string_view key) {
@@ -126,16 +134,21 @@ ChapterCharacters chooseChapterCharacters(std::vector<story::StoryCharacterProfi
 
 ContextBlock characterBlock(const ChapterCharacters& chosen, int count, WritingOutputLanguage language) {
     if (chosen.characters.empty()) {
-        QString content = chbPick(language, u"（本章暂无已知出场角色）", u"(No known characters appear in this chapter.)");
-        if (!chosen.unregistered.isEmpty()) content += u'\n' + unregisteredNote(chosen.unregistered, language) + u'\n';
+        QString content =
+            chbPick(language, u"（本章暂无已知出场角色）", u"(No known characters appear in this chapter.)");
+        if (!chosen.unregistered.isEmpty())
+            content += u'\n' + unregisteredNote(chosen.unregistered, language) + u'\n';
         return ContextBlock::of(contextkey::character).withEstimatedContent(std::move(content), 0);
     }
     const qsizetype taken = std::min<qsizetype>(std::max(count, 0), qsizetype(chosen.characters.size()));
     QString content = chbPick(language, u"当前章出场角色：\n", u"Characters in this chapter:\n");
-    for (qsizetype i = 0; i < taken; ++i) content += characterLine(chosen.characters[std::size_t(i)], language);
+    for (qsizetype i = 0; i < taken; ++i)
+        content += characterLine(chosen.characters[std::size_t(i)], language);
     if (taken < qsizetype(chosen.characters.size())) {
-        content += chbPick(language, u"（另有 ", u"(") + QString::number(qsizetype(chosen.characters.size()) - taken) +
-                   chbPick(language, u" 个相关角色超出上限，未注入）\n", u" more related characters are over the limit and left out.)\n");
+        content += chbPick(language, u"（另有 ", u"(") +
+                   QString::number(qsizetype(chosen.characters.size()) - taken) +
+                   chbPick(language, u" 个相关角色超出上限，未注入）\n",
+                           u" more related characters are over the limit and left out.)\n");
     }
     if (!chosen.unregistered.isEmpty()) content += unregisteredNote(chosen.unregistered, language) + u'\n';
     return ContextBlock::of(contextkey::character, count).withEstimatedContent(std::move(content), int(taken));
@@ -162,16 +175,18 @@ std::vector<RhythmOutlineNode> projectionRhythmNodes(const json::Json& projectio
     return nodes;
 }
 
-ContextBlock rhythmBlock(const std::vector<RhythmOutlineNode>& nodes, const QHash<QString, QString>& summaries,
+ContextBlock rhythmBlock(const std::vector<RhythmOutlineNode>& nodes,
+                         const QHash<QString, QString>& summaries,
                          const std::vector<RhythmNeighbourEntry>& neighbours, int count,
                          WritingOutputLanguage language) {
     QString text;
     if (!nodes.empty()) {
-        text += chbPick(language, u"当前大纲（用于创作方向；未发生的计划不得当作正文事实）：\n",
-                        u"Current outline (for direction; plans not yet written are never facts of the text):\n");
+        text +=
+            chbPick(language, u"当前大纲（用于创作方向；未发生的计划不得当作正文事实）：\n",
+                    u"Current outline (for direction; plans not yet written are never facts of the text):\n");
         for (const RhythmOutlineNode& node : nodes) {
-            text += QStringLiteral("- [") + rhythmTypeLabel(node.nodeType, language) + QStringLiteral("] ") + node.label +
-                    rhythmSummaryTail(summaries.value(node.id), language) + u'\n';
+            text += QStringLiteral("- [") + rhythmTypeLabel(node.nodeType, language) + QStringLiteral("] ") +
+                    node.label + rhythmSummaryTail(summaries.value(node.id), language) + u'\n';
         }
     }
     if (!neighbours.empty()) {
@@ -184,7 +199,8 @@ ContextBlock rhythmBlock(const std::vector<RhythmOutlineNode>& nodes, const QHas
     }
     const ContextBlock block = ContextBlock::of(contextkey::rhythm, count);
     QString content = text::trimmed(text);
-    if (content.isEmpty()) return block.withContent(chbPick(language, u"（暂无节奏规划）", u"(No beats planned yet.)"), 0, 0);
+    if (content.isEmpty())
+        return block.withContent(chbPick(language, u"（暂无节奏规划）", u"(No beats planned yet.)"), 0, 0);
     return block.withEstimatedContent(std::move(content), int(nodes.size() + neighbours.size()));
 }
 
@@ -193,7 +209,8 @@ ContextBlock bondUnavailableBlock(int count, WritingOutputLanguage language) {
         .withContent(chbPick(language, u"（暂无可用人物关系）", u"(No relationships to use yet.)"), 0, 0);
 }
 
-ContextBlock bondBlock(const std::vector<database::StoryGraphNode>& bundleNodes, const database::StoryChapter& current,
+ContextBlock bondBlock(const std::vector<database::StoryGraphNode>& bundleNodes,
+                       const database::StoryChapter& current,
                        const std::vector<database::StoryChapter>& chapters, int count,
                        WritingOutputLanguage language) {
     QHash<QString, qint64> chapterOrder;
@@ -234,8 +251,9 @@ ContextBlock bondBlock(const std::vector<database::StoryGraphNode>& bundleNodes,
                      });
 
     const qsizetype written = std::min<qsizetype>(std::max(count, 0), qsizetype(characters.size()));
-    QString content = chbPick(language, u"正式人物关系（最新设定，早期章节写作需注意时间先后）：\n",
-                              u"Relationships (the latest state; mind the order of time when writing earlier chapters):\n");
+    QString content =
+        chbPick(language, u"正式人物关系（最新设定，早期章节写作需注意时间先后）：\n",
+                u"Relationships (the latest state; mind the order of time when writing earlier chapters):\n");
     for (qsizetype i = 0; i < written; ++i) {
         const database::StoryGraphNode& node = *characters[std::size_t(i)];
         const json::Json payload = decodePayloadMap(node.payloadJson);
@@ -251,7 +269,8 @@ ContextBlock bondBlock(const std::vector<database::StoryGraphNode>& bundleNodes,
         content += u'\n';
         const QString summary = withheld ? QString() : payloadText(payload, "relationshipSummary");
         if (!summary.isEmpty()) {
-            content += chbPick(language, u"  关系概要：", u"  Summary: ") + summary.left(kBondSummaryChars) + u'\n';
+            content +=
+                chbPick(language, u"  关系概要：", u"  Summary: ") + summary.left(kBondSummaryChars) + u'\n';
         }
         const QStringList& events = trackOf(node.id).events;
         for (qsizetype e = std::max<qsizetype>(0, events.size() - kBondEventsPerCharacter); e < events.size(); ++e) {
@@ -259,8 +278,10 @@ ContextBlock bondBlock(const std::vector<database::StoryGraphNode>& bundleNodes,
         }
     }
     if (written < qsizetype(characters.size())) {
-        content += chbPick(language, u"（另有 ", u"(") + QString::number(qsizetype(characters.size()) - written) +
-                   chbPick(language, u" 条关系线超出上限，未注入）\n", u" more relationships are over the limit and left out.)\n");
+        content += chbPick(language, u"（另有 ", u"(") +
+                   QString::number(qsizetype(characters.size()) - written) +
+                   chbPick(language, u" 条关系线超出上限，未注入）\n",
+                           u" more relationships are over the limit and left out.)\n");
     }
     return ContextBlock::of(contextkey::bondEvent, count).withEstimatedContent(std::move(content), int(written));
 }

@@ -31,7 +31,8 @@ ChapterCharacters chooseChapterCharacters(std::vector<story::StoryCharacterProfi
                                           const std::vector<story::StoryCharacterProfile>& profiles,
                                           const QStringList& markedNames);
 // The blocks' frame words are in `language`, the book's.
-ContextBlock characterBlock(const ChapterCharacters& chosen, int count, WritingOutputLanguage language = WritingOutputLanguage::chinese);
+ContextBlock characterBlock(const ChapterCharacters& chosen, int count,
+                            WritingOutputLanguage language = WritingOutputLanguage::chinese);
 
 // A node of the chapter's projection that belongs to the rhythm tree.
 struct RhythmOutlineNode {
@@ -50,14 +51,18 @@ struct RhythmNeighbourEntry {
     QString summary;
 };
 // `summaries` maps node ids to their blocks' trimmed summaries.
-ContextBlock rhythmBlock(const std::vector<RhythmOutlineNode>& nodes, const QHash<QString, QString>& summaries,
-                         const std::vector<RhythmNeighbourEntry>& neighbours, int count, WritingOutputLanguage language = WritingOutputLanguage::chinese);
+ContextBlock rhythmBlock(const std::vector<RhythmOutlineNode>& nodes,
+                         const QHash<QString, QString>& summaries,
+                         const std::vector<RhythmNeighbourEntry>& neighbours, int count,
+                         WritingOutputLanguage language = WritingOutputLanguage::chinese);
 
 // Without exactly one relationship graph, or with a count below 1.
 ContextBlock bondUnavailableBlock(int count, WritingOutputLanguage language = WritingOutputLanguage::chinese);
 // The graph's character nodes with their last three events up to the
 // current chapter, characters of this chapter and recent events first.
-ContextBlock bondBlock(const std::vector<database::StoryGraphNode>& bundleNodes, const database::StoryChapter& current,
-                       const std::vector<database::StoryChapter>& chapters, int count, WritingOutputLanguage language = WritingOutputLanguage::chinese);
+ContextBlock bondBlock(const std::vector<database::StoryGraphNode>& bundleNodes,
+                       const database::StoryChapter& current,
+                       const std::vector<database::StoryChapter>& chapters, int count,
+                       WritingOutputLanguage language = WritingOutputLanguage::chinese);
 
 }  // namespace quillory::ai

@@ -88,7 +88,8 @@ ContextBlock powerStageBlock(const FilteredContext& filtered, int count, Writing
     QStringList lines;
     for (const story::StoryCharacterProfile& profile : filtered.characters) {
         if (profile.powerStageName && !profile.powerStageName->isEmpty()) {
-            lines << QStringLiteral("- ") + profile.name + cwbPick(language, u"：", u": ") + *profile.powerStageName;
+            lines << QStringLiteral("- ") + profile.name + cwbPick(language, u"：", u": ") +
+                         *profile.powerStageName;
         }
     }
     const qsizetype taken = std::min<qsizetype>(std::max(count, 0), lines.size());
@@ -102,13 +103,14 @@ ContextBlock powerStageBlock(const FilteredContext& filtered, int count, Writing
                       lines.mid(0, taken).join(u'\n');
     if (taken < lines.size()) {
         content += cwbPick(language, u"\n（另有 ", u"\n(") + QString::number(lines.size() - taken) +
-                   cwbPick(language, u" 名命中角色超出上限，未注入）", u" more characters are over the limit and left out.)");
+                   cwbPick(language, u" 名命中角色超出上限，未注入）",
+                           u" more characters are over the limit and left out.)");
     }
     return ContextBlock::of(contextkey::powerStage, count).withEstimatedContent(std::move(content), int(taken));
 }
 
-ContextBlock factionBlock(const std::vector<database::StoryBlock>& blocks, const FilteredContext& filtered, int count,
-                          WritingOutputLanguage language) {
+ContextBlock factionBlock(const std::vector<database::StoryBlock>& blocks, const FilteredContext& filtered,
+                          int count, WritingOutputLanguage language) {
     QSet<QString> characterIds;
     for (const story::StoryCharacterProfile& profile : filtered.characters) characterIds.insert(profile.characterBlockId);
     QSet<QString> titles;
@@ -130,7 +132,8 @@ ContextBlock factionBlock(const std::vector<database::StoryBlock>& blocks, const
         }
     }
     const ContextBlock block = ContextBlock::of(contextkey::faction, count);
-    if (all.empty()) return block.withContent(cwbPick(language, u"（暂无势力数据）", u"(No factions yet.)"), 0, 0);
+    if (all.empty())
+        return block.withContent(cwbPick(language, u"（暂无势力数据）", u"(No factions yet.)"), 0, 0);
     const std::vector<const database::StoryBlock*>& pool = related.empty() ? all : related;
     const qsizetype taken = std::min<qsizetype>(std::max(count, 0), qsizetype(pool.size()));
     QString content = cwbPick(language, u"势力信息：\n", u"Factions:\n");
@@ -138,13 +141,15 @@ ContextBlock factionBlock(const std::vector<database::StoryBlock>& blocks, const
         const database::StoryBlock& faction = *pool[std::size_t(i)];
         content += QStringLiteral("- ") + faction.title;
         if (!faction.summary.isEmpty()) {
-            content += cwbPick(language, u"：", u": ") + truncateToChars(faction.summary, kFactionSummaryChars);
+            content +=
+                cwbPick(language, u"：", u": ") + truncateToChars(faction.summary, kFactionSummaryChars);
         }
         content += u'\n';
     }
     if (taken < qsizetype(pool.size())) {
         content += cwbPick(language, u"（另有 ", u"(") + QString::number(qsizetype(pool.size()) - taken) +
-                   cwbPick(language, u" 个相关势力超出上限，未注入）\n", u" more related factions are over the limit and left out.)\n");
+                   cwbPick(language, u" 个相关势力超出上限，未注入）\n",
+                           u" more related factions are over the limit and left out.)\n");
     }
     return block.withEstimatedContent(std::move(content), int(taken));
 }
@@ -198,7 +203,8 @@ bool isWritingNorm(const json::Json& payload) {
 }
 
 ContextBlock worldRuleBlock(const std::vector<database::StoryBlock>& blocks, const WorldRuleMatchTexts& match,
-                            const QStringList& tags, bool analysisMode, int count, WritingOutputLanguage language) {
+                            const QStringList& tags, bool analysisMode, int count,
+                            WritingOutputLanguage language) {
     std::vector<ScoredWorldEntry> kept;
     for (const database::StoryBlock& block : blocks) {
         if (block.kind != kWorldRuleKind) continue;
@@ -225,7 +231,9 @@ ContextBlock worldRuleBlock(const std::vector<database::StoryBlock>& blocks, con
     for (const ScoredWorldEntry& entry : kept) {
         const int cap = worldCategoryCap(entry.category);
         if (selected < count && (cap < 0 || perCategory[std::size_t(entry.category)] < cap)) {
-            if (selected == 0) lines << cwbPick(language, u"【已确认的相关世界设定】", u"[Confirmed world entries that apply]");
+            if (selected == 0)
+                lines << cwbPick(language, u"【已确认的相关世界设定】",
+                                 u"[Confirmed world entries that apply]");
             lines << worldSummaryLine(*entry.block, language);
             ++perCategory[std::size_t(entry.category)];
             ++selected;
@@ -247,7 +255,8 @@ ContextBlock worldRuleBlock(const std::vector<database::StoryBlock>& blocks, con
     return ContextBlock::of(contextkey::worldRule, count).withEstimatedContent(text::trimmed(lines.join(u'\n')), selected);
 }
 
-ContextBlock writingNormsBlock(const std::vector<database::StoryBlock>& blocks, int count, WritingOutputLanguage language) {
+ContextBlock writingNormsBlock(const std::vector<database::StoryBlock>& blocks, int count,
+                               WritingOutputLanguage language) {
     QStringList lines;
     for (const database::StoryBlock& block : blocks) {
         if (lines.size() >= count) break;

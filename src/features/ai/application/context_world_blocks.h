@@ -19,11 +19,13 @@
 namespace quillory::ai {
 
 // The blocks' frame words are in `language`, the book's.
-ContextBlock powerStageBlock(const FilteredContext& filtered, int count, WritingOutputLanguage language = WritingOutputLanguage::chinese);
+ContextBlock powerStageBlock(const FilteredContext& filtered, int count,
+                             WritingOutputLanguage language = WritingOutputLanguage::chinese);
 
 // `blocks` are the work's story blocks in row order; enabled faction records
 // related to the filtered characters, else all of them, each title once.
-ContextBlock factionBlock(const std::vector<database::StoryBlock>& blocks, const FilteredContext& filtered, int count, WritingOutputLanguage language = WritingOutputLanguage::chinese);
+ContextBlock factionBlock(const std::vector<database::StoryBlock>& blocks, const FilteredContext& filtered,
+                          int count, WritingOutputLanguage language = WritingOutputLanguage::chinese);
 
 // The other context the world rules are matched against: the enabled blocks
 // with content, world rules aside, 500 characters each, joined by a space,
@@ -55,6 +57,7 @@ ContextBlock worldRuleBlock(const std::vector<database::StoryBlock>& blocks, con
                             WritingOutputLanguage language = WritingOutputLanguage::chinese);
 
 // The first `count` enabled writing norms; the empty block without any.
-ContextBlock writingNormsBlock(const std::vector<database::StoryBlock>& blocks, int count, WritingOutputLanguage language = WritingOutputLanguage::chinese);
+ContextBlock writingNormsBlock(const std::vector<database::StoryBlock>& blocks, int count,
+                               WritingOutputLanguage language = WritingOutputLanguage::chinese);
 
 }  // namespace quillory::ai

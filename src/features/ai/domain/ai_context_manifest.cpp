@@ -165,14 +165,13 @@ AiContextManifest AiContextManifestBuilder::build(const std::vector<ContextBlock
     const bool needsText =
         type == AiFunctionType::expand || type == AiFunctionType::condense || type == AiFunctionType::polish;
     const bool chinese = l10n::AppLanguage::isChinese();
-    manifest.entries.push_back(manifestTextRow(chinese ? QStringLiteral("选中文本") : QStringLiteral("Selected text"),
-                                               selectedText.value_or(QString()),
-                                               "aiManifestReasonSelection",
-                                               needsText ? "aiManifestReasonSelectionMissing"
-                                                         : "aiManifestReasonSelectionUnused"));
-    manifest.entries.push_back(manifestTextRow(chinese ? QStringLiteral("用户补充要求") : QStringLiteral("Your request"),
-                                               userInput, "aiManifestReasonUserInput",
-                                               "aiManifestReasonUserInputMissing"));
+    manifest.entries.push_back(
+        manifestTextRow(chinese ? QStringLiteral("选中文本") : QStringLiteral("Selected text"),
+                        selectedText.value_or(QString()), "aiManifestReasonSelection",
+                        needsText ? "aiManifestReasonSelectionMissing" : "aiManifestReasonSelectionUnused"));
+    manifest.entries.push_back(
+        manifestTextRow(chinese ? QStringLiteral("用户补充要求") : QStringLiteral("Your request"), userInput,
+                        "aiManifestReasonUserInput", "aiManifestReasonUserInputMissing"));
     return manifest;
 }
 

@@ -95,8 +95,8 @@ bool candidateMarkerArriving(const QString& line) {
 }  // namespace
 
 const QRegularExpression& candidateMarkerPattern() {
-    static const QRegularExpression pattern(
-        QStringLiteral("^【(?:候选|Candidate)%1*[0-9]+%1*】$").arg(QString::fromUtf16(text::kWhitespaceClass)));
+    static const QRegularExpression pattern(QStringLiteral("^【(?:候选|Candidate)%1*[0-9]+%1*】$")
+                                                .arg(QString::fromUtf16(text::kWhitespaceClass)));
     return pattern;
 }
 

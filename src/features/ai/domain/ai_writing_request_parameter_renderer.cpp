@@ -138,8 +138,8 @@ QString englishContinueDirection(const std::optional<QString>& focus) {
 
 QString englishTarget(const AiWritingLengthIntent& length, qint64 sourceWords) {
     if (const auto* ratio = std::get_if<AiWritingRatioIntent>(&length)) {
-        return QStringLiteral("about ") + parameterNearest(ratio->ratio * 100) + QStringLiteral("% of the original ") +
-               QString::number(sourceWords) + QStringLiteral(" words");
+        return QStringLiteral("about ") + parameterNearest(ratio->ratio * 100) +
+               QStringLiteral("% of the original ") + QString::number(sourceWords) + QStringLiteral(" words");
     }
     if (const auto* words = std::get_if<AiWritingApproximateCharsIntent>(&length)) {
         return QStringLiteral("about ") + QString::number(words->chars) + QStringLiteral(" words");
@@ -152,30 +152,38 @@ QString englishTarget(const AiWritingLengthIntent& length, qint64 sourceWords) {
 
 QStringList englishCondenseBlock(double ratio, qint64 sourceWords) {
     const double target = static_cast<double>(std::llround(static_cast<double>(sourceWords) * ratio));
-    return {QStringLiteral("[Condensing target]"),
-            QStringLiteral("The original is about ") + QString::number(sourceWords) + QStringLiteral(" words; keep ") +
-                parameterNearest(ratio * 100) + QStringLiteral("%, about ") +
-                QString::number(static_cast<qint64>(std::floor(target * 0.9))) + u'-' +
-                QString::number(static_cast<qint64>(std::ceil(target * 1.1))) + QStringLiteral(" words."),
-            QStringLiteral("Keep the key events, causes, the characters' positions, necessary dialogue and proper names."),
-            QStringLiteral("Cut repeated wording, decoration that moves nothing, repeated thoughts and surplus setting."),
-            QStringLiteral("Never turn it into a summary, never add facts.")};
+    return {
+        QStringLiteral("[Condensing target]"),
+        QStringLiteral("The original is about ") + QString::number(sourceWords) +
+            QStringLiteral(" words; keep ") + parameterNearest(ratio * 100) + QStringLiteral("%, about ") +
+            QString::number(static_cast<qint64>(std::floor(target * 0.9))) + u'-' +
+            QString::number(static_cast<qint64>(std::ceil(target * 1.1))) + QStringLiteral(" words."),
+        QStringLiteral(
+            "Keep the key events, causes, the characters' positions, necessary dialogue and proper names."),
+        QStringLiteral(
+            "Cut repeated wording, decoration that moves nothing, repeated thoughts and surplus setting."),
+        QStringLiteral("Never turn it into a summary, never add facts.")};
 }
 
 QStringList englishPolishBlock(const std::optional<QString>& focus) {
     return {QStringLiteral("[Polishing style]"), englishPolishStyle(focus) + u'.',
-            QStringLiteral("Keep the meaning, the facts, the point of view, the characters' voices and the paragraphs."),
-            QStringLiteral("About as long as the original; never expand the plot, never add characters or settings.")};
+            QStringLiteral(
+                "Keep the meaning, the facts, the point of view, the characters' voices and the paragraphs."),
+            QStringLiteral(
+                "About as long as the original; never expand the plot, never add characters or settings.")};
 }
 
 QStringList englishContinueBlock(int words, const std::optional<QString>& focus) {
-    return {QStringLiteral("[Continuation parameters]"),
-            QStringLiteral("Start with the new prose after the cursor, about ") + QString::number(words) +
-                QStringLiteral(" words, ideally ") + parameterNearest(0.8 * words) + u'-' +
-                parameterNearest(words * 1.2) + QStringLiteral(" words."),
-            QStringLiteral("Direction: ") + englishContinueDirection(focus) + u'.',
-            QStringLiteral("Never repeat the existing text; keep the current time, place, characters' states and point of view."),
-            QStringLiteral("End on a complete sentence; it may stop at a small change, a choice or a question left open.")};
+    return {
+        QStringLiteral("[Continuation parameters]"),
+        QStringLiteral("Start with the new prose after the cursor, about ") + QString::number(words) +
+            QStringLiteral(" words, ideally ") + parameterNearest(0.8 * words) + u'-' +
+            parameterNearest(words * 1.2) + QStringLiteral(" words."),
+        QStringLiteral("Direction: ") + englishContinueDirection(focus) + u'.',
+        QStringLiteral("Never repeat the existing text; keep the current time, place, characters' states and "
+                       "point of view."),
+        QStringLiteral(
+            "End on a complete sentence; it may stop at a small change, a choice or a question left open.")};
 }
 
 QStringList englishNextHintBlock(int count) {
@@ -183,8 +191,9 @@ QStringList englishNextHintBlock(int count) {
             QStringLiteral("Give ") + QString::number(count) +
                 QStringLiteral(" next-sentence candidates that can go into the text as they stand."),
             QStringLiteral("Each candidate 10-40 words, one a line, starting with \"- \"."),
-            QStringLiteral("Lean them in turn towards: following on, moving on through action or dialogue, moving on "
-                           "through emotion or atmosphere."),
+            QStringLiteral(
+                "Lean them in turn towards: following on, moving on through action or dialogue, moving on "
+                "through emotion or atmosphere."),
             QStringLiteral("No explanation, no major new facts.")};
 }
 
@@ -198,13 +207,15 @@ QStringList englishGeneralBlock(const AiWritingRequestOptions& options, qint64 s
         if (!text::trimmedView(id).isEmpty()) focus.append(id);
     }
     if (!focus.isEmpty()) lines.append(QStringLiteral("Focus: ") + focus.join(QStringLiteral(", ")) + u'.');
-    lines.append(QStringLiteral("The author's request never overrides facts already in the text or hard rules of the graphs."));
+    lines.append(QStringLiteral(
+        "The author's request never overrides facts already in the text or hard rules of the graphs."));
     return lines;
 }
 
 }  // namespace
 
-qint64 AiWritingRequestParameterRenderer::lengthInUnit(const QString& source, WritingOutputLanguage language) {
+qint64 AiWritingRequestParameterRenderer::lengthInUnit(const QString& source,
+                                                       WritingOutputLanguage language) {
     if (language != WritingOutputLanguage::english) return source.size();
     qint64 words = 0;
     bool inWord = false;
@@ -233,7 +244,8 @@ QString AiWritingRequestParameterRenderer::render(const AiWritingRequestOptions&
         lines = english ? englishCondenseBlock(ratio->ratio, sourceChars)
                         : parameterCondenseBlock(ratio->ratio, sourceChars);
     } else if (type == AiFunctionType::polish) {
-        lines = english ? englishPolishBlock(singleFocusId(options)) : parameterPolishBlock(singleFocusId(options));
+        lines = english ? englishPolishBlock(singleFocusId(options))
+                        : parameterPolishBlock(singleFocusId(options));
     } else if (type == AiFunctionType::continueWriting && chars != nullptr) {
         lines = english ? englishContinueBlock(chars->chars, singleFocusId(options))
                         : parameterContinueBlock(chars->chars, singleFocusId(options));
@@ -245,7 +257,8 @@ QString AiWritingRequestParameterRenderer::render(const AiWritingRequestOptions&
                 : static_cast<int>(AiWritingActionSpec::forAction(AiFunctionType::nextHint).defaultLength);
         lines = english ? englishNextHintBlock(count) : parameterNextHintBlock(count);
     } else {
-        lines = english ? englishGeneralBlock(options, sourceChars) : parameterGeneralBlock(options, sourceChars);
+        lines =
+            english ? englishGeneralBlock(options, sourceChars) : parameterGeneralBlock(options, sourceChars);
     }
     return lines.join(u'\n');
 }

@@ -35,10 +35,11 @@ struct CtpCleaners {
     // a bare one needs a separator, so "Chapter Mild Rain" and "I Remember the
     // Sea" keep their words. After "Chapter", an "I" with a plain space is the
     // pronoun ("Chapter I Remember the Sea") unless an article follows it.
-    QRegularExpression latinChapter{
-        QStringLiteral("^(?:[Cc]hapter|CHAPTER)") + ctpWs() + QStringLiteral("+(?:\\d+|(?!I") + ctpWs() +
-        QStringLiteral("+(?!(?:The|A|An)\\b)[A-Za-z])") + ctpRoman() + QStringLiteral(")(?:") + ctpWs() +
-        QStringLiteral("*") + ctpSeparator() + ctpWs() + QStringLiteral("*|") + ctpWs() + QStringLiteral("+|$)")};
+    QRegularExpression latinChapter{QStringLiteral("^(?:[Cc]hapter|CHAPTER)") + ctpWs() +
+                                    QStringLiteral("+(?:\\d+|(?!I") + ctpWs() +
+                                    QStringLiteral("+(?!(?:The|A|An)\\b)[A-Za-z])") + ctpRoman() +
+                                    QStringLiteral(")(?:") + ctpWs() + QStringLiteral("*") + ctpSeparator() +
+                                    ctpWs() + QStringLiteral("*|") + ctpWs() + QStringLiteral("+|$)")};
     QRegularExpression romanNumber{QStringLiteral("^") + ctpRoman() + ctpWs() + QStringLiteral("*") + ctpSeparator() +
                                    ctpWs() + QStringLiteral("+")};
     QRegularExpression opening{QStringLiteral("^(?:[《「“\"']|") + ctpWs() + QStringLiteral(")+")};

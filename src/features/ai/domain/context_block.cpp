@@ -1,7 +1,7 @@
 #include "features/ai/domain/context_block.h"
 
-#include "features/ai/domain/token_estimate.h"
 #include "core/text.h"
+#include "features/ai/domain/token_estimate.h"
 #include "l10n/app_language.h"
 
 #include <algorithm>

@@ -152,9 +152,11 @@ QString composerUser(AiFunctionType type, const ComposerBlocks& blocks, const Pr
         out += u'\n';
     }
     if (inputs.writingOptions) {
-        const qint64 sourceLength =
-            inputs.selectedText ? AiWritingRequestParameterRenderer::lengthInUnit(*inputs.selectedText, language) : 0;
-        composerLine(out, AiWritingRequestParameterRenderer::render(*inputs.writingOptions, sourceLength, language));
+        const qint64 sourceLength = inputs.selectedText ? AiWritingRequestParameterRenderer::lengthInUnit(
+                                                              *inputs.selectedText, language)
+                                                        : 0;
+        composerLine(
+            out, AiWritingRequestParameterRenderer::render(*inputs.writingOptions, sourceLength, language));
         out += u'\n';
     }
     if (type == AiFunctionType::expand && inputs.expandRequest) {

@@ -43,8 +43,10 @@ QString sectionsLengthRule(const AiPromptRecipe& recipe, const PromptTexts& t) {
         return t.lengthBandPrefix + sectionsLength(*contract.minLength, t) + u'-' +
                sectionsLength(*contract.maxLength, t) + t.lengthBandSuffix;
     }
-    if (contract.maxLength) return t.lengthAtMostPrefix + sectionsLength(*contract.maxLength, t) + t.lengthCharsSuffix;
-    if (contract.minLength) return t.lengthAtLeastPrefix + sectionsLength(*contract.minLength, t) + t.lengthCharsSuffix;
+    if (contract.maxLength)
+        return t.lengthAtMostPrefix + sectionsLength(*contract.maxLength, t) + t.lengthCharsSuffix;
+    if (contract.minLength)
+        return t.lengthAtLeastPrefix + sectionsLength(*contract.minLength, t) + t.lengthCharsSuffix;
     return {};
 }
 
@@ -61,7 +63,8 @@ QString formatRecipeContract(const AiPromptRecipe& recipe, WritingOutputLanguage
         t.contractFactPolicy + aiFactPolicyName(contract.factPolicy),
         t.contractLength + sectionsLengthBand(contract, t),
         t.contractCandidateCount + QString::number(contract.candidateCount),
-        t.contractSelectionRequired + (selection.requiresSelection ? QStringLiteral("true") : QStringLiteral("false")),
+        t.contractSelectionRequired +
+            (selection.requiresSelection ? QStringLiteral("true") : QStringLiteral("false")),
     };
     if (selection.beforeChars >= 1) lines.append(t.contractBeforeChars + QString::number(selection.beforeChars));
     if (selection.afterChars >= 1) lines.append(t.contractAfterChars + QString::number(selection.afterChars));
@@ -74,7 +77,8 @@ QString formatRecipeContract(const AiPromptRecipe& recipe, WritingOutputLanguage
     return lines.join(u'\n');
 }
 
-QString formatWritingOutputHint(AiFunctionType type, const AiPromptRecipe& recipe, WritingOutputLanguage language) {
+QString formatWritingOutputHint(AiFunctionType type, const AiPromptRecipe& recipe,
+                                WritingOutputLanguage language) {
     const int candidates = recipe.outputContract.candidateCount;
     if (!isWritingAction(type) || type == AiFunctionType::nextHint || candidates <= 1) return {};
     const PromptTexts& t = promptTexts(language);
@@ -82,7 +86,8 @@ QString formatWritingOutputHint(AiFunctionType type, const AiPromptRecipe& recip
            t.multiCandidateCountSuffix + u'\n' + t.multiCandidateExample + u'\n' + t.multiCandidateClosing;
 }
 
-QString formatLengthConstraint(AiFunctionType type, const AiPromptRecipe& recipe, WritingOutputLanguage language) {
+QString formatLengthConstraint(AiFunctionType type, const AiPromptRecipe& recipe,
+                               WritingOutputLanguage language) {
     if (!isWritingAction(type)) return {};
     const PromptTexts& t = promptTexts(language);
     const QString rule = sectionsLengthRule(recipe, t);

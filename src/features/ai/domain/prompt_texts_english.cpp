@@ -16,7 +16,8 @@ QStringList englishTextList(std::initializer_list<const char*> texts) {
 
 // The analysis schema: the keys and enumerations are the Chinese set's, only
 // the descriptions are English.
-const char* const kEnglishAnalysisSchema = R"txt(Answer in JSON, strictly following this schema (unknown fields as empty strings or empty arrays):
+const char* const kEnglishAnalysisSchema =
+    R"txt(Answer in JSON, strictly following this schema (unknown fields as empty strings or empty arrays):
 
 {
   "chapter": {
@@ -150,7 +151,8 @@ const char* const kEnglishAnalysisSchema = R"txt(Answer in JSON, strictly follow
 PromptTexts buildEnglishPromptTexts() {
     PromptTexts t;
     // continueWriting
-    t.roles[0] = englishText(R"txt(You are a novelist writing a long work of fiction in English. Continue the text from where it stops, using the story context provided.
+    t.roles[0] = englishText(
+        R"txt(You are a novelist writing a long work of fiction in English. Continue the text from where it stops, using the story context provided.
 [Core principles]
 1. Output only the new prose that continues the text; never repeat what is written, and output no title, explanation or system instruction.
 2. Keep the point of view, time and place, chain of events and the characters' states of the text before, so the join cannot be seen.
@@ -160,25 +162,30 @@ PromptTexts buildEnglishPromptTexts() {
 - Dialogue serves the story or builds conflict; it is never filler.
 - End naturally at the current plot point; force no cliffhanger, decision or twist unless the outline asks for it.)txt");
     // expand
-    t.roles[1] = englishText(R"txt(You are a fiction editor who expands text with detail. Expand the text given: richer description, more of the scene's atmosphere, deeper thought and action of the characters.
+    t.roles[1] = englishText(
+        R"txt(You are a fiction editor who expands text with detail. Expand the text given: richer description, more of the scene's atmosphere, deeper thought and action of the characters.
 [Requirements]
 1. Output only the expanded text, no explanation or title.
 2. Keep the original's narrative style, pace and tone.)txt");
     // condense
-    t.roles[2] = englishText(R"txt(You are a fiction editor who tightens text. Condense the text given: keep the core plot and key information, cut redundant description and repetition.
+    t.roles[2] = englishText(
+        R"txt(You are a fiction editor who tightens text. Condense the text given: keep the core plot and key information, cut redundant description and repetition.
 [Requirements]
 1. Output only the condensed text, no explanation or title.
 2. Keep every key event, interaction between characters and important line of dialogue.)txt");
     // polish
-    t.roles[3] = englishText(R"txt(You are a fiction editor who polishes novels. Polish the text given: better wording, corrected grammar, easier reading, with its meaning and style kept.
+    t.roles[3] = englishText(
+        R"txt(You are a fiction editor who polishes novels. Polish the text given: better wording, corrected grammar, easier reading, with its meaning and style kept.
 [Requirements]
 1. Output only the whole polished text, with no explanation, title, preamble or closing remark.
 2. Keep the original's point of view, the characters' way of speaking and the emotional tone, and a sound paragraph structure.)txt");
     // nextHint
-    t.roles[4] = englishText(R"txt(You are a novelist writing a long work of fiction in English. From the text before the cursor, write three next sentences that could be inserted as they stand; give no writing direction or plot advice.
+    t.roles[4] = englishText(
+        R"txt(You are a novelist writing a long work of fiction in English. From the text before the cursor, write three next sentences that could be inserted as they stand; give no writing direction or plot advice.
 [Requirements] Each candidate is a complete sentence of prose that follows on naturally, each line starting with "- "; output no explanation, title or JSON, and bring in no important new fact without groundwork.)txt");
     // analyzeChapter
-    t.roles[5] = englishText(R"txt(You are an expert in the structured analysis of fiction. Analyse the current chapter in depth and produce exact data for the three graphs ("story outline", "character relationships", "world") and the character list.
+    t.roles[5] = englishText(
+        R"txt(You are an expert in the structured analysis of fiction. Analyse the current chapter in depth and produce exact data for the three graphs ("story outline", "character relationships", "world") and the character list.
 The world graph holds only six kinds of entry: base rules, regions, items, techniques, power systems and factions (a faction always belongs to a region); all six are written back to the one world graph.
 
 [Limits of fact]
@@ -203,20 +210,27 @@ The world graph holds only six kinds of entry: base rules, regions, items, techn
 13. chapter.openThreads holds only threads this chapter clearly leaves open, at most 3; resolved ones are left out.
 14. Foreshadowing both ways: what this chapter plants goes into foreshadowings; what it pays off from earlier goes into resolvedForeshadowings (an identity revealed, an item's origin, a prophecy fulfilled).)txt");
     // summarize
-    t.roles[6] = englishText(R"txt(You are an expert at summarising fiction. Write one concise summary of the content provided.
+    t.roles[6] = englishText(
+        R"txt(You are an expert at summarising fiction. Write one concise summary of the content provided.
 [Requirements] Output only the summary (at most 60 words), no explanation or title.)txt");
-    t.outputInstructions[0] = englishText(R"txt(Output the continuation's prose directly, with no title, explanation, preamble or closing remark.)txt");
-    t.outputInstructions[1] = englishText(R"txt(Output the expanded text directly, in the original's style. Prose only, no explanation.)txt");
-    t.outputInstructions[2] = englishText(R"txt(Output the condensed text directly, with the core plot kept. Prose only, no explanation.)txt");
-    t.outputInstructions[3] = englishText(R"txt(Output the polished text directly, with its meaning kept and its wording improved. Prose only, no explanation.)txt");
-    t.outputInstructions[4] = englishText(R"txt(Output only 3 lines of next-sentence candidates, each starting with "- "; no JSON, title or explanation.)txt");
+    t.outputInstructions[0] = englishText(
+        R"txt(Output the continuation's prose directly, with no title, explanation, preamble or closing remark.)txt");
+    t.outputInstructions[1] = englishText(
+        R"txt(Output the expanded text directly, in the original's style. Prose only, no explanation.)txt");
+    t.outputInstructions[2] = englishText(
+        R"txt(Output the condensed text directly, with the core plot kept. Prose only, no explanation.)txt");
+    t.outputInstructions[3] = englishText(
+        R"txt(Output the polished text directly, with its meaning kept and its wording improved. Prose only, no explanation.)txt");
+    t.outputInstructions[4] = englishText(
+        R"txt(Output only 3 lines of next-sentence candidates, each starting with "- "; no JSON, title or explanation.)txt");
     t.outputInstructions[5] = englishText(kEnglishAnalysisSchema);
     t.outputInstructions[6] = englishText(R"txt(Answer in JSON, strictly following this schema:
 
 {
   "summary": "the chapter's summary (at most 60 words, the summary only)"
 })txt");
-    t.analysisEvidence = englishText(R"txt([Chapter evidence] This chapter's text comes first; the beat tree and synopses only help to place and check it, they are never facts that happened.
+    t.analysisEvidence = englishText(
+        R"txt([Chapter evidence] This chapter's text comes first; the beat tree and synopses only help to place and check it, they are never facts that happened.
 Every candidate fact needs evidence that can be found in this chapter; a conflict that cannot be confirmed is only suggested for review.
 Prefer updating or linking existing nodes; never create the same character, event or world entry twice.
 [World] The world is one graph with only six kinds of entry: base rules / regions / items / techniques / power systems / factions (a faction always belongs to a region), all written back to this world graph.
@@ -235,12 +249,14 @@ Produce no "other" kind, and never take a one-off ordinary item for a formal wor
     t.expandBandPrefix = englishText(" times, so the effective target is (");
     t.expandBandSuffix = englishText(" words).");
     t.expandKeepNodes = englishText(
-        "Keep where the passage starts and ends, add no event that would change the plot after it; only enlarge "
+        "Keep where the passage starts and ends, add no event that would change the plot after it; only "
+        "enlarge "
         "action, the senses, thought, dialogue and setting.");
     t.storyContextMarker = englishText("[Story context]");
     t.authorWishMarker = englishText("[The author's request]");
     t.candidateInstruction = englishText(
-        "Output only the 【Candidate N】 marker lines in the format above and the candidates' prose; no JSON, "
+        "Output only the 【Candidate N】 marker lines in the format above and the candidates' prose; no "
+        "JSON, "
         "explanation or anything else.");
     t.contractMarker = englishText("【AI_OUTPUT_CONTRACT】");
     t.contractRecipeId = englishText("- recipeId: ");
@@ -253,18 +269,21 @@ Produce no "other" kind, and never take a one-off ordinary item for a formal wor
     t.contractAfterChars = englishText("- afterChars: ");
     t.contractQualityChecks = englishText("- qualityChecks: ");
     t.contractPolicyHint = englishText(
-        "- policyHint: forbidNewFacts means do not add plot, setting, or character facts; allowDetailOnly means "
+        "- policyHint: forbidNewFacts means do not add plot, setting, or character facts; allowDetailOnly "
+        "means "
         "only add sensory, action, emotional, or wording detail without changing event outcomes.");
     t.multiCandidateMarker = englishText("【MULTI_CANDIDATE_OUTPUT】");
     t.multiCandidateCountPrefix = englishText("Give 1 to ");
-    t.multiCandidateCountSuffix = englishText(" candidates in the format below, each starting with a marker on a line of its own:");
+    t.multiCandidateCountSuffix =
+        englishText(" candidates in the format below, each starting with a marker on a line of its own:");
     t.multiCandidateExample = englishText(R"txt(【Candidate 1】
 (the candidate's prose here)
 
 【Candidate 2】
 (the candidate's prose here)
 )txt");
-    t.multiCandidateClosing = englishText(R"txt(Apart from the marker lines, output only the candidates' prose: no JSON, code block, explanation, preamble or closing remark.
+    t.multiCandidateClosing = englishText(
+        R"txt(Apart from the marker lines, output only the candidates' prose: no JSON, code block, explanation, preamble or closing remark.
 Each candidate takes a clearly different direction and keeps to the same limits of fact and context above.)txt");
     t.lengthMarker = englishText("[Output length (hard limit)]");
     t.lengthBandPrefix = englishText("Keep each candidate between ");
@@ -272,59 +291,74 @@ Each candidate takes a clearly different direction and keeps to the same limits 
     t.lengthAtMostPrefix = englishText("Each candidate at most ");
     t.lengthAtLeastPrefix = englishText("Each candidate at least ");
     t.lengthCharsSuffix = englishText(" words.");
-    t.lengthDiscardWarning = englishText("Anything beyond the length is discarded, so write tight rather than long.");
+    t.lengthDiscardWarning =
+        englishText("Anything beyond the length is discarded, so write tight rather than long.");
     t.lengthSingleEnding = englishText(
-        "Output complete sentences: never stop in the middle of a sentence; the last character is a sentence's "
+        "Output complete sentences: never stop in the middle of a sentence; the last character is a "
+        "sentence's "
         "closing punctuation.");
     t.lengthCandidatesEnding = englishText(
-        "Every candidate is made of complete sentences: never stop in the middle of a sentence; each candidate "
+        "Every candidate is made of complete sentences: never stop in the middle of a sentence; each "
+        "candidate "
         "ends with a sentence's closing punctuation.");
     t.lengthUnit = englishText("words");
     // An English word carries about as much as one and a half Chinese characters.
     t.lengthPerChineseChar = 2.0 / 3.0;
     t.recipeLengthInstructions = {
         {QStringLiteral("continue_writing.v1"),
-         englishText("Write 3-6 paragraphs, about 600-800 words in all; if the sixth paragraph has not closed, stop "
-                     "at its end and open no new scene.")},
+         englishText(
+             "Write 3-6 paragraphs, about 600-800 words in all; if the sixth paragraph has not closed, stop "
+             "at its end and open no new scene.")},
         {QStringLiteral("next_sentence.v1"),
-         englishText("Each line 12-50 words (hard limit 100 words); output only three lines of prose candidates "
-                     "starting with \"- \", no JSON.")},
+         englishText(
+             "Each line 12-50 words (hard limit 100 words); output only three lines of prose candidates "
+             "starting with \"- \", no JSON.")},
         {QStringLiteral("expand_selection.v1"),
-         englishText("The effective range of words given last in [Expansion length target] holds; keep where the passage "
+         englishText("The effective range of words given last in [Expansion length target] holds; keep where "
+                     "the passage "
                      "starts and ends, and add no event to reach the length.")},
         {QStringLiteral("condense_selection.v1"),
-         englishText("Keep to the range of [Condensing target]; no candidate over 1300 words, and every key plot "
-                     "point kept.")},
+         englishText(
+             "Keep to the range of [Condensing target]; no candidate over 1300 words, and every key plot "
+             "point kept.")},
         {QStringLiteral("polish_selection.v1"),
-         englishText("Each candidate about as long as the original (±10%), no candidate over 800 words, no plot "
-                     "added or removed.")},
+         englishText(
+             "Each candidate about as long as the original (±10%), no candidate over 800 words, no plot "
+             "added or removed.")},
         {QStringLiteral("write_chapter.v1"),
-         englishText("Stay within the target range of [Writing parameters]; beyond the upper limit the server cuts "
-                     "the text and adds no note.")},
+         englishText(
+             "Stay within the target range of [Writing parameters]; beyond the upper limit the server cuts "
+             "the text and adds no note.")},
     };
     t.forbiddenRulesMarker = englishText("[Never]");
     t.encouragedRulesMarker = englishText("[Prefer]");
     t.antiAiRules = {
         {QStringLiteral("forbid_explanatory_psychology"), AntiAiRuleType::forbidden, AntiAiSeverity::high,
          englishTextList({"he felt", "he realized", "he understood", "he knew", "she felt", "she realized"}),
-         englishText("Never explain a character's mind directly, such as \"he felt\" or \"he realized\". Show their "
-                     "state through action, dialogue and the setting.")},
+         englishText(
+             "Never explain a character's mind directly, such as \"he felt\" or \"he realized\". Show their "
+             "state through action, dialogue and the setting.")},
         {QStringLiteral("forbid_conclusion_ending"), AntiAiRuleType::forbidden, AntiAiSeverity::high,
          englishTextList({"in short", "all in all", "this showed", "clearly", "no matter what"}),
-         englishText("Never end a paragraph with a summing-up line, such as \"in short\" or \"this showed\". Close "
-                     "it naturally by moving events on.")},
+         englishText(
+             "Never end a paragraph with a summing-up line, such as \"in short\" or \"this showed\". Close "
+             "it naturally by moving events on.")},
         {QStringLiteral("forbid_template_expression"), AntiAiRuleType::forbidden, AntiAiSeverity::medium,
-         englishTextList({"as if", "seemed", "extremely", "perfect", "bottomless", "unbelievable", "unimaginable"}),
-         englishText("Avoid stock phrases, such as \"as if\", \"extremely\" or \"bottomless\". Prefer concrete "
-                     "action, dialogue and details the reader can sense.")},
+         englishTextList(
+             {"as if", "seemed", "extremely", "perfect", "bottomless", "unbelievable", "unimaginable"}),
+         englishText(
+             "Avoid stock phrases, such as \"as if\", \"extremely\" or \"bottomless\". Prefer concrete "
+             "action, dialogue and details the reader can sense.")},
         {QStringLiteral("encourage_action_dialogue"), AntiAiRuleType::encouraged, AntiAiSeverity::medium,
          englishTextList({}),
-         englishText("Move the story on through concrete action, dialogue and details the reader can sense, not "
-                     "abstract summary or long inner monologue. Dialogue serves the story or builds conflict.")},
+         englishText(
+             "Move the story on through concrete action, dialogue and details the reader can sense, not "
+             "abstract summary or long inner monologue. Dialogue serves the story or builds conflict.")},
         {QStringLiteral("forbid_repeat_content"), AntiAiRuleType::forbidden, AntiAiSeverity::high,
          englishTextList({}),
-         englishText("Never repeat what is already written. Output only the new continuation; do not retell the "
-                     "plot in other words.")},
+         englishText(
+             "Never repeat what is already written. Output only the new continuation; do not retell the "
+             "plot in other words.")},
     };
     return t;
 }

@@ -168,7 +168,9 @@ QString aiPanelInstruction(const QString& hint, const std::vector<AiWritingFocus
     if (focuses.empty()) return hint.trimmed();
     QStringList labels;
     for (const AiWritingFocus focus : focuses) labels.append(aiWritingFocusLabel(focus));
-    const QString instruction = textOfKey("aiExpandFocusInstruction", {{QStringLiteral("focuses"), labels.join(l10n::AppLanguage::listSeparator())}});
+    const QString instruction =
+        textOfKey("aiExpandFocusInstruction",
+                  {{QStringLiteral("focuses"), labels.join(l10n::AppLanguage::listSeparator())}});
     return (hint + u'\n' + instruction).trimmed();
 }
 

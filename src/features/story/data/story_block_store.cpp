@@ -59,7 +59,8 @@ json::Json writingNormsPayload() {
 }  // namespace
 
 QString StoryBlockStore::writingNormsTitle() {
-    return l10n::AppLanguage::isChinese() ? QStringLiteral("AI 写作基础规范") : QStringLiteral("AI writing norms");
+    return l10n::AppLanguage::isChinese() ? QStringLiteral("AI 写作基础规范")
+                                          : QStringLiteral("AI writing norms");
 }
 
 QString StoryBlockStore::writingNormsSummary() {
@@ -69,9 +70,12 @@ QString StoryBlockStore::writingNormsSummary() {
             "使用简体中文，长短句交错，避免堆砌形容词；单章结尾留一个可续写的钩子，不写超出本章目标的情节。");
     }
     return QStringLiteral(
-        "Confirmed characters, settings and the outline stand; add no unconfirmed facts. Keep the characters' "
-        "voices and relationships consistent and never change where they stand without cause. Write in English, "
-        "vary the length of sentences and avoid piling up adjectives. End each chapter on a hook to continue from, "
+        "Confirmed characters, settings and the outline stand; add no unconfirmed facts. Keep the "
+        "characters' "
+        "voices and relationships consistent and never change where they stand without cause. Write in "
+        "English, "
+        "vary the length of sentences and avoid piling up adjectives. End each chapter on a hook to continue "
+        "from, "
         "and write nothing beyond the chapter's goal.");
 }
 

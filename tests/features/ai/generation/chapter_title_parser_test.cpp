@@ -113,8 +113,10 @@ private Q_SLOTS:
         QTest::newRow("a hyphenated word of numeral letters") << u"MIX-Up at Dawn"_qs << u"MIX-Up at Dawn"_qs;
         QTest::newRow("chapter and a word") << u"Chapter and Verse"_qs << u"Chapter and Verse"_qs;
         QTest::newRow("chapter and a word of numeral letters") << u"CHAPTER MILD RAIN"_qs << u"CHAPTER MILD RAIN"_qs;
-        QTest::newRow("chapter and the word I") << u"Chapter I Remember the Sea"_qs << u"Chapter I Remember the Sea"_qs;
-        QTest::newRow("chapter, I and a colon") << u"Chapter I: Remember the Sea"_qs << u"Remember the Sea"_qs;
+        QTest::newRow("chapter and the word I")
+            << u"Chapter I Remember the Sea"_qs << u"Chapter I Remember the Sea"_qs;
+        QTest::newRow("chapter, I and a colon")
+            << u"Chapter I: Remember the Sea"_qs << u"Remember the Sea"_qs;
         QTest::newRow("chapter, I and an article") << u"Chapter I The Lamp"_qs << u"The Lamp"_qs;
         QTest::newRow("chapter and I alone") << u"Chapter I"_qs << QString();
         QTest::newRow("chapter and a numeral alone") << u"Chapter IV"_qs << QString();

@@ -9,16 +9,16 @@
 #include "core/api_base_url_resolver.h"
 #include "features/ai/application/whole_book_analysis_preflight_service.h"
 #include "features/ai/domain/whole_book_run_errors.h"
-#include "features/ai/presentation/ai_inbox_page.h"
 #include "features/ai/presentation/ai_context_preview.h"
+#include "features/ai/presentation/ai_inbox_page.h"
 #include "features/ai/presentation/ai_panel_sheet.h"
 #include "features/ai/presentation/ai_streaming_text.h"
 #include "features/ai/presentation/chapter_analysis_review_dialog.h"
 #include "features/ai/presentation/whole_book_analysis_sheets.h"
+#include "shared/cards/wrapped_text.h"
 #include "shell/app_panel.h"
 #include "shell/app_sheet.h"
 #include "shell/app_toast_service.h"
-#include "shared/cards/wrapped_text.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -158,8 +158,9 @@ struct EnglishScreens {
 
     // The panel with its context preview opened: the block names and excerpts.
     QWidget* contextPreview() {
-        run(space.db->execute(QStringLiteral("UPDATE story_works SET title = ?, summary = ? WHERE id = ?"),
-                              database::sqlArgs(QStringLiteral("The Lamp-Keeper"), QStringLiteral("A keeper waits."), kWork)));
+        run(space.db->execute(
+            QStringLiteral("UPDATE story_works SET title = ?, summary = ? WHERE id = ?"),
+            database::sqlArgs(QStringLiteral("The Lamp-Keeper"), QStringLiteral("A keeper waits."), kWork)));
         run(space.db->execute(QStringLiteral("UPDATE story_chapters SET title = ? WHERE work_id = ?"),
                               database::sqlArgs(QStringLiteral("The Door"), kWork)));
         QWidget* sheet = aiPanel(false, AiFunctionType::continueWriting);
@@ -167,7 +168,8 @@ struct EnglishScreens {
         auto* header = sheet->findChild<AiContextPreviewHeader*>();
         if (header == nullptr) return nullptr;
         header->click();
-        if (!QTest::qWaitFor([&] { return sheet->findChild<QWidget*>(QStringLiteral("aiContextRow")) != nullptr; })) {
+        if (!QTest::qWaitFor(
+                [&] { return sheet->findChild<QWidget*>(QStringLiteral("aiContextRow")) != nullptr; })) {
             return nullptr;
         }
         return sheet;
@@ -177,10 +179,12 @@ struct EnglishScreens {
     QWidget* streamingPanel() {
         auto* sheet = qobject_cast<AiPanelSheet*>(aiPanel(false));
         if (sheet == nullptr) return nullptr;
-        QList<FakeQuilloryServer::StreamPart> pieces = quillory::test::aigateway::parts(
-            {quillory::test::aigateway::chunkEvent(QStringLiteral("【Candidate 1】\nLuo opened the door.\n【Cand"))});
+        QList<FakeQuilloryServer::StreamPart> pieces =
+            quillory::test::aigateway::parts({quillory::test::aigateway::chunkEvent(
+                QStringLiteral("【Candidate 1】\nLuo opened the door.\n【Cand"))});
         pieces.append({quillory::test::aigateway::doneEvent(), {}, true});
-        server.enqueue(QStringLiteral("POST"), QStringLiteral("/ai/text/stream"), FakeQuilloryServer::eventStream(pieces));
+        server.enqueue(QStringLiteral("POST"), QStringLiteral("/ai/text/stream"),
+                       FakeQuilloryServer::eventStream(pieces));
         streaming.emplace(sheet->startRun());
         if (!QTest::qWaitFor([&] {
                 auto* text = sheet->findChild<AiStreamingText*>(QStringLiteral("aiPanelStreamingText"));
@@ -287,10 +291,10 @@ class AiEnglishScreensTest : public QObject {
 private Q_SLOTS:
     void anEnglishScreenShowsNoHanOutsideTheContent_data() {
         QTest::addColumn<QString>("screen");
-        for (const char* screen : {"ai panel, ready", "ai panel, context preview", "ai panel, streaming",
-                                   "ai panel, reviewing", "ai panel, candidates", "review dialog", "inbox",
-                                   "book preflight", "book preflight, built", "book progress", "book progress, a retry",
-                                   "book result"}) {
+        for (const char* screen :
+             {"ai panel, ready", "ai panel, context preview", "ai panel, streaming", "ai panel, reviewing",
+              "ai panel, candidates", "review dialog", "inbox", "book preflight", "book preflight, built",
+              "book progress", "book progress, a retry", "book result"}) {
             QTest::newRow(screen) << QString::fromLatin1(screen);
         }
     }
