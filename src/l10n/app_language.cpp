@@ -16,6 +16,8 @@ LocaleTag AppLanguage::current() { return stored().value_or(systemLocaleTag()); 
 
 bool AppLanguage::isChinese() { return current().canonicalLanguage() == QStringView(kChinese); }
 
+QString AppLanguage::listSeparator() { return isChinese() ? QStringLiteral("、") : QStringLiteral(", "); }
+
 void AppLanguage::setCurrent(const LocaleTag& locale) { stored() = locale; }
 
 void AppLanguage::clear() { stored().reset(); }

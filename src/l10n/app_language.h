@@ -12,6 +12,8 @@ public:
     static LocaleTag current();
     // Chinese in any script or region.
     static bool isChinese();
+    // What joins the items of an inline list: "、" in Chinese, ", " otherwise.
+    static QString listSeparator();
 
     // Set by the localisation scope on each change of language, and by the
     // root view when it builds without one.

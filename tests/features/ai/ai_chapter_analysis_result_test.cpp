@@ -5,6 +5,7 @@
 
 #include "features/ai/domain/ai_chapter_analysis_sections.h"
 #include "features/ai/presentation/ai_chapter_analysis_result_view.h"
+#include "l10n/app_language.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -113,7 +114,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("subtitles");
         QTest::newRow("tier outside the table, and none")
             << R"({"characters": [{"name": "赵", "roleTier": "villain", "tags": ["a", "b"]}, {"name": "钱"}]})"
-            << "aiAnalysisCharacters" << QStringList{"赵 · villain · a、b", "钱"} << QStringList{"", ""};
+            << "aiAnalysisCharacters"
+            << QStringList{QStringLiteral("赵 · villain · a") + quillory::l10n::AppLanguage::listSeparator() +
+                               u'b',
+                           "钱"}
+            << QStringList{"", ""};
         QTest::newRow("bond event with a title only")
             << R"({"bondEventCandidates": [{"title": "重逢"}]})" << "aiAnalysisBondEvents" << QStringList{"重逢 ·  · "}
             << QStringList{""};

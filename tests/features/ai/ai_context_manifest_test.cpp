@@ -5,6 +5,7 @@
 #include "features/ai/domain/context_block.h"
 #include "features/ai/domain/continue_prompt_config.h"
 #include "features/ai/domain/token_estimate.h"
+#include "l10n/app_language.h"
 
 #include <QTest>
 
@@ -49,7 +50,34 @@ class AiContextManifestTest : public QObject {
 
 private Q_SLOTS:
     void withoutBlocksAllTwentyRowsAreExcluded() {
+        // The row names are the author's to read, in the app's language.
+        {
+            const quillory::test::ScopedLanguage english(QStringLiteral("en"));
+            QCOMPARE(labelsOf(build({})), (QStringList{"Current chapter",
+                                                       "Chapter text",
+                                                       "Linked outline nodes",
+                                                       "Open foreshadowing",
+                                                       "Work",
+                                                       "Earlier summaries",
+                                                       "Earlier chapters",
+                                                       "End of the previous chapter",
+                                                       "Next chapter summary",
+                                                       "Graph constraints",
+                                                       "Characters",
+                                                       "Beats",
+                                                       "Neighbouring beats",
+                                                       "Feelings and relationships",
+                                                       "Factions",
+                                                       "Power growth",
+                                                       "World rules",
+                                                       "Writing norms",
+                                                       "Selected text",
+                                                       "Your request"}));
+        }
+        // Chinese names without the Chinese tables, so a reason stays its key.
+        quillory::l10n::AppLanguage::setCurrent(quillory::l10n::LocaleTag::parse(QStringLiteral("zh")));
         const AiContextManifest manifest = build({});
+        quillory::l10n::AppLanguage::clear();
         QCOMPARE(labelsOf(manifest),
                  (QStringList{"当前章节", "本章全文", "已关联大纲节点", "未回收伏笔", "作品信息", "前章摘要",
                               "前章全文", "前章末尾", "后章概要", "图谱创作约束", "角色", "节奏", "相邻节奏",

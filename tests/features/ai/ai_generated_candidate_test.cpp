@@ -84,6 +84,9 @@ private Q_SLOTS:
         QTest::newRow("no number") << u"【候选 】"_qs << false;
         QTest::newRow("full-width digit") << u"【候选 １】"_qs << false;
         QTest::newRow("text after") << u"【候选 1】正文"_qs << false;
+        QTest::newRow("English") << u"【Candidate 2】"_qs << true;
+        QTest::newRow("English, no space") << u"【Candidate3】"_qs << true;
+        QTest::newRow("English, no number") << u"【Candidate】"_qs << false;
     }
     void theMarkerIsAWholeLine() {
         QFETCH(QString, line);
@@ -99,6 +102,15 @@ private Q_SLOTS:
                                  << u"Candidate 1\nThe tide came in.\nCandidate 2\nShe"_qs;
         QTest::newRow("Chinese") << u"zh"_qs << u"【候选 1】\n潮水涨了。"_qs << u"候选 1\n潮水涨了。"_qs;
         QTest::newRow("a marker still arriving") << u"en"_qs << u"The tide.\n【候选 2"_qs << u"The tide.\n"_qs;
+        QTest::newRow("English markers")
+            << u"en"_qs << u"【Candidate 1】\nThe tide came in.\n【Candidate 2】\nShe"_qs
+            << u"Candidate 1\nThe tide came in.\nCandidate 2\nShe"_qs;
+        QTest::newRow("an English marker still arriving")
+            << u"en"_qs << u"The tide.\n【Candid"_qs << u"The tide.\n"_qs;
+        QTest::newRow("an English marker's number still arriving")
+            << u"en"_qs << u"The tide.\n【Candidate 1"_qs << u"The tide.\n"_qs;
+        QTest::newRow("a bracket that starts no marker")
+            << u"en"_qs << u"The tide.\n【Note"_qs << u"The tide.\n【Note"_qs;
         QTest::newRow("no marker") << u"en"_qs << u"The tide"_qs << u"The tide"_qs;
     }
     void aRunningStreamShowsLabelsForMarkers() {

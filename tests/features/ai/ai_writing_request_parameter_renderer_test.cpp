@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace quillory::ai;
 
 Q_DECLARE_METATYPE(AiWritingRequestOptions)
@@ -98,6 +100,60 @@ private Q_SLOTS:
         QFETCH(qint64, sourceChars);
         QFETCH(QStringList, lines);
         QCOMPARE(AiWritingRequestParameterRenderer::render(options, sourceChars).split(u'\n'), lines);
+    }
+
+    void anEnglishBookIsAskedInWords_data() {
+        QTest::addColumn<AiWritingRequestOptions>("options");
+        QTest::addColumn<qint64>("sourceWords");
+        QTest::addColumn<QStringList>("firstLines");
+        QTest::newRow("condense 0.6 of 1000")
+            << rendererOptions(AiFunctionType::condense, AiWritingRatioIntent{0.6}) << qint64(1000)
+            << QStringList{"[Condensing target]",
+                           "The original is about 1000 words; keep 60%, about 540-660 words."};
+        QTest::newRow("continue 500 plot")
+            << rendererOptions(AiFunctionType::continueWriting, AiWritingApproximateCharsIntent{500},
+                               {"plot"})
+            << qint64(0)
+            << QStringList{
+                   "[Continuation parameters]",
+                   "Start with the new prose after the cursor, about 500 words, ideally 400-600 words.",
+                   "Direction: move the plot on."};
+        QTest::newRow("polish vivid")
+            << rendererOptions(AiFunctionType::polish, AiWritingUnchangedIntent{}, {"vivid"}) << qint64(80)
+            << QStringList{"[Polishing style]", "More vivid."};
+        QTest::newRow("expand paragraph")
+            << rendererOptions(AiFunctionType::expand, AiWritingRatioIntent{1.5}, {"action", " ", "visual"},
+                               AiPanelInputScope::paragraph)
+            << qint64(200)
+            << QStringList{"[Request parameters]", "Action: expand.", "Input: the current paragraph.",
+                           "Output: about 150% of the original 200 words.", "Focus: action, visual."};
+        QTest::newRow("next hint") << rendererOptions(AiFunctionType::nextHint,
+                                                      AiWritingCandidateCountIntent{3})
+                                   << qint64(0)
+                                   << QStringList{
+                                          "[Next sentence]",
+                                          "Give 3 next-sentence candidates that can go into the text as "
+                                          "they stand."};
+    }
+    void anEnglishBookIsAskedInWords() {
+        QFETCH(AiWritingRequestOptions, options);
+        QFETCH(qint64, sourceWords);
+        QFETCH(QStringList, firstLines);
+        const QString block =
+            AiWritingRequestParameterRenderer::render(options, sourceWords, WritingOutputLanguage::english);
+        QCOMPARE(block.split(u'\n').mid(0, firstLines.size()), firstLines);
+        // No Chinese frame, unit or list comma is left in an English block.
+        QVERIFY2(std::none_of(block.cbegin(), block.cend(),
+                              [](QChar c) { return c.unicode() >= 0x3000 && c.unicode() <= 0x9FFF; }),
+                 qPrintable(block));
+    }
+
+    void aLengthIsCountedInTheBooksUnit() {
+        const QString english = QStringLiteral("  He looked up,\n and saw the snow. ");
+        QCOMPARE(AiWritingRequestParameterRenderer::lengthInUnit(english, WritingOutputLanguage::english), 7);
+        QCOMPARE(AiWritingRequestParameterRenderer::lengthInUnit(QStringLiteral("他抬起头。"),
+                                                                 WritingOutputLanguage::chinese),
+                 5);
     }
 
     void onlyASingleFocusIdCounts() {

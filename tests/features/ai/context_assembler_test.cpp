@@ -4,6 +4,8 @@
 #include "features/ai/domain/ai_assist_context_recipe.h"
 #include "generated_story_work.h"
 
+#include "l10n/app_language.h"
+
 #include <QTest>
 
 using namespace quillory;
@@ -100,6 +102,10 @@ class ContextAssemblerTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The block titles pinned here are the Chinese ones.
+    void initTestCase() { l10n::AppLanguage::setCurrent(l10n::LocaleTag::parse(QStringLiteral("zh"))); }
+    void cleanupTestCase() { l10n::AppLanguage::clear(); }
+
     void everyMemberDisabledLeavesTheCurrentChapter() {
         AssemblySpace space({QStringLiteral("雨夜。"), QStringLiteral("天明。")});
         ContinuePromptConfig config = allOff();

@@ -2,6 +2,8 @@
 
 #include "features/ai/domain/context_block.h"
 
+#include "l10n/app_language.h"
+
 #include <QTest>
 
 using namespace quillory::ai;
@@ -32,9 +34,20 @@ class ContextBlockTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The block titles pinned here are the Chinese ones.
+    void initTestCase() {
+        quillory::l10n::AppLanguage::setCurrent(quillory::l10n::LocaleTag::parse(QStringLiteral("zh")));
+    }
+    void cleanupTestCase() { quillory::l10n::AppLanguage::clear(); }
+
     void blocksOfTheTable() {
         const ContextBlock character = ContextBlock::of(contextkey::character, 10);
         QCOMPARE(character.title, QStringLiteral("角色"));
+        // A title is for the author's eyes, in the app's language.
+        quillory::l10n::AppLanguage::setCurrent(quillory::l10n::LocaleTag::parse(QStringLiteral("en")));
+        QCOMPARE(ContextBlock::of(contextkey::character, 10).title, QStringLiteral("Characters"));
+        QCOMPARE(ContextBlock::failure(contextkey::writingNorms).title, QStringLiteral("Writing norms"));
+        quillory::l10n::AppLanguage::setCurrent(quillory::l10n::LocaleTag::parse(QStringLiteral("zh")));
         QCOMPARE(character.priority, 85);
         QVERIFY(character.required);
         QVERIFY(character.smartFiltered);

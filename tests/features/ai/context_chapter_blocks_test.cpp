@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace quillory;
 using namespace quillory::ai;
 
@@ -262,6 +264,61 @@ private Q_SLOTS:
         QCOMPARE(none.count, -1);
         QCOMPARE(none.tokens, 0);
         QVERIFY(isPlaceholderBlock(none));
+    }
+
+    void anEnglishBookGetsEnglishFrames() {
+        const WritingOutputLanguage english = WritingOutputLanguage::english;
+        database::StoryWork work;
+        work.title = QStringLiteral("The Lamp-Keeper");
+        work.summary = QStringLiteral("A keeper waits for a ship.");
+        database::StoryChapter current =
+            chapterRow(QStringLiteral("c3"), 2, QStringLiteral("The storm comes."));
+        current.title = QStringLiteral("Rain");
+        database::StoryChapter previous =
+            chapterRow(QStringLiteral("c2"), 1, QStringLiteral("The keeper climbs."));
+        previous.title = QStringLiteral("Stairs");
+        std::vector<story::ForeshadowingEntry> planted(1);
+        planted[0].title = QStringLiteral("The bell");
+        planted[0].summary = QStringLiteral("It rings alone.");
+        planted[0].status = story::ForeshadowingStatus::Planted;
+        planted[0].payoffHint = QStringLiteral("the last chapter");
+
+        QCOMPARE(workInfoBlock(work, english).content,
+                 QStringLiteral("Work: \u201CThe Lamp-Keeper\u201D\nSummary: A keeper waits for a ship."));
+        QCOMPARE(currentChapterBlock(current, english).content,
+                 QStringLiteral("Current chapter: Chapter 3 · Rain\nChapter summary: The storm comes."));
+        QCOMPARE(chapterSummariesBlock({previous}, english).content,
+                 QStringLiteral(
+                     "Summaries of the 1 chapters before:\n- Chapter 2 · Stairs: The keeper climbs.\n"));
+        QCOMPARE(unresolvedForeshadowingBlock(planted, english).content,
+                 QStringLiteral(
+                     "Open foreshadowing (do not reveal it early unless this chapter's text really pays it "
+                     "off):\n- The bell: It rings alone.; expected payoff: the last chapter\n"));
+        const std::vector<ContextBlock> blocks{
+            currentChapterFulltextBlock(current, QStringLiteral("The rain fell."), 1, english),
+            currentChapterFulltextBlock(current, QString(), 1, english),
+            outlineTargetsBlock({}, english),
+            outlineTargetsBlock({{QStringLiteral("n1"), QStringLiteral("b1"), 2, QStringLiteral("Beat"),
+                                  QStringLiteral("Sum")}},
+                                english),
+            chapterFulltextBlock({{previous, QStringLiteral("He climbed.")}}, english),
+            prevChapterTailBlock(previous, QStringLiteral("He climbed."), english),
+            nextChapterSummaryBlock(previous, english),
+            chapterPromptBlock(std::nullopt,
+                               {outlineRow(QStringLiteral("Keep the bell quiet."), std::nullopt,
+                                           QStringLiteral("proposed"), QStringLiteral("Beat"))},
+                               3, english),
+            chapterPromptBlock(std::nullopt, {}, 3, english)};
+        for (const ContextBlock& block : blocks) {
+            QVERIFY2(!block.content.isEmpty(), qPrintable(block.key));
+            // No Chinese frame word or punctuation is left in an English book's block.
+            QVERIFY2(std::none_of(block.content.cbegin(), block.content.cend(),
+                                  [](QChar c) { return c.unicode() >= 0x3000 && c.unicode() <= 0x9FFF; }),
+                     qPrintable(block.content));
+        }
+        // An English note of nothing is a placeholder as the Chinese one is.
+        QVERIFY(isPlaceholderBlock(unresolvedForeshadowingBlock({}, english)));
+        QVERIFY(isPlaceholderBlock(chapterPromptBlock(std::nullopt, {}, 3, english)));
     }
 };
 

@@ -79,6 +79,28 @@ private Q_SLOTS:
         QVERIFY(unmarked.unregistered.isEmpty());
     }
 
+    void anEnglishBookListsCharactersInEnglish() {
+        story::StoryCharacterProfile lead = character(QStringLiteral("a"), QStringLiteral("Lin"));
+        lead.roleTier = story::StoryCharacterRoleTier::lead;
+        lead.powerStageName = QStringLiteral("Adept");
+        lead.tags = {QStringLiteral("swordsman"), QStringLiteral("orphan")};
+        lead.story = QStringLiteral("Raised by the keeper.");
+        const ChapterCharacters chosen{{lead, character(QStringLiteral("b"), QStringLiteral("Su"))},
+                                       {QStringLiteral("Nobody")}};
+        QCOMPARE(
+            characterBlock(chosen, 1, WritingOutputLanguage::english).content,
+            QStringLiteral(
+                "Characters in this chapter:\n- lead · Lin (Adept) [swordsman, orphan]: Raised by the "
+                "keeper.\n"
+                "(1 more related characters are over the limit and left out.)\n"
+                "(Marked with @ by the author but not registered as characters: Nobody; invent no "
+                "identity, relationship or setting for them, and use a form of address where needed.)\n"));
+        QCOMPARE(rhythmBlock({}, {}, {}, 3, WritingOutputLanguage::english).content,
+                 QStringLiteral("(No beats planned yet.)"));
+        QCOMPARE(bondUnavailableBlock(3, WritingOutputLanguage::english).content,
+                 QStringLiteral("(No relationships to use yet.)"));
+    }
+
     void characterLines() {
         story::StoryCharacterProfile lead = character(QStringLiteral("a"), QStringLiteral("林远"));
         lead.roleTier = story::StoryCharacterRoleTier::lead;

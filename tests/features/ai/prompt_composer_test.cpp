@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace quillory::ai;
 
 namespace prompt_composer_test {
@@ -56,6 +58,11 @@ std::shared_ptr<AiPromptRecipe> fallbackRecipe(std::optional<int> minLength, std
 }
 
 QStringList linesOf(const QString& text) { return text.split(u'\n'); }
+
+bool hasHan(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.unicode() >= 0x3400 && c.unicode() <= 0x9FFF; });
+}
 
 }  // namespace prompt_composer_test
 
@@ -281,13 +288,14 @@ private Q_SLOTS:
         if (english) {
             QVERIFY(!system.contains(u"使用简体中文"_qs));
             QVERIFY(system.contains(u"保持人物语气一致；使用英文写作（write in English），长短句交错。"_qs));
-            QCOMPARE(QString(system).replace(u"使用英文写作（write in English）"_qs, u"使用简体中文"_qs), chinese);
+            // The frame is English: the author's own norms are the only Chinese left.
+            QVERIFY(!hasHan(QString(system).remove(writingNormsAsSent(blocks.front().content, language))));
         } else {
             QCOMPARE(system, chinese);
         }
         // Without norms that say it, the language gets a line of its own.
         const QString bare = PromptComposer().compose({}, false, AiFunctionType::polish, inputs).front().content;
-        QCOMPARE(bare.contains(u"【输出语言】使用英文写作（write in English）。"_qs), english);
+        QCOMPARE(bare.contains(u"[Output language] Write in English."_qs), english);
         // An analysis is asked in the book's language too.
         const QString analysis =
             PromptComposer().compose(blocks, false, AiFunctionType::analyzeChapter, inputs, true).front().content;
@@ -295,6 +303,55 @@ private Q_SLOTS:
         QCOMPARE(analysis.contains(u"使用简体中文"_qs), !english);
         // The preview's norms are the text the system message carries.
         QVERIFY(system.contains(writingNormsAsSent(blocks.front().content, language)));
+    }
+
+    void everyActionAsksInTheBooksLanguage_data() {
+        QTest::addColumn<int>("typeIndex");
+        QTest::addColumn<bool>("english");
+        for (const AiFunctionType type : kAiFunctionTypes) {
+            for (const bool english : {false, true}) {
+                QTest::addRow("%s in %s", qPrintable(aiFunctionName(type)), english ? "English" : "Chinese")
+                    << static_cast<int>(type) << english;
+            }
+        }
+    }
+    void everyActionAsksInTheBooksLanguage() {
+        QFETCH(int, typeIndex);
+        QFETCH(bool, english);
+        const auto type = static_cast<AiFunctionType>(typeIndex);
+        const WritingOutputLanguage language =
+            english ? WritingOutputLanguage::english : WritingOutputLanguage::chinese;
+        PromptComposerInputs inputs;
+        inputs.outputLanguage = language;
+        inputs.selectedText = english ? u"He looked up and saw the snow outside the door."_qs : kSelection;
+        inputs.writingOptions = options(type, AiWritingApproximateCharsIntent{500}, {u"plot"_qs});
+        const std::vector<ContextBlock> blocks{
+            block(contextkey::currentChapter,
+                  english ? u"Lin Zhou waited by the gate."_qs : u"林舟在门边等着。"_qs)};
+        const std::vector<ChatMessage> messages = PromptComposer().compose(blocks, false, type, inputs);
+        const QString all = messages.at(0).content + u'\n' + messages.at(1).content;
+        // An English book's prompt is English from frame to schema; a Chinese one stays Chinese.
+        QCOMPARE(hasHan(all), !english);
+        QCOMPARE(messages.at(0).content.contains(u"[Output language] Write in English."_qs), english);
+        const std::shared_ptr<const AiPromptRecipe> recipe = AiPromptRecipeCatalog::defaultsForFunction(type);
+        const QString constraint = formatLengthConstraint(type, *recipe, language);
+        if (!constraint.isEmpty()) {
+            QVERIFY(messages.at(1).content.contains(constraint));
+            QCOMPARE(constraint.contains(u"words"_qs), english);
+            QCOMPARE(constraint.contains(u'字'), !english);
+        }
+        if (type == AiFunctionType::continueWriting) {
+            QVERIFY(messages.at(1).content.contains(english ? u"about 500 words, ideally 400-600 words."_qs
+                                                            : u"目标约 500 字，建议 400-600 字。"_qs));
+        }
+    }
+
+    void aContractCountsLengthsInTheBooksUnit() {
+        const AiPromptRecipe& recipe =
+            *AiPromptRecipeCatalog::defaultsForFunction(AiFunctionType::continueWriting);
+        QVERIFY(linesOf(formatRecipeContract(recipe)).contains(u"- length: 240-1500"_qs));
+        QVERIFY(linesOf(formatRecipeContract(recipe, WritingOutputLanguage::english))
+                    .contains(u"- length (words): 160-1000"_qs));
     }
 
     void continueWritingContractLines() {

@@ -2,11 +2,12 @@
 
 #include "story_graph_support.h"
 
+#include "core/app_error.h"
 #include "data/database/database_error.h"
 #include "data/database/live_query.h"
 #include "features/story/data/story_block_store.h"
 #include "features/story/data/story_repository_errors.h"
-#include "core/app_error.h"
+#include "l10n/app_language.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -224,13 +225,26 @@ private Q_SLOTS:
         QCOMPARE(stored.revision, 5);
     }
 
+    void anEnglishAuthorsNormsAskForEnglish() {
+        StoryWorkspace space;
+        space.createWork();
+        l10n::AppLanguage::setCurrent(l10n::LocaleTag::parse(QStringLiteral("en")));
+        const StoryBlock norms = run(space.repository.blocks().ensureDefaultWritingNorms(kWork));
+        l10n::AppLanguage::clear();
+        QCOMPARE(norms.title, QStringLiteral("AI writing norms"));
+        QVERIFY(norms.summary.contains(QStringLiteral("Write in English")));
+    }
+
     void ensureDefaultWritingNormsCreatesOnce() {
         StoryWorkspace space;
         space.createWork();
         // A world rule of another rule type does not count.
         run(space.repository.blocks().createBlock(
             worldRule(QStringLiteral("规则"), QStringLiteral("s"), jsonOf("{\"ruleType\":\"world\"}"))));
+        // A Chinese author's norms are Chinese.
+        l10n::AppLanguage::setCurrent(l10n::LocaleTag::parse(QStringLiteral("zh")));
         const StoryBlock norms = run(space.repository.blocks().ensureDefaultWritingNorms(kWork));
+        l10n::AppLanguage::clear();
         QCOMPARE(norms.kind, QStringLiteral("world_rule"));
         QCOMPARE(norms.title, QStringLiteral("AI 写作基础规范"));
         QCOMPARE(norms.summary,

@@ -97,8 +97,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("consequence");
         QTest::addColumn<bool>("sourceLine");
         QTest::newRow("names and consequence")
-            << R"({"participantNames":["Lin", null, " ", "Mo "],"consequence":"  the tower falls "})" << "ai"
-            << "Participants: Lin、Mo " << "Consequence: the tower falls" << true;
+            << R"({"participantNames":["Lin", null, " ", "Mo "],"consequence":"  the tower falls "})"
+            << "ai"
+            << "Participants: Lin, Mo "
+            << "Consequence: the tower falls" << true;
         QTest::newRow("names not a list") << R"({"participantNames":"Lin"})" << "analysis" << "" << "" << true;
         QTest::newRow("blank names") << R"({"participantNames":["", "  "]})" << "ai" << "" << "" << true;
         QTest::newRow("not an object") << R"(["Lin"])" << "ai" << "" << "" << true;

@@ -362,20 +362,27 @@ QCoro::Task<void> AiPanelSessionController::Session::initialize(std::shared_ptr<
         }
         ContinuePromptConfig config = co_await self->configStore.loadPromptConfigForAction(self->actionId());
         self->promptConfig = config;
-        ContextAssembler assembler(self->repository);
+        // The book's language comes first: the blocks are framed in it.
+        QCoro::Task<WritingOutputLanguage> detecting = readOutputLanguage(self);
+        self->outputLanguage = co_await detecting;
+        ContextAssembler assembler(self->repository, self->outputLanguage);
         const bool analysisMode = self->action() == AiFunctionType::analyzeChapter;
         const AssembledContext assembled = co_await assembler.assembleWithReport(
             self->inputs.workId, self->inputs.chapterId, config, analysisMode);
-        const PromptComposerInputs budgetInputs{.selectedText = self->effectiveSelectedText()};
+        const PromptComposerInputs budgetInputs{.selectedText = self->effectiveSelectedText(),
+                                                .outputLanguage = self->outputLanguage};
         std::vector<ContextBlock> kept =
             promptBudgetEnforcer.enforce(assembled.blocks, config.tokenBudget, self->action(), budgetInputs).blocks;
+        // The preview shows the norms as they are sent, in the book's language.
+        for (ContextBlock& block : kept) {
+            if (block.key == contextkey::writingNorms)
+                block.content = writingNormsAsSent(block.content, self->outputLanguage);
+        }
         const QString name = aiFunctionName(self->action());
         const double* stored = temperatures.find(name);
         const double temperature =
             stored != nullptr ? *stored : AiPromptRecipeCatalog::defaultTemperatureForFunctionName(name);
         AiContextManifest manifest = self->manifest(QString(), kept, config);
-        QCoro::Task<WritingOutputLanguage> detecting = readOutputLanguage(self);
-        self->outputLanguage = co_await detecting;
         self->change({.phase = Phase::ready,
                       .blocks = std::move(kept),
                       .error = clearedValue<QString>(),
@@ -731,6 +738,8 @@ std::optional<QString> AiPanelSessionController::selectedWritingSingleFocus() co
 const std::optional<AiWritingRequestOptions>& AiPanelSessionController::writingOptions() const {
     return session_->writingOptions;
 }
+
+WritingOutputLanguage AiPanelSessionController::outputLanguage() const { return session_->outputLanguage; }
 
 const std::vector<AiPanelInputTarget>& AiPanelSessionController::inputTargets() const {
     return session_->inputs.inputTargets;

@@ -25,6 +25,7 @@
 #include "features/ai/domain/ai_panel_session.h"
 #include "features/ai/domain/ai_writing_action.h"
 #include "features/ai/domain/ai_writing_request_options.h"
+#include "features/ai/domain/writing_output_language.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -100,6 +101,8 @@ public:
     int writingRatioHardMaxChars() const;
     std::optional<QString> selectedWritingSingleFocus() const;
     const std::optional<AiWritingRequestOptions>& writingOptions() const;
+    // The book's language, read when the session starts; lengths are counted in its unit.
+    WritingOutputLanguage outputLanguage() const;
     const std::vector<AiPanelInputTarget>& inputTargets() const;
     std::optional<AiPanelInputTarget> selectedInputTarget() const;
     const std::optional<QString>& selectedText() const;

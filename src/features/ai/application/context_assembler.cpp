@@ -34,9 +34,11 @@ const QString kOutlineSuggestionsOfChapter =
 
 struct NeighbourStep {
     int offset;
-    const char16_t* heading;
+    const char16_t* chineseHeading;
+    const char16_t* englishHeading;
 };
-constexpr std::array<NeighbourStep, 2> kNeighbourSteps{{{-1, u"上一段"}, {1, u"下一段"}}};
+constexpr std::array<NeighbourStep, 2> kNeighbourSteps{
+    {{-1, u"上一段", u"before"}, {1, u"下一段", u"after"}}};
 
 std::optional<std::size_t> assemblerChapterPosition(const std::vector<database::StoryChapter>& chapters,
                                                     const QString& chapterId) {
@@ -118,7 +120,7 @@ QCoro::Task<AssembledContext> ContextAssembler::assembleWithReport(QString workI
         blocks.push_back(std::move(block));
     }
     if (config.powerStage.enabled && story::worldSpecialCategoryEnabled(flags, "growthEnabled")) {
-        blocks.push_back(powerStageBlock(filtered, config.powerStage.count));
+        blocks.push_back(powerStageBlock(filtered, config.powerStage.count, language_));
     }
     if (config.worldRule.enabled) {
         const QString contextText = worldRuleContextText(blocks);
@@ -172,7 +174,7 @@ QCoro::Task<ContextBlock> ContextAssembler::workInfo(QString workId) {
     } catch (const std::exception&) {
         co_return ContextBlock::empty(contextkey::workInfo);
     }
-    co_return workInfoBlock(*work);
+    co_return workInfoBlock(*work, language_);
 }
 
 QCoro::Task<ContextBlock> ContextAssembler::currentChapter(QString chapterId) {
@@ -182,7 +184,7 @@ QCoro::Task<ContextBlock> ContextAssembler::currentChapter(QString chapterId) {
     } catch (const std::exception&) {
         co_return ContextBlock::empty(contextkey::currentChapter);
     }
-    co_return currentChapterBlock(*chapter);
+    co_return currentChapterBlock(*chapter, language_);
 }
 
 QCoro::Task<ContextBlock> ContextAssembler::currentChapterFulltext(QString chapterId, ContextBlockConfig config) {
@@ -194,7 +196,7 @@ QCoro::Task<ContextBlock> ContextAssembler::currentChapterFulltext(QString chapt
     } catch (const std::exception&) {
         co_return ContextBlock::empty(contextkey::currentChapterFulltext);
     }
-    co_return currentChapterFulltextBlock(*chapter, markdown, config.count);
+    co_return currentChapterFulltextBlock(*chapter, markdown, config.count, language_);
 }
 
 QCoro::Task<ContextBlock> ContextAssembler::existingOutlineTargets(QString chapterId) {
@@ -208,7 +210,7 @@ QCoro::Task<ContextBlock> ContextAssembler::existingOutlineTargets(QString chapt
         if (!block) continue;
         targets.push_back(OutlineTargetLine{node.id, *node.blockId, block->revision, node.label, block->summary});
     }
-    co_return outlineTargetsBlock(targets);
+    co_return outlineTargetsBlock(targets, language_);
 }
 
 QCoro::Task<ContextBlock> ContextAssembler::unresolvedForeshadowing(QString workId) {
@@ -222,7 +224,7 @@ QCoro::Task<ContextBlock> ContextAssembler::unresolvedForeshadowing(QString work
     } catch (const std::exception&) {
         co_return ContextBlock::empty(contextkey::unresolvedForeshadowing);
     }
-    co_return unresolvedForeshadowingBlock(entries);
+    co_return unresolvedForeshadowingBlock(entries, language_);
 }
 
 QCoro::Task<ContextBlock> ContextAssembler::chapterSummaries(QString workId, QString chapterId, ContextBlockConfig config) {
@@ -232,7 +234,7 @@ QCoro::Task<ContextBlock> ContextAssembler::chapterSummaries(QString workId, QSt
     } catch (const std::exception&) {
         co_return ContextBlock::empty(contextkey::chapterSummaries);
     }
-    co_return chapterSummariesBlock(previousChapters(chapters, chapterId, config.count));
+    co_return chapterSummariesBlock(previousChapters(chapters, chapterId, config.count), language_);
 }
 
 QCoro::Task<ContextBlock> ContextAssembler::chapterFulltext(QString workId, QString chapterId, ContextBlockConfig config) {
@@ -254,7 +256,7 @@ QCoro::Task<ContextBlock> ContextAssembler::chapterFulltext(QString workId, QStr
         QString cleaned = MentionMarkers::parse(markdown).cleanedText;
         previous.push_back(ChapterCleanedText{std::move(chapter), std::move(cleaned)});
     }
-    co_return chapterFulltextBlock(previous);
+    co_return chapterFulltextBlock(previous, language_);
 }
 
 QCoro::Task<ContextBlock> ContextAssembler::prevChapterTail(QString workId, QString chapterId) {
@@ -274,7 +276,7 @@ QCoro::Task<ContextBlock> ContextAssembler::prevChapterTail(QString workId, QStr
     } catch (const std::exception&) {
         co_return ContextBlock::empty(contextkey::prevChapterTail);
     }
-    co_return prevChapterTailBlock(*previous, markdown);
+    co_return prevChapterTailBlock(*previous, markdown, language_);
 }
 
 QCoro::Task<ContextBlock> ContextAssembler::nextChapterSummary(QString workId, QString chapterId) {
@@ -287,7 +289,7 @@ QCoro::Task<ContextBlock> ContextAssembler::nextChapterSummary(QString workId, Q
     const std::optional<std::size_t> position = assemblerChapterPosition(chapters, chapterId);
     const database::StoryChapter* next = position ? sameKindNeighbour(chapters, chapters[*position], 1) : nullptr;
     if (next == nullptr) co_return ContextBlock::empty(contextkey::nextChapterSummary);
-    co_return nextChapterSummaryBlock(*next);
+    co_return nextChapterSummaryBlock(*next, language_);
 }
 
 QCoro::Task<ContextBlock> ContextAssembler::chapterPrompt(QString chapterId, ContextBlockConfig config) {
@@ -300,14 +302,15 @@ QCoro::Task<ContextBlock> ContextAssembler::chapterPrompt(QString chapterId, Con
     } catch (const std::exception&) {
         co_return ContextBlock::failure(contextkey::chapterPrompt);
     }
-    co_return chapterPromptBlock(chapter->contentHash, suggestions, config.count);
+    co_return chapterPromptBlock(chapter->contentHash, suggestions, config.count, language_);
 }
 
 QCoro::Task<ContextBlock> ContextAssembler::characters(QString workId, const FilteredContext& filtered,
                                                        ContextBlockConfig config, QStringList markedNames) {
     std::vector<story::StoryCharacterProfile> profiles;
     if (!markedNames.isEmpty()) profiles = co_await repository_.characters().listCharacterProfiles(workId);
-    co_return characterBlock(chooseChapterCharacters(filtered.characters, profiles, markedNames), config.count);
+    co_return characterBlock(chooseChapterCharacters(filtered.characters, profiles, markedNames),
+                             config.count, language_);
 }
 
 QCoro::Task<ContextBlock> ContextAssembler::rhythm(QString chapterId, const json::Json& projection,
@@ -321,7 +324,7 @@ QCoro::Task<ContextBlock> ContextAssembler::rhythm(QString chapterId, const json
         for (const RhythmOutlineNode& node : nodes) excluded.insert(node.id);
         neighbours = co_await neighborRhythmEntries(chapterId, std::move(excluded));
     }
-    co_return rhythmBlock(nodes, summaries, neighbours, config.count);
+    co_return rhythmBlock(nodes, summaries, neighbours, config.count, language_);
 }
 
 QCoro::Task<QHash<QString, QString>> ContextAssembler::rhythmSummaries(QString chapterId) {
@@ -363,7 +366,10 @@ QCoro::Task<std::vector<RhythmNeighbourEntry>> ContextAssembler::neighborRhythmE
                 const std::optional<database::StoryBlock> block = co_await repository_.blocks().getBlock(*beat->blockId);
                 if (block) summary = text::trimmed(block->summary);
             }
-            entries.push_back(RhythmNeighbourEntry{QString::fromUtf16(step.heading), beat->label, std::move(summary)});
+            entries.push_back(RhythmNeighbourEntry{
+                QString::fromUtf16(language_ == WritingOutputLanguage::english ? step.englishHeading
+                                                                               : step.chineseHeading),
+                beat->label, std::move(summary)});
         }
     } catch (const std::exception&) {
         // The entries found so far.
@@ -377,11 +383,11 @@ QCoro::Task<ContextBlock> ContextAssembler::bondForChapter(QString workId, QStri
     for (const database::StoryGraph& graph : graphs) {
         if (graph.kind == u"bond") bonds.push_back(&graph);
     }
-    if (bonds.size() != 1 || config.count < 1) co_return bondUnavailableBlock(config.count);
+    if (bonds.size() != 1 || config.count < 1) co_return bondUnavailableBlock(config.count, language_);
     const story::StoryGraphBundle bundle = co_await repository_.graphs().getGraphBundle(bonds.front()->id);
     const database::StoryChapter current = co_await repository_.getChapterOrThrow(chapterId);
     const std::vector<database::StoryChapter> chapters = co_await repository_.listChapters(workId);
-    co_return bondBlock(bundle.nodes, current, chapters, config.count);
+    co_return bondBlock(bundle.nodes, current, chapters, config.count, language_);
 }
 
 QCoro::Task<ContextBlock> ContextAssembler::faction(QString workId, const FilteredContext& filtered,
@@ -392,7 +398,7 @@ QCoro::Task<ContextBlock> ContextAssembler::faction(QString workId, const Filter
     } catch (const std::exception&) {
         co_return ContextBlock::failure(contextkey::faction);
     }
-    co_return factionBlock(blocks, filtered, config.count);
+    co_return factionBlock(blocks, filtered, config.count, language_);
 }
 
 QCoro::Task<ContextBlock> ContextAssembler::worldRule(QString workId, QString chapterId,
@@ -402,8 +408,8 @@ QCoro::Task<ContextBlock> ContextAssembler::worldRule(QString workId, QString ch
     try {
         const database::StoryChapter chapter = co_await repository_.getChapterOrThrow(chapterId);
         const std::vector<database::StoryBlock> blocks = co_await storyBlocks(kWorldEntriesOfWork, workId);
-        block = worldRuleBlock(blocks, worldRuleMatchTexts(chapter, cleanedText, contextText), tags, analysisMode,
-                               config.count);
+        block = worldRuleBlock(blocks, worldRuleMatchTexts(chapter, cleanedText, contextText), tags,
+                               analysisMode, config.count, language_);
     } catch (const std::exception&) {
         co_return ContextBlock::failure(contextkey::worldRule);
     }
@@ -417,7 +423,7 @@ QCoro::Task<ContextBlock> ContextAssembler::writingNorms(QString workId, Context
     } catch (const std::exception&) {
         co_return ContextBlock::empty(contextkey::writingNorms);
     }
-    co_return writingNormsBlock(blocks, config.count);
+    co_return writingNormsBlock(blocks, config.count, language_);
 }
 
 QCoro::Task<std::vector<database::StoryBlock>> ContextAssembler::storyBlocks(const QString& clauses, QString workId) {

@@ -10,6 +10,7 @@
 
 #include "features/ai/domain/context_block.h"
 #include "features/ai/domain/continue_prompt_config.h"
+#include "features/ai/domain/writing_output_language.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -37,7 +38,10 @@ struct RhythmNeighbourEntry;
 
 class ContextAssembler {
 public:
-    explicit ContextAssembler(story::StoryRepository& repository) : repository_(repository) {}
+    // The blocks' frame words are written in `language`, the book's.
+    explicit ContextAssembler(story::StoryRepository& repository,
+                              WritingOutputLanguage language = WritingOutputLanguage::chinese)
+        : repository_(repository), language_(language) {}
 
     // Fails with the error of the character filter, the world flags, the
     // outline targets, the relationship graph, the profile read for marked
@@ -85,6 +89,7 @@ private:
     QCoro::Task<std::vector<database::StoryBlock>> storyBlocks(const QString& clauses, QString workId);
 
     story::StoryRepository& repository_;
+    WritingOutputLanguage language_;
 };
 
 }  // namespace quillory::ai

@@ -26,20 +26,32 @@ bool characterIsMarked(const story::StoryCharacterProfile& profile, const QStrin
                        [&marked](const QString& alias) { return marked.contains(alias); });
 }
 
-QString unregisteredNote(const QStringList& names) {
-    return QStringLiteral("（作者用 @ 标注但未登记为角色：") + names.join(QStringLiteral("、")) +
-           QStringLiteral("；不要为其编造身份、关系或设定，必要时用称谓）");
+// The frame words and list punctuation follow the book's language.
+QString chbPick(WritingOutputLanguage language, const char16_t* chinese, const char16_t* english) {
+    return QString::fromUtf16(language == WritingOutputLanguage::english ? english : chinese);
 }
 
-QString characterLine(const story::StoryCharacterProfile& profile) {
-    QString line = QStringLiteral("- ") + story::storyCharacterRoleTierStorageValue(profile.roleTier) + QStringLiteral("·") +
-                   profile.name;
+QString unregisteredNote(const QStringList& names, WritingOutputLanguage language) {
+    return chbPick(language, u"（作者用 @ 标注但未登记为角色：",
+                   u"(Marked with @ by the author but not registered as characters: ") +
+           names.join(chbPick(language, u"、", u", ")) +
+           chbPick(language, u"；不要为其编造身份、关系或设定，必要时用称谓）",
+                   u"; invent no identity, relationship or setting for them, and use a form of address where "
+                   u"needed.)");
+}
+
+QString characterLine(const story::StoryCharacterProfile& profile, WritingOutputLanguage language) {
+    QString line = QStringLiteral("- ") + story::storyCharacterRoleTierStorageValue(profile.roleTier) +
+                   chbPick(language, u"·", u" · ") + profile.name;
     if (profile.powerStageName && !profile.powerStageName->isEmpty()) {
-        line += QStringLiteral("（") + *profile.powerStageName + QStringLiteral("）");
+        line += chbPick(language, u"（", u" (") + *profile.powerStageName + chbPick(language, u"）", u")");
     }
-    if (!profile.tags.isEmpty()) line += QStringLiteral("［") + profile.tags.join(QStringLiteral("、")) + QStringLiteral("］");
+    if (!profile.tags.isEmpty()) {
+        line += chbPick(language, u"［", u" [") + profile.tags.join(chbPick(language, u"、", u", ")) +
+                chbPick(language, u"］", u"]");
+    }
     if (profile.story && !profile.story->isEmpty()) {
-        line += QStringLiteral("：") + truncateToChars(*profile.story, kCharacterStoryChars);
+        line += chbPick(language, u"：", u": ") + truncateToChars(*profile.story, kCharacterStoryChars);
     }
     return line + u'\n';
 }
@@ -52,16 +64,21 @@ int rhythmNodeRank(const QString& nodeType) {
     return -1;
 }
 
-QString rhythmTypeLabel(const QString& nodeType) {
+QString rhythmTypeLabel(const QString& nodeType, WritingOutputLanguage language) {
     switch (rhythmNodeRank(nodeType)) {
-        case 0: return QStringLiteral("小节奏");
-        case 1: return QStringLiteral("大节奏");
-        default: return QStringLiteral("全书");
+        case 0:
+            return chbPick(language, u"小节奏", u"minor beat");
+        case 1:
+            return chbPick(language, u"大节奏", u"major beat");
+        default:
+            return chbPick(language, u"全书", u"whole book");
     }
 }
 
-QString rhythmSummaryTail(const QString& summary) {
-    return summary.isEmpty() ? QString() : QStringLiteral("：") + truncateToChars(summary, kRhythmSummaryChars);
+QString rhythmSummaryTail(const QString& summary, WritingOutputLanguage language) {
+    return summary.isEmpty()
+               ? QString()
+               : chbPick(language, u"：", u": ") + truncateToChars(summary, kRhythmSummaryChars);
 }
 
 QString projectionText(const json::Json& node, std::string_view key) {
@@ -115,20 +132,25 @@ ChapterCharacters chooseChapterCharacters(std::vector<story::StoryCharacterProfi
     return chosen;
 }
 
-ContextBlock characterBlock(const ChapterCharacters& chosen, int count) {
+ContextBlock characterBlock(const ChapterCharacters& chosen, int count, WritingOutputLanguage language) {
     if (chosen.characters.empty()) {
-        QString content = QStringLiteral("（本章暂无已知出场角色）");
-        if (!chosen.unregistered.isEmpty()) content += u'\n' + unregisteredNote(chosen.unregistered) + u'\n';
+        QString content =
+            chbPick(language, u"（本章暂无已知出场角色）", u"(No known characters appear in this chapter.)");
+        if (!chosen.unregistered.isEmpty())
+            content += u'\n' + unregisteredNote(chosen.unregistered, language) + u'\n';
         return ContextBlock::of(contextkey::character).withEstimatedContent(std::move(content), 0);
     }
     const qsizetype taken = std::min<qsizetype>(std::max(count, 0), qsizetype(chosen.characters.size()));
-    QString content = QStringLiteral("当前章出场角色：\n");
-    for (qsizetype i = 0; i < taken; ++i) content += characterLine(chosen.characters[std::size_t(i)]);
+    QString content = chbPick(language, u"当前章出场角色：\n", u"Characters in this chapter:\n");
+    for (qsizetype i = 0; i < taken; ++i)
+        content += characterLine(chosen.characters[std::size_t(i)], language);
     if (taken < qsizetype(chosen.characters.size())) {
-        content += QStringLiteral("（另有 ") + QString::number(qsizetype(chosen.characters.size()) - taken) +
-                   QStringLiteral(" 个相关角色超出上限，未注入）\n");
+        content += chbPick(language, u"（另有 ", u"(") +
+                   QString::number(qsizetype(chosen.characters.size()) - taken) +
+                   chbPick(language, u" 个相关角色超出上限，未注入）\n",
+                           u" more related characters are over the limit and left out.)\n");
     }
-    if (!chosen.unregistered.isEmpty()) content += unregisteredNote(chosen.unregistered) + u'\n';
+    if (!chosen.unregistered.isEmpty()) content += unregisteredNote(chosen.unregistered, language) + u'\n';
     return ContextBlock::of(contextkey::character, count).withEstimatedContent(std::move(content), int(taken));
 }
 
@@ -153,36 +175,44 @@ std::vector<RhythmOutlineNode> projectionRhythmNodes(const json::Json& projectio
     return nodes;
 }
 
-ContextBlock rhythmBlock(const std::vector<RhythmOutlineNode>& nodes, const QHash<QString, QString>& summaries,
-                         const std::vector<RhythmNeighbourEntry>& neighbours, int count) {
+ContextBlock rhythmBlock(const std::vector<RhythmOutlineNode>& nodes,
+                         const QHash<QString, QString>& summaries,
+                         const std::vector<RhythmNeighbourEntry>& neighbours, int count,
+                         WritingOutputLanguage language) {
     QString text;
     if (!nodes.empty()) {
-        text += QStringLiteral("当前大纲（用于创作方向；未发生的计划不得当作正文事实）：\n");
+        text +=
+            chbPick(language, u"当前大纲（用于创作方向；未发生的计划不得当作正文事实）：\n",
+                    u"Current outline (for direction; plans not yet written are never facts of the text):\n");
         for (const RhythmOutlineNode& node : nodes) {
-            text += QStringLiteral("- [") + rhythmTypeLabel(node.nodeType) + QStringLiteral("] ") + node.label +
-                    rhythmSummaryTail(summaries.value(node.id)) + u'\n';
+            text += QStringLiteral("- [") + rhythmTypeLabel(node.nodeType, language) + QStringLiteral("] ") +
+                    node.label + rhythmSummaryTail(summaries.value(node.id), language) + u'\n';
         }
     }
     if (!neighbours.empty()) {
         if (!text.isEmpty()) text += u'\n';
-        text += QStringLiteral("相邻节奏段：\n");
+        text += chbPick(language, u"相邻节奏段：\n", u"Neighbouring beats:\n");
         for (const RhythmNeighbourEntry& entry : neighbours) {
             text += QStringLiteral("- [") + entry.heading + QStringLiteral("] ") + entry.label +
-                    rhythmSummaryTail(entry.summary) + u'\n';
+                    rhythmSummaryTail(entry.summary, language) + u'\n';
         }
     }
     const ContextBlock block = ContextBlock::of(contextkey::rhythm, count);
     QString content = text::trimmed(text);
-    if (content.isEmpty()) return block.withContent(QStringLiteral("（暂无节奏规划）"), 0, 0);
+    if (content.isEmpty())
+        return block.withContent(chbPick(language, u"（暂无节奏规划）", u"(No beats planned yet.)"), 0, 0);
     return block.withEstimatedContent(std::move(content), int(nodes.size() + neighbours.size()));
 }
 
-ContextBlock bondUnavailableBlock(int count) {
-    return ContextBlock::of(contextkey::bondEvent, count).withContent(QStringLiteral("（暂无可用人物关系）"), 0, 0);
+ContextBlock bondUnavailableBlock(int count, WritingOutputLanguage language) {
+    return ContextBlock::of(contextkey::bondEvent, count)
+        .withContent(chbPick(language, u"（暂无可用人物关系）", u"(No relationships to use yet.)"), 0, 0);
 }
 
-ContextBlock bondBlock(const std::vector<database::StoryGraphNode>& bundleNodes, const database::StoryChapter& current,
-                       const std::vector<database::StoryChapter>& chapters, int count) {
+ContextBlock bondBlock(const std::vector<database::StoryGraphNode>& bundleNodes,
+                       const database::StoryChapter& current,
+                       const std::vector<database::StoryChapter>& chapters, int count,
+                       WritingOutputLanguage language) {
     QHash<QString, qint64> chapterOrder;
     for (const database::StoryChapter& chapter : chapters) chapterOrder.insert(chapter.id, chapter.sortOrder);
     const auto laterOrUnknown = [&](const QString& chapterId) {
@@ -221,7 +251,9 @@ ContextBlock bondBlock(const std::vector<database::StoryGraphNode>& bundleNodes,
                      });
 
     const qsizetype written = std::min<qsizetype>(std::max(count, 0), qsizetype(characters.size()));
-    QString content = QStringLiteral("正式人物关系（最新设定，早期章节写作需注意时间先后）：\n");
+    QString content =
+        chbPick(language, u"正式人物关系（最新设定，早期章节写作需注意时间先后）：\n",
+                u"Relationships (the latest state; mind the order of time when writing earlier chapters):\n");
     for (qsizetype i = 0; i < written; ++i) {
         const database::StoryGraphNode& node = *characters[std::size_t(i)];
         const json::Json payload = decodePayloadMap(node.payloadJson);
@@ -230,21 +262,26 @@ ContextBlock bondBlock(const std::vector<database::StoryGraphNode>& bundleNodes,
         content += QStringLiteral("- ") + node.label;
         if (!withheld) {
             const QString type = payloadText(payload, "relationshipType");
-            if (!type.isEmpty()) content += QStringLiteral("｜类型：") + type;
+            if (!type.isEmpty()) content += chbPick(language, u"｜类型：", u" | kind: ") + type;
             const QString state = payloadText(payload, "currentState");
-            if (!state.isEmpty()) content += QStringLiteral("｜当前：") + state;
+            if (!state.isEmpty()) content += chbPick(language, u"｜当前：", u" | now: ") + state;
         }
         content += u'\n';
         const QString summary = withheld ? QString() : payloadText(payload, "relationshipSummary");
-        if (!summary.isEmpty()) content += QStringLiteral("  关系概要：") + summary.left(kBondSummaryChars) + u'\n';
+        if (!summary.isEmpty()) {
+            content +=
+                chbPick(language, u"  关系概要：", u"  Summary: ") + summary.left(kBondSummaryChars) + u'\n';
+        }
         const QStringList& events = trackOf(node.id).events;
         for (qsizetype e = std::max<qsizetype>(0, events.size() - kBondEventsPerCharacter); e < events.size(); ++e) {
-            content += QStringLiteral("  关键事件：") + events[e] + u'\n';
+            content += chbPick(language, u"  关键事件：", u"  Key event: ") + events[e] + u'\n';
         }
     }
     if (written < qsizetype(characters.size())) {
-        content += QStringLiteral("（另有 ") + QString::number(qsizetype(characters.size()) - written) +
-                   QStringLiteral(" 条关系线超出上限，未注入）\n");
+        content += chbPick(language, u"（另有 ", u"(") +
+                   QString::number(qsizetype(characters.size()) - written) +
+                   chbPick(language, u" 条关系线超出上限，未注入）\n",
+                           u" more relationships are over the limit and left out.)\n");
     }
     return ContextBlock::of(contextkey::bondEvent, count).withEstimatedContent(std::move(content), int(written));
 }

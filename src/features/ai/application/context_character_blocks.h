@@ -5,6 +5,7 @@
 
 #include "data/database/tables.h"
 #include "features/ai/domain/context_block.h"
+#include "features/ai/domain/writing_output_language.h"
 #include "features/story/data/story_character_profile.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -29,7 +30,9 @@ struct ChapterCharacters {
 ChapterCharacters chooseChapterCharacters(std::vector<story::StoryCharacterProfile> filtered,
                                           const std::vector<story::StoryCharacterProfile>& profiles,
                                           const QStringList& markedNames);
-ContextBlock characterBlock(const ChapterCharacters& chosen, int count);
+// The blocks' frame words are in `language`, the book's.
+ContextBlock characterBlock(const ChapterCharacters& chosen, int count,
+                            WritingOutputLanguage language = WritingOutputLanguage::chinese);
 
 // A node of the chapter's projection that belongs to the rhythm tree.
 struct RhythmOutlineNode {
@@ -48,14 +51,18 @@ struct RhythmNeighbourEntry {
     QString summary;
 };
 // `summaries` maps node ids to their blocks' trimmed summaries.
-ContextBlock rhythmBlock(const std::vector<RhythmOutlineNode>& nodes, const QHash<QString, QString>& summaries,
-                         const std::vector<RhythmNeighbourEntry>& neighbours, int count);
+ContextBlock rhythmBlock(const std::vector<RhythmOutlineNode>& nodes,
+                         const QHash<QString, QString>& summaries,
+                         const std::vector<RhythmNeighbourEntry>& neighbours, int count,
+                         WritingOutputLanguage language = WritingOutputLanguage::chinese);
 
 // Without exactly one relationship graph, or with a count below 1.
-ContextBlock bondUnavailableBlock(int count);
+ContextBlock bondUnavailableBlock(int count, WritingOutputLanguage language = WritingOutputLanguage::chinese);
 // The graph's character nodes with their last three events up to the
 // current chapter, characters of this chapter and recent events first.
-ContextBlock bondBlock(const std::vector<database::StoryGraphNode>& bundleNodes, const database::StoryChapter& current,
-                       const std::vector<database::StoryChapter>& chapters, int count);
+ContextBlock bondBlock(const std::vector<database::StoryGraphNode>& bundleNodes,
+                       const database::StoryChapter& current,
+                       const std::vector<database::StoryChapter>& chapters, int count,
+                       WritingOutputLanguage language = WritingOutputLanguage::chinese);
 
 }  // namespace quillory::ai

@@ -55,8 +55,14 @@ bool worldEntryImportant(const json::Json& payload) {
     return importance == u"critical" || importance == u"core" || importance == u"high";
 }
 
-QString worldSummaryLine(const database::StoryBlock& block) {
-    return QStringLiteral("- ") + block.title + QStringLiteral("：") + story::StoryTextLength::forPrompt(block.summary);
+// The frame words and list punctuation follow the book's language.
+QString cwbPick(WritingOutputLanguage language, const char16_t* chinese, const char16_t* english) {
+    return QString::fromUtf16(language == WritingOutputLanguage::english ? english : chinese);
+}
+
+QString worldSummaryLine(const database::StoryBlock& block, WritingOutputLanguage language) {
+    return QStringLiteral("- ") + block.title + cwbPick(language, u"：", u": ") +
+           story::StoryTextLength::forPrompt(block.summary);
 }
 
 QStringList factionCharacterIds(const json::Json& payload) {
@@ -78,24 +84,33 @@ struct ScoredWorldEntry {
 
 }  // namespace
 
-ContextBlock powerStageBlock(const FilteredContext& filtered, int count) {
+ContextBlock powerStageBlock(const FilteredContext& filtered, int count, WritingOutputLanguage language) {
     QStringList lines;
     for (const story::StoryCharacterProfile& profile : filtered.characters) {
         if (profile.powerStageName && !profile.powerStageName->isEmpty()) {
-            lines << QStringLiteral("- ") + profile.name + QStringLiteral("：") + *profile.powerStageName;
+            lines << QStringLiteral("- ") + profile.name + cwbPick(language, u"：", u": ") +
+                         *profile.powerStageName;
         }
     }
     const qsizetype taken = std::min<qsizetype>(std::max(count, 0), lines.size());
-    if (taken == 0) return ContextBlock::of(contextkey::powerStage).withContent(QStringLiteral("（本章角色暂无成长阶段数据）"), 0, 0);
-    QString content = QStringLiteral("角色当前成长阶段：\n") + lines.mid(0, taken).join(u'\n');
+    if (taken == 0) {
+        return ContextBlock::of(contextkey::powerStage)
+            .withContent(cwbPick(language, u"（本章角色暂无成长阶段数据）",
+                                 u"(No growth stages known for this chapter's characters.)"),
+                         0, 0);
+    }
+    QString content = cwbPick(language, u"角色当前成长阶段：\n", u"The characters' current stages:\n") +
+                      lines.mid(0, taken).join(u'\n');
     if (taken < lines.size()) {
-        content += QStringLiteral("\n（另有 ") + QString::number(lines.size() - taken) +
-                   QStringLiteral(" 名命中角色超出上限，未注入）");
+        content += cwbPick(language, u"\n（另有 ", u"\n(") + QString::number(lines.size() - taken) +
+                   cwbPick(language, u" 名命中角色超出上限，未注入）",
+                           u" more characters are over the limit and left out.)");
     }
     return ContextBlock::of(contextkey::powerStage, count).withEstimatedContent(std::move(content), int(taken));
 }
 
-ContextBlock factionBlock(const std::vector<database::StoryBlock>& blocks, const FilteredContext& filtered, int count) {
+ContextBlock factionBlock(const std::vector<database::StoryBlock>& blocks, const FilteredContext& filtered,
+                          int count, WritingOutputLanguage language) {
     QSet<QString> characterIds;
     for (const story::StoryCharacterProfile& profile : filtered.characters) characterIds.insert(profile.characterBlockId);
     QSet<QString> titles;
@@ -117,19 +132,24 @@ ContextBlock factionBlock(const std::vector<database::StoryBlock>& blocks, const
         }
     }
     const ContextBlock block = ContextBlock::of(contextkey::faction, count);
-    if (all.empty()) return block.withContent(QStringLiteral("（暂无势力数据）"), 0, 0);
+    if (all.empty())
+        return block.withContent(cwbPick(language, u"（暂无势力数据）", u"(No factions yet.)"), 0, 0);
     const std::vector<const database::StoryBlock*>& pool = related.empty() ? all : related;
     const qsizetype taken = std::min<qsizetype>(std::max(count, 0), qsizetype(pool.size()));
-    QString content = QStringLiteral("势力信息：\n");
+    QString content = cwbPick(language, u"势力信息：\n", u"Factions:\n");
     for (qsizetype i = 0; i < taken; ++i) {
         const database::StoryBlock& faction = *pool[std::size_t(i)];
         content += QStringLiteral("- ") + faction.title;
-        if (!faction.summary.isEmpty()) content += QStringLiteral("：") + truncateToChars(faction.summary, kFactionSummaryChars);
+        if (!faction.summary.isEmpty()) {
+            content +=
+                cwbPick(language, u"：", u": ") + truncateToChars(faction.summary, kFactionSummaryChars);
+        }
         content += u'\n';
     }
     if (taken < qsizetype(pool.size())) {
-        content += QStringLiteral("（另有 ") + QString::number(qsizetype(pool.size()) - taken) +
-                   QStringLiteral(" 个相关势力超出上限，未注入）\n");
+        content += cwbPick(language, u"（另有 ", u"(") + QString::number(qsizetype(pool.size()) - taken) +
+                   cwbPick(language, u" 个相关势力超出上限，未注入）\n",
+                           u" more related factions are over the limit and left out.)\n");
     }
     return block.withEstimatedContent(std::move(content), int(taken));
 }
@@ -183,7 +203,8 @@ bool isWritingNorm(const json::Json& payload) {
 }
 
 ContextBlock worldRuleBlock(const std::vector<database::StoryBlock>& blocks, const WorldRuleMatchTexts& match,
-                            const QStringList& tags, bool analysisMode, int count) {
+                            const QStringList& tags, bool analysisMode, int count,
+                            WritingOutputLanguage language) {
     std::vector<ScoredWorldEntry> kept;
     for (const database::StoryBlock& block : blocks) {
         if (block.kind != kWorldRuleKind) continue;
@@ -210,8 +231,10 @@ ContextBlock worldRuleBlock(const std::vector<database::StoryBlock>& blocks, con
     for (const ScoredWorldEntry& entry : kept) {
         const int cap = worldCategoryCap(entry.category);
         if (selected < count && (cap < 0 || perCategory[std::size_t(entry.category)] < cap)) {
-            if (selected == 0) lines << QStringLiteral("【已确认的相关世界设定】");
-            lines << worldSummaryLine(*entry.block);
+            if (selected == 0)
+                lines << cwbPick(language, u"【已确认的相关世界设定】",
+                                 u"[Confirmed world entries that apply]");
+            lines << worldSummaryLine(*entry.block, language);
             ++perCategory[std::size_t(entry.category)];
             ++selected;
             continue;
@@ -220,22 +243,26 @@ ContextBlock worldRuleBlock(const std::vector<database::StoryBlock>& blocks, con
         if (!analysisMode && !title.isEmpty() && index.size() < kNameIndexLimit) index << title;
     }
     if (!index.isEmpty()) {
-        lines << QStringLiteral("【其他设定名称索引（未提供详情，不得编造规则）】") << index.join(QStringLiteral("、"));
+        lines << cwbPick(language, u"【其他设定名称索引（未提供详情，不得编造规则）】",
+                         u"[Names of other entries (no details given; invent no rules for them)]")
+              << index.join(cwbPick(language, u"、", u", "));
     }
     if (selected < int(kept.size())) {
-        lines << QStringLiteral("（另有 ") + QString::number(qsizetype(kept.size()) - selected) +
-                     QStringLiteral(" 条正文命中设定超出上限，未注入）");
+        lines << cwbPick(language, u"（另有 ", u"(") + QString::number(qsizetype(kept.size()) - selected) +
+                     cwbPick(language, u" 条正文命中设定超出上限，未注入）",
+                             u" more entries found in the text are over the limit and left out.)");
     }
     return ContextBlock::of(contextkey::worldRule, count).withEstimatedContent(text::trimmed(lines.join(u'\n')), selected);
 }
 
-ContextBlock writingNormsBlock(const std::vector<database::StoryBlock>& blocks, int count) {
+ContextBlock writingNormsBlock(const std::vector<database::StoryBlock>& blocks, int count,
+                               WritingOutputLanguage language) {
     QStringList lines;
     for (const database::StoryBlock& block : blocks) {
         if (lines.size() >= count) break;
         if (block.kind != kWorldRuleKind) continue;
         const json::Json payload = decodePayloadMap(block.payloadJson);
-        if (isWritingNorm(payload) && worldEntryEnabled(payload)) lines << worldSummaryLine(block);
+        if (isWritingNorm(payload) && worldEntryEnabled(payload)) lines << worldSummaryLine(block, language);
     }
     if (lines.isEmpty()) return ContextBlock::empty(contextkey::writingNorms);
     return ContextBlock::of(contextkey::writingNorms, count)

@@ -6,6 +6,7 @@
 #include "data/database/tables.h"
 #include "features/ai/application/context_filter.h"
 #include "features/ai/domain/context_block.h"
+#include "features/ai/domain/writing_output_language.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -17,11 +18,14 @@
 
 namespace quillory::ai {
 
-ContextBlock powerStageBlock(const FilteredContext& filtered, int count);
+// The blocks' frame words are in `language`, the book's.
+ContextBlock powerStageBlock(const FilteredContext& filtered, int count,
+                             WritingOutputLanguage language = WritingOutputLanguage::chinese);
 
 // `blocks` are the work's story blocks in row order; enabled faction records
 // related to the filtered characters, else all of them, each title once.
-ContextBlock factionBlock(const std::vector<database::StoryBlock>& blocks, const FilteredContext& filtered, int count);
+ContextBlock factionBlock(const std::vector<database::StoryBlock>& blocks, const FilteredContext& filtered,
+                          int count, WritingOutputLanguage language = WritingOutputLanguage::chinese);
 
 // The other context the world rules are matched against: the enabled blocks
 // with content, world rules aside, 500 characters each, joined by a space,
@@ -49,9 +53,11 @@ bool isWritingNorm(const nlohmann::ordered_json& payload);
 // The scored world entries, capped per category and by count, with an index
 // of the names left out (outside analysis mode). Throws as worldEntryScore.
 ContextBlock worldRuleBlock(const std::vector<database::StoryBlock>& blocks, const WorldRuleMatchTexts& match,
-                            const QStringList& tags, bool analysisMode, int count);
+                            const QStringList& tags, bool analysisMode, int count,
+                            WritingOutputLanguage language = WritingOutputLanguage::chinese);
 
 // The first `count` enabled writing norms; the empty block without any.
-ContextBlock writingNormsBlock(const std::vector<database::StoryBlock>& blocks, int count);
+ContextBlock writingNormsBlock(const std::vector<database::StoryBlock>& blocks, int count,
+                               WritingOutputLanguage language = WritingOutputLanguage::chinese);
 
 }  // namespace quillory::ai

@@ -1,5 +1,9 @@
 #include "features/ai/application/whole_book_chapter_step.h"
 
+#include "core/app_error.h"
+#include "core/json.h"
+#include "core/text.h"
+#include "core/timer_delay.h"
 #include "features/ai/application/ai_suggestion_mapper.h"
 #include "features/ai/application/book_analysis_auto_adopter.h"
 #include "features/ai/application/context_assembler.h"
@@ -13,11 +17,8 @@
 #include "features/ai/domain/prompt_budget_enforcer.h"
 #include "features/ai/domain/whole_book_analyzer_marker.h"
 #include "features/ai/domain/whole_book_run_errors.h"
+#include "features/ai/domain/writing_output_language.h"
 #include "features/story/data/story_repository.h"
-#include "core/app_error.h"
-#include "core/json.h"
-#include "core/text.h"
-#include "core/timer_delay.h"
 
 namespace quillory::ai {
 namespace {
@@ -128,14 +129,20 @@ QCoro::Task<WholeBookChapterWriteResult> WholeBookChapterStep::analyze(const Who
     const QString previousSummary = text::trimmed(request.previousSummary);
     const QString action = aiFunctionName(AiFunctionType::analyzeChapter);
     const ContinuePromptConfig config = co_await settings_.loadPromptConfigForAction(action);
-    ContextAssembler assembler(stories_);
+    // The analysis is asked, and its context framed, in the chapter's own language.
+    const std::optional<QString> markdown = co_await stories_.readChapterMarkdown(request.chapter.id);
+    const PromptComposerInputs inputs{
+        .outputLanguage = detectWritingOutputLanguage(before.title + u'\n' + markdown.value_or(QString()),
+                                                      appWritingOutputLanguage())};
+    ContextAssembler assembler(stories_, inputs.outputLanguage);
     const AssembledContext assembled =
         co_await assembler.assembleWithReport(request.workId, request.chapter.id, config, true);
     const std::vector<ContextBlock> kept =
         PromptBudgetEnforcer()
-            .enforce(assembled.blocks, config.tokenBudget, AiFunctionType::analyzeChapter, {}, composer_)
+            .enforce(assembled.blocks, config.tokenBudget, AiFunctionType::analyzeChapter, inputs, composer_)
             .blocks;
-    const std::vector<ChatMessage> composed = composer_.compose(kept, true, AiFunctionType::analyzeChapter);
+    const std::vector<ChatMessage> composed =
+        composer_.compose(kept, true, AiFunctionType::analyzeChapter, inputs);
     AiServiceJsonOptions options;
     options.qualityTier = request.qualityTier;
     options.temperature = AiPromptRecipeCatalog::defaultTemperatureForFunctionName(action);

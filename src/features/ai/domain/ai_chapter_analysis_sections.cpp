@@ -1,6 +1,7 @@
 #include "features/ai/domain/ai_chapter_analysis_sections.h"
 
 #include "core/text.h"
+#include "l10n/app_language.h"
 #include "l10n/localized_text.h"
 
 #include <array>
@@ -81,10 +82,13 @@ struct AnalysisCollectionRule {
 };
 
 AiAnalysisItemCard analysisCharacterCard(const Json& item) {
-    return {joinAnalysisParts({analysisText(item, "name"), AiChapterAnalysisSections::tierLabel(analysisText(item, "roleTier")),
-                          AiChapterAnalysisSections::stringList(analysisMember(item, "tags")).join(u"、")},
-                         kAnalysisDot),
-            joinAnalysisParts({analysisText(item, "story"), analysisText(item, "summary")}, QStringLiteral("\n"))};
+    return {joinAnalysisParts({analysisText(item, "name"),
+                               AiChapterAnalysisSections::tierLabel(analysisText(item, "roleTier")),
+                               AiChapterAnalysisSections::stringList(analysisMember(item, "tags"))
+                                   .join(l10n::AppLanguage::listSeparator())},
+                              kAnalysisDot),
+            joinAnalysisParts({analysisText(item, "story"), analysisText(item, "summary")},
+                              QStringLiteral("\n"))};
 }
 
 AiAnalysisItemCard analysisEventCard(const Json& item) { return {analysisText(item, "title"), analysisText(item, "summary")}; }

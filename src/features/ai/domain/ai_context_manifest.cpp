@@ -4,6 +4,7 @@
 #include "features/ai/domain/context_block.h"
 #include "features/ai/domain/continue_prompt_config.h"
 #include "features/ai/domain/token_estimate.h"
+#include "l10n/app_language.h"
 #include "l10n/localized_text.h"
 
 #include <QHash>
@@ -21,29 +22,35 @@ enum class ManifestRule { anchor, required, configured };
 struct ManifestRow {
     const char16_t* key;
     ManifestRule rule;
-    const char16_t* fallbackLabel;
+    const char16_t* chineseLabel;
+    const char16_t* englishLabel;
 };
+
+// Read when no block gave a title, in the app's language as block titles are.
+QString manifestFallbackLabel(const ManifestRow& row) {
+    return QString::fromUtf16(l10n::AppLanguage::isChinese() ? row.chineseLabel : row.englishLabel);
+}
 
 // The block rows in display order; the selection and the wish follow them.
 constexpr std::array<ManifestRow, 18> manifestRows = {{
-    {u"currentChapter", ManifestRule::anchor, u"当前章节"},
-    {u"currentChapterFulltext", ManifestRule::required, u"本章全文"},
-    {u"outlineTargets", ManifestRule::required, u"已关联大纲节点"},
-    {u"unresolvedForeshadowing", ManifestRule::required, u"未回收伏笔"},
-    {u"workInfo", ManifestRule::configured, u"作品信息"},
-    {u"chapterSummaries", ManifestRule::configured, u"前章摘要"},
-    {u"chapterFulltext", ManifestRule::configured, u"前章全文"},
-    {u"prevChapterTail", ManifestRule::configured, u"前章末尾"},
-    {u"nextChapterSummary", ManifestRule::configured, u"后章概要"},
-    {u"chapterPrompt", ManifestRule::configured, u"图谱创作约束"},
-    {u"character", ManifestRule::configured, u"角色"},
-    {u"rhythm", ManifestRule::configured, u"节奏"},
-    {u"rhythmNeighbors", ManifestRule::configured, u"相邻节奏"},
-    {u"bondEvent", ManifestRule::configured, u"情感/关系"},
-    {u"faction", ManifestRule::configured, u"势力"},
-    {u"powerStage", ManifestRule::configured, u"能力成长"},
-    {u"worldRule", ManifestRule::configured, u"世界规则"},
-    {u"writingNorms", ManifestRule::configured, u"写作规范"},
+    {u"currentChapter", ManifestRule::anchor, u"当前章节", u"Current chapter"},
+    {u"currentChapterFulltext", ManifestRule::required, u"本章全文", u"Chapter text"},
+    {u"outlineTargets", ManifestRule::required, u"已关联大纲节点", u"Linked outline nodes"},
+    {u"unresolvedForeshadowing", ManifestRule::required, u"未回收伏笔", u"Open foreshadowing"},
+    {u"workInfo", ManifestRule::configured, u"作品信息", u"Work"},
+    {u"chapterSummaries", ManifestRule::configured, u"前章摘要", u"Earlier summaries"},
+    {u"chapterFulltext", ManifestRule::configured, u"前章全文", u"Earlier chapters"},
+    {u"prevChapterTail", ManifestRule::configured, u"前章末尾", u"End of the previous chapter"},
+    {u"nextChapterSummary", ManifestRule::configured, u"后章概要", u"Next chapter summary"},
+    {u"chapterPrompt", ManifestRule::configured, u"图谱创作约束", u"Graph constraints"},
+    {u"character", ManifestRule::configured, u"角色", u"Characters"},
+    {u"rhythm", ManifestRule::configured, u"节奏", u"Beats"},
+    {u"rhythmNeighbors", ManifestRule::configured, u"相邻节奏", u"Neighbouring beats"},
+    {u"bondEvent", ManifestRule::configured, u"情感/关系", u"Feelings and relationships"},
+    {u"faction", ManifestRule::configured, u"势力", u"Factions"},
+    {u"powerStage", ManifestRule::configured, u"能力成长", u"Power growth"},
+    {u"worldRule", ManifestRule::configured, u"世界规则", u"World rules"},
+    {u"writingNorms", ManifestRule::configured, u"写作规范", u"Writing norms"},
 }};
 
 QString manifestReason(const char* key) { return l10n::textOf(QString::fromLatin1(key)); }
@@ -52,7 +59,7 @@ QString manifestPreview(const QString& text) { return truncateToChars(text, mani
 
 AiContextManifestEntry manifestSourceRow(const ManifestRow& row, const ContextBlock* block) {
     AiContextManifestEntry entry;
-    entry.label = block != nullptr ? block->title : QString::fromUtf16(row.fallbackLabel);
+    entry.label = block != nullptr ? block->title : manifestFallbackLabel(row);
     entry.included = block != nullptr && !block->content.isEmpty();
     const bool anchor = row.rule == ManifestRule::anchor;
     if (anchor) {
@@ -76,7 +83,7 @@ AiContextManifestEntry manifestConfiguredRow(const ManifestRow& row, const Conte
     // Every configured key names a field of the configuration.
     const ContextBlockConfig blockConfig = config[key].value_or(ContextBlockConfig{});
     AiContextManifestEntry entry;
-    entry.label = block != nullptr ? block->title : QString::fromUtf16(row.fallbackLabel);
+    entry.label = block != nullptr ? block->title : manifestFallbackLabel(row);
     if (!blockConfig.enabled) {
         entry.reason = manifestReason("aiManifestReasonDisabled");
         entry.smartFiltered = blockConfig.smartFilter;
@@ -157,12 +164,14 @@ AiContextManifest AiContextManifestBuilder::build(const std::vector<ContextBlock
     }
     const bool needsText =
         type == AiFunctionType::expand || type == AiFunctionType::condense || type == AiFunctionType::polish;
-    manifest.entries.push_back(manifestTextRow(QStringLiteral("选中文本"), selectedText.value_or(QString()),
-                                               "aiManifestReasonSelection",
-                                               needsText ? "aiManifestReasonSelectionMissing"
-                                                         : "aiManifestReasonSelectionUnused"));
-    manifest.entries.push_back(manifestTextRow(QStringLiteral("用户补充要求"), userInput, "aiManifestReasonUserInput",
-                                               "aiManifestReasonUserInputMissing"));
+    const bool chinese = l10n::AppLanguage::isChinese();
+    manifest.entries.push_back(
+        manifestTextRow(chinese ? QStringLiteral("选中文本") : QStringLiteral("Selected text"),
+                        selectedText.value_or(QString()), "aiManifestReasonSelection",
+                        needsText ? "aiManifestReasonSelectionMissing" : "aiManifestReasonSelectionUnused"));
+    manifest.entries.push_back(
+        manifestTextRow(chinese ? QStringLiteral("用户补充要求") : QStringLiteral("Your request"), userInput,
+                        "aiManifestReasonUserInput", "aiManifestReasonUserInputMissing"));
     return manifest;
 }
 

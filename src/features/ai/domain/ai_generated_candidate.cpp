@@ -80,20 +80,29 @@ std::optional<std::vector<AiGeneratedCandidate>> parseJsonCandidates(const QStri
     return candidates;
 }
 
+// The start of a marker still arriving, in either language: "【", "【候",
+// "【Cand", "【Candidate 1"; it is held back until it is whole.
+bool candidateMarkerArriving(const QString& line) {
+    qsizetype end = line.size();
+    while (end > 0 && (line[end - 1].isDigit() || text::isWhitespace(line[end - 1].unicode()))) --end;
+    const QStringView word = QStringView(line).left(end);
+    if (word.isEmpty() || (end < line.size() && !word.endsWith(u"候选") && !word.endsWith(u"Candidate"))) {
+        return false;
+    }
+    return QStringView(u"【候选").startsWith(word) || QStringView(u"【Candidate").startsWith(word);
+}
+
 }  // namespace
 
 const QRegularExpression& candidateMarkerPattern() {
-    static const QRegularExpression pattern(
-        QStringLiteral("^【候选%1*[0-9]+%1*】$").arg(QString::fromUtf16(text::kWhitespaceClass)));
+    static const QRegularExpression pattern(QStringLiteral("^【(?:候选|Candidate)%1*[0-9]+%1*】$")
+                                                .arg(QString::fromUtf16(text::kWhitespaceClass)));
     return pattern;
 }
 
 QString withCandidateLabels(const QString& streamed) {
-    // The start of a marker still arriving is held back until it is whole.
-    static const QRegularExpression arriving(
-        QStringLiteral("^【(?:候(?:选%1*[0-9]*%1*)?)?$").arg(QString::fromUtf16(text::kWhitespaceClass)));
     QStringList lines = streamed.split(u'\n');
-    if (arriving.match(text::trimmed(lines.last())).hasMatch()) lines.last().clear();
+    if (candidateMarkerArriving(text::trimmed(lines.last()))) lines.last().clear();
     std::size_t count = 0;
     for (QString& line : lines) {
         if (candidateMarkerPattern().match(text::trimmed(line)).hasMatch()) line = candidateLabel(count++);

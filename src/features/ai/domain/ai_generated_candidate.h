@@ -1,6 +1,7 @@
 #pragma once
 // The selectable results of a writing action: its streamed answer cut into
-// candidates. The prompts ask for marker lines "【候选 N】" (three bulleted
+// candidates. The prompts ask for marker lines "【候选 N】" or, for a book in
+// English, "【Candidate N】" (three bulleted
 // lines for the next-sentence hint); a JSON object with a "candidates" array
 // is taken too, and as a last resort the whole text is one candidate.
 //
@@ -26,7 +27,8 @@ struct AiGeneratedCandidate {
     friend bool operator==(const AiGeneratedCandidate&, const AiGeneratedCandidate&) = default;
 };
 
-// A whole trimmed line "【候选 N】", with optional white space inside.
+// A whole trimmed line "【候选 N】" or "【Candidate N】", with optional white
+// space inside.
 const QRegularExpression& candidateMarkerPattern();
 
 // A stream as the author reads it while it runs: each marker line becomes

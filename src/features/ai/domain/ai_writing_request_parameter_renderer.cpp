@@ -108,7 +108,124 @@ QStringList parameterGeneralBlock(const AiWritingRequestOptions& options, qint64
     return lines;
 }
 
+QString englishScopeLabel(const std::optional<AiPanelInputScope>& scope) {
+    if (!scope) return QStringLiteral("at the cursor");
+    switch (*scope) {
+        case AiPanelInputScope::selection:
+            return QStringLiteral("the selected text");
+        case AiPanelInputScope::paragraph:
+            return QStringLiteral("the current paragraph");
+        case AiPanelInputScope::chapter:
+            return QStringLiteral("the chapter draft");
+    }
+    Q_UNREACHABLE();
+    return {};
+}
+
+QString englishPolishStyle(const std::optional<QString>& focus) {
+    if (focus == QStringLiteral("concise")) return QStringLiteral("Tighter");
+    if (focus == QStringLiteral("vivid")) return QStringLiteral("More vivid");
+    if (focus == QStringLiteral("emotional")) return QStringLiteral("Finer emotion");
+    return QStringLiteral("Natural and fluent");
+}
+
+QString englishContinueDirection(const std::optional<QString>& focus) {
+    if (focus == QStringLiteral("plot")) return QStringLiteral("move the plot on");
+    if (focus == QStringLiteral("dialogue")) return QStringLiteral("move on through dialogue");
+    if (focus == QStringLiteral("atmosphere")) return QStringLiteral("atmosphere and inner life");
+    return QStringLiteral("follow on naturally");
+}
+
+QString englishTarget(const AiWritingLengthIntent& length, qint64 sourceWords) {
+    if (const auto* ratio = std::get_if<AiWritingRatioIntent>(&length)) {
+        return QStringLiteral("about ") + parameterNearest(ratio->ratio * 100) +
+               QStringLiteral("% of the original ") + QString::number(sourceWords) + QStringLiteral(" words");
+    }
+    if (const auto* words = std::get_if<AiWritingApproximateCharsIntent>(&length)) {
+        return QStringLiteral("about ") + QString::number(words->chars) + QStringLiteral(" words");
+    }
+    if (const auto* candidates = std::get_if<AiWritingCandidateCountIntent>(&length)) {
+        return QString::number(candidates->count) + QStringLiteral(" short candidates");
+    }
+    return QStringLiteral("about as long as the original");
+}
+
+QStringList englishCondenseBlock(double ratio, qint64 sourceWords) {
+    const double target = static_cast<double>(std::llround(static_cast<double>(sourceWords) * ratio));
+    return {
+        QStringLiteral("[Condensing target]"),
+        QStringLiteral("The original is about ") + QString::number(sourceWords) +
+            QStringLiteral(" words; keep ") + parameterNearest(ratio * 100) + QStringLiteral("%, about ") +
+            QString::number(static_cast<qint64>(std::floor(target * 0.9))) + u'-' +
+            QString::number(static_cast<qint64>(std::ceil(target * 1.1))) + QStringLiteral(" words."),
+        QStringLiteral(
+            "Keep the key events, causes, the characters' positions, necessary dialogue and proper names."),
+        QStringLiteral(
+            "Cut repeated wording, decoration that moves nothing, repeated thoughts and surplus setting."),
+        QStringLiteral("Never turn it into a summary, never add facts.")};
+}
+
+QStringList englishPolishBlock(const std::optional<QString>& focus) {
+    return {QStringLiteral("[Polishing style]"), englishPolishStyle(focus) + u'.',
+            QStringLiteral(
+                "Keep the meaning, the facts, the point of view, the characters' voices and the paragraphs."),
+            QStringLiteral(
+                "About as long as the original; never expand the plot, never add characters or settings.")};
+}
+
+QStringList englishContinueBlock(int words, const std::optional<QString>& focus) {
+    return {
+        QStringLiteral("[Continuation parameters]"),
+        QStringLiteral("Start with the new prose after the cursor, about ") + QString::number(words) +
+            QStringLiteral(" words, ideally ") + parameterNearest(0.8 * words) + u'-' +
+            parameterNearest(words * 1.2) + QStringLiteral(" words."),
+        QStringLiteral("Direction: ") + englishContinueDirection(focus) + u'.',
+        QStringLiteral("Never repeat the existing text; keep the current time, place, characters' states and "
+                       "point of view."),
+        QStringLiteral(
+            "End on a complete sentence; it may stop at a small change, a choice or a question left open.")};
+}
+
+QStringList englishNextHintBlock(int count) {
+    return {QStringLiteral("[Next sentence]"),
+            QStringLiteral("Give ") + QString::number(count) +
+                QStringLiteral(" next-sentence candidates that can go into the text as they stand."),
+            QStringLiteral("Each candidate 10-40 words, one a line, starting with \"- \"."),
+            QStringLiteral(
+                "Lean them in turn towards: following on, moving on through action or dialogue, moving on "
+                "through emotion or atmosphere."),
+            QStringLiteral("No explanation, no major new facts.")};
+}
+
+QStringList englishGeneralBlock(const AiWritingRequestOptions& options, qint64 sourceWords) {
+    QStringList lines = {QStringLiteral("[Request parameters]"),
+                         QStringLiteral("Action: ") + aiFunctionActionId(options.type) + u'.',
+                         QStringLiteral("Input: ") + englishScopeLabel(options.scope) + u'.',
+                         QStringLiteral("Output: ") + englishTarget(options.length, sourceWords) + u'.'};
+    QStringList focus;
+    for (const QString& id : options.focusIds) {
+        if (!text::trimmedView(id).isEmpty()) focus.append(id);
+    }
+    if (!focus.isEmpty()) lines.append(QStringLiteral("Focus: ") + focus.join(QStringLiteral(", ")) + u'.');
+    lines.append(QStringLiteral(
+        "The author's request never overrides facts already in the text or hard rules of the graphs."));
+    return lines;
+}
+
 }  // namespace
+
+qint64 AiWritingRequestParameterRenderer::lengthInUnit(const QString& source,
+                                                       WritingOutputLanguage language) {
+    if (language != WritingOutputLanguage::english) return source.size();
+    qint64 words = 0;
+    bool inWord = false;
+    for (const QChar c : source) {
+        const bool space = text::isWhitespace(c.unicode());
+        if (!space && !inWord) ++words;
+        inWord = !space;
+    }
+    return words;
+}
 
 std::optional<QString> AiWritingRequestParameterRenderer::singleFocusId(
     const AiWritingRequestOptions& options) {
@@ -116,27 +233,32 @@ std::optional<QString> AiWritingRequestParameterRenderer::singleFocusId(
     return options.focusIds.front();
 }
 
-QString AiWritingRequestParameterRenderer::render(const AiWritingRequestOptions& options,
-                                                  qint64 sourceChars) {
+QString AiWritingRequestParameterRenderer::render(const AiWritingRequestOptions& options, qint64 sourceChars,
+                                                  WritingOutputLanguage language) {
     const AiFunctionType type = options.type;
+    const bool english = language == WritingOutputLanguage::english;
     const auto* ratio = std::get_if<AiWritingRatioIntent>(&options.length);
     const auto* chars = std::get_if<AiWritingApproximateCharsIntent>(&options.length);
     QStringList lines;
     if (type == AiFunctionType::condense && ratio != nullptr) {
-        lines = parameterCondenseBlock(ratio->ratio, sourceChars);
+        lines = english ? englishCondenseBlock(ratio->ratio, sourceChars)
+                        : parameterCondenseBlock(ratio->ratio, sourceChars);
     } else if (type == AiFunctionType::polish) {
-        lines = parameterPolishBlock(singleFocusId(options));
+        lines = english ? englishPolishBlock(singleFocusId(options))
+                        : parameterPolishBlock(singleFocusId(options));
     } else if (type == AiFunctionType::continueWriting && chars != nullptr) {
-        lines = parameterContinueBlock(chars->chars, singleFocusId(options));
+        lines = english ? englishContinueBlock(chars->chars, singleFocusId(options))
+                        : parameterContinueBlock(chars->chars, singleFocusId(options));
     } else if (type == AiFunctionType::nextHint) {
         const auto* candidates = std::get_if<AiWritingCandidateCountIntent>(&options.length);
         const int count =
             candidates != nullptr
                 ? candidates->count
                 : static_cast<int>(AiWritingActionSpec::forAction(AiFunctionType::nextHint).defaultLength);
-        lines = parameterNextHintBlock(count);
+        lines = english ? englishNextHintBlock(count) : parameterNextHintBlock(count);
     } else {
-        lines = parameterGeneralBlock(options, sourceChars);
+        lines =
+            english ? englishGeneralBlock(options, sourceChars) : parameterGeneralBlock(options, sourceChars);
     }
     return lines.join(u'\n');
 }

@@ -6,8 +6,8 @@
 namespace quillory::ai {
 namespace {
 
-QString antiAiFormatted() {
-    const PromptTexts& texts = promptTexts();
+QString antiAiFormatted(WritingOutputLanguage language) {
+    const PromptTexts& texts = promptTexts(language);
     QString forbidden;
     QString encouraged;
     for (const AntiAiRule& rule : texts.antiAiRules) {
@@ -24,10 +24,11 @@ QString antiAiFormatted() {
 
 const std::vector<AntiAiRule>& antiAiRules() { return promptTexts().antiAiRules; }
 
-QString formatAntiAiRules() {
-    // The rule list is constant, and every writing prompt carries the result.
-    static const QString formatted = antiAiFormatted();
-    return formatted;
+QString formatAntiAiRules(WritingOutputLanguage language) {
+    // The rule lists are constant, and every writing prompt carries the result.
+    static const QString chinese = antiAiFormatted(WritingOutputLanguage::chinese);
+    static const QString english = antiAiFormatted(WritingOutputLanguage::english);
+    return language == WritingOutputLanguage::english ? english : chinese;
 }
 
 }  // namespace quillory::ai

@@ -2,6 +2,8 @@
 // The style rules against machine-sounding prose that the system message of
 // every writing action carries.
 
+#include "features/ai/domain/writing_output_language.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +30,7 @@ const std::vector<AntiAiRule>& antiAiRules();
 
 // 【禁止事项】 with the forbidden rules, an empty line, then 【鼓励做法】 with the
 // encouraged ones, each rule a "- " line; no trailing white space.
-QString formatAntiAiRules();
+// In the book's language.
+QString formatAntiAiRules(WritingOutputLanguage language = WritingOutputLanguage::chinese);
 
 }  // namespace quillory::ai

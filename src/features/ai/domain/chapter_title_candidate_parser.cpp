@@ -30,12 +30,16 @@ struct CtpCleaners {
     QRegularExpression number{QStringLiteral("^\\d+[\\.\\x{3001}\\)]") + ctpWs() + QStringLiteral("*")};
     QRegularExpression chapter{QStringLiteral("^第[一二三四五六七八九十百千万\\d]+[章节回]") + ctpWs() +
                                QStringLiteral("*")};
-    // "Chapter 12: ", "CHAPTER XII " or a bare "XII. " before an English
-    // title. A numeral is well formed and in capitals, and a bare one needs a
-    // separator, so "Chapter Mild Rain" and "I Remember the Sea" keep their words.
-    QRegularExpression latinChapter{QStringLiteral("^(?:[Cc]hapter|CHAPTER)") + ctpWs() + QStringLiteral("+(?:\\d+|") +
-                                    ctpRoman() + QStringLiteral(")(?:") + ctpWs() + QStringLiteral("*") + ctpSeparator() +
-                                    ctpWs() + QStringLiteral("*|") + ctpWs() + QStringLiteral("+)")};
+    // "Chapter 12: ", "CHAPTER XII ", a whole "Chapter IV" or a bare "XII. "
+    // before an English title. A numeral is well formed and in capitals, and
+    // a bare one needs a separator, so "Chapter Mild Rain" and "I Remember the
+    // Sea" keep their words. After "Chapter", an "I" with a plain space is the
+    // pronoun ("Chapter I Remember the Sea") unless an article follows it.
+    QRegularExpression latinChapter{QStringLiteral("^(?:[Cc]hapter|CHAPTER)") + ctpWs() +
+                                    QStringLiteral("+(?:\\d+|(?!I") + ctpWs() +
+                                    QStringLiteral("+(?!(?:The|A|An)\\b)[A-Za-z])") + ctpRoman() +
+                                    QStringLiteral(")(?:") + ctpWs() + QStringLiteral("*") + ctpSeparator() +
+                                    ctpWs() + QStringLiteral("*|") + ctpWs() + QStringLiteral("+|$)")};
     QRegularExpression romanNumber{QStringLiteral("^") + ctpRoman() + ctpWs() + QStringLiteral("*") + ctpSeparator() +
                                    ctpWs() + QStringLiteral("+")};
     QRegularExpression opening{QStringLiteral("^(?:[《「“\"']|") + ctpWs() + QStringLiteral(")+")};

@@ -1,7 +1,8 @@
 #include "features/ai/domain/context_block.h"
 
-#include "features/ai/domain/token_estimate.h"
 #include "core/text.h"
+#include "features/ai/domain/token_estimate.h"
+#include "l10n/app_language.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +12,8 @@ namespace {
 
 struct ContextBlockRow {
     const QString& key;
-    const char16_t* title;
+    const char16_t* chineseTitle;
+    const char16_t* englishTitle;
     int priority;
     bool required;
     bool smartFiltered;
@@ -19,23 +21,23 @@ struct ContextBlockRow {
 
 const std::array<ContextBlockRow, 17>& contextBlockTable() {
     static const std::array<ContextBlockRow, 17> table{{
-        {contextkey::workInfo, u"作品信息", 100, true, false},
-        {contextkey::currentChapter, u"当前章节", 100, true, false},
-        {contextkey::currentChapterFulltext, u"当前章正文", 99, true, false},
-        {contextkey::outlineTargets, u"已关联大纲节点", 100, true, false},
-        {contextkey::unresolvedForeshadowing, u"未回收伏笔", 86, false, false},
-        {contextkey::chapterSummaries, u"前章摘要", 95, true, false},
-        {contextkey::chapterFulltext, u"前章全文", 90, true, false},
-        {contextkey::prevChapterTail, u"前章末尾", 93, false, false},
-        {contextkey::nextChapterSummary, u"后章概要", 72, false, false},
-        {contextkey::chapterPrompt, u"图谱创作约束", 88, false, false},
-        {contextkey::character, u"角色", 85, true, true},
-        {contextkey::rhythm, u"节奏树", 80, false, false},
-        {contextkey::bondEvent, u"人物关系", 78, false, false},
-        {contextkey::faction, u"势力", 75, false, true},
-        {contextkey::powerStage, u"成长体系", 72, false, true},
-        {contextkey::worldRule, u"世界观设定", 70, false, false},
-        {contextkey::writingNorms, u"写作规范", 88, false, false},
+        {contextkey::workInfo, u"作品信息", u"Work", 100, true, false},
+        {contextkey::currentChapter, u"当前章节", u"Current chapter", 100, true, false},
+        {contextkey::currentChapterFulltext, u"当前章正文", u"Chapter text", 99, true, false},
+        {contextkey::outlineTargets, u"已关联大纲节点", u"Linked outline nodes", 100, true, false},
+        {contextkey::unresolvedForeshadowing, u"未回收伏笔", u"Open foreshadowing", 86, false, false},
+        {contextkey::chapterSummaries, u"前章摘要", u"Earlier summaries", 95, true, false},
+        {contextkey::chapterFulltext, u"前章全文", u"Earlier chapters", 90, true, false},
+        {contextkey::prevChapterTail, u"前章末尾", u"End of the previous chapter", 93, false, false},
+        {contextkey::nextChapterSummary, u"后章概要", u"Next chapter summary", 72, false, false},
+        {contextkey::chapterPrompt, u"图谱创作约束", u"Graph constraints", 88, false, false},
+        {contextkey::character, u"角色", u"Characters", 85, true, true},
+        {contextkey::rhythm, u"节奏树", u"Beat tree", 80, false, false},
+        {contextkey::bondEvent, u"人物关系", u"Relationships", 78, false, false},
+        {contextkey::faction, u"势力", u"Factions", 75, false, true},
+        {contextkey::powerStage, u"成长体系", u"Power system", 72, false, true},
+        {contextkey::worldRule, u"世界观设定", u"World rules", 70, false, false},
+        {contextkey::writingNorms, u"写作规范", u"Writing norms", 88, false, false},
     }};
     return table;
 }
@@ -73,6 +75,11 @@ void applyContextBudget(std::vector<ContextBlock>& kept, int budget, std::vector
     kept = std::move(remaining);
 }
 
+// The title is for the author's eyes, so it follows the app's language.
+QString contextBlockTitle(const ContextBlockRow& row) {
+    return QString::fromUtf16(l10n::AppLanguage::isChinese() ? row.chineseTitle : row.englishTitle);
+}
+
 }  // namespace
 
 ContextBlock ContextBlock::of(const QString& key, int count) {
@@ -80,7 +87,7 @@ ContextBlock ContextBlock::of(const QString& key, int count) {
     block.key = key;
     block.count = count;
     if (const ContextBlockRow* row = contextBlockRow(key)) {
-        block.title = QString::fromUtf16(row->title);
+        block.title = contextBlockTitle(*row);
         block.priority = row->priority;
         block.required = row->required;
         block.smartFiltered = row->smartFiltered;
@@ -99,7 +106,7 @@ ContextBlock ContextBlock::empty(const QString& key) {
 ContextBlock ContextBlock::failure(const QString& key) {
     ContextBlock block = empty(key);
     if (const ContextBlockRow* row = contextBlockRow(key)) {
-        block.title = QString::fromUtf16(row->title);
+        block.title = contextBlockTitle(*row);
     }
     return block;
 }
@@ -128,7 +135,9 @@ bool isPlaceholderBlock(const ContextBlock& block) {
     if (block.required) return false;
     const QStringView content = text::trimmedView(block.content);
     if (content.isEmpty()) return true;
-    return content.size() <= 60 && (content.contains(u"暂无") || content.contains(u"没有可用") || content.contains(u"未配置"));
+    // The builders' "nothing here" notes: "（暂无…）" in a Chinese book, "(No …)" in an English one.
+    return content.size() <= 60 && (content.contains(u"暂无") || content.contains(u"没有可用") ||
+                                    content.contains(u"未配置") || content.startsWith(u"(No "));
 }
 
 AssembledContext AssembledContext::finish(std::vector<ContextBlock> blocks, int tokenBudget, bool analysisMode) {

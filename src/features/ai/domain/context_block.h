@@ -34,7 +34,7 @@ inline const QString writingNorms = QStringLiteral("writingNorms");
 
 struct ContextBlock {
     QString key;
-    // The Chinese display title; all a drop report keeps.
+    // The display title in the app's language; all a drop report keeps.
     QString title;
     int priority = 50;
     // Never dropped by a budget nor taken for a placeholder.

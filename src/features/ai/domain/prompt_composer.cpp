@@ -11,6 +11,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quillory::ai {
 namespace {
@@ -65,11 +66,30 @@ QString composerRatio(double ratio) {
     return number;
 }
 
+// The expand request counts characters; an English book reads its band in
+// the selection's words, in the same proportion.
+struct ExpandBand {
+    qint64 source = 0;
+    qint64 min = 0;
+    qint64 max = 0;
+};
+
+ExpandBand composerExpandBand(const AiExpandRequest& request, const std::optional<QString>& selected,
+                              WritingOutputLanguage language) {
+    if (language != WritingOutputLanguage::english || !selected || request.sourceChars <= 0) {
+        return {request.sourceChars, request.minChars, request.maxChars};
+    }
+    const qint64 words = AiWritingRequestParameterRenderer::lengthInUnit(*selected, language);
+    const double perChar = static_cast<double>(words) / static_cast<double>(request.sourceChars);
+    return {words, std::max<qint64>(1, std::llround(static_cast<double>(request.minChars) * perChar)),
+            std::max<qint64>(1, std::llround(static_cast<double>(request.maxChars) * perChar))};
+}
+
 // The norms ask for Simplified Chinese; another chapter language takes that
 // clause's place, or a line of its own when the norms hold none.
 const QString kChineseOutputClause = QStringLiteral("使用简体中文");
 const QString kEnglishOutputClause = QStringLiteral("使用英文写作（write in English）");
-const QString kEnglishOutputLine = QStringLiteral("【输出语言】使用英文写作（write in English）。");
+const QString kEnglishOutputLine = QStringLiteral("[Output language] Write in English.");
 
 }  // namespace
 
@@ -86,7 +106,7 @@ QString composerSystem(AiFunctionType type, const ComposerBlocks& blocks, Writin
     // Analyses answer in the book's language too: their values are the author's to read.
     const bool english = language == WritingOutputLanguage::english;
     bool languageSaid = false;
-    const PromptTexts& t = promptTexts();
+    const PromptTexts& t = promptTexts(language);
     QString out;
     composerLine(out, t.roles[static_cast<std::size_t>(type)]);
     if (type == AiFunctionType::analyzeChapter) composerLine(out, t.analysisEvidence);
@@ -101,7 +121,7 @@ QString composerSystem(AiFunctionType type, const ComposerBlocks& blocks, Writin
         composerLine(out, norms);
     }
     if (isWritingAction(type)) {
-        const QString rules = formatAntiAiRules();
+        const QString rules = formatAntiAiRules(language);
         if (!rules.isEmpty()) composerLine(out, u'\n' + rules);
     }
     if (english && !languageSaid) composerLine(out, u'\n' + kEnglishOutputLine);
@@ -109,7 +129,8 @@ QString composerSystem(AiFunctionType type, const ComposerBlocks& blocks, Writin
 }
 
 QString composerUser(AiFunctionType type, const ComposerBlocks& blocks, const PromptComposerInputs& inputs) {
-    const PromptTexts& t = promptTexts();
+    const WritingOutputLanguage language = inputs.outputLanguage;
+    const PromptTexts& t = promptTexts(language);
     const std::shared_ptr<const AiPromptRecipe> recipe = AiPromptRecipeCatalog::defaultsForFunction(type);
     const bool rewrites =
         type == AiFunctionType::expand || type == AiFunctionType::condense || type == AiFunctionType::polish;
@@ -131,16 +152,20 @@ QString composerUser(AiFunctionType type, const ComposerBlocks& blocks, const Pr
         out += u'\n';
     }
     if (inputs.writingOptions) {
-        const qint64 sourceChars = inputs.selectedText ? inputs.selectedText->size() : 0;
-        composerLine(out, AiWritingRequestParameterRenderer::render(*inputs.writingOptions, sourceChars));
+        const qint64 sourceLength = inputs.selectedText ? AiWritingRequestParameterRenderer::lengthInUnit(
+                                                              *inputs.selectedText, language)
+                                                        : 0;
+        composerLine(
+            out, AiWritingRequestParameterRenderer::render(*inputs.writingOptions, sourceLength, language));
         out += u'\n';
     }
     if (type == AiFunctionType::expand && inputs.expandRequest) {
         const AiExpandRequest& request = *inputs.expandRequest;
         composerLine(out, t.expandTargetMarker);
-        composerLine(out, t.expandSourcePrefix + QString::number(request.sourceChars) + t.expandRatioPrefix +
-                              composerRatio(request.ratio) + t.expandBandPrefix + QString::number(request.minChars) +
-                              u'-' + QString::number(request.maxChars) + t.expandBandSuffix);
+        const ExpandBand band = composerExpandBand(request, inputs.selectedText, language);
+        composerLine(out, t.expandSourcePrefix + QString::number(band.source) + t.expandRatioPrefix +
+                              composerRatio(request.ratio) + t.expandBandPrefix + QString::number(band.min) +
+                              u'-' + QString::number(band.max) + t.expandBandSuffix);
         composerLine(out, t.expandKeepNodes);
         out += u'\n';
     }
@@ -157,13 +182,13 @@ QString composerUser(AiFunctionType type, const ComposerBlocks& blocks, const Pr
         composerLine(out, wish);
         out += u'\n';
     }
-    composerLine(out, formatRecipeContract(*recipe));
-    const QString hint = formatWritingOutputHint(type, *recipe);
+    composerLine(out, formatRecipeContract(*recipe, language));
+    const QString hint = formatWritingOutputHint(type, *recipe, language);
     if (!hint.isEmpty()) {
         out += u'\n';
         composerLine(out, hint);
     }
-    const QString constraint = formatLengthConstraint(type, *recipe);
+    const QString constraint = formatLengthConstraint(type, *recipe, language);
     if (!constraint.isEmpty()) {
         out += u'\n';
         composerLine(out, constraint);

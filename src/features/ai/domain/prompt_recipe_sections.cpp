@@ -6,35 +6,54 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
+
 namespace quillory::ai {
 namespace {
 
-QString sectionsLengthBand(const AiOutputContract& contract) {
+// A recipe length, kept in Chinese characters, in the texts' unit; never below one.
+QString sectionsLength(int chars, const PromptTexts& t) {
+    if (t.lengthPerChineseChar == 1.0) return QString::number(chars);
+    return QString::number(std::max<qint64>(1, std::llround(chars * t.lengthPerChineseChar)));
+}
+
+QString sectionsLengthBand(const AiOutputContract& contract, const PromptTexts& t) {
     if (contract.minLength && contract.maxLength) {
-        return QString::number(*contract.minLength) + u'-' + QString::number(*contract.maxLength);
+        return sectionsLength(*contract.minLength, t) + u'-' + sectionsLength(*contract.maxLength, t);
     }
-    if (contract.minLength) return QStringLiteral(">=") + QString::number(*contract.minLength);
-    if (contract.maxLength) return QStringLiteral("<=") + QString::number(*contract.maxLength);
+    if (contract.minLength) return QStringLiteral(">=") + sectionsLength(*contract.minLength, t);
+    if (contract.maxLength) return QStringLiteral("<=") + sectionsLength(*contract.maxLength, t);
     return QStringLiteral("unbounded");
 }
 
-QString sectionsLengthRule(const AiOutputContract& contract) {
-    const PromptTexts& t = promptTexts();
-    const QString given = text::trimmed(contract.lengthInstruction.value_or(QString()));
+// The recipe's own instruction, or the texts' rendering of it where they have one.
+QString sectionsGivenInstruction(const AiPromptRecipe& recipe, const PromptTexts& t) {
+    for (const auto& [recipeId, instruction] : t.recipeLengthInstructions) {
+        if (recipeId == recipe.recipeId && recipe.outputContract.lengthInstruction) return instruction;
+    }
+    return text::trimmed(recipe.outputContract.lengthInstruction.value_or(QString()));
+}
+
+QString sectionsLengthRule(const AiPromptRecipe& recipe, const PromptTexts& t) {
+    const AiOutputContract& contract = recipe.outputContract;
+    const QString given = sectionsGivenInstruction(recipe, t);
     if (!given.isEmpty()) return given;
     if (contract.minLength && contract.maxLength && *contract.minLength >= 2) {
-        return t.lengthBandPrefix + QString::number(*contract.minLength) + u'-' +
-               QString::number(*contract.maxLength) + t.lengthBandSuffix;
+        return t.lengthBandPrefix + sectionsLength(*contract.minLength, t) + u'-' +
+               sectionsLength(*contract.maxLength, t) + t.lengthBandSuffix;
     }
-    if (contract.maxLength) return t.lengthAtMostPrefix + QString::number(*contract.maxLength) + t.lengthCharsSuffix;
-    if (contract.minLength) return t.lengthAtLeastPrefix + QString::number(*contract.minLength) + t.lengthCharsSuffix;
+    if (contract.maxLength)
+        return t.lengthAtMostPrefix + sectionsLength(*contract.maxLength, t) + t.lengthCharsSuffix;
+    if (contract.minLength)
+        return t.lengthAtLeastPrefix + sectionsLength(*contract.minLength, t) + t.lengthCharsSuffix;
     return {};
 }
 
 }  // namespace
 
-QString formatRecipeContract(const AiPromptRecipe& recipe) {
-    const PromptTexts& t = promptTexts();
+QString formatRecipeContract(const AiPromptRecipe& recipe, WritingOutputLanguage language) {
+    const PromptTexts& t = promptTexts(language);
     const AiOutputContract& contract = recipe.outputContract;
     const AiSelectionPolicy& selection = recipe.selectionPolicy;
     QStringList lines = {
@@ -42,9 +61,10 @@ QString formatRecipeContract(const AiPromptRecipe& recipe) {
         t.contractRecipeId + recipe.recipeId,
         t.contractResultTarget + aiResultTargetName(contract.target),
         t.contractFactPolicy + aiFactPolicyName(contract.factPolicy),
-        t.contractLength + sectionsLengthBand(contract),
+        t.contractLength + sectionsLengthBand(contract, t),
         t.contractCandidateCount + QString::number(contract.candidateCount),
-        t.contractSelectionRequired + (selection.requiresSelection ? QStringLiteral("true") : QStringLiteral("false")),
+        t.contractSelectionRequired +
+            (selection.requiresSelection ? QStringLiteral("true") : QStringLiteral("false")),
     };
     if (selection.beforeChars >= 1) lines.append(t.contractBeforeChars + QString::number(selection.beforeChars));
     if (selection.afterChars >= 1) lines.append(t.contractAfterChars + QString::number(selection.afterChars));
@@ -57,19 +77,21 @@ QString formatRecipeContract(const AiPromptRecipe& recipe) {
     return lines.join(u'\n');
 }
 
-QString formatWritingOutputHint(AiFunctionType type, const AiPromptRecipe& recipe) {
+QString formatWritingOutputHint(AiFunctionType type, const AiPromptRecipe& recipe,
+                                WritingOutputLanguage language) {
     const int candidates = recipe.outputContract.candidateCount;
     if (!isWritingAction(type) || type == AiFunctionType::nextHint || candidates <= 1) return {};
-    const PromptTexts& t = promptTexts();
+    const PromptTexts& t = promptTexts(language);
     return t.multiCandidateMarker + u'\n' + t.multiCandidateCountPrefix + QString::number(candidates) +
            t.multiCandidateCountSuffix + u'\n' + t.multiCandidateExample + u'\n' + t.multiCandidateClosing;
 }
 
-QString formatLengthConstraint(AiFunctionType type, const AiPromptRecipe& recipe) {
+QString formatLengthConstraint(AiFunctionType type, const AiPromptRecipe& recipe,
+                               WritingOutputLanguage language) {
     if (!isWritingAction(type)) return {};
-    const QString rule = sectionsLengthRule(recipe.outputContract);
+    const PromptTexts& t = promptTexts(language);
+    const QString rule = sectionsLengthRule(recipe, t);
     if (rule.isEmpty()) return {};
-    const PromptTexts& t = promptTexts();
     const bool single = recipe.outputContract.candidateCount < 2 || type == AiFunctionType::nextHint;
     return t.lengthMarker + u'\n' + rule + u'\n' + t.lengthDiscardWarning + u'\n' +
            (single ? t.lengthSingleEnding : t.lengthCandidatesEnding);

@@ -269,6 +269,7 @@ worldElements 只放 rule/item/technique 三类，name 最多20个中文字符�
     t.lengthDiscardWarning = promptText(u8R"txt(超出长度的内容会被直接丢弃，因此宁可写得紧凑，也不能超长。)txt");
     t.lengthSingleEnding = promptText(u8R"txt(必须输出完整句子：禁止在句子中间停止，最后一个字必须是句末标点。)txt");
     t.lengthCandidatesEnding = promptText(u8R"txt(每个候选都必须是完整句子：禁止在句子中间停止，每个候选的末字为句末标点。)txt");
+    t.lengthUnit = promptText(u8R"txt(字)txt");
     t.forbiddenRulesMarker = promptText(u8R"txt(【禁止事项】)txt");
     t.encouragedRulesMarker = promptText(u8R"txt(【鼓励做法】)txt");
     t.antiAiRules = {
@@ -293,9 +294,10 @@ worldElements 只放 rule/item/technique 三类，name 最多20个中文字符�
 
 }  // namespace
 
-const PromptTexts& promptTexts() {
-    static const PromptTexts texts = buildPromptTexts();
-    return texts;
+const PromptTexts& promptTexts(WritingOutputLanguage language) {
+    static const PromptTexts chinese = buildPromptTexts();
+    static const PromptTexts english = buildEnglishPromptTexts();
+    return language == WritingOutputLanguage::english ? english : chinese;
 }
 
 }  // namespace quillory::ai

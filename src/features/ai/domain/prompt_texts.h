@@ -4,10 +4,12 @@
 
 #include "features/ai/domain/ai_function_type.h"
 #include "features/ai/domain/anti_ai_rule.h"
+#include "features/ai/domain/writing_output_language.h"
 
 #include <QString>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace quillory::ai {
@@ -69,12 +71,22 @@ struct PromptTexts {
     QString lengthSingleEnding;
     QString lengthCandidatesEnding;
 
+    // The unit lengths are counted in, and how a length in Chinese characters
+    // (the recipes' unit) reads in it.
+    QString lengthUnit;
+    double lengthPerChineseChar = 1.0;
+    // By recipe id: the recipe's own length instruction in this language;
+    // empty where the recipe's stands.
+    std::vector<std::pair<QString, QString>> recipeLengthInstructions;
+
     QString forbiddenRulesMarker;
     QString encouragedRulesMarker;
     std::vector<AntiAiRule> antiAiRules;
 };
 
-// Built once.
-const PromptTexts& promptTexts();
+// Each language's set is built once; Chinese is the set the recipes are written in.
+const PromptTexts& promptTexts(WritingOutputLanguage language = WritingOutputLanguage::chinese);
+// The English set, built by promptTexts.
+PromptTexts buildEnglishPromptTexts();
 
 }  // namespace quillory::ai

@@ -168,7 +168,9 @@ QString aiPanelInstruction(const QString& hint, const std::vector<AiWritingFocus
     if (focuses.empty()) return hint.trimmed();
     QStringList labels;
     for (const AiWritingFocus focus : focuses) labels.append(aiWritingFocusLabel(focus));
-    const QString instruction = textOfKey("aiExpandFocusInstruction", {{QStringLiteral("focuses"), labels.join(u"、"_qs)}});
+    const QString instruction =
+        textOfKey("aiExpandFocusInstruction",
+                  {{QStringLiteral("focuses"), labels.join(l10n::AppLanguage::listSeparator())}});
     return (hint + u'\n' + instruction).trimmed();
 }
 
@@ -298,7 +300,10 @@ void AiWritingApproximateCharsControl::refresh() {
     }
     const double shown = aiNearestPreset(choices_, current);
     shown_ = int(std::lround(shown));
-    const QString label = textOfKey("aiWritingCharacterCount", {{QStringLiteral("count"), QString::number(shown_)}});
+    // The prompt counts an English book's length in words, so the label does too.
+    const bool words = controller_.outputLanguage() == WritingOutputLanguage::english;
+    const QString label = textOfKey(words ? "aiWritingWordCount" : "aiWritingCharacterCount",
+                                    {{QStringLiteral("count"), QString::number(shown_)}});
     value_->setText(label);
     if (slider_ != nullptr) {
         const QSignalBlocker quiet(slider_);

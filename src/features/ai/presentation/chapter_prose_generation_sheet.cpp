@@ -17,6 +17,7 @@
 #include "features/ai/presentation/chapter_generation_sheet_parts.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "l10n/app_language.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
@@ -565,7 +566,7 @@ QWidget* ChapterProseGenerationSheet::buildChecks() {
                                                     {QStringLiteral("max"), QString::number(checks.maxChars)}}),
             QStringLiteral("chapter-prose-check-chars"));
     }
-    const QString separator = QStringLiteral("、");
+    const QString separator = l10n::AppLanguage::listSeparator();
     if (checks.leaksNextChapter()) {
         add(false, cpsText("aiChapterProseCheckLeak", {{QStringLiteral("terms"), checks.nextChapterLeaks.join(separator)}}),
             QStringLiteral("chapter-prose-check-leak"));

@@ -176,8 +176,9 @@ public:
         if (!report_.completePlanTitles.isEmpty()) {
             column->addWidget(rnsdTextLabel(rhythmSummaryText(u"将先补齐以下下级："_qs, u"Will complete these children first:"_qs),
                                         u"titleMedium"_qs, this));
-            column->addWidget(rnsdTextLabel(report_.completePlanTitles.join(u"、"_qs), u"bodyMedium"_qs, this,
-                                        u"rhythm-summary-plan"_qs));
+            column->addWidget(
+                rnsdTextLabel(report_.completePlanTitles.join(l10n::AppLanguage::listSeparator()),
+                              u"bodyMedium"_qs, this, u"rhythm-summary-plan"_qs));
         }
         hint_ = rnsdTextLabel(rhythmSummaryText(u"请先处理上面的阻断项。"_qs, u"Resolve the blockers above first."_qs),
                           u"bodySmall"_qs, this, u"rhythm-summary-resolve-hint"_qs);

@@ -8,6 +8,7 @@
 #include "data/database/app_database.h"
 #include "features/story/data/story_repository_errors.h"
 #include "features/story/data/story_sql.h"
+#include "l10n/app_language.h"
 
 namespace quillory::story {
 namespace {
@@ -57,10 +58,26 @@ json::Json writingNormsPayload() {
 
 }  // namespace
 
-const QString StoryBlockStore::kWritingNormsTitle = QStringLiteral("AI 写作基础规范");
-const QString StoryBlockStore::kWritingNormsSummary = QStringLiteral(
-    "已确认的人物、设定与大纲为准，不新增未确认事实；保持人物语气与关系一致，不擅自改变立场；"
-    "使用简体中文，长短句交错，避免堆砌形容词；单章结尾留一个可续写的钩子，不写超出本章目标的情节。");
+QString StoryBlockStore::writingNormsTitle() {
+    return l10n::AppLanguage::isChinese() ? QStringLiteral("AI 写作基础规范")
+                                          : QStringLiteral("AI writing norms");
+}
+
+QString StoryBlockStore::writingNormsSummary() {
+    if (l10n::AppLanguage::isChinese()) {
+        return QStringLiteral(
+            "已确认的人物、设定与大纲为准，不新增未确认事实；保持人物语气与关系一致，不擅自改变立场；"
+            "使用简体中文，长短句交错，避免堆砌形容词；单章结尾留一个可续写的钩子，不写超出本章目标的情节。");
+    }
+    return QStringLiteral(
+        "Confirmed characters, settings and the outline stand; add no unconfirmed facts. Keep the "
+        "characters' "
+        "voices and relationships consistent and never change where they stand without cause. Write in "
+        "English, "
+        "vary the length of sentences and avoid piling up adjectives. End each chapter on a hook to continue "
+        "from, "
+        "and write nothing beyond the chapter's goal.");
+}
 
 StoryBlockStore::StoryBlockStore(std::shared_ptr<database::AppDatabase> db, const Clock& clock, IdGenerator newId,
                                  WorldEntryValidator validator)
@@ -192,8 +209,8 @@ QCoro::Task<StoryBlock> StoryBlockStore::ensureDefaultWritingNorms(QString workI
         StoryBlockDraft draft{.workId = workId,
                               .chapterId = std::nullopt,
                               .kind = kWorldRule,
-                              .title = kWritingNormsTitle,
-                              .summary = kWritingNormsSummary,
+                              .title = writingNormsTitle(),
+                              .summary = writingNormsSummary(),
                               .payload = writingNormsPayload(),
                               .sourceType = QStringLiteral("system"),
                               .sourceRefs = {},

@@ -49,8 +49,10 @@ public:
     // Throws the world-entry check's message as a StateError.
     void validateWorldEntry(const QString& title, const QString& content) const;
 
-    static const QString kWritingNormsTitle;
-    static const QString kWritingNormsSummary;
+    // The default norms in the app's language: a new work has no text to
+    // tell its own language from, and the norms ask for writing in it.
+    static QString writingNormsTitle();
+    static QString writingNormsSummary();
 
 private:
 

@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "core/text.h"
+#include "l10n/app_language.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/panels/panel_text.h"
 
@@ -110,7 +111,7 @@ QVariant LibraryEventListModel::data(const QModelIndex& index, int role) const {
         const QStringList names = tileParticipantNames(tileDecodedPayload(event.payloadJson));
         if (names.isEmpty()) return QString();
         return text("libraryEventsParticipants", "Participants: {names}", "参与者：{names}",
-                    {{QStringLiteral("names"), names.join(QStringLiteral("、"))}});
+                    {{QStringLiteral("names"), names.join(l10n::AppLanguage::listSeparator())}});
     }
     case kConsequenceLineRole: {
         const QString consequence =

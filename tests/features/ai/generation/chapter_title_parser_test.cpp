@@ -113,6 +113,15 @@ private Q_SLOTS:
         QTest::newRow("a hyphenated word of numeral letters") << u"MIX-Up at Dawn"_qs << u"MIX-Up at Dawn"_qs;
         QTest::newRow("chapter and a word") << u"Chapter and Verse"_qs << u"Chapter and Verse"_qs;
         QTest::newRow("chapter and a word of numeral letters") << u"CHAPTER MILD RAIN"_qs << u"CHAPTER MILD RAIN"_qs;
+        QTest::newRow("chapter and the word I")
+            << u"Chapter I Remember the Sea"_qs << u"Chapter I Remember the Sea"_qs;
+        QTest::newRow("chapter, I and a colon")
+            << u"Chapter I: Remember the Sea"_qs << u"Remember the Sea"_qs;
+        QTest::newRow("chapter, I and an article") << u"Chapter I The Lamp"_qs << u"The Lamp"_qs;
+        QTest::newRow("chapter and I alone") << u"Chapter I"_qs << QString();
+        QTest::newRow("chapter and a numeral alone") << u"Chapter IV"_qs << QString();
+        QTest::newRow("chapter, IV and a colon") << u"Chapter IV: Lanterns"_qs << u"Lanterns"_qs;
+        QTest::newRow("chapter, II and a word") << u"Chapter II Remember"_qs << u"Remember"_qs;
         QTest::newRow("a Chinese chapter") << u"第三章 夜雨"_qs << u"夜雨"_qs;
     }
     void cleansALeadingChapterNumber() {

@@ -9,10 +9,13 @@
 #include "core/api_base_url_resolver.h"
 #include "features/ai/application/whole_book_analysis_preflight_service.h"
 #include "features/ai/domain/whole_book_run_errors.h"
+#include "features/ai/presentation/ai_context_preview.h"
 #include "features/ai/presentation/ai_inbox_page.h"
 #include "features/ai/presentation/ai_panel_sheet.h"
+#include "features/ai/presentation/ai_streaming_text.h"
 #include "features/ai/presentation/chapter_analysis_review_dialog.h"
 #include "features/ai/presentation/whole_book_analysis_sheets.h"
+#include "shared/cards/wrapped_text.h"
 #include "shell/app_panel.h"
 #include "shell/app_sheet.h"
 #include "shell/app_toast_service.h"
@@ -56,6 +59,8 @@ QStringList hanTextsOf(QWidget* root) {
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) check(name, button->text());
         if (auto* line = qobject_cast<QLineEdit*>(widget)) check(name, line->placeholderText());
         if (auto* field = qobject_cast<QPlainTextEdit*>(widget)) check(name, field->placeholderText());
+        if (auto* shaped = qobject_cast<cards::WrappedText*>(widget)) check(name, shaped->text());
+        if (auto* streamed = qobject_cast<AiStreamingText*>(widget)) check(name, streamed->text());
         check(name + QStringLiteral("(tip)"), widget->toolTip());
     }
     return found;
@@ -71,6 +76,7 @@ struct EnglishScreens {
         std::make_shared<const app::AppToastService>([this] { return &window; });
     std::optional<QCoro::Task<std::optional<QVariant>>> shown;
     std::optional<QCoro::Task<void>> reviewing;
+    std::optional<QCoro::Task<void>> streaming;
 
     EnglishScreens() {
         installApiBaseUrlResolver([this] { return server.apiBaseUrl(); });
@@ -80,6 +86,8 @@ struct EnglishScreens {
         window.show();
     }
     ~EnglishScreens() {
+        server.releaseHeld();
+        if (streaming) run(std::move(*streaming));
         while (app::AppPanelLayer* layer = quillory::test::openPanel(window)) layer->finish(std::nullopt);
         if (shown) run(std::move(*shown));
         if (reviewing) run(std::move(*reviewing));
@@ -143,6 +151,45 @@ struct EnglishScreens {
                        FakeQuilloryServer::eventStream(quillory::test::aigateway::parts(pieces)));
         run(sheet->startRun());
         if (!QTest::qWaitFor([&] { return sheet && sheet->controller().snapshot().phase == AiSessionPhase::reviewing; })) {
+            return nullptr;
+        }
+        return sheet;
+    }
+
+    // The panel with its context preview opened: the block names and excerpts.
+    QWidget* contextPreview() {
+        run(space.db->execute(
+            QStringLiteral("UPDATE story_works SET title = ?, summary = ? WHERE id = ?"),
+            database::sqlArgs(QStringLiteral("The Lamp-Keeper"), QStringLiteral("A keeper waits."), kWork)));
+        run(space.db->execute(QStringLiteral("UPDATE story_chapters SET title = ? WHERE work_id = ?"),
+                              database::sqlArgs(QStringLiteral("The Door"), kWork)));
+        QWidget* sheet = aiPanel(false, AiFunctionType::continueWriting);
+        if (sheet == nullptr) return nullptr;
+        auto* header = sheet->findChild<AiContextPreviewHeader*>();
+        if (header == nullptr) return nullptr;
+        header->click();
+        if (!QTest::qWaitFor(
+                [&] { return sheet->findChild<QWidget*>(QStringLiteral("aiContextRow")) != nullptr; })) {
+            return nullptr;
+        }
+        return sheet;
+    }
+
+    // A polish whose first candidate has begun to arrive and whose end is held.
+    QWidget* streamingPanel() {
+        auto* sheet = qobject_cast<AiPanelSheet*>(aiPanel(false));
+        if (sheet == nullptr) return nullptr;
+        QList<FakeQuilloryServer::StreamPart> pieces =
+            quillory::test::aigateway::parts({quillory::test::aigateway::chunkEvent(
+                QStringLiteral("【Candidate 1】\nLuo opened the door.\n【Cand"))});
+        pieces.append({quillory::test::aigateway::doneEvent(), {}, true});
+        server.enqueue(QStringLiteral("POST"), QStringLiteral("/ai/text/stream"),
+                       FakeQuilloryServer::eventStream(pieces));
+        streaming.emplace(sheet->startRun());
+        if (!QTest::qWaitFor([&] {
+                auto* text = sheet->findChild<AiStreamingText*>(QStringLiteral("aiPanelStreamingText"));
+                return text != nullptr && text->text().contains(QStringLiteral("Luo opened"));
+            })) {
             return nullptr;
         }
         return sheet;
@@ -244,9 +291,10 @@ class AiEnglishScreensTest : public QObject {
 private Q_SLOTS:
     void anEnglishScreenShowsNoHanOutsideTheContent_data() {
         QTest::addColumn<QString>("screen");
-        for (const char* screen : {"ai panel, ready", "ai panel, reviewing", "ai panel, candidates", "review dialog", "inbox",
-                                   "book preflight", "book preflight, built", "book progress", "book progress, a retry",
-                                   "book result"}) {
+        for (const char* screen :
+             {"ai panel, ready", "ai panel, context preview", "ai panel, streaming", "ai panel, reviewing",
+              "ai panel, candidates", "review dialog", "inbox", "book preflight", "book preflight, built",
+              "book progress", "book progress, a retry", "book result"}) {
             QTest::newRow(screen) << QString::fromLatin1(screen);
         }
     }
@@ -255,6 +303,8 @@ private Q_SLOTS:
         EnglishScreens screens;
         QWidget* shown = nullptr;
         if (screen == u"ai panel, ready") shown = screens.aiPanel(false);
+        if (screen == u"ai panel, context preview") shown = screens.contextPreview();
+        if (screen == u"ai panel, streaming") shown = screens.streamingPanel();
         if (screen == u"ai panel, reviewing") shown = screens.aiPanel(true);
         if (screen == u"ai panel, candidates") shown = screens.aiPanel(true, AiFunctionType::nextHint);
         if (screen == u"review dialog") shown = screens.reviewDialog();

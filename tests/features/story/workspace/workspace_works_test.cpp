@@ -239,7 +239,7 @@ private Q_SLOTS:
         const std::vector<database::StoryBlock> blocks = run(space.db->selectRows<database::StoryBlock>(
             QStringLiteral("WHERE work_id = ?"), database::sqlArgs(work.id)));
         QCOMPARE(blocks.size(), std::size_t(1));
-        QCOMPARE(blocks.front().title, StoryBlockStore::kWritingNormsTitle);
+        QCOMPARE(blocks.front().title, StoryBlockStore::writingNormsTitle());
         const bool counted = sourceType == u"user";
         QCOMPARE(space.bookedToday(stats::kChaptersCreatedMetric),
                  counted && chapters > 0 ? QStringList{work.id + QStringLiteral(" +%1").arg(chapters)} : QStringList());
