@@ -106,10 +106,14 @@ endif()
 # Warnings for our own targets; third-party headers come in as system includes.
 add_library(quillory_warnings INTERFACE)
 target_compile_options(quillory_warnings INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual
+  -Wall -Wextra -Wpedantic
+  # GCC only: clang has no locals-only form of the shadowing check (its
+  # -Wshadow also flags parameters named like fields, as in copyWith).
+  $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
+  -Wnon-virtual-dtor -Woverloaded-virtual
   -Wno-missing-field-initializers
   # In a unity batch every source but the batch file counts as a header, so
   # file-local types used by coroutine frames would warn in every batch.
-  -Wno-subobject-linkage)
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 target_compile_definitions(quillory_warnings INTERFACE
   QT_NO_KEYWORDS QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)

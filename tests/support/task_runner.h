@@ -3,7 +3,6 @@
 
 #include <QCoroTask>
 
-#include <exception>
 #include <optional>
 #include <type_traits>
 
@@ -11,37 +10,27 @@ namespace quillory::test {
 
 namespace detail {
 
-template <class T>
-QCoro::Task<std::optional<T>> capture(QCoro::Task<T> task, std::exception_ptr* error) {
-    try {
-        co_return co_await task;
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    co_return std::nullopt;
-}
+// Waits for a task on a nested event loop and rethrows what it threw
+// (QCoro::waitFor alone would wait forever for a task that throws). Defined
+// once in the support library, so a suite compiles the waiting and catching
+// coroutines once in all, not once for every result type it runs.
+void runToEnd(QCoro::Task<void> task);
 
-inline QCoro::Task<bool> capture(QCoro::Task<void> task, std::exception_ptr* error) {
-    try {
-        co_await task;
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    co_return true;
+template <class T>
+QCoro::Task<void> keepResult(QCoro::Task<T> task, std::optional<T>* result) {
+    T value = co_await task;
+    result->emplace(std::move(value));
 }
 
 }  // namespace detail
 
-// Waits for a task on a nested event loop and rethrows what it threw
-// (QCoro::waitFor alone would wait forever for a task that throws).
 template <class T>
 T run(QCoro::Task<T> task) {
-    std::exception_ptr error;
-    auto result = QCoro::waitFor(detail::capture(std::move(task), &error));
-    if (error) {
-        std::rethrow_exception(error);
-    }
-    if constexpr (!std::is_void_v<T>) {
+    if constexpr (std::is_void_v<T>) {
+        detail::runToEnd(std::move(task));
+    } else {
+        std::optional<T> result;
+        detail::runToEnd(detail::keepResult(std::move(task), &result));
         return std::move(*result);
     }
 }

@@ -321,9 +321,10 @@ private:
             QTRY_VERIFY((body = product.find<desktop::DesktopPaletteBody>(QStringLiteral("desktop-command-palette"))) !=
                         nullptr);
             const std::vector<desktop::DesktopPaletteEntry> entries = body->filteredEntries();
-            const auto entry = std::find_if(entries.begin(), entries.end(), [id](const desktop::DesktopPaletteEntry& item) {
-                return item.id == QString::fromLatin1(id);
-            });
+            const auto entry = std::find_if(entries.begin(), entries.end(),
+                                            [id = id](const desktop::DesktopPaletteEntry& item) {
+                                                return item.id == QString::fromLatin1(id);
+                                            });
             QVERIFY2(entry != entries.end(), id);
             for (const char* other : {"calls:/mine/calls", "wallet:/wallet", "wallet:/wallet/ledger",
                                       "migration:/settings/migration/legacy-center",
@@ -406,9 +407,10 @@ private:
             QTRY_VERIFY((body = product.find<desktop::DesktopPaletteBody>(QStringLiteral("desktop-command-palette"))) !=
                         nullptr);
             const std::vector<desktop::DesktopPaletteEntry> entries = body->filteredEntries();
-            const auto entry = std::find_if(entries.begin(), entries.end(), [id](const desktop::DesktopPaletteEntry& item) {
-                return item.id == QString::fromLatin1(id);
-            });
+            const auto entry = std::find_if(entries.begin(), entries.end(),
+                                            [id = id](const desktop::DesktopPaletteEntry& item) {
+                                                return item.id == QString::fromLatin1(id);
+                                            });
             QVERIFY2(entry != entries.end(), id);
             Q_EMIT body->chosen(*entry);
             QPointer<app::AppPanelLayer> panel;
@@ -624,9 +626,10 @@ private:
             QTRY_VERIFY((body = product.find<desktop::DesktopPaletteBody>(QStringLiteral("desktop-command-palette"))) !=
                         nullptr);
             const std::vector<desktop::DesktopPaletteEntry> entries = body->filteredEntries();
-            const auto entry = std::find_if(entries.begin(), entries.end(), [id](const desktop::DesktopPaletteEntry& item) {
-                return item.id == QString::fromLatin1(id);
-            });
+            const auto entry = std::find_if(entries.begin(), entries.end(),
+                                            [id = id](const desktop::DesktopPaletteEntry& item) {
+                                                return item.id == QString::fromLatin1(id);
+                                            });
             QVERIFY2(entry != entries.end(), id);
             Q_EMIT body->chosen(*entry);
             QPointer<app::AppPanelLayer> panel;

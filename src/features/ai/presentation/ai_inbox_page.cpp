@@ -482,7 +482,8 @@ QWidget* AiInboxPage::buildSections(QWidget* parent, QVBoxLayout*& listLayout,
                                  l10n::textOf(QStringLiteral("inboxReferenceHint")), owner);
         });
         for (const auto& [suggestion, kind] : reference) {
-            parts.emplace_back([suggestion, kind, actions, errorOf](QWidget* owner) -> QWidget* {
+            parts.emplace_back([suggestion = suggestion, kind = kind, actions,
+                                errorOf](QWidget* owner) -> QWidget* {
                 return new AiInboxTile(*suggestion, kind, false, false, errorOf(suggestion->id),
                                        actions(*suggestion, false), owner);
             });

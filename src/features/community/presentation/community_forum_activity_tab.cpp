@@ -163,7 +163,7 @@ CommunityForumActivityTab::CommunityForumActivityTab(CommunityForumTabServices s
         chip->setObjectName(QStringLiteral("community-forum-filter-%1").arg(int(value)));
         chip->setChecked(value == filter_);
         group->addButton(chip);
-        connect(chip, &QAbstractButton::clicked, this, [this, value] { setFilter(value); });
+        connect(chip, &QAbstractButton::clicked, this, [this, value = value] { setFilter(value); });
         chipRow->addWidget(chip);
         chips_.append(chip);
     }

@@ -181,7 +181,7 @@ CommunityVerificationReviewPage::CommunityVerificationReviewPage(CommunityVerifi
         chip->setObjectName(QStringLiteral("community-review-filter-") + value.value_or(QStringLiteral("all")));
         chip->setChecked(value == filter_);
         group->addButton(chip);
-        connect(chip, &QAbstractButton::clicked, this, [this, value] { chooseFilter(value); });
+        connect(chip, &QAbstractButton::clicked, this, [this, value = value] { chooseFilter(value); });
         flow->addWidget(chip);
         chips_.append(chip);
     }

@@ -216,7 +216,8 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
             {l10n::textOf(QStringLiteral("publisherOrganizationTitle")), QStringLiteral("/calls/publisher-organization")}};
         for (const auto& [title, path] : boards) {
             add(QStringLiteral("calls:") + path, title, desktopText("Calls for works", "征稿"),
-                railIcon(appearance::AppIconRole::campaign), [this, path] { return openUtilityAt(DesktopUtilityPanel::user, path); });
+                railIcon(appearance::AppIconRole::campaign),
+                [this, path = path] { return openUtilityAt(DesktopUtilityPanel::user, path); });
         }
         // The author's submissions open in the user panel as well.
         add(QStringLiteral("submissions:/mine/submissions"), texts.communitySubmissionStatusPageTitle(),
@@ -232,7 +233,8 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
                                                        {texts.walletLedgerTitle(), QStringLiteral("/wallet/ledger")}};
         for (const auto& [title, path] : wallets) {
             add(QStringLiteral("wallet:") + path, title, texts.walletSettingsTitle(),
-                railIcon(appearance::AppIconRole::coins), [this, path] { return openUtilityAt(DesktopUtilityPanel::user, path); });
+                railIcon(appearance::AppIconRole::coins),
+                [this, path = path] { return openUtilityAt(DesktopUtilityPanel::user, path); });
         }
         // Cash earnings only for an account that may see them, as on the mine page.
         const user::UserSessionState& session = user::userSessionProvider().state();
@@ -257,9 +259,10 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
             {QStringLiteral("migrationArchiveFileTitle"), QStringLiteral("/settings/migration/legacy-archive-file")},
             {QStringLiteral("migrationCloudFileTitle"), QStringLiteral("/settings/migration/legacy-cloud-file")}};
         for (const auto& [title, path] : migrations) {
-            add(QStringLiteral("migration:") + path, l10n::textOf(title), l10n::textOf(QStringLiteral("migrationLegacyTitle")),
+            add(QStringLiteral("migration:") + path, l10n::textOf(title),
+                l10n::textOf(QStringLiteral("migrationLegacyTitle")),
                 railIcon(appearance::AppIconRole::systemUpdate),
-                [this, path] { return openUtilityAt(DesktopUtilityPanel::settings, path); });
+                [this, path = path] { return openUtilityAt(DesktopUtilityPanel::settings, path); });
         }
         if (builders_.composeForumArticle) {
             add(QStringLiteral("forum-compose"), texts.communityForumEditorCreateTitle(),
@@ -279,7 +282,7 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
         for (const auto& [title, path] : academyPages) {
             add(QStringLiteral("academy:") + path, title, desktopText("Academy", "书院"),
                 railIcon(appearance::AppIconRole::academy),
-                [this, path] { return openUtilityAt(DesktopUtilityPanel::academy, path); });
+                [this, path = path] { return openUtilityAt(DesktopUtilityPanel::academy, path); });
         }
     }
 

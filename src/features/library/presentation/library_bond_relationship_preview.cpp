@@ -74,8 +74,9 @@ QWidget* bondPreviewEventSheet(const database::StoryGraphNode& event) {
         column->addWidget(wrap);
     }
 
-    const auto addSection = [&](const QString& key, const QString& english, const QString& chinese,
-                                const QString& value) {
+    // Structured bindings are captured through initialisers: clang 14 cannot capture them by name.
+    const auto addSection = [body = body, column = column](const QString& key, const QString& english,
+                                                           const QString& chinese, const QString& value) {
         if (value.isEmpty()) return;
         column->addWidget(new BondDetailSection(bondPreviewText(key, english, chinese), value, body));
     };

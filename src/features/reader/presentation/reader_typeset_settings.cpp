@@ -154,7 +154,7 @@ ReaderTypesetSettings::ReaderTypesetSettings(const controls::SharedPanelColors& 
         button->setStyleSheet(alignStyle(colors));
         group->addButton(button);
         alignRow->addWidget(button, 1);
-        connect(button, &QPushButton::clicked, this, [this, align] {
+        connect(button, &QPushButton::clicked, this, [this, align = align] {
             update([align](ReaderStyleController& c) { c.updateTextAlign(align); });
         });
     }

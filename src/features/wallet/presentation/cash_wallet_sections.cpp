@@ -193,7 +193,7 @@ QList<QWidget*> ledgerChildren(const QList<CashRow>& rows, CashLedgerFilter filt
         chip->setObjectName(QStringLiteral("cash-ledger-filter-%1").arg(int(value)));
         chip->setChecked(value == filter);
         group->addButton(chip);
-        QObject::connect(chip, &QAbstractButton::clicked, chip, [onFilter, value] {
+        QObject::connect(chip, &QAbstractButton::clicked, chip, [onFilter, value = value] {
             if (onFilter) onFilter(value);
         });
         chips->addChip(chip);
