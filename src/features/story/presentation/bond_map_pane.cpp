@@ -150,6 +150,11 @@ std::unique_ptr<tree_canvas::TreeCanvasCardItem> BondMapPane::buildDragGhost(con
     return std::make_unique<BondMapNodeCard>(*node, look, tree_canvas::TreeCardActions{}, nullptr, nullptr);
 }
 
+std::unique_ptr<tree_canvas::TreeCanvasCardItem> BondMapPane::dragGhost(const QString& nodeId,
+                                                                       tree_canvas::TreeEdgeAxis axis) const {
+    return buildDragGhost(nodeId, axis);
+}
+
 void BondMapPane::toggleCollapse(const QString& nodeId) {
     // Keeps the toggled card in place and pulls newly shown events 24 inside the view.
     canvas()->toggleAndSettle(nodeId, collapsed_.contains(nodeId), [this, &nodeId] {

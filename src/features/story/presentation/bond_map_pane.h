@@ -75,9 +75,7 @@ private:
 
     void reorderNode(const QString& nodeId, int index) override;
     std::unique_ptr<tree_canvas::TreeCanvasCardItem> dragGhost(const QString& nodeId,
-                                                               tree_canvas::TreeEdgeAxis axis) const override {
-        return buildDragGhost(nodeId, axis);
-    }
+                                                               tree_canvas::TreeEdgeAxis axis) const override;
 
     BondMapCallbacks callbacks_;
     tree_canvas::TreeSelection* selection_;
