@@ -113,6 +113,23 @@ private Q_SLOTS:
         QCOMPARE(pane.canvas()->objectName(), QStringLiteral("sample-canvas-%1").arg(pane.canvas()->generation()));
     }
 
+    // The first build of a map lays it out and fits it into the pane.
+    void aFirstBuildFitsTheMap() {
+        std::optional<QString> toolbarNode;
+        SamplePane pane(setupNamed({}), &toolbarNode);
+        pane.resize(160, 120);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        pane.canvas()->setLayoutSignature("first");
+        pane.build();
+        TreeCanvasView* view = pane.canvas();
+        const auto fitted = [view] {
+            const QRectF shown = view->viewportMatrix().mapRect(view->graph()->bounds());
+            return view->scale() < 1 && QRectF(view->viewport()->rect()).adjusted(-1, -1, 1, 1).contains(shown);
+        };
+        QTRY_VERIFY(fitted());
+    }
+
     void theControlsRiseAboveAToolbar_data() {
         QTest::addColumn<bool>("toolbarShown");
         QTest::addColumn<int>("bottomGap");
