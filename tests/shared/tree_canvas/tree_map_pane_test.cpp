@@ -130,6 +130,25 @@ private Q_SLOTS:
         QTRY_VERIFY(fitted());
     }
 
+    void theLayoutSignatureNamesWhatTheLayoutDependsOn_data() {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("summary");
+        QTest::addColumn<QString>("signature");
+        QTest::newRow("unset") << -1 << int(TreeEdgeStyle::Dashed) << true << QStringLiteral("null:dashed:true");
+        QTest::newRow("right and down") << int(TreeOrientation::RightDown) << int(TreeEdgeStyle::Curve) << false
+                                        << QStringLiteral("rightDown:curve:false");
+    }
+    void theLayoutSignatureNamesWhatTheLayoutDependsOn() {
+        QFETCH(int, orientation);
+        QFETCH(int, style);
+        QFETCH(bool, summary);
+        QFETCH(QString, signature);
+        const std::optional<TreeOrientation> shown =
+            orientation < 0 ? std::nullopt : std::optional<TreeOrientation>(TreeOrientation(orientation));
+        QCOMPARE(treeLayoutSignature(shown, TreeEdgeStyle(style), summary), signature);
+    }
+
     void theControlsRiseAboveAToolbar_data() {
         QTest::addColumn<bool>("toolbarShown");
         QTest::addColumn<int>("bottomGap");

@@ -35,10 +35,7 @@ std::vector<BondVisibleNode> bondVisibleNodes(const BondOutlineNode& root, const
 }
 
 QString bondLayoutSignature(const BondRelationshipViewPreferences& preferences) {
-    const QString orientation =
-        preferences.orientation ? tree_canvas::storageValue(*preferences.orientation) : QStringLiteral("null");
-    return orientation + u':' + tree_canvas::storageValue(preferences.edgeStyle) + u':' +
-           (preferences.showSummary ? QStringLiteral("true") : QStringLiteral("false"));
+    return tree_canvas::treeLayoutSignature(preferences.orientation, preferences.edgeStyle, preferences.showSummary);
 }
 
 // What one build shows; the cards are made from it, also when the canvas

@@ -92,9 +92,7 @@ std::unique_ptr<tree_canvas::TreeCanvasCardItem> RhythmMapPane::dragGhost(const 
 RhythmMapPane::~RhythmMapPane() = default;
 
 QString RhythmMapPane::layoutSignature(const RhythmTreeViewPreferences& preferences) {
-    return (preferences.orientation ? tree_canvas::storageValue(*preferences.orientation) : kSignatureNone) + ':' +
-           tree_canvas::storageValue(preferences.edgeStyle) + ':' +
-           (preferences.showSummary ? QStringLiteral("true") : QStringLiteral("false"));
+    return tree_canvas::treeLayoutSignature(preferences.orientation, preferences.edgeStyle, preferences.showSummary);
 }
 
 void RhythmMapPane::rebuild(std::shared_ptr<const RhythmTreeOutline> outline, const RhythmOutlineChapters& chapters,

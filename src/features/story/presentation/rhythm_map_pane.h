@@ -42,7 +42,6 @@ class RhythmMapPane final : public tree_canvas::TreeMapPane {
     Q_OBJECT
 
 public:
-    static inline const QString kSignatureNone = QStringLiteral("null");
     static inline const QString kCanvasKeyPrefix = QStringLiteral("rhythm-canvas-");
 
     explicit RhythmMapPane(RhythmMapCallbacks callbacks, QWidget* parent = nullptr);
