@@ -49,6 +49,11 @@ QString storageValue(TreeOrientation orientation) { return treeValueName(kOrient
 
 QString storageValue(TreeEdgeStyle style) { return treeValueName(kEdgeStyleNames, style); }
 
+QString treeLayoutSignature(const std::optional<TreeOrientation>& orientation, TreeEdgeStyle style, bool showSummary) {
+    return (orientation ? storageValue(*orientation) : QStringLiteral("null")) + u':' + storageValue(style) + u':' +
+           (showSummary ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
 template <>
 std::optional<TreeOrientation> fromStorageValue<TreeOrientation>(QStringView text) {
     return treeValueNamed(kOrientationNames, text);

@@ -22,6 +22,9 @@ TreeEdgeAxis edgeAxisOf(TreeOrientation orientation);
 QString storageValue(TreeOrientation orientation);
 // "curve", "orthogonal", "dashed".
 QString storageValue(TreeEdgeStyle style);
+// What a map's layout depends on, as "rightDown:curve:false" ("null" for an
+// unset orientation): a new one lays the map out afresh.
+QString treeLayoutSignature(const std::optional<TreeOrientation>& orientation, TreeEdgeStyle style, bool showSummary);
 
 // The value whose name equals text exactly (case-sensitive), else none.
 template <typename Enum>

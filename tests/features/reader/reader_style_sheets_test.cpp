@@ -19,6 +19,7 @@
 #include "features/reader/presentation/reader_setting_slider.h"
 #include "features/reader/presentation/reader_settings_sheet.h"
 #include "features/reader/presentation/reader_typeset_settings.h"
+#include "features/reader/presentation/reader_typeset_sheet.h"
 #include "l10n/localization_scope.h"
 #include "l10n/localized_text.h"
 #include "l10n/quillory_asset_loader.h"
@@ -39,6 +40,7 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -253,6 +255,54 @@ private Q_SLOTS:
         QVERIFY(!options.at(1).preset);
     }
 
+    // The one typesetting sheet takes its page's names, texts, smallest size
+    // and spacing; it hands every step to the page, and reports the style
+    // only when it moved.
+    void theTypesetSheetTakesItsPagesLook_data() {
+        QTest::addColumn<double>("minFontSize");
+        QTest::addColumn<int>("gapAfterFonts");
+        QTest::newRow("from 13, no gap") << 13.0 << 0;
+        QTest::newRow("from 14, a gap of 4") << 14.0 << 4;
+    }
+
+    void theTypesetSheetTakesItsPagesLook() {
+        QFETCH(double, minFontSize);
+        QFETCH(int, gapAfterFonts);
+        GatedFonts fonts;
+        QuickCalls calls;
+        ReaderStyleState style;
+        style.fontSize = minFontSize;
+        ReaderTypesetSheet sheet(*fonts.fonts, {&fonts.assets, &fonts.loader, u"zh"_qs}, lightColors(), style,
+                                 {.objectPrefix = u"sample-typeset"_qs,
+                                  .fontTitle = u"Typeface"_qs,
+                                  .fontSizeLabel = u"Size"_qs,
+                                  .minFontSize = minFontSize,
+                                  .gapAfterFonts = gapAfterFonts,
+                                  .extraBottomSpace = 20},
+                                 calls.actions());
+        QCOMPARE(sheet.objectName(), u"sample-typeset-sheet"_qs);
+        for (const QString& part : {u"fonts"_qs, u"size"_qs, u"line-height"_qs, u"paragraph-spacing"_qs}) {
+            QVERIFY2(sheet.findChild<QWidget*>(u"sample-typeset-"_qs + part), qPrintable(part));
+        }
+        bool titled = false;
+        for (const QLabel* label : sheet.findChildren<QLabel*>()) titled = titled || label->text() == u"Typeface"_qs;
+        QVERIFY(titled);
+        const QList<QWidget*> gaps = sheet.findChildren<QWidget*>();
+        const bool hasGap = std::any_of(gaps.cbegin(), gaps.cend(), [gapAfterFonts](const QWidget* widget) {
+            return gapAfterFonts > 0 && widget->minimumHeight() == gapAfterFonts &&
+                   widget->maximumHeight() == gapAfterFonts && widget->children().isEmpty();
+        });
+        QCOMPARE(hasGap, gapAfterFonts > 0);
+
+        QSignalSpy moved(&sheet, &ReaderTypesetSheet::styleChanged);
+        sheet.adjustFontSize(-1);
+        QCOMPARE(calls.calls, QStringList{QStringLiteral("size %1").arg(minFontSize)});
+        QCOMPARE(moved.count(), 0);
+        sheet.adjustFontSize(1);
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(sheet.style().fontSize, minFontSize + 1);
+    }
+
     void theFontSizeStepsWithinItsRange_data() {
         QTest::addColumn<double>("start");
         QTest::addColumn<int>("delta");
@@ -304,10 +354,10 @@ private Q_SLOTS:
         ReaderQuickTypesetSheet sheet(*fonts.fonts, {&fonts.assets, &fonts.loader, u"zh"_qs}, lightColors(), style,
                                       calls.actions());
         QTRY_VERIFY(sheet.areFontOptionsReady());
-        QCOMPARE(sheet.resolveSelectedFontIdForOptions(), u"alpha"_qs);
-        run(sheet.selectQuickFont(u"system-default"_qs));
+        QCOMPARE(sheet.resolveSelectedFontId(), u"alpha"_qs);
+        run(sheet.selectFont(u"system-default"_qs));
         QCOMPARE(calls.calls, (QStringList{u"custom none"_qs, u"preset"_qs}));
-        QCOMPARE(sheet.resolveSelectedFontIdForOptions(), u"system-default"_qs);
+        QCOMPARE(sheet.resolveSelectedFontId(), u"system-default"_qs);
     }
 
     void aCatalogueFontIsSetOnlyOnceLoaded() {
@@ -318,21 +368,21 @@ private Q_SLOTS:
             *fonts.fonts, appearance::SharedFontCardContext{&fonts.assets, &fonts.loader, u"zh"_qs}, lightColors(),
             ReaderStyleState{}, calls.actions());
         QTRY_VERIFY(sheet->areFontOptionsReady());
-        QCoro::Task<void> choosing = sheet->selectQuickFont(u"alpha"_qs);
+        QCoro::Task<void> choosing = sheet->selectFont(u"alpha"_qs);
         QCOMPARE(sheet->loadingFontId(), std::optional(u"alpha"_qs));
         QVERIFY(calls.calls.isEmpty());
         gate->finish();
         run(std::move(choosing));
         QCOMPARE(calls.calls, QStringList{u"custom alphaserif"_qs});
-        QCOMPARE(sheet->resolveSelectedFontIdForOptions(), u"alpha"_qs);
+        QCOMPARE(sheet->resolveSelectedFontId(), u"alpha"_qs);
         QVERIFY(!sheet->loadingFontId());
         // A font that cannot load keeps the previous one, silently.
-        run(sheet->selectQuickFont(u"lost"_qs));
+        run(sheet->selectFont(u"lost"_qs));
         QCOMPARE(calls.calls, QStringList{u"custom alphaserif"_qs});
-        QCOMPARE(sheet->resolveSelectedFontIdForOptions(), u"alpha"_qs);
+        QCOMPARE(sheet->resolveSelectedFontId(), u"alpha"_qs);
         // A load that ends after the sheet closed is dropped.
         const std::shared_ptr<SharedCompletion> late = fonts.assets.gate(u"assets/fonts/Upper.TTF"_qs);
-        QCoro::Task<void> lateChoice = sheet->selectQuickFont(u"upper"_qs);
+        QCoro::Task<void> lateChoice = sheet->selectFont(u"upper"_qs);
         sheet.reset();
         late->finish();
         run(std::move(lateChoice));
@@ -348,7 +398,7 @@ private Q_SLOTS:
         ReaderQuickTypesetSheet sheet(*fonts.fonts, {&fonts.assets, &fonts.loader, u"zh"_qs}, lightColors(), style,
                                       calls.actions());
         QTRY_VERIFY(sheet.areFontOptionsReady());
-        QCOMPARE(sheet.resolveSelectedFontIdForOptions(), u"upper"_qs);
+        QCOMPARE(sheet.resolveSelectedFontId(), u"upper"_qs);
     }
 
     void brightnessStaysWithinItsRange_data() {

@@ -1,18 +1,11 @@
 #include "features/library/presentation/library_character_batch_create_page.h"
 
-#include "core/uncaught_failure.h"
-#include "features/library/presentation/library_character_page_bar.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story_bible/domain/story_character_generator.h"
 #include "features/story_bible/presentation/story_character_batch_generate_editor.h"
 #include "features/story/presentation/story_character_strings.h"
-#include "shared/controls/app_primary_action_button.h"
-#include "shell/app_navigator.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
-
-#include <exception>
+#include <QPushButton>
 
 namespace quillory::library {
 namespace {
@@ -23,22 +16,15 @@ const QString kCharacterBatchCreateFailureTag = QStringLiteral("library-characte
 
 LibraryCharacterBatchCreatePage::LibraryCharacterBatchCreatePage(LibraryCharacterBatchCreatePageInputs inputs,
                                                                  QWidget* parent)
-    : QWidget(parent), inputs_(std::move(inputs)) {
-    setObjectName(QStringLiteral("library-character-batch-create-page"));
+    : LibraryCharacterFormPage({.objectName = QStringLiteral("library-character-batch-create-page"),
+                                .barPrefix = QStringLiteral("library-character-batch-create"),
+                                .title = story_bible::StoryCharacterStrings::of().batchAddCharacters(),
+                                .failureTag = kCharacterBatchCreateFailureTag,
+                                .exit = {inputs.embedded, inputs.navigator, inputs.closeDialog, inputs.showError}},
+                               parent),
+      inputs_(std::move(inputs)) {
     const story_bible::StoryCharacterStrings strings = story_bible::StoryCharacterStrings::of();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    LibraryCharacterPageBarSpec bar;
-    bar.objectPrefix = QStringLiteral("library-character-batch-create");
-    bar.title = strings.batchAddCharacters();
-    bar.embedded = inputs_.embedded;
-    bar.back = [this] {
-        if (app::AppNavigator* navigator = inputs_.navigator ? inputs_.navigator() : nullptr) navigator->maybePop();
-    };
-    bar.close = [this] { finish(false); };
-    column->addLayout(buildLibraryCharacterPageBar(this, std::move(bar)));
+    addBar();
 
     story_bible::StoryCharacterBatchGenerateEditorInputs editor;
     editor.repository = inputs_.workspace ? inputs_.workspace->storyRepository() : nullptr;
@@ -52,47 +38,24 @@ LibraryCharacterBatchCreatePage::LibraryCharacterBatchCreatePage(LibraryCharacte
     editor.randomSource = inputs_.randomSource;
     editor.save = inputs_.save;
     editor_ = new story_bible::StoryCharacterBatchGenerateEditor(std::move(editor), this);
-    column->addWidget(editor_, 1);
-
-    auto* bottom = new QHBoxLayout();
-    bottom->setContentsMargins(16, 8, 16, 12);
+    addBody(editor_);
     // Always enabled: the editor ignores it while its list is empty or a store runs.
-    saveAll_ = new controls::AppPrimaryActionButton(
-        strings.saveAll(), [this] { spawnReported(saveAll(), kCharacterBatchCreateFailureTag); },
-        controls::AppPrimaryActionButton::kDefaultHeight, this);
-    saveAll_->setObjectName(QStringLiteral("library-character-batch-save-all"));
-    bottom->addWidget(saveAll_);
-    column->addLayout(bottom);
+    saveAll_ = addSubmitButton(strings.saveAll(), QStringLiteral("library-character-batch-save-all"),
+                               [this] { return saveAll(); });
 }
 
-LibraryCharacterBatchCreatePage::~LibraryCharacterBatchCreatePage() { *alive_ = false; }
+LibraryCharacterBatchCreatePage::~LibraryCharacterBatchCreatePage() = default;
 
 QCoro::Task<void> LibraryCharacterBatchCreatePage::saveAll() {
-    const std::shared_ptr<bool> alive = alive_;
-    const story_bible::StoryCharacterStrings strings = story_bible::StoryCharacterStrings::of();
-    try {
-        QCoro::Task<void> saving = editor_->confirmSave();
-        co_await saving;
-    } catch (const std::exception& error) {
-        // All or nothing: the list stays, and pressing again stores each draft once.
-        if (*alive && inputs_.showError) inputs_.showError(strings.saveFailed(QString::fromUtf8(error.what())));
-    }
+    // All or nothing: on a failure the list stays, and pressing again stores each draft once.
+    QCoro::Task<void> saving = submitShowingFailure(editor_->confirmSave());
+    co_await saving;
 }
 
 QCoro::Task<void> LibraryCharacterBatchCreatePage::closeAfterSave(
     story_bible::StoryCharacterBatchGenerateResult result) {
-    if (*alive_) finish(result.savedCount > 0);
+    if (*alive()) finish(result.savedCount > 0);
     co_return;
-}
-
-void LibraryCharacterBatchCreatePage::finish(bool saved) {
-    if (inputs_.embedded) {
-        if (inputs_.closeDialog) inputs_.closeDialog(saved);
-        return;
-    }
-    if (app::AppNavigator* navigator = inputs_.navigator ? inputs_.navigator() : nullptr) {
-        navigator->pop(QVariant(saved));
-    }
 }
 
 }  // namespace quillory::library

@@ -5,10 +5,10 @@
 // character library's editor dialog (embedded) a close button closes it
 // with false.
 
+#include "features/library/presentation/library_character_form_page.h"
 #include "features/story/data/story_character_profile.h"
 
 #include <QCoroTask>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -51,7 +51,7 @@ struct LibraryCharacterBatchCreatePageInputs {
     std::function<QCoro::Task<void>(std::vector<story::StoryCharacterDraft>, QString workId)> save;
 };
 
-class LibraryCharacterBatchCreatePage final : public QWidget {
+class LibraryCharacterBatchCreatePage final : public LibraryCharacterFormPage {
     Q_OBJECT
 
 public:
@@ -65,12 +65,10 @@ public:
 
 private:
     QCoro::Task<void> closeAfterSave(story_bible::StoryCharacterBatchGenerateResult result);
-    void finish(bool saved);
 
     LibraryCharacterBatchCreatePageInputs inputs_;
     story_bible::StoryCharacterBatchGenerateEditor* editor_ = nullptr;
     QPushButton* saveAll_ = nullptr;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace quillory::library

@@ -1,9 +1,6 @@
 #include "features/library/presentation/library_character_create_page.h"
 
 #include "core/uncaught_failure.h"
-#include "features/library/presentation/library_character_edit_page.h"
-#include "features/library/presentation/library_character_page_bar.h"
-#include "features/library/presentation/library_page_metrics.h"
 #include "features/story/data/story_character_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
@@ -11,16 +8,11 @@
 #include "features/story_bible/presentation/story_character_edit_sheet.h"
 #include "features/story/presentation/story_character_strings.h"
 #include "shared/appearance/app_icon.h"
-#include "shared/controls/app_primary_action_button.h"
-#include "shell/app_navigator.h"
 #include "shell/app_surface.h"
 
-#include <QHBoxLayout>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
-#include <QVBoxLayout>
-
-#include <exception>
 
 namespace quillory::library {
 namespace {
@@ -45,8 +37,13 @@ story::StoryCharacterDraft blankStoryCharacterDraft() {
 }
 
 LibraryCharacterCreatePage::LibraryCharacterCreatePage(LibraryCharacterCreatePageInputs inputs, QWidget* parent)
-    : QWidget(parent), inputs_(std::move(inputs)) {
-    setObjectName(QStringLiteral("library-character-create-page"));
+    : LibraryCharacterFormPage({.objectName = QStringLiteral("library-character-create-page"),
+                                .barPrefix = QStringLiteral("library-character-create"),
+                                .title = story_bible::StoryCharacterStrings::of().createCharacter(),
+                                .failureTag = kCharacterCreateFailureTag,
+                                .exit = {inputs.embedded, inputs.navigator, inputs.closeDialog, inputs.showError}},
+                               parent),
+      inputs_(std::move(inputs)) {
     if (!inputs_.save) {
         std::shared_ptr<story::StoryWorkspaceRepository> workspace = inputs_.workspace;
         inputs_.save = [workspace](story::StoryCharacterDraft draft, QString workId) {
@@ -63,10 +60,6 @@ LibraryCharacterCreatePage::LibraryCharacterCreatePage(LibraryCharacterCreatePag
         };
     }
     const story_bible::StoryCharacterStrings strings = story_bible::StoryCharacterStrings::of();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
     autofill_ = new QToolButton(this);
     autofill_->setObjectName(QStringLiteral("library-character-create-autofill"));
     autofill_->setAutoRaise(true);
@@ -74,16 +67,7 @@ LibraryCharacterCreatePage::LibraryCharacterCreatePage(LibraryCharacterCreatePag
     autofill_->setToolTip(strings.autofill());
     autofill_->setAccessibleName(strings.autofill());
     connect(autofill_, &QToolButton::clicked, this, [this] { spawnReported(openAutofill(), kCharacterCreateFailureTag); });
-    LibraryCharacterPageBarSpec bar;
-    bar.objectPrefix = QStringLiteral("library-character-create");
-    bar.title = strings.createCharacter();
-    bar.embedded = inputs_.embedded;
-    bar.back = [this] {
-        if (app::AppNavigator* navigator = inputs_.navigator ? inputs_.navigator() : nullptr) navigator->maybePop();
-    };
-    bar.close = [this] { finish(false); };
-    bar.actions = {autofill_};
-    column->addLayout(buildLibraryCharacterPageBar(this, std::move(bar)));
+    addBar({autofill_});
 
     story_bible::StoryCharacterEditSheetInputs sheet;
     sheet.initialDraft = blankStoryCharacterDraft();
@@ -93,46 +77,22 @@ LibraryCharacterCreatePage::LibraryCharacterCreatePage(LibraryCharacterCreatePag
     sheet.showMessage = inputs_.showMessage;
     sheet.filePicker = inputs_.filePicker;
     sheet.timers = inputs_.timers;
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("library-character-create-scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    auto* body = new QVBoxLayout(content);
-    body->setContentsMargins(libraryPageBodyPadding(this));
     sheet_ = new story_bible::StoryCharacterEditSheet(std::move(sheet));
-    body->addWidget(new LibraryCharacterEditorCard(sheet_, content));
-    body->addStretch();
-    scroll->setWidget(content);
-    column->addWidget(scroll, 1);
-
-    auto* bottom = new QHBoxLayout();
-    bottom->setContentsMargins(16, 8, 16, 12);
-    create_ = new controls::AppPrimaryActionButton(
-        strings.createCharacter(), [this] { spawnReported(create(), kCharacterCreateFailureTag); },
-        controls::AppPrimaryActionButton::kDefaultHeight, this);
-    create_->setObjectName(QStringLiteral("library-character-create-submit"));
-    bottom->addWidget(create_);
-    column->addLayout(bottom);
+    addBody(scrolledForm(sheet_, QStringLiteral("library-character-create-scroll"), this));
+    create_ = addSubmitButton(strings.createCharacter(), QStringLiteral("library-character-create-submit"),
+                              [this] { return create(); });
 }
 
-LibraryCharacterCreatePage::~LibraryCharacterCreatePage() { *alive_ = false; }
+LibraryCharacterCreatePage::~LibraryCharacterCreatePage() = default;
 
 QCoro::Task<void> LibraryCharacterCreatePage::create() {
     if (sheet_ == nullptr) co_return;
-    const std::shared_ptr<bool> alive = alive_;
-    const story_bible::StoryCharacterStrings strings = story_bible::StoryCharacterStrings::of();
-    try {
-        QCoro::Task<void> submitting = sheet_->submit();
-        co_await submitting;
-    } catch (const std::exception& error) {
-        // The form keeps every entry; the author learns why nothing was stored.
-        if (*alive && inputs_.showError) inputs_.showError(strings.saveFailed(QString::fromUtf8(error.what())));
-    }
+    QCoro::Task<void> submitting = submitShowingFailure(sheet_->submit());
+    co_await submitting;
 }
 
 QCoro::Task<void> LibraryCharacterCreatePage::openAutofill() {
-    const std::shared_ptr<bool> alive = alive_;
+    const std::shared_ptr<bool> alive = this->alive();
     QCoro::Task<std::optional<story::StoryCharacterDraft>> asking = inputs_.autofill(this);
     const std::optional<story::StoryCharacterDraft> proposal = co_await asking;
     if (!*alive || !proposal || sheet_ == nullptr) co_return;
@@ -141,22 +101,12 @@ QCoro::Task<void> LibraryCharacterCreatePage::openAutofill() {
 }
 
 QCoro::Task<void> LibraryCharacterCreatePage::store(story::StoryCharacterDraft draft) {
-    const std::shared_ptr<bool> alive = alive_;
+    const std::shared_ptr<bool> alive = this->alive();
     QCoro::Task<QString> saving = inputs_.save(std::move(draft), inputs_.workId);
     const QString title = co_await saving;
     if (!*alive) co_return;
     if (inputs_.showMessage) inputs_.showMessage(story_bible::StoryCharacterStrings::of().saveSuccess(title));
     finish(true);
-}
-
-void LibraryCharacterCreatePage::finish(bool saved) {
-    if (inputs_.embedded) {
-        if (inputs_.closeDialog) inputs_.closeDialog(saved);
-        return;
-    }
-    if (app::AppNavigator* navigator = inputs_.navigator ? inputs_.navigator() : nullptr) {
-        navigator->pop(QVariant(saved));
-    }
 }
 
 }  // namespace quillory::library

@@ -5,10 +5,10 @@
 // entry and shows why. In the character library's editor dialog (embedded)
 // a close button closes it with false.
 
+#include "features/library/presentation/library_character_form_page.h"
 #include "features/story/data/story_character_profile.h"
 
 #include <QCoroTask>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -57,7 +57,7 @@ struct LibraryCharacterCreatePageInputs {
 // The form's draft of a new character.
 story::StoryCharacterDraft blankStoryCharacterDraft();
 
-class LibraryCharacterCreatePage final : public QWidget {
+class LibraryCharacterCreatePage final : public LibraryCharacterFormPage {
     Q_OBJECT
 
 public:
@@ -74,13 +74,11 @@ public:
 
 private:
     QCoro::Task<void> store(story::StoryCharacterDraft draft);
-    void finish(bool saved);
 
     LibraryCharacterCreatePageInputs inputs_;
     story_bible::StoryCharacterEditSheet* sheet_ = nullptr;
     QPushButton* create_ = nullptr;
     QToolButton* autofill_ = nullptr;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace quillory::library

@@ -5,11 +5,10 @@
 // editor dialog (embedded) a close button closes it with false. A save closes
 // it with true; a failed save keeps it open with every entry and shows why.
 
+#include "features/library/presentation/library_character_form_page.h"
 #include "features/story/data/story_character_profile.h"
 
 #include <QCoroTask>
-#include <QFrame>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -36,17 +35,6 @@ class StoryCharacterEditSheet;
 
 namespace quillory::library {
 
-// The full-width framed card that holds a character form.
-class LibraryCharacterEditorCard final : public QFrame {
-    Q_OBJECT
-
-public:
-    explicit LibraryCharacterEditorCard(story_bible::StoryCharacterEditSheet* sheet, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
-
 struct LibraryCharacterEditPageInputs {
     std::shared_ptr<story::StoryWorkspaceRepository> workspace;
     QString workId;
@@ -65,7 +53,7 @@ struct LibraryCharacterEditPageInputs {
     std::function<QCoro::Task<void>(story::StoryCharacterDraft, QString workId)> save;
 };
 
-class LibraryCharacterEditPage final : public QWidget {
+class LibraryCharacterEditPage final : public LibraryCharacterFormPage {
     Q_OBJECT
 
 public:
@@ -83,14 +71,12 @@ private:
     QCoro::Task<void> load();
     QCoro::Task<void> store(story::StoryCharacterDraft draft);
     void showProfile(const std::optional<story::StoryCharacterProfile>& profile);
-    void finish(bool saved);
 
     LibraryCharacterEditPageInputs inputs_;
     bool loading_ = true;
     QStackedWidget* body_ = nullptr;
     story_bible::StoryCharacterEditSheet* sheet_ = nullptr;
     QPushButton* save_ = nullptr;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace quillory::library

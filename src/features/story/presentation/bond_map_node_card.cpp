@@ -6,9 +6,7 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/tree_canvas/tree_card_text.h"
-#include "shared/tree_canvas/tree_edge_renderer.h"
-#include "shared/tree_canvas/tree_node_collapse_toggle.h"
-#include "shared/tree_canvas/tree_selection_painter.h"
+#include "shared/tree_canvas/tree_map_card_frame.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -152,34 +150,24 @@ BondMapNodeCard::BondMapNodeCard(const BondOutlineNode& node, BondMapCardLook lo
                            std::ceil(height));
     }
 
-    QSizeF size = cardRect_.size();
-    if (look.hasChildren) {
-        if (look.axis == tree_canvas::TreeEdgeAxis::Horizontal) {
-            size.rwidth() += tree_canvas::kToggleStrip;
-        } else {
-            size.rheight() += tree_canvas::kToggleStrip;
-        }
-    }
-    setNodeSize(size);
-
     const bool tile = level_ == BondOutlineLevel::protagonist;
-    if (selection) {
-        new tree_canvas::TreeSelectionPainter(this, selection, node.id, cardRect_,
-                                              bondRoleOr(scheme.tertiary, scheme.secondary),
-                                              tile ? kBondTileRadius : kBondCardRadius);
-    }
+    tree_canvas::TreeMapCardFrame frame{.cardRect = cardRect_,
+                                        .axis = look.axis,
+                                        .selection = selection,
+                                        .selectionColor = bondRoleOr(scheme.tertiary, scheme.secondary),
+                                        .selectionRadius = tile ? kBondTileRadius : kBondCardRadius};
     if (look.hasChildren) {
         const QColor border = tile ? appearance::withAlpha(scheme.onPrimary, 0.5) : colors_.border;
-        const QString tooltip =
-            look.collapsed ? bondWorkspaceText(QStringLiteral("rhythmTree.view.expandNode"), QStringLiteral("Expand"),
-                                               QStringLiteral("展开下级"))
-                           : bondWorkspaceText(QStringLiteral("rhythmTree.view.collapseNode"),
-                                               QStringLiteral("Collapse"), QStringLiteral("收起下级"));
-        auto* toggle = new tree_canvas::TreeNodeCollapseToggle(
-            this, look.axis, look.collapsed, {colors_.fill, colors_.text, border}, tooltip, actions_.onToggle, view,
-            tree_canvas::TreeNodeCollapseToggle::Sizing::WholeBox);
-        toggle->setObjectName(kToggleKeyPrefix + node.id);
+        frame.toggle = tree_canvas::TreeMapCardToggle{
+            .collapsed = look.collapsed,
+            .colors = {colors_.fill, colors_.text, border},
+            .tooltip = look.collapsed ? bondWorkspaceText(QStringLiteral("rhythmTree.view.expandNode"),
+                                                          QStringLiteral("Expand"), QStringLiteral("展开下级"))
+                                      : bondWorkspaceText(QStringLiteral("rhythmTree.view.collapseNode"),
+                                                          QStringLiteral("Collapse"), QStringLiteral("收起下级")),
+            .objectName = kToggleKeyPrefix + node.id};
     }
+    tree_canvas::frameTreeMapCard(this, frame, actions_, view);
     if (!tile && !avatarUri_.isEmpty()) {
         // The picture comes later; the initial stands in until then, and for good when it fails.
         connect(&story_bible::CharacterAvatarPictures::shared(), &story_bible::CharacterAvatarPictures::pictureReady,
@@ -187,7 +175,6 @@ BondMapNodeCard::BondMapNodeCard(const BondOutlineNode& node, BondMapCardLook lo
                     if (address == avatarUri_) update();
                 });
     }
-    tree_canvas::bindTreeCardGestures(this, selection, actions_);
 }
 
 void BondMapNodeCard::paintTile(QPainter* painter) const {

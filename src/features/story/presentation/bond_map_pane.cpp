@@ -5,16 +5,14 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/tree_canvas/tidy_tree_layout.h"
-#include "shared/tree_canvas/tree_canvas_controls.h"
+#include "shared/tree_canvas/tree_canvas_card_item.h"
 #include "shared/tree_canvas/tree_canvas_view.h"
-#include "shared/tree_canvas/tree_drag_overlay.h"
-#include "shared/tree_canvas/tree_drag_reorder_controller.h"
+#include "shared/tree_canvas/tree_card_gestures.h"
 #include "shared/tree_canvas/tree_edge_renderer.h"
 #include "shared/tree_canvas/tree_selection.h"
 #include "shared/tree_canvas/tree_shown_graph.h"
 
 #include <QPointer>
-#include <QResizeEvent>
 
 #include <array>
 
@@ -37,10 +35,7 @@ std::vector<BondVisibleNode> bondVisibleNodes(const BondOutlineNode& root, const
 }
 
 QString bondLayoutSignature(const BondRelationshipViewPreferences& preferences) {
-    const QString orientation =
-        preferences.orientation ? tree_canvas::storageValue(*preferences.orientation) : QStringLiteral("null");
-    return orientation + u':' + tree_canvas::storageValue(preferences.edgeStyle) + u':' +
-           (preferences.showSummary ? QStringLiteral("true") : QStringLiteral("false"));
+    return tree_canvas::treeLayoutSignature(preferences.orientation, preferences.edgeStyle, preferences.showSummary);
 }
 
 // What one build shows; the cards are made from it, also when the canvas
@@ -60,48 +55,26 @@ struct BondMapPane::Build {
 };
 
 BondMapPane::BondMapPane(BondMapCallbacks callbacks, tree_canvas::TreeSelection* selection, QWidget* parent)
-    : QWidget(parent), callbacks_(std::move(callbacks)), selection_(selection) {
-    setObjectName(QStringLiteral("bond-map"));
-    view_ = new tree_canvas::TreeCanvasView(this);
-    view_->setObjectName(kCanvasKeyPrefix + QString::number(view_->generation()));
-    view_->setEdgePen(tree_canvas::TreeCanvasView::edgePenFor(cards::cardTheme().scheme()));
-    // A restart of the canvas is a fresh canvas: its key follows the revision.
-    connect(view_, &tree_canvas::TreeCanvasView::contentBuilt, this,
-            [this] { view_->setObjectName(kCanvasKeyPrefix + QString::number(view_->generation())); });
-
-    const QPointer<BondMapPane> self(this);
-    drag_ = new tree_canvas::TreeDragReorderController(
-        tree_canvas::treeDragInputsOver(
-            view_, [self](const QString& id) { return self && self->canReorderNode(id); },
-            [self](const QString& id, int index) {
-                if (self) self->handleReorder(id, index);
-            }),
-        this);
-    overlay_ = new tree_canvas::TreeDragOverlay(
-        view_, drag_,
-        [self](const QString& id, tree_canvas::TreeEdgeAxis axis) -> std::unique_ptr<tree_canvas::TreeCanvasCardItem> {
-            return self ? self->buildDragGhost(id, axis) : nullptr;
-        },
-        bondWorkspaceText(QStringLiteral("rhythmTree.view.dropHere"), QStringLiteral("Drop here"),
-                          QStringLiteral("可放置")));
-    controls_ = new tree_canvas::TreeCanvasControls(
-        view_,
-        {.zoomInTooltip = bondWorkspaceText(QStringLiteral("rhythmTree.view.zoomIn"), QStringLiteral("Zoom in"),
-                                            QStringLiteral("放大")),
-         .zoomOutTooltip = bondWorkspaceText(QStringLiteral("rhythmTree.view.zoomOut"), QStringLiteral("Zoom out"),
-                                             QStringLiteral("缩小")),
-         .recenterTooltip = bondWorkspaceText(QStringLiteral("rhythmTree.view.recenter"), QStringLiteral("Recenter"),
-                                              QStringLiteral("归位")),
-         .zoomInObjectName = QStringLiteral("bond-canvas-zoom-in"),
-         .zoomOutObjectName = QStringLiteral("bond-canvas-zoom-out"),
-         .recenterObjectName = QStringLiteral("bond-canvas-recenter")},
-        this);
-    controls_->setObjectName(QStringLiteral("bond-canvas-controls"));
-}
+    : TreeMapPane(
+          {.objectName = QStringLiteral("bond-map"),
+           .canvasKeyPrefix = kCanvasKeyPrefix,
+           .dropHereText = bondWorkspaceText(QStringLiteral("rhythmTree.view.dropHere"), QStringLiteral("Drop here"),
+                                             QStringLiteral("可放置")),
+           .controls = {.zoomInTooltip = bondWorkspaceText(QStringLiteral("rhythmTree.view.zoomIn"),
+                                                           QStringLiteral("Zoom in"), QStringLiteral("放大")),
+                        .zoomOutTooltip = bondWorkspaceText(QStringLiteral("rhythmTree.view.zoomOut"),
+                                                            QStringLiteral("Zoom out"), QStringLiteral("缩小")),
+                        .recenterTooltip = bondWorkspaceText(QStringLiteral("rhythmTree.view.recenter"),
+                                                             QStringLiteral("Recenter"), QStringLiteral("归位")),
+                        .zoomInObjectName = QStringLiteral("bond-canvas-zoom-in"),
+                        .zoomOutObjectName = QStringLiteral("bond-canvas-zoom-out"),
+                        .recenterObjectName = QStringLiteral("bond-canvas-recenter")},
+           .controlsObjectName = QStringLiteral("bond-canvas-controls")},
+          {callbacks.toolbarNodeId, callbacks.setToolbarNodeId}, parent),
+      callbacks_(std::move(callbacks)),
+      selection_(selection) {}
 
 BondMapPane::~BondMapPane() = default;
-
-void BondMapPane::forgetLayout() { view_->forgetLayoutSignature(); }
 
 void BondMapPane::rebuild(std::shared_ptr<const BondRelationshipOutline> outline, const QSet<QString>& collapsedIds,
                           const BondRelationshipViewPreferences& preferences) {
@@ -109,7 +82,7 @@ void BondMapPane::rebuild(std::shared_ptr<const BondRelationshipOutline> outline
     collapsed_ = collapsedIds;
     preferences_ = preferences;
     if (!outline_) return;
-    view_->setLayoutSignature(bondLayoutSignature(preferences_));
+    canvas()->setLayoutSignature(bondLayoutSignature(preferences_));
     const tree_canvas::TreeOrientation orientation =
         preferences_.orientation.value_or(tree_canvas::TreeOrientation::RightDown);
     axis_ = tree_canvas::edgeAxisOf(orientation);
@@ -137,7 +110,7 @@ void BondMapPane::rebuild(std::shared_ptr<const BondRelationshipOutline> outline
 
     const QPointer<BondMapPane> self(this);
     tree_canvas::TreeSelection* selection = selection_;
-    tree_canvas::TreeCanvasView* view = view_;
+    tree_canvas::TreeCanvasView* view = canvas();
     content.cardKey = [build](const QString& id) {
         const BondOutlineNode* node = build->outline->node(id);
         return node ? BondMapNodeCard::contentKey(*node, build->lookOf(*node), build->themeKeys[std::size_t(node->level)])
@@ -157,18 +130,10 @@ void BondMapPane::rebuild(std::shared_ptr<const BondRelationshipOutline> outline
         actions.onSelect = run([](BondMapPane& pane, const QString& at) { pane.callbacks_.select(at); });
         actions.onOpen = run([](BondMapPane& pane, const QString& at) { pane.callbacks_.open(at); });
         actions.onToggle = run([](BondMapPane& pane, const QString& at) { pane.toggleCollapse(at); });
-        actions.onDragStart = [self, id](QPointF global) {
-            if (self) self->startNodeDrag(id, global);
-        };
-        actions.onDragMove = [self](QPointF global) {
-            if (self) self->drag_->update(global);
-        };
-        actions.onDragEnd = [self] {
-            if (self) self->endNodeDrag();
-        };
+        self->addDragActions(actions, id);
         return new BondMapNodeCard(*node, look, std::move(actions), selection, view);
     };
-    view_->setContent(std::move(content));
+    canvas()->setContent(std::move(content));
 }
 
 std::unique_ptr<tree_canvas::TreeCanvasCardItem> BondMapPane::buildDragGhost(const QString& nodeId,
@@ -182,14 +147,14 @@ std::unique_ptr<tree_canvas::TreeCanvasCardItem> BondMapPane::buildDragGhost(con
     return std::make_unique<BondMapNodeCard>(*node, look, tree_canvas::TreeCardActions{}, nullptr, nullptr);
 }
 
-void BondMapPane::setToolbarShown(bool shown) {
-    toolbarShown_ = shown;
-    controls_->placeInParent(toolbarShown_);
+std::unique_ptr<tree_canvas::TreeCanvasCardItem> BondMapPane::dragGhost(const QString& nodeId,
+                                                                       tree_canvas::TreeEdgeAxis axis) const {
+    return buildDragGhost(nodeId, axis);
 }
 
 void BondMapPane::toggleCollapse(const QString& nodeId) {
     // Keeps the toggled card in place and pulls newly shown events 24 inside the view.
-    view_->toggleAndSettle(nodeId, collapsed_.contains(nodeId), [this, &nodeId] {
+    canvas()->toggleAndSettle(nodeId, collapsed_.contains(nodeId), [this, &nodeId] {
         if (callbacks_.toggle) callbacks_.toggle(nodeId);
     });
 }
@@ -199,27 +164,12 @@ bool BondMapPane::canReorderNode(const QString& nodeId) const {
     return node && node->level == BondOutlineLevel::relationship;
 }
 
-void BondMapPane::startNodeDrag(const QString& nodeId, QPointF global) {
-    drag_->startFromLongPress(nodeId, global, callbacks_.setToolbarNodeId);
-}
-
-void BondMapPane::endNodeDrag() {
-    drag_->endFromLongPress(callbacks_.toolbarNodeId ? callbacks_.toolbarNodeId() : std::nullopt,
-                            callbacks_.setToolbarNodeId);
-}
-
-void BondMapPane::handleReorder(const QString& nodeId, int index) {
+void BondMapPane::reorderNode(const QString& nodeId, int index) {
     const BondOutlineNode* node = outline_ ? outline_->node(nodeId) : nullptr;
     if (!node || !callbacks_.reorder) return;
     // The host may hand in new rows at once, and the outline with them.
     const BondOutlineNode lane = *node;
     callbacks_.reorder(lane, index);
-}
-
-void BondMapPane::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    view_->setGeometry(rect());
-    controls_->placeInParent(toolbarShown_);
 }
 
 }  // namespace quillory::story

@@ -7,10 +7,9 @@
 
 #include "features/story/application/bond_relationship_outline.h"
 #include "features/story/domain/bond_relationship_view_preferences.h"
-#include "shared/tree_canvas/tree_canvas_types.h"
+#include "shared/tree_canvas/tree_map_pane.h"
 
 #include <QSet>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -18,11 +17,6 @@
 #include <vector>
 
 namespace quillory::tree_canvas {
-class TreeCanvasCardItem;
-class TreeCanvasControls;
-class TreeCanvasView;
-class TreeDragOverlay;
-class TreeDragReorderController;
 class TreeSelection;
 }  // namespace quillory::tree_canvas
 
@@ -50,7 +44,7 @@ std::vector<BondVisibleNode> bondVisibleNodes(const BondOutlineNode& root, const
 // "rightDown:curve:false": the orientation ("null" when unset), edge style and summaries flag.
 QString bondLayoutSignature(const BondRelationshipViewPreferences& preferences);
 
-class BondMapPane final : public QWidget {
+class BondMapPane final : public tree_canvas::TreeMapPane {
     Q_OBJECT
 
 public:
@@ -63,44 +57,28 @@ public:
     // the map out from scratch after this frame and fits it.
     void rebuild(std::shared_ptr<const BondRelationshipOutline> outline, const QSet<QString>& collapsedIds,
                  const BondRelationshipViewPreferences& preferences);
-    // A new graph: the next build lays out and fits afresh.
-    void forgetLayout();
-    // Moves the zoom controls up above a toolbar along the bottom.
-    void setToolbarShown(bool shown);
-
     // The outline the last build drew, or null.
     const BondRelationshipOutline* mapOutline() const { return outline_.get(); }
     tree_canvas::TreeEdgeAxis edgeAxis() const { return axis_; }
-    tree_canvas::TreeCanvasView* canvas() const { return view_; }
-    tree_canvas::TreeDragReorderController* dragController() const { return drag_; }
-    tree_canvas::TreeCanvasControls* controls() const { return controls_; }
     // Cards made since the pane was made (a selection makes none).
     int cardsMade() const { return cardsMade_; }
 
     // The cards' steps, also driven by tests.
     void toggleCollapse(const QString& nodeId);
-    void startNodeDrag(const QString& nodeId, QPointF global);
-    void endNodeDrag();
-    bool canReorderNode(const QString& nodeId) const;
+    bool canReorderNode(const QString& nodeId) const override;
     // The card that follows the pointer: no toggle, no actions; null for an unknown id.
     std::unique_ptr<tree_canvas::TreeCanvasCardItem> buildDragGhost(const QString& nodeId,
                                                                     tree_canvas::TreeEdgeAxis axis) const;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     struct Build;
 
-    void handleReorder(const QString& nodeId, int index);
+    void reorderNode(const QString& nodeId, int index) override;
+    std::unique_ptr<tree_canvas::TreeCanvasCardItem> dragGhost(const QString& nodeId,
+                                                               tree_canvas::TreeEdgeAxis axis) const override;
 
     BondMapCallbacks callbacks_;
     tree_canvas::TreeSelection* selection_;
-    tree_canvas::TreeCanvasView* view_ = nullptr;
-    tree_canvas::TreeDragReorderController* drag_ = nullptr;
-    tree_canvas::TreeDragOverlay* overlay_ = nullptr;
-    tree_canvas::TreeCanvasControls* controls_ = nullptr;
-    bool toolbarShown_ = false;
     int cardsMade_ = 0;
 
     std::shared_ptr<const BondRelationshipOutline> outline_;

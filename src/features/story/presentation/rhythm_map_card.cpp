@@ -7,10 +7,7 @@
 #include "shared/cards/card_theme.h"
 #include "shared/panels/panel_text.h"
 #include "shared/tree_canvas/tree_card_text.h"
-#include "shared/tree_canvas/tree_edge_renderer.h"
-#include "shared/tree_canvas/tree_node_collapse_toggle.h"
-#include "shared/tree_canvas/tree_selection.h"
-#include "shared/tree_canvas/tree_selection_painter.h"
+#include "shared/tree_canvas/tree_map_card_frame.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -128,32 +125,22 @@ RhythmMapNodeCard::RhythmMapNodeCard(const RhythmTreeOutlineNode& node, RhythmMa
         if (!summaryLines.isEmpty()) height += kSummaryGap + QFontMetricsF(labelFont()).lineSpacing() * summaryLines.size();
         cardRect_ = QRectF(0, 0, std::min(kMaxWidth, std::ceil(width) + 2 * kPaddingX), std::ceil(height));
     }
-    QSizeF size = cardRect_.size();
+    tree_canvas::TreeMapCardFrame frame{.cardRect = cardRect_,
+                                        .axis = look.axis,
+                                        .selection = selection_,
+                                        .selectionColor = selectionColor(),
+                                        .selectionRadius = level_ == RhythmTreeOutlineLevel::book ? kBookRadius
+                                                                                                   : kCardRadius};
     if (look.hasToggle) {
-        if (look.axis == tree_canvas::TreeEdgeAxis::Horizontal) {
-            size.rwidth() += tree_canvas::kToggleStrip;
-        } else {
-            size.rheight() += tree_canvas::kToggleStrip;
-        }
-    }
-    setNodeSize(size);
-
-    if (selection_) {
-        new tree_canvas::TreeSelectionPainter(this, selection_, node.id(), cardRect_, selectionColor(),
-                                              level_ == RhythmTreeOutlineLevel::book ? kBookRadius : kCardRadius);
-    }
-    if (look.hasToggle) {
-        const QString tooltip = toggleTooltip(look.collapsed);
         const QColor border = level_ == RhythmTreeOutlineLevel::book
                                   ? appearance::withAlpha(cards::cardTheme().scheme().onPrimary, 0.5)
                                   : colors_.border;
-        auto* toggle = new tree_canvas::TreeNodeCollapseToggle(
-            this, look.axis, look.collapsed, {colors_.fill, colors_.text, border}, tooltip, actions_.onToggle, view,
-            tree_canvas::TreeNodeCollapseToggle::Sizing::WholeBox);
-        toggle->setObjectName(QStringLiteral("rhythm-map-toggle-") + node.id());
+        frame.toggle = tree_canvas::TreeMapCardToggle{.collapsed = look.collapsed,
+                                                      .colors = {colors_.fill, colors_.text, border},
+                                                      .tooltip = toggleTooltip(look.collapsed),
+                                                      .objectName = QStringLiteral("rhythm-map-toggle-") + node.id()};
     }
-
-    tree_canvas::bindTreeCardGestures(this, selection_, actions_);
+    tree_canvas::frameTreeMapCard(this, frame, actions_, view);
 }
 
 void RhythmMapNodeCard::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {

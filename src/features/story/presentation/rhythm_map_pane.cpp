@@ -5,16 +5,14 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/tree_canvas/tidy_tree_layout.h"
-#include "shared/tree_canvas/tree_canvas_controls.h"
 #include "shared/tree_canvas/tree_canvas_view.h"
-#include "shared/tree_canvas/tree_drag_overlay.h"
+#include "shared/tree_canvas/tree_card_gestures.h"
 #include "shared/tree_canvas/tree_drag_reorder_controller.h"
 #include "shared/tree_canvas/tree_edge_renderer.h"
 #include "shared/tree_canvas/tree_selection.h"
 
 #include <QPointer>
 #include <QTimer>
-#include <QResizeEvent>
 
 namespace quillory::story {
 namespace {
@@ -69,52 +67,32 @@ struct RhythmMapPane::Build {
 };
 
 RhythmMapPane::RhythmMapPane(RhythmMapCallbacks callbacks, QWidget* parent)
-    : QWidget(parent), callbacks_(std::move(callbacks)) {
-    setObjectName(QStringLiteral("rhythm-map"));
-    view_ = new tree_canvas::TreeCanvasView(this);
-    view_->setObjectName(kCanvasKeyPrefix + QString::number(view_->generation()));
-    // A restart of the canvas is a fresh canvas: its name follows the generation.
-    connect(view_, &tree_canvas::TreeCanvasView::contentBuilt, this,
-            [this] { view_->setObjectName(kCanvasKeyPrefix + QString::number(view_->generation())); });
-    view_->setEdgePen(tree_canvas::TreeCanvasView::edgePenFor(cards::cardTheme().scheme()));
-    selection_ = new tree_canvas::TreeSelection(this);
+    : TreeMapPane({.objectName = QStringLiteral("rhythm-map"),
+                   .canvasKeyPrefix = kCanvasKeyPrefix,
+                   .dropHereText = mapText("rhythmTree.view.dropHere", "Drop here", "可放置"),
+                   .controls = {.zoomInTooltip = mapText("rhythmTree.view.zoomIn", "Zoom in", "放大"),
+                                .zoomOutTooltip = mapText("rhythmTree.view.zoomOut", "Zoom out", "缩小"),
+                                .recenterTooltip = mapText("rhythmTree.view.recenter", "Recenter", "归位"),
+                                .zoomInObjectName = QStringLiteral("rhythm-canvas-zoom-in"),
+                                .zoomOutObjectName = QStringLiteral("rhythm-canvas-zoom-out"),
+                                .recenterObjectName = QStringLiteral("rhythm-canvas-recenter")}},
+                  {callbacks.toolbarNodeId, callbacks.setToolbarNodeId}, parent),
+      callbacks_(std::move(callbacks)),
+      selection_(new tree_canvas::TreeSelection(this)) {}
 
-    const QPointer<RhythmMapPane> self(this);
-    drag_ = new tree_canvas::TreeDragReorderController(
-        tree_canvas::treeDragInputsOver(
-            view_, [self](const QString& id) { return self && self->canDrag(id); },
-            [self](const QString& id, int index) {
-                if (self) self->handleReorder(id, index);
-            }),
-        this);
-    overlay_ = new tree_canvas::TreeDragOverlay(
-        view_, drag_,
-        [self](const QString& id, tree_canvas::TreeEdgeAxis axis) -> std::unique_ptr<tree_canvas::TreeCanvasCardItem> {
-            if (!self || !self->outline_) return nullptr;
-            const RhythmTreeOutlineNode* node = self->outline_->node(id);
-            if (!node) return nullptr;
-            return std::make_unique<RhythmMapNodeCard>(
-                *node, RhythmMapCardLook{.showSummary = self->preferences_.showSummary, .axis = axis},
-                RhythmMapCardActions{}, nullptr, nullptr);
-        },
-        mapText("rhythmTree.view.dropHere", "Drop here", "可放置"));
-    controls_ = new tree_canvas::TreeCanvasControls(
-        view_,
-        {.zoomInTooltip = mapText("rhythmTree.view.zoomIn", "Zoom in", "放大"),
-         .zoomOutTooltip = mapText("rhythmTree.view.zoomOut", "Zoom out", "缩小"),
-         .recenterTooltip = mapText("rhythmTree.view.recenter", "Recenter", "归位"),
-         .zoomInObjectName = QStringLiteral("rhythm-canvas-zoom-in"),
-         .zoomOutObjectName = QStringLiteral("rhythm-canvas-zoom-out"),
-         .recenterObjectName = QStringLiteral("rhythm-canvas-recenter")},
-        this);
+std::unique_ptr<tree_canvas::TreeCanvasCardItem> RhythmMapPane::dragGhost(const QString& nodeId,
+                                                                         tree_canvas::TreeEdgeAxis axis) const {
+    const RhythmTreeOutlineNode* node = outline_ ? outline_->node(nodeId) : nullptr;
+    if (!node) return nullptr;
+    return std::make_unique<RhythmMapNodeCard>(
+        *node, RhythmMapCardLook{.showSummary = preferences_.showSummary, .axis = axis}, RhythmMapCardActions{},
+        nullptr, nullptr);
 }
 
 RhythmMapPane::~RhythmMapPane() = default;
 
 QString RhythmMapPane::layoutSignature(const RhythmTreeViewPreferences& preferences) {
-    return (preferences.orientation ? tree_canvas::storageValue(*preferences.orientation) : kSignatureNone) + ':' +
-           tree_canvas::storageValue(preferences.edgeStyle) + ':' +
-           (preferences.showSummary ? QStringLiteral("true") : QStringLiteral("false"));
+    return tree_canvas::treeLayoutSignature(preferences.orientation, preferences.edgeStyle, preferences.showSummary);
 }
 
 void RhythmMapPane::rebuild(std::shared_ptr<const RhythmTreeOutline> outline, const RhythmOutlineChapters& chapters,
@@ -128,7 +106,7 @@ void RhythmMapPane::rebuild(std::shared_ptr<const RhythmTreeOutline> outline, co
 
 void RhythmMapPane::rebuildLast() {
     if (!outline_) return;
-    view_->setLayoutSignature(layoutSignature(preferences_));
+    canvas()->setLayoutSignature(layoutSignature(preferences_));
     const tree_canvas::TreeOrientation orientation =
         preferences_.orientation.value_or(tree_canvas::TreeOrientation::RightDown);
     axis_ = tree_canvas::edgeAxisOf(orientation);
@@ -215,7 +193,7 @@ void RhythmMapPane::rebuildLast() {
 
     const QPointer<RhythmMapPane> self(this);
     tree_canvas::TreeSelection* selection = selection_;
-    tree_canvas::TreeCanvasView* view = view_;
+    tree_canvas::TreeCanvasView* view = canvas();
     // A card whose key is unchanged since the last build stays on the map:
     // an edit of one node makes only that node's card again.
     content.cardKey = [build](const QString& id) {
@@ -260,31 +238,16 @@ void RhythmMapPane::rebuildLast() {
                 self->toggleCollapse(id);
             }
         };
-        actions.onDragStart = [self, id](QPointF global) {
-            if (self) self->startNodeDrag(id, global);
-        };
-        actions.onDragMove = [self](QPointF global) {
-            if (self) self->drag_->update(global);
-        };
-        actions.onDragEnd = [self] {
-            if (self) self->endNodeDrag();
-        };
+        self->addDragActions(actions, id);
         return new RhythmMapNodeCard(*card->node, card->look, std::move(actions), selection, view);
     };
-    view_->setContent(std::move(content));
+    canvas()->setContent(std::move(content));
 }
 
 void RhythmMapPane::setSelectedNodeId(const std::optional<QString>& id) { selection_->setValue(id); }
 
-void RhythmMapPane::forgetLayout() { view_->forgetLayoutSignature(); }
-
-void RhythmMapPane::setToolbarShown(bool shown) {
-    toolbarShown_ = shown;
-    controls_->placeInParent(toolbarShown_);
-}
-
 void RhythmMapPane::toggleCollapse(const QString& nodeId) {
-    view_->toggleAndSettle(nodeId, collapsed_.contains(nodeId), [this, &nodeId] {
+    canvas()->toggleAndSettle(nodeId, collapsed_.contains(nodeId), [this, &nodeId] {
         if (callbacks_.toggleCollapse) callbacks_.toggleCollapse(nodeId);
     });
 }
@@ -295,20 +258,20 @@ void RhythmMapPane::toggleChapterExpansion(const QString& beatId) {
     rebuildLast();
     if (!expanding) return;
     if (callbacks_.chaptersOpened) callbacks_.chaptersOpened(beatId);
-    const QPointer<tree_canvas::TreeCanvasView> canvas(view_);
-    QTimer::singleShot(0, view_, [canvas] {
-        if (canvas) canvas->fitToViewport();
+    const QPointer<tree_canvas::TreeCanvasView> shown(canvas());
+    QTimer::singleShot(0, shown, [shown] {
+        if (shown) shown->fitToViewport();
     });
 }
 
 void RhythmMapPane::toggleUnassignedChapters() {
-    view_->toggleAndSettle(kRhythmUnassignedChaptersId, !unassignedExpanded_, [this] {
+    canvas()->toggleAndSettle(kRhythmUnassignedChaptersId, !unassignedExpanded_, [this] {
         unassignedExpanded_ = !unassignedExpanded_;
         rebuildLast();
     });
 }
 
-bool RhythmMapPane::canDrag(const QString& nodeId) const {
+bool RhythmMapPane::canReorderNode(const QString& nodeId) const {
     // Derived preface and appendix entries stand for the book's graph node, and
     // the group is no node at all: moving either would move something else.
     const RhythmTreeOutlineNode* node = outline_ ? outline_->node(nodeId) : nullptr;
@@ -318,20 +281,15 @@ bool RhythmMapPane::canDrag(const QString& nodeId) const {
 
 void RhythmMapPane::startNodeDrag(const QString& nodeId, QPointF global) {
     if (callbacks_.setToolbarNodeId) callbacks_.setToolbarNodeId(std::nullopt);
-    if (!drag_->begin(nodeId, global) && callbacks_.setToolbarNodeId) {
+    if (!dragController()->begin(nodeId, global) && callbacks_.setToolbarNodeId) {
         // A long press that cannot drag shows the node's toolbar instead.
         if (nodeId != kRhythmUnassignedChaptersId) callbacks_.setToolbarNodeId(nodeId);
     }
 }
 
-void RhythmMapPane::endNodeDrag() {
-    drag_->endFromLongPress(callbacks_.toolbarNodeId ? callbacks_.toolbarNodeId() : std::nullopt,
-                            callbacks_.setToolbarNodeId);
-}
-
-void RhythmMapPane::handleReorder(const QString& nodeId, int index) {
+void RhythmMapPane::reorderNode(const QString& nodeId, int index) {
     const RhythmTreeOutlineNode* node = outline_ ? outline_->node(nodeId) : nullptr;
-    const tree_canvas::TreeCanvasGraph* graph = view_->graph();
+    const tree_canvas::TreeCanvasGraph* graph = canvas()->graph();
     if (!node || !graph || !callbacks_.reorder) return;
     // The map's index counts every child it shows; the host moves a node among
     // the siblings of its own level, so count only those before the slot.
@@ -355,12 +313,6 @@ void RhythmMapPane::handleReorder(const QString& nodeId, int index) {
     }
     if (sameLevelBefore == ownIndex) return;
     callbacks_.reorder(node->graphNode, sameLevelBefore);
-}
-
-void RhythmMapPane::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    view_->setGeometry(rect());
-    controls_->placeInParent(toolbarShown_);
 }
 
 }  // namespace quillory::story

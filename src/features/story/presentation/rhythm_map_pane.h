@@ -8,21 +8,16 @@
 #include "features/story/application/rhythm_outline_chapters.h"
 #include "features/story/application/rhythm_tree_outline.h"
 #include "features/story/domain/rhythm_tree_view_preferences.h"
-#include "shared/tree_canvas/tree_canvas_types.h"
+#include "shared/tree_canvas/tree_map_pane.h"
 
 #include <QHash>
 #include <QSet>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace quillory::tree_canvas {
-class TreeCanvasControls;
-class TreeCanvasView;
-class TreeDragOverlay;
-class TreeDragReorderController;
 class TreeSelection;
 }  // namespace quillory::tree_canvas
 
@@ -43,11 +38,10 @@ struct RhythmMapCallbacks {
     std::function<void(const database::StoryGraphNode& node, int index)> reorder;
 };
 
-class RhythmMapPane final : public QWidget {
+class RhythmMapPane final : public tree_canvas::TreeMapPane {
     Q_OBJECT
 
 public:
-    static inline const QString kSignatureNone = QStringLiteral("null");
     static inline const QString kCanvasKeyPrefix = QStringLiteral("rhythm-canvas-");
 
     explicit RhythmMapPane(RhythmMapCallbacks callbacks, QWidget* parent = nullptr);
@@ -59,10 +53,6 @@ public:
     // Chapters were loaded again: the per-beat chapter cards are made afresh.
     void clearChapterCache() { beatChapterCache_.clear(); }
     void setSelectedNodeId(const std::optional<QString>& id);
-    // Another graph: the next build lays the map out from scratch.
-    void forgetLayout();
-    // Moves the zoom controls up while a toolbar spans the bottom.
-    void setToolbarShown(bool shown);
 
     static QString layoutSignature(const RhythmTreeViewPreferences& preferences);
 
@@ -71,35 +61,25 @@ public:
     const QSet<QString>& beatsWithChapters() const { return beatsWithChapters_; }
     const std::optional<QString>& expandedChapterBeatId() const { return expandedChapterBeatId_; }
     bool unassignedExpanded() const { return unassignedExpanded_; }
-    tree_canvas::TreeCanvasView* canvas() const { return view_; }
-    tree_canvas::TreeDragReorderController* dragController() const { return drag_; }
-    tree_canvas::TreeCanvasControls* controls() const { return controls_; }
 
     // The map's own toggles, also reached by the cards.
     void toggleCollapse(const QString& nodeId);
     void toggleChapterExpansion(const QString& beatId);
     void toggleUnassignedChapters();
     // The long press of a card, also driven by tests.
-    void startNodeDrag(const QString& nodeId, QPointF global);
-    void endNodeDrag();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void startNodeDrag(const QString& nodeId, QPointF global) override;
+    bool canReorderNode(const QString& nodeId) const override;
 
 private:
     struct Build;
 
     void rebuildLast();
-    bool canDrag(const QString& nodeId) const;
-    void handleReorder(const QString& nodeId, int index);
+    void reorderNode(const QString& nodeId, int index) override;
+    std::unique_ptr<tree_canvas::TreeCanvasCardItem> dragGhost(const QString& nodeId,
+                                                               tree_canvas::TreeEdgeAxis axis) const override;
 
     RhythmMapCallbacks callbacks_;
-    tree_canvas::TreeCanvasView* view_ = nullptr;
     tree_canvas::TreeSelection* selection_ = nullptr;
-    tree_canvas::TreeDragReorderController* drag_ = nullptr;
-    tree_canvas::TreeDragOverlay* overlay_ = nullptr;
-    tree_canvas::TreeCanvasControls* controls_ = nullptr;
-    bool toolbarShown_ = false;
 
     std::shared_ptr<const RhythmTreeOutline> outline_;
     RhythmOutlineChapters chapters_;

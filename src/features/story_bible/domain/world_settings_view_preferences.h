@@ -31,8 +31,7 @@ struct WorldSettingsViewPreferences {
 
     // orientation ("null" while unset), edge style and summaries: what lays the map out anew.
     QString layoutSignature() const {
-        return (orientation ? tree_canvas::storageValue(*orientation) : QStringLiteral("null")) + u':' +
-               tree_canvas::storageValue(edgeStyle) + u':' + (showSummary ? QStringLiteral("true") : QStringLiteral("false"));
+        return tree_canvas::treeLayoutSignature(orientation, edgeStyle, showSummary);
     }
 
     friend bool operator==(const WorldSettingsViewPreferences&, const WorldSettingsViewPreferences&) = default;

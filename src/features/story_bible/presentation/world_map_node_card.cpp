@@ -5,10 +5,7 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/tree_canvas/tree_card_text.h"
-#include "shared/tree_canvas/tree_edge_renderer.h"
-#include "shared/tree_canvas/tree_node_collapse_toggle.h"
-#include "shared/tree_canvas/tree_selection.h"
-#include "shared/tree_canvas/tree_selection_painter.h"
+#include "shared/tree_canvas/tree_map_card_frame.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -197,31 +194,21 @@ WorldMapNodeCard::WorldMapNodeCard(const WorldOutlineNode& node, WorldMapCardLoo
     titleLines_ = measure.titleLines;
     summaryLines_ = measure.summaryLines;
     cardRect_ = measure.cardRect;
-    QSizeF size = cardRect_.size();
-    if (look.hasChildren) {
-        if (look.axis == tree_canvas::TreeEdgeAxis::Horizontal) {
-            size.rwidth() += tree_canvas::kToggleStrip;
-        } else {
-            size.rheight() += tree_canvas::kToggleStrip;
-        }
-    }
-    setNodeSize(size);
-
     const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
-    if (focus_) {
-        new tree_canvas::TreeSelectionPainter(this, focus_, node.id, cardRect_, tertiaryOrSecondary(scheme),
-                                              level_ == WorldNodeLevel::root ? kRootRadius : kCardRadius);
-    }
+    tree_canvas::TreeMapCardFrame frame{.cardRect = cardRect_,
+                                        .axis = look.axis,
+                                        .selection = focus_,
+                                        .selectionColor = tertiaryOrSecondary(scheme),
+                                        .selectionRadius = level_ == WorldNodeLevel::root ? kRootRadius : kCardRadius};
     if (look.hasChildren) {
         const QColor border =
             level_ == WorldNodeLevel::root ? appearance::withAlpha(scheme.onPrimary, 0.5) : colors_.border;
-        auto* toggle = new tree_canvas::TreeNodeCollapseToggle(
-            this, look.axis, look.collapsed, {colors_.fill, colors_.text, border}, worldToggleTooltip(look.collapsed),
-            actions_.onToggle, view, tree_canvas::TreeNodeCollapseToggle::Sizing::WholeBox);
-        toggle->setObjectName(QStringLiteral("world-map-toggle-") + node.id);
+        frame.toggle = tree_canvas::TreeMapCardToggle{.collapsed = look.collapsed,
+                                                      .colors = {colors_.fill, colors_.text, border},
+                                                      .tooltip = worldToggleTooltip(look.collapsed),
+                                                      .objectName = QStringLiteral("world-map-toggle-") + node.id};
     }
-
-    tree_canvas::bindTreeCardGestures(this, focus_, actions_);
+    tree_canvas::frameTreeMapCard(this, frame, actions_, view);
 }
 
 // The scene and the drag overlay keep the painter's state around every card.

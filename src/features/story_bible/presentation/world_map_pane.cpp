@@ -5,17 +5,14 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/tree_canvas/tidy_tree_layout.h"
-#include "shared/tree_canvas/tree_canvas_controls.h"
 #include "shared/tree_canvas/tree_canvas_view.h"
-#include "shared/tree_canvas/tree_drag_overlay.h"
-#include "shared/tree_canvas/tree_drag_reorder_controller.h"
+#include "shared/tree_canvas/tree_card_gestures.h"
 #include "shared/tree_canvas/tree_edge_renderer.h"
 #include "shared/tree_canvas/tree_selection.h"
 #include "shared/tree_canvas/tree_shown_graph.h"
 
 #include <QHash>
 #include <QPointer>
-#include <QResizeEvent>
 
 #include <array>
 
@@ -40,45 +37,29 @@ struct WorldMapPane::Build {
 };
 
 WorldMapPane::WorldMapPane(WorldMapCallbacks callbacks, QWidget* parent)
-    : QWidget(parent), callbacks_(std::move(callbacks)) {
-    setObjectName(QStringLiteral("world-map"));
-    view_ = new tree_canvas::TreeCanvasView(this);
-    view_->setObjectName(kCanvasKeyPrefix + QString::number(view_->generation()));
-    view_->setEdgePen(tree_canvas::TreeCanvasView::edgePenFor(cards::cardTheme().scheme()));
-    // A restart of the canvas is a fresh canvas: its key follows the generation.
-    connect(view_, &tree_canvas::TreeCanvasView::contentBuilt, this,
-            [this] { view_->setObjectName(kCanvasKeyPrefix + QString::number(view_->generation())); });
-    focus_ = new tree_canvas::TreeSelection(this);
+    : TreeMapPane({.objectName = QStringLiteral("world-map"),
+                   .canvasKeyPrefix = kCanvasKeyPrefix,
+                   .dropHereText = worldDropHereText(),
+                   .controls = {.zoomInTooltip = worldZoomInText(),
+                                .zoomOutTooltip = worldZoomOutText(),
+                                .recenterTooltip = worldResetViewText(),
+                                .zoomInObjectName = QStringLiteral("world-canvas-zoom-in"),
+                                .zoomOutObjectName = QStringLiteral("world-canvas-zoom-out"),
+                                .recenterObjectName = QStringLiteral("world-canvas-reset")},
+                   .controlsObjectName = QStringLiteral("world-canvas-controls")},
+                  {callbacks.toolbarNodeId, callbacks.setToolbarNodeId}, parent),
+      callbacks_(std::move(callbacks)),
+      focus_(new tree_canvas::TreeSelection(this)) {}
 
-    const QPointer<WorldMapPane> self(this);
-    drag_ = new tree_canvas::TreeDragReorderController(
-        tree_canvas::treeDragInputsOver(
-            view_, [self](const QString& id) { return self && self->canReorderNode(id); },
-            [self](const QString& id, int index) {
-                if (self) self->handleReorder(id, index);
-            }),
-        this);
-    overlay_ = new tree_canvas::TreeDragOverlay(
-        view_, drag_,
-        [self](const QString& id, tree_canvas::TreeEdgeAxis axis) -> std::unique_ptr<tree_canvas::TreeCanvasCardItem> {
-            const WorldOutlineNode* node = self && self->tree_ ? findWorldNode(*self->tree_, id) : nullptr;
-            if (!node) return nullptr;
-            WorldMapCardLook look;
-            look.showSummary = self->preferences_.showSummary;
-            look.axis = axis;
-            look.textScale = cards::cardTheme().textScale();
-            return std::make_unique<WorldMapNodeCard>(*node, look, WorldMapCardActions{}, self->focus_, nullptr);
-        },
-        worldDropHereText());
-    controls_ = new tree_canvas::TreeCanvasControls(view_,
-                                                    {.zoomInTooltip = worldZoomInText(),
-                                                     .zoomOutTooltip = worldZoomOutText(),
-                                                     .recenterTooltip = worldResetViewText(),
-                                                     .zoomInObjectName = QStringLiteral("world-canvas-zoom-in"),
-                                                     .zoomOutObjectName = QStringLiteral("world-canvas-zoom-out"),
-                                                     .recenterObjectName = QStringLiteral("world-canvas-reset")},
-                                                    this);
-    controls_->setObjectName(QStringLiteral("world-canvas-controls"));
+std::unique_ptr<tree_canvas::TreeCanvasCardItem> WorldMapPane::dragGhost(const QString& nodeId,
+                                                                        tree_canvas::TreeEdgeAxis axis) const {
+    const WorldOutlineNode* node = tree_ ? findWorldNode(*tree_, nodeId) : nullptr;
+    if (!node) return nullptr;
+    WorldMapCardLook look;
+    look.showSummary = preferences_.showSummary;
+    look.axis = axis;
+    look.textScale = cards::cardTheme().textScale();
+    return std::make_unique<WorldMapNodeCard>(*node, look, WorldMapCardActions{}, focus_, nullptr);
 }
 
 WorldMapPane::~WorldMapPane() = default;
@@ -89,7 +70,7 @@ void WorldMapPane::rebuild(std::shared_ptr<const WorldOutlineNode> tree, const Q
     collapsed_ = collapsedIds;
     preferences_ = preferences;
     if (!tree_) return;
-    view_->setLayoutSignature(preferences_.layoutSignature() + u'#' + dataSignature);
+    canvas()->setLayoutSignature(preferences_.layoutSignature() + u'#' + dataSignature);
     const tree_canvas::TreeOrientation orientation = preferences_.effectiveOrientation();
     axis_ = tree_canvas::edgeAxisOf(orientation);
 
@@ -119,7 +100,7 @@ void WorldMapPane::rebuild(std::shared_ptr<const WorldOutlineNode> tree, const Q
 
     const QPointer<WorldMapPane> self(this);
     tree_canvas::TreeSelection* focus = focus_;
-    tree_canvas::TreeCanvasView* view = view_;
+    tree_canvas::TreeCanvasView* view = canvas();
     content.cardKey = [build](const QString& id) {
         const WorldOutlineNode* node = build->shown.value(id, nullptr);
         return node ? WorldMapNodeCard::contentKey(*node, build->lookOf(*node), build->themeKeys[std::size_t(node->level)])
@@ -139,30 +120,17 @@ void WorldMapPane::rebuild(std::shared_ptr<const WorldOutlineNode> tree, const Q
         actions.onToggle = [self, id] {
             if (self) self->toggleCollapse(id);
         };
-        actions.onDragStart = [self, id](QPointF global) {
-            if (self) self->startNodeDrag(id, global);
-        };
-        actions.onDragMove = [self](QPointF global) {
-            if (self) self->drag_->update(global);
-        };
-        actions.onDragEnd = [self] {
-            if (self) self->endNodeDrag();
-        };
+        self->addDragActions(actions, id);
         return new WorldMapNodeCard(*node, look, std::move(actions), focus, view);
     };
-    view_->setContent(std::move(content));
+    canvas()->setContent(std::move(content));
 }
 
 void WorldMapPane::setFocusedId(const std::optional<QString>& id) { focus_->setValue(id); }
 
-void WorldMapPane::setToolbarShown(bool shown) {
-    toolbarShown_ = shown;
-    controls_->placeInParent(toolbarShown_);
-}
-
 void WorldMapPane::toggleCollapse(const QString& nodeId) {
     // Keeps the toggled card in place and pulls newly shown children 24 inside the view.
-    view_->toggleAndSettle(nodeId, collapsed_.contains(nodeId), [this, &nodeId] {
+    canvas()->toggleAndSettle(nodeId, collapsed_.contains(nodeId), [this, &nodeId] {
         if (callbacks_.flipCollapsed) callbacks_.flipCollapsed(nodeId);
     });
 }
@@ -173,25 +141,10 @@ bool WorldMapPane::canReorderNode(const QString& nodeId) const {
     return node && node->entry && !node->isGroup && node->category != story::WorldEntryCategory::growth;
 }
 
-void WorldMapPane::startNodeDrag(const QString& nodeId, QPointF global) {
-    drag_->startFromLongPress(nodeId, global, callbacks_.setToolbarNodeId);
-}
-
-void WorldMapPane::endNodeDrag() {
-    drag_->endFromLongPress(callbacks_.toolbarNodeId ? callbacks_.toolbarNodeId() : std::nullopt,
-                            callbacks_.setToolbarNodeId);
-}
-
-void WorldMapPane::handleReorder(const QString& nodeId, int index) {
+void WorldMapPane::reorderNode(const QString& nodeId, int index) {
     const WorldOutlineNode* node = tree_ ? findWorldNode(*tree_, nodeId) : nullptr;
     if (!node || !node->entry || !callbacks_.reorder) return;
     callbacks_.reorder(*node->entry, index);
-}
-
-void WorldMapPane::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    view_->setGeometry(rect());
-    controls_->placeInParent(toolbarShown_);
 }
 
 }  // namespace quillory::story_bible

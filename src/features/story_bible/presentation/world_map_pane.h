@@ -7,20 +7,15 @@
 
 #include "features/story_bible/application/world_tree.h"
 #include "features/story_bible/domain/world_settings_view_preferences.h"
-#include "shared/tree_canvas/tree_canvas_types.h"
+#include "shared/tree_canvas/tree_map_pane.h"
 
 #include <QSet>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace quillory::tree_canvas {
-class TreeCanvasControls;
-class TreeCanvasView;
-class TreeDragOverlay;
-class TreeDragReorderController;
 class TreeSelection;
 }  // namespace quillory::tree_canvas
 
@@ -37,7 +32,7 @@ struct WorldMapCallbacks {
     std::function<void(const database::StoryGraphNode& entry, int index)> reorder;
 };
 
-class WorldMapPane final : public QWidget {
+class WorldMapPane final : public tree_canvas::TreeMapPane {
     Q_OBJECT
 
 public:
@@ -51,37 +46,24 @@ public:
     void rebuild(std::shared_ptr<const WorldOutlineNode> tree, const QSet<QString>& collapsedIds,
                  const WorldSettingsViewPreferences& preferences, const QString& dataSignature);
     void setFocusedId(const std::optional<QString>& id);
-    // Moves the zoom controls up above a toolbar along the bottom.
-    void setToolbarShown(bool shown);
 
     // The tree the last build drew, or null.
     const WorldOutlineNode* mapTree() const { return tree_.get(); }
     tree_canvas::TreeEdgeAxis edgeAxis() const { return axis_; }
-    tree_canvas::TreeCanvasView* canvas() const { return view_; }
-    tree_canvas::TreeDragReorderController* dragController() const { return drag_; }
-    tree_canvas::TreeCanvasControls* controls() const { return controls_; }
 
     // The cards' steps, also driven by tests.
     void toggleCollapse(const QString& nodeId);
-    void startNodeDrag(const QString& nodeId, QPointF global);
-    void endNodeDrag();
-    bool canReorderNode(const QString& nodeId) const;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool canReorderNode(const QString& nodeId) const override;
 
 private:
     struct Build;
 
-    void handleReorder(const QString& nodeId, int index);
+    void reorderNode(const QString& nodeId, int index) override;
+    std::unique_ptr<tree_canvas::TreeCanvasCardItem> dragGhost(const QString& nodeId,
+                                                               tree_canvas::TreeEdgeAxis axis) const override;
 
     WorldMapCallbacks callbacks_;
-    tree_canvas::TreeCanvasView* view_ = nullptr;
     tree_canvas::TreeSelection* focus_ = nullptr;
-    tree_canvas::TreeDragReorderController* drag_ = nullptr;
-    tree_canvas::TreeDragOverlay* overlay_ = nullptr;
-    tree_canvas::TreeCanvasControls* controls_ = nullptr;
-    bool toolbarShown_ = false;
 
     std::shared_ptr<const WorldOutlineNode> tree_;
     QSet<QString> collapsed_;
