@@ -42,15 +42,16 @@ inline const QSet<QString>& chineseTableTexts() {
     return texts;
 }
 
-// One line for each shown text of the page an English reader should not see.
-inline QStringList englishPageProblems(QWidget& page) {
+// One line for each shown text of the page an English reader should not see;
+// the widgets named in skipped, and all within them, are left out.
+inline QStringList englishPageProblems(QWidget& page, const QStringList& skipped = {}) {
     static const QRegularExpression chineseCount(
         QStringLiteral("^[\\d,.]+\\s*[\\x{4E00}-\\x{9FFF}]+$"));
     static const QRegularExpression englishWord(QStringLiteral("[A-Za-z]{3,}"));
     QStringList problems;
-    const auto shown = [&page](QWidget* widget) {
+    const auto shown = [&page, &skipped](QWidget* widget) {
         for (QWidget* at = widget; at != nullptr && at != &page; at = at->parentWidget()) {
-            if (at->isHidden()) return false;
+            if (at->isHidden() || skipped.contains(at->objectName())) return false;
         }
         return widget->width() > 0;
     };
