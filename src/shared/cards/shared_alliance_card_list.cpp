@@ -44,30 +44,87 @@ QLabel* metaIcon(appearance::AppIconRole role, QWidget* parent) {
     return icon;
 }
 
-// An icon and a one-line text on a faint pill; the text label carries the
-// object name, and the pill is never narrower than its text.
-QWidget* metaPill(appearance::AppIconRole role, const QString& text, const QString& objectName, QWidget* parent) {
-    const auto& scheme = cardTheme().scheme();
-    auto* pill = new QWidget(parent);
-    pill->setObjectName(objectName + QStringLiteral("Pill"));
-    pill->setAttribute(Qt::WA_StyledBackground);
-    pill->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 10px; }")
-                            .arg(pill->objectName(),
-                                 appearance::styleSheetColor(appearance::withAlpha(scheme.onSurface, 0.06))));
-    auto* row = new QHBoxLayout(pill);
-    row->setContentsMargins(5, 2, 5, 2);
-    row->setSpacing(2);
-    row->addStretch(1);
-    row->addWidget(metaIcon(role, pill));
-    auto* label = new QLabel(text, pill);
-    label->setObjectName(objectName);
-    // A count is read whole or not at all: the pill takes the text's width.
-    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    label->setStyleSheet(QStringLiteral("color: %1").arg(appearance::styleSheetColor(scheme.onSurfaceVariant)));
-    row->addWidget(label);
-    row->addStretch(1);
-    return pill;
-}
+// An icon and a count on a faint pill, as wide as its text. The label
+// carries the object name and holds the count with its unit, or the bare
+// count when the row is too narrow for both units; the tooltip keeps the
+// whole text either way.
+class CountPill : public QWidget {
+public:
+    CountPill(appearance::AppIconRole role, QString fullText, QString shortText, const QString& objectName,
+              QWidget* parent)
+        : QWidget(parent), fullText_(std::move(fullText)), shortText_(std::move(shortText)) {
+        const auto& scheme = cardTheme().scheme();
+        setObjectName(objectName + QStringLiteral("Pill"));
+        setAttribute(Qt::WA_StyledBackground);
+        setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 10px; }")
+                          .arg(this->objectName(),
+                               appearance::styleSheetColor(appearance::withAlpha(scheme.onSurface, 0.06))));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        setToolTip(fullText_);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(kSideMargin, 2, kSideMargin, 2);
+        row->setSpacing(kIconGap);
+        row->addWidget(metaIcon(role, this));
+        label_ = new QLabel(fullText_, this);
+        label_->setObjectName(objectName);
+        label_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        label_->setStyleSheet(
+            QStringLiteral("color: %1").arg(appearance::styleSheetColor(scheme.onSurfaceVariant)));
+        row->addWidget(label_);
+    }
+
+    int widthFor(bool whole) const {
+        return 2 * kSideMargin + kIconSize + kIconGap +
+               label_->fontMetrics().horizontalAdvance(whole ? fullText_ : shortText_);
+    }
+    void showWhole(bool whole) {
+        const QString& text = whole ? fullText_ : shortText_;
+        if (label_->text() != text) label_->setText(text);
+    }
+
+private:
+    static constexpr int kSideMargin = 5;
+    static constexpr int kIconGap = 2;
+    static constexpr int kIconSize = 14;
+
+    QString fullText_;
+    QString shortText_;
+    QLabel* label_ = nullptr;
+};
+
+// The grid card's counts side by side, each pill at its text's width: with
+// their units while both fit the card, as bare counts when they do not.
+class CountPillRow : public QWidget {
+public:
+    explicit CountPillRow(QWidget* parent) : QWidget(parent) {
+        row_ = new QHBoxLayout(this);
+        row_->setContentsMargins(0, 0, 0, 0);
+        row_->setSpacing(kGap);
+        row_->addStretch(1);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+
+    void add(CountPill* pill) {
+        row_->insertWidget(static_cast<int>(pills_.size()), pill);
+        pills_ << pill;
+        fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { fit(); }
+
+private:
+    static constexpr int kGap = 6;
+
+    void fit() {
+        int whole = kGap * (static_cast<int>(pills_.size()) - 1);
+        for (const CountPill* pill : pills_) whole += pill->widthFor(true);
+        for (CountPill* pill : pills_) pill->showWhole(whole <= width());
+    }
+
+    QHBoxLayout* row_;
+    QList<CountPill*> pills_;
+};
 
 QLabel* plainMeta(const QString& text, const QString& objectName, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -139,17 +196,16 @@ public:
         auto* description = new ElidedLabel(data.description, 2, this);
         description->setColour(scheme.onSurfaceVariant);
         column->addWidget(description, 1, Qt::AlignTop);
-        auto* pills = new QHBoxLayout;
-        pills->setSpacing(6);
-        pills->addWidget(metaPill(appearance::AppIconRole::groups,
-                                  countWithUnit(options, data.memberCount, QStringLiteral("communityAllianceMemberUnit")),
-                                  QStringLiteral("memberCount"), this),
-                         1);
-        pills->addWidget(metaPill(appearance::AppIconRole::book,
-                                  countWithUnit(options, data.workCount, QStringLiteral("communityAllianceWorkUnit")),
-                                  QStringLiteral("workCount"), this),
-                         1);
-        column->addLayout(pills);
+        auto* pills = new CountPillRow(this);
+        pills->add(new CountPill(appearance::AppIconRole::groups,
+                                 countWithUnit(options, data.memberCount, QStringLiteral("communityAllianceMemberUnit")),
+                                 formatAllianceCount(data.memberCount, options.languageCode),
+                                 QStringLiteral("memberCount"), pills));
+        pills->add(new CountPill(appearance::AppIconRole::book,
+                                 countWithUnit(options, data.workCount, QStringLiteral("communityAllianceWorkUnit")),
+                                 formatAllianceCount(data.workCount, options.languageCode),
+                                 QStringLiteral("workCount"), pills));
+        column->addWidget(pills);
     }
 
     void setCoverHeight(double height) { cover_->setFixedHeight(static_cast<int>(std::round(height))); }

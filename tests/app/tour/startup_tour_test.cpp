@@ -109,6 +109,7 @@
 #include "features/user/application/user_session_notifier.h"
 #include "features/user/domain/api_base_override.h"
 #include "features/user/presentation/user_avatar_services.h"
+#include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
 #include "platform/editor/editor_state.h"
 #include "platform/editor/view/editor_view.h"
@@ -2475,6 +2476,30 @@ private Q_SLOTS:
         QTRY_VERIFY(product.pagesAtRest());
         seen = product.step(product.window(), QStringLiteral("03-legacy-work-on-the-bookshelf"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
+    }
+
+    // The community, store and account pages as an English reader meets them:
+    // each picture's page is checked for Chinese interface text and cut labels
+    // (the seed's own names and posts stay Chinese). It runs last: the
+    // language it turns to outlives its product.
+    void walksTheCommunityInEnglish() {
+        product_ = std::make_unique<test::TourProduct>(QStringLiteral("tour-en/"));
+        test::TourProduct& product = *product_;
+        product.start();
+        if (QTest::currentTestFailed()) return;
+        product.passOnboarding();
+        if (QTest::currentTestFailed()) return;
+        test::run(product.root().settingsHolder().updateLocaleSetting(settings::AppLocaleSetting::En));
+        QTRY_COMPARE(l10n::AppLanguage::current().canonicalLanguage(), QStringLiteral("en"));
+        QTRY_VERIFY(product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar")) != nullptr);
+        QTRY_VERIFY(product.pagesAtRest());
+        showUtilityPanel(product, QStringLiteral("academy"), QStringLiteral("06h-utility-academy"));
+        if (QTest::currentTestFailed()) return;
+        showAcademyPage(product);
+        if (QTest::currentTestFailed()) return;
+        showCommunitySearch(product);
+        if (QTest::currentTestFailed()) return;
+        showReadingHome(product);
     }
 
     void cleanup() {

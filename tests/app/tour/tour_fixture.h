@@ -11,6 +11,7 @@
 
 #include "product_look.h"
 #include "test_locations.h"
+#include "english_page_check.h"
 
 #include "app/app_main.h"
 #include "app/app_root_view.h"
@@ -20,6 +21,7 @@
 #include "app/router/app_router.h"
 #include "features/onboarding/presentation/onboarding_page.h"
 #include "features/onboarding/presentation/onboarding_pager.h"
+#include "l10n/app_language.h"
 #include "shared/appearance/app_theme.h"
 #include "shell/app_panel.h"
 
@@ -37,6 +39,14 @@
 #include <memory>
 
 namespace quillory::test {
+
+// The pictures of the community, store and account pages, by their names.
+inline bool tourCommunityPicture(const QString& name) {
+    static const QRegularExpression pages(
+        QStringLiteral("academy|community|forum|author|work-detail|reading-home|online-work|reader-comments|"
+                       "store|wallet|growth|invite|submission|submit-work"));
+    return name.contains(pages);
+}
 
 // HOME and the XDG folders in a temporary folder for the whole test, and the
 // community's development seed on, so its pages fill without a server.
@@ -152,12 +162,18 @@ public:
         return nullptr;
     }
 
-    // Saves the step's picture and says what a user would notice first; empty when nothing.
+    // Saves the step's picture and says what a user would notice first; empty
+    // when nothing. On an English community, store or account page that
+    // includes Chinese interface text and cut labels.
     QString step(QWidget& shown, const QString& name) {
         QCoreApplication::processEvents();
         const QString path = saveProductScreenshot(shown, pictureFolder_ + name);
         if (!QFileInfo::exists(path)) return name + QStringLiteral(": no picture at ") + path;
-        const QStringList problems = illegibleButtons(shown);
+        QStringList problems = illegibleButtons(shown);
+        if (tourCommunityPicture(name) && l10n::AppLanguage::current().canonicalLanguage() == u"en") {
+            // The bookmark bar is the desktop's own and keeps the language it was built in.
+            problems << englishPageProblems(shown, {QStringLiteral("desktop-bookmark-bar")});
+        }
         return problems.isEmpty() ? QString()
                                   : name + QStringLiteral(": ") + problems.join(QStringLiteral("; "));
     }

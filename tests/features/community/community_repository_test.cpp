@@ -585,6 +585,24 @@ private Q_SLOTS:
         QTest::newRow("latest without items") << 0 << R"({"summary":{},"recommended":{"items":[]},"latest":{}})";
         QTest::newRow("a count as text") << 0 << R"({"summary":{"postCount":"3"},"recommended":{"items":[]},"latest":{"items":[]}})";
     }
+    // With no connection the separate requests would fail as well, only
+    // later: the home feed reports it, and nothing else is asked.
+    void theHomeFeedReportsALostConnection() {
+        RepositoryRig rig;
+        const QString path = QStringLiteral("/community/home");
+        for (int n = 1; n <= social::QuillorySocialClient::kReadAttempts; ++n) {
+            rig.server.failOn(QStringLiteral("GET"), path, n, FakeSocialServer::dropped());
+        }
+        bool offline = false;
+        try {
+            test::run(rig.repository->findHomeFeed());
+        } catch (const social::SocialApiException& error) {
+            offline = error.isNetworkError();
+        }
+        QVERIFY(offline);
+        QCOMPARE(rig.server.requests().size(), social::QuillorySocialClient::kReadAttempts);
+    }
+
     void theHomeFeedIsAbsentOnAnyFailure() {
         QFETCH(int, serverErrors);
         QFETCH(QString, reply);

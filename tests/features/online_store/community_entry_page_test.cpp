@@ -1,5 +1,6 @@
 #include "test_registry.h"
 
+#include "english_page_check.h"
 #include "fake_social_server.h"
 #include "product_look.h"
 #include "scoped_language.h"
@@ -13,8 +14,11 @@
 #include "platform/preferences/preference_store.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -413,14 +417,46 @@ private Q_SLOTS:
         QCOMPARE(rig.storeRequests(), 4);
     }
 
+    // Over the authors a vertical turn is the page's; a sideways turn, or
+    // Shift with the wheel, moves along the strip.
+    void theAuthorStripTakesOnlyASidewaysWheel() {
+        EntryRig rig;
+        CommunityEntryPage* page = rig.open(OnlineStoreGenre::longNovel, {320, 720});
+        QVERIFY(rig.settled());
+        auto* strip = page->findChild<QScrollArea*>(QStringLiteral("community-entry-author-strip"));
+        QVERIFY(strip != nullptr);
+        QScrollBar* along = strip->horizontalScrollBar();
+        QTRY_VERIFY(along->maximum() > 0);
+        const auto turn = [&](QPoint delta, Qt::KeyboardModifiers modifiers) {
+            const QPointF at(strip->viewport()->width() / 2.0, strip->viewport()->height() / 2.0);
+            QWheelEvent wheel(at, strip->viewport()->mapToGlobal(at), QPoint(), delta, Qt::NoButton, modifiers,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(strip->viewport(), &wheel);
+            return wheel.isAccepted();
+        };
+        QVERIFY2(!turn(QPoint(0, -120), Qt::NoModifier), "a vertical turn is left to the page");
+        QCOMPARE(along->value(), 0);
+        QVERIFY(turn(QPoint(-120, 0), Qt::NoModifier));
+        QVERIFY(along->value() > 0);
+        const int moved = along->value();
+        QVERIFY(turn(QPoint(0, -120), Qt::ShiftModifier));
+        QVERIFY(along->value() > moved);
+    }
+
     void failures() {
         EntryRig rig;
         rig.failing = true;
         CommunityEntryPage* page = rig.open();
         QVERIFY(rig.settled());
-        QCOMPARE(page->errorText(), l10n::AppLocalizations::of().communityRetryTitle());
+        // A busy server is said as such, never with its own text.
+        QCOMPARE(page->errorText(), l10n::AppLocalizations::of().socialErrorServerFailedTitle());
         auto* failed = page->findChild<QWidget*>(QStringLiteral("community-entry-failed"));
         QVERIFY(failed->isVisible());
+        QCOMPARE(failed->findChild<QLabel*>(QStringLiteral("stateTitle"))->text(),
+                 l10n::AppLocalizations::of().socialErrorServerFailedTitle());
+        QCOMPARE(failed->findChild<QLabel*>(QStringLiteral("stateMessage"))->text(),
+                 l10n::AppLocalizations::of().socialErrorServerFailedAdvice() + u'\n' +
+                     l10n::AppLocalizations::of().socialErrorDetails(QStringLiteral("HTTP 503 · busy")));
         rig.failing = false;
         auto* retry = failed->findChild<QAbstractButton*>();
         QVERIFY(retry != nullptr);
@@ -473,12 +509,18 @@ private Q_SLOTS:
 
     void screenshots_data() {
         QTest::addColumn<QString>("state");
-        QTest::newRow("loaded") << QStringLiteral("loaded");
-        QTest::newRow("empty") << QStringLiteral("empty");
-        QTest::newRow("failed") << QStringLiteral("failed");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("loaded") << QStringLiteral("loaded") << QStringLiteral("zh");
+        QTest::newRow("empty") << QStringLiteral("empty") << QStringLiteral("zh");
+        QTest::newRow("failed") << QStringLiteral("failed") << QStringLiteral("zh");
+        QTest::newRow("loaded en") << QStringLiteral("loaded") << QStringLiteral("en");
+        QTest::newRow("failed en") << QStringLiteral("failed") << QStringLiteral("en");
     }
     void screenshots() {
         QFETCH(QString, state);
+        QFETCH(QString, language);
+        language_.reset();
+        language_.emplace(language);
         EntryRig rig;
         if (state == u"empty") {
             for (auto& [sort, works] : rig.lists) works = Json::array();
@@ -494,8 +536,14 @@ private Q_SLOTS:
         QWidget* shown = page->findChild<QWidget*>(marker);
         // Shown and laid out at its full height.
         QTRY_VERIFY(shown->isVisible() && shown->height() >= shown->minimumSizeHint().height());
-        QVERIFY(!test::saveProductScreenshot(*page, QStringLiteral("online_store/community-entry-") + state)
+        const QString suffix = language == u"zh" ? QString() : u'-' + language;
+        QVERIFY(!test::saveProductScreenshot(*page, QStringLiteral("online_store/community-entry-") + state + suffix)
                      .isEmpty());
+        // The authors' and works' names are the seed's Chinese; nothing else is.
+        if (language == u"en") {
+            const QStringList problems = test::englishPageProblems(*page);
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        }
     }
 
 private:

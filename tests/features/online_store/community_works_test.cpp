@@ -27,6 +27,7 @@
 #include <QAbstractItemModelTester>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QListView>
 #include <QSignalSpy>
 #include <QTest>
@@ -532,12 +533,20 @@ private Q_SLOTS:
 
     void worksPageFailure() {
         WorksRig rig;
-        rig.server.failOn(QStringLiteral("GET"), QStringLiteral("/social/store"), 1,
-                          FakeSocialServer::error(503, QStringLiteral("busy"), QStringLiteral("稍后再试")));
+        // Every attempt of the read is refused.
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            rig.server.failOn(QStringLiteral("GET"), QStringLiteral("/social/store"), attempt,
+                              FakeSocialServer::error(503, QStringLiteral("busy"), QStringLiteral("稍后再试")));
+        }
         const auto page = openWorksPage(rig, QStringLiteral("c1"), true);
         QCOMPARE(page->shownState(), QStringLiteral("error"));
-        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("community-works-error"))->text(),
-                 l10n::AppLocalizations::of().communityRetryTitle());
+        auto* failed = page->findChild<QWidget*>(QStringLiteral("community-works-error"));
+        QCOMPARE(failed->findChild<QLabel*>(QStringLiteral("stateTitle"))->text(),
+                 l10n::AppLocalizations::of().socialErrorServerFailedTitle());
+        QCOMPARE(failed->findChild<QLabel*>(QStringLiteral("stateMessage"))->text(),
+                 l10n::AppLocalizations::of().socialErrorServerFailedAdvice() + u'\n' +
+                     l10n::AppLocalizations::of().socialErrorDetails(QStringLiteral("HTTP 503 · busy")));
+        QVERIFY(failed->findChild<QPushButton*>(QStringLiteral("stateAction"))->isVisible());
         QVERIFY(!page->findChild<QWidget*>(QStringLiteral("community-works-footer"))->isVisible());
         QVERIFY(!test::saveProductScreenshot(*page, QStringLiteral("online_store/community-works-page-error"))
                      .isEmpty());

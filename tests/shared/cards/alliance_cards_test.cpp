@@ -1,4 +1,5 @@
 #include "product_look.h"
+#include "scoped_language.h"
 #include "scoped_product_look.h"
 #include "test_registry.h"
 
@@ -143,16 +144,48 @@ private Q_SLOTS:
         QTRY_COMPARE(first->x(), 150);
         QCOMPARE(first->findChild<QLabel*>(QStringLiteral("memberCount"))->text().contains(QStringLiteral("1.2万")),
                  true);
-        // The counts are whole: an icon of the font beside them, the text at its full width.
+        QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(30, 30));
+        QCOMPARE(tapped, QStringList{"a0"});
+    }
+
+    // A count is read whole: with its unit while the card has room, bare
+    // beside the icon when it has not, never cut.
+    void gridCountsAreWhole_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("withUnits");
+        QTest::newRow("en four wide") << "en" << 1500 << true;
+        QTest::newRow("zh four wide") << "zh" << 1500 << true;
+        QTest::newRow("en three narrow") << "en" << 600 << false;
+        QTest::newRow("zh three narrow") << "zh" << 600 << false;
+        QTest::newRow("en two narrow") << "en" << 360 << false;
+    }
+    void gridCountsAreWhole() {
+        QFETCH(QString, language);
+        QFETCH(int, width);
+        QFETCH(bool, withUnits);
+        const quillory::test::ScopedLanguage texts(language);
+        SharedAllianceCardListOptions options;
+        options.languageCode = language;
+        SharedAllianceCardList list(options);
+        list.setItems(sampleAcademies(3));
+        list.resize(width, 900);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        auto* first = list.findChild<QWidget*>(QStringLiteral("alliance-card-a0"));
+        QVERIFY(first);
+        QTRY_VERIFY(first->width() > 0);
         for (const char* name : {"memberCount", "workCount"}) {
             auto* count = first->findChild<QLabel*>(QString::fromLatin1(name));
             QVERIFY(count->pixmap().isNull());
-            QEXPECT_FAIL("", "a grid card this narrow still cuts its counts", Continue);
-            QVERIFY2(count->width() >= count->sizeHint().width(), name);
             QVERIFY(!count->parentWidget()->findChild<QLabel*>()->pixmap().isNull());
+            QTRY_VERIFY2(count->width() >= count->fontMetrics().horizontalAdvance(count->text()),
+                         qPrintable(count->text()));
+            QCOMPARE(count->fontMetrics().elidedText(count->text(), Qt::ElideRight, count->width()), count->text());
+            QVERIFY(count->parentWidget()->geometry().right() < first->width());
+            QCOMPARE(count->text().contains(u' '), withUnits);
+            QVERIFY(count->parentWidget()->toolTip().contains(u' '));
         }
-        QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(30, 30));
-        QCOMPARE(tapped, QStringList{"a0"});
     }
 
     void swiperShowsPlainCounts() {
@@ -172,6 +205,7 @@ private Q_SLOTS:
 
     void screenshot() {
         const quillory::test::ScopedProductLook look;
+        const quillory::test::ScopedLanguage texts(QStringLiteral("en"));
         QWidget page;
         page.setAutoFillBackground(true);
         auto* column = new QVBoxLayout(&page);

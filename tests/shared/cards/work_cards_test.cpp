@@ -1,4 +1,5 @@
 #include "product_look.h"
+#include "scoped_language.h"
 #include "scoped_product_look.h"
 #include "test_registry.h"
 
@@ -155,6 +156,7 @@ private Q_SLOTS:
     }
 
     void gridLaysOutColumnsAndTaps() {
+        const quillory::test::ScopedLanguage texts(QStringLiteral("zh"));
         SharedWorkCardListOptions options;
         options.communityStyle = true;
         options.gridColumns = 2;
@@ -316,7 +318,16 @@ private Q_SLOTS:
         QCOMPARE(list.findChild<QToolButton*>(QStringLiteral("collectButton"))->toolTip(), QStringLiteral("取消收藏"));
     }
 
+    void libraryTileHasChapterTagAndChevron_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("zh") << "zh" << "3章";
+        QTest::newRow("en") << "en" << "3 chapters";
+    }
     void libraryTileHasChapterTagAndChevron() {
+        QFETCH(QString, language);
+        QFETCH(QString, tag);
+        const quillory::test::ScopedLanguage texts(language);
         SharedWorkCardListOptions options;
         options.mode = WorkCardMode::List;
         SharedWorkCardList list(options);
@@ -325,11 +336,12 @@ private Q_SLOTS:
         QCOMPARE(list.findChild<QWidget*>(QStringLiteral("shared-work-list-w1"))
                      ->findChild<QLabel*>(QStringLiteral("chapterTag"))
                      ->text(),
-                 QStringLiteral("3章"));
+                 tag);
     }
 
     void screenshot() {
         const quillory::test::ScopedProductLook look;
+        const quillory::test::ScopedLanguage texts(QStringLiteral("zh"));
         QWidget page;
         page.setAutoFillBackground(true);
         auto* column = new QVBoxLayout(&page);

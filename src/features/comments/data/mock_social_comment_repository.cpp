@@ -70,7 +70,7 @@ QCoro::Task<CommentEntry> MockSocialCommentRepository::createComment(CommentTarg
     requireSignedIn(QStringLiteral("发表评论"));
     QList<CommentEntry>& entries = bucket(target);
     CommentEntry entry = seededEntry(target, QStringLiteral("mock-comment-%1").arg(++counter_), kSelfId,
-                                     QStringLiteral("我"), text::trimmed(content));
+                                     social::communityMockSelfName(), text::trimmed(content));
     entry.parentId = parentId;
     entry.replyToUserId = std::move(replyToUserId);
     if (parentId) {

@@ -68,7 +68,9 @@ public:
     // "Missing public community overview." without a "summary" object;
     // CommunityTypeError for a count that is not a number.
     virtual QCoro::Task<CommunityPublicOverview> getPublicOverview() = 0;
-    // The home's first data in one request; none on any failure, never throws.
+    // The home's first data in one request; none on a failure the separate
+    // requests may still get past. A lost connection (a SocialApiException
+    // that isNetworkError) is thrown: they would fail the same way, later.
     virtual QCoro::Task<std::optional<CommunityHomeFeed>> findHomeFeed() = 0;
     // The most active members first; "Missing active community members."
     // without an "items" array.

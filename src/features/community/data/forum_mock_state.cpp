@@ -131,7 +131,7 @@ ForumArticleItem ForumMockState::create(const ForumArticleDraft& draft, const QS
     article.title = text::trimmed(draft.title);
     article.content = text::trimmed(draft.content);
     article.tags = draft.tags;
-    article.user = ForumUserSnapshot{authorId, QStringLiteral("我"), std::nullopt};
+    article.user = ForumUserSnapshot{authorId, social::communityMockSelfName(), std::nullopt};
     article.createdAt = now;
     article.updatedAt = now;
     article.communityId = draft.communityId;

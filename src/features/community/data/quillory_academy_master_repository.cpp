@@ -3,6 +3,8 @@
 #include "features/community/data/community_paths.h"
 #include "features/social_core/data/quillory_social_client.h"
 
+#include <algorithm>
+
 namespace quillory::community {
 namespace {
 
@@ -20,17 +22,31 @@ json::Json mockWindow(int days, qint64 monthlyViews) {
                       {"conversion", {{"joins", scaled(monthlyViews / 40)}, {"paidOrders", scaled(monthlyViews / 90)}}}};
 }
 
+// The development master's academies, one of them inactive.
+json::Json mockAcademies() {
+    return json::Json::array({{{"academyId", "seed-comm-1"}, {"name", "星海科幻书院"}, {"active", true}},
+                              {{"academyId", "seed-comm-2"}, {"name", "青锋武侠社"}, {"active", false}}});
+}
+
 json::Json mockAnswer(const QString& path, int days) {
     if (path.endsWith(u"/me")) {
-        return json::Json{{"isDean", true},          {"isMaster", true},      {"canApply", false},
-                          {"canEarn", true},         {"attributedDeans", 6},  {"requiredDeans", 5},
-                          {"directAcademies", 2},    {"activeAcademies", 2},  {"requiredActiveAcademies", 2},
+        // The counts are those of the academies listed, so the page never
+        // reports more active academies than it shows.
+        const json::Json academies = mockAcademies();
+        const auto active = std::count_if(academies.begin(), academies.end(),
+                                          [](const json::Json& academy) { return academy.value("active", false); });
+        return json::Json{{"isDean", true},
+                          {"isMaster", true},
+                          {"canApply", false},
+                          {"canEarn", true},
+                          {"attributedDeans", 6},
+                          {"requiredDeans", 5},
+                          {"directAcademies", academies.size()},
+                          {"activeAcademies", active},
+                          {"requiredActiveAcademies", 1},
                           {"application", {{"id", "mock-master-application"}, {"status", "approved"}}}};
     }
-    if (path.endsWith(u"/communities")) {
-        return json::Json{{"items", json::Json::array({{{"academyId", "seed-comm-1"}, {"name", "星海科幻书院"}, {"active", true}},
-                                                       {{"academyId", "seed-comm-2"}, {"name", "青锋武侠社"}, {"active", false}}})}};
-    }
+    if (path.endsWith(u"/communities")) return json::Json{{"items", mockAcademies()}};
     if (path.endsWith(u"/earnings-summary")) {
         return json::Json{{"complete", true},
                           {"totals", {{"creditedGrossFen", 12345}, {"settlementOffsetFen", -500},

@@ -338,13 +338,18 @@ QCoro::Task<std::optional<CommunityHomeFeed>> QuilloryCommunityRepository::findH
         if (client->isAuthenticated()) feed.mine = mock_->mine();
         co_return feed;
     }
-    // The home falls back to separate requests when this gives none.
+    // The home falls back to separate requests when this gives none; with no
+    // connection they would fail as well, only seconds later, so that is said
+    // at once.
     try {
         social::SocialQueryParameters parameters{{QStringLiteral("recommendedSize"), CommunityHomeFeed::kRecommendedSize},
                                                  {QStringLiteral("latestSize"), CommunityHomeFeed::kLatestSize}};
         QCoro::Task<json::Json> reading = client->getJson(QStringLiteral("/community/home"), std::move(parameters));
         const json::Json answer = co_await reading;
         co_return CommunityHomeFeed::fromJson(answer);
+    } catch (const social::SocialApiException& error) {
+        if (error.isNetworkError()) throw;
+        qInfo().noquote() << "[QuilloryCommunityRepository] home feed unavailable:" << error.what();
     } catch (const std::exception& error) {
         qInfo().noquote() << "[QuilloryCommunityRepository] home feed unavailable:" << error.what();
     }

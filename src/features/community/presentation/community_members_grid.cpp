@@ -85,10 +85,8 @@ public:
         painter->setPen(scheme.primary);
         painter->drawText(line.translated(0, 22), Qt::AlignCenter, communityRoleLabel(member.role));
         painter->setPen(scheme.onSurfaceVariant);
-        const QString counts = QString::number(member.workCount) + QLatin1Char(' ') +
-                               texts.communityPeopleWorksUnit() + QStringLiteral(" \u00B7 ") +
-                               QString::number(member.followerCount) + QLatin1Char(' ') +
-                               texts.communityPeopleFansUnit();
+        const QString counts = texts.communityPeopleWorkCount(static_cast<int>(member.workCount)) + QStringLiteral(" \u00B7 ") +
+                               texts.communityPeopleFollowerCount(static_cast<int>(member.followerCount));
         painter->drawText(line.translated(0, 42), Qt::AlignCenter,
                           QFontMetrics(small).elidedText(counts, Qt::ElideRight, int(line.width())));
         if (access.isViewer) {

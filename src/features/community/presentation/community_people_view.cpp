@@ -55,9 +55,8 @@ PeopleParts peopleParts(const QRect& cell, bool grid) {
 
 QString peopleCounts(const CommunityMemberItem& person) {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    return QString::number(person.workCount) + QLatin1Char(' ') + texts.communityPeopleWorksUnit() +
-           QStringLiteral(" \u00B7 ") + QString::number(person.followerCount) + QLatin1Char(' ') +
-           texts.communityPeopleFansUnit();
+    return texts.communityPeopleWorkCount(static_cast<int>(person.workCount)) + QStringLiteral(" \u00B7 ") +
+           texts.communityPeopleFollowerCount(static_cast<int>(person.followerCount));
 }
 
 QString peopleButtonText(const CommunityMemberItem& person) {

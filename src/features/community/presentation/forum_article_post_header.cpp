@@ -198,7 +198,7 @@ void ForumArticlePostHeader::show(const ForumArticleItem& article, bool likedByV
     time_->setText(article.createdAt.isValid()
                        ? article.createdAt.toLocalTime().toString(QStringLiteral("HH:mm"))
                        : QString());
-    openComments_->setText(QString::number(article.commentCount) + u' ' + texts.communityForumOpenComments());
+    openComments_->setText(texts.communityForumOpenComments(static_cast<int>(article.commentCount)));
     title_->setText(article.title);
     follow_->setText(article.authorIsFollowed ? texts.communityAuthorFollowing()
                                               : texts.communityAuthorFollow());

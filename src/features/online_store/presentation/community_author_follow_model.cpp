@@ -61,9 +61,8 @@ QVariant CommunityAuthorFollowModel::data(const QModelIndex& index, int role) co
             return text::trimmed(user.bio.value_or(QString()));
         case CountsRole: {
             const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-            return QString::number(user.workCount) + u' ' + texts.communityPeopleWorksUnit() +
-                   QStringLiteral(" · ") + QString::number(user.followerCount) + u' ' +
-                   texts.communityPeopleFansUnit();
+            return texts.communityPeopleWorkCount(static_cast<int>(user.workCount)) + QStringLiteral(" · ") +
+                   texts.communityPeopleFollowerCount(static_cast<int>(user.followerCount));
         }
         case FollowedRole:
             return followed_.contains(user.userId);

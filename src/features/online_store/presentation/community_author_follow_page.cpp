@@ -122,7 +122,7 @@ QCoro::Task<void> CommunityAuthorFollowPage::runLoad(QPointer<CommunityAuthorFol
                                                      std::shared_ptr<OnlineStoreRepository> repository,
                                                      QString authorId, bool followers) {
     QList<FollowUserItem> users;
-    bool failed = false;
+    std::exception_ptr failure;
     try {
         if (followers) {
             QCoro::Task<QList<FollowUserItem>> listing = repository->listAuthorFollowers(authorId);
@@ -132,11 +132,11 @@ QCoro::Task<void> CommunityAuthorFollowPage::runLoad(QPointer<CommunityAuthorFol
             users = co_await listing;
         }
     } catch (...) {
-        failed = true;
+        failure = std::current_exception();
     }
     if (!page) co_return;
-    if (failed) {
-        page->error_ = l10n::AppLocalizations::of().communityRetryTitle();
+    if (failure) {
+        page->error_ = social::SocialErrorPresenter::present(failure);
     } else {
         page->model_->setEntries(users);
     }
@@ -150,7 +150,7 @@ void CommunityAuthorFollowPage::showState() {
     if (loading_) {
         body_->setCurrentIndex(loadingBody);
     } else if (error_) {
-        message_->setText(*error_);
+        message_->setText(error_->line());
         body_->setCurrentIndex(messageBody);
     } else if (model_->rowCount() == 0) {
         message_->setText(followers_ ? texts.communityAuthorProfileFollowersEmpty()

@@ -3,6 +3,7 @@
 // loaded once when first shown: each row opens that user's profile, and its
 // button follows or unfollows at once, undone silently when refused.
 
+#include "features/social_core/domain/social_error_presenter.h"
 #include "features/online_store/domain/online_store_author_records.h"
 
 #include <QCoroTask>
@@ -50,7 +51,10 @@ public:
     ~CommunityAuthorFollowPage() override;
 
     bool isLoading() const { return loading_; }
-    const std::optional<QString>& errorText() const { return error_; }
+    // What the failed load says happened; empty while nothing failed.
+    std::optional<QString> errorText() const {
+        return error_ ? std::optional<QString>(error_->title) : std::nullopt;
+    }
     CommunityAuthorFollowModel& model() const { return *model_; }
     QListView* list() const { return list_; }
 
@@ -80,7 +84,7 @@ private:
     bool followers_;
     bool loading_ = true;
     bool started_ = false;
-    std::optional<QString> error_;
+    std::optional<social::SocialErrorNotice> error_;
     QHash<QString, std::shared_ptr<AsyncFifoMutex>> turns_;
     CommunityAuthorFollowModel* model_ = nullptr;
     QStackedWidget* body_ = nullptr;

@@ -17,7 +17,7 @@ QString authorBadgeLabel(const OnlineStoreAuthorProfile& profile) {
     if (role == u"owner") return texts.communityRoleOwner();
     if (role == u"editor") return texts.communityRoleEditor();
     if (role == u"member") return texts.communityRoleMember();
-    return profile.workCount > 0 ? texts.communityPeopleAuthors() : texts.communityForumPostAuthorRole();
+    return profile.workCount > 0 ? texts.communityPeopleAuthorRole() : texts.communityForumPostAuthorRole();
 }
 
 std::optional<QString> authorCoverImage(const OnlineStoreAuthorProfile& profile) {

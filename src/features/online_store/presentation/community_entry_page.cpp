@@ -33,7 +33,10 @@
 #include <QTextBoundaryFinder>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
+#include <algorithm>
+#include <cstdlib>
 #include <exception>
 
 namespace quillory::online_store {
@@ -131,7 +134,7 @@ public:
             return label;
         };
         column->addWidget(elided(digest.authorName, QStringLiteral("authorName"), "titleSmall"));
-        column->addWidget(elided(QString::number(digest.workCount) + QStringLiteral(" 部公开作品"),
+        column->addWidget(elided(l10n::AppLocalizations::of().communityEntryAuthorPublicWorkCount(digest.workCount),
                                  QStringLiteral("workCount"), "bodySmall"));
         column->addStretch(1);
         column->addWidget(elided(digest.topWorkTitle, QStringLiteral("topWorkTitle"), "bodySmall"));
@@ -145,6 +148,29 @@ protected:
 
 private:
     std::function<void()> onTap_;
+};
+
+// The strip of recommended authors. A sideways turn, or Shift with the
+// wheel, moves along it; a plain vertical turn belongs to the page, which
+// scrolls on past the strip.
+class EntryAuthorStrip final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        const QPoint delta = event->angleDelta();
+        const bool shifted = event->modifiers().testFlag(Qt::ShiftModifier);
+        const int turn = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : (shifted ? delta.y() : 0);
+        QScrollBar* bar = horizontalScrollBar();
+        if (turn == 0 || bar->maximum() <= bar->minimum()) {
+            event->ignore();
+            return;
+        }
+        // One notch moves 40 pixels, as the other strips do.
+        bar->setValue(std::clamp(bar->value() - turn * 40 / 120, bar->minimum(), bar->maximum()));
+        event->accept();
+    }
 };
 
 }  // namespace
@@ -280,7 +306,9 @@ QCoro::Task<void> CommunityEntryPage::runFirstPage(QPointer<CommunityEntryPage> 
     }
     if (!page || page->generation_ != generation || page->activeGenre_ != genre) co_return;
     if (failure) {
-        page->error_ = l10n::AppLocalizations::of().communityRetryTitle();
+        page->error_ = social::SocialErrorPresenter::present(failure);
+        page->failed_->presentFailure(*page->error_, [raw = page.data()] { raw->loadFirstPage(); },
+                                      page->services_.loginRequired);
     } else {
         page->applyFirstPage(std::move(result));
     }
@@ -572,7 +600,7 @@ void CommunityEntryPage::buildContent() {
     dailySection_->setObjectName(QStringLiteral("community-entry-daily"));
     column->addWidget(dailySection_);
 
-    auto* strip = new QScrollArea;
+    auto* strip = new EntryAuthorStrip;
     strip->setObjectName(QStringLiteral("community-entry-author-strip"));
     strip->setFrameShape(QFrame::NoFrame);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -6,6 +6,7 @@
 // Overlapping loads carry a generation: only the latest one of the active
 // genre is shown or kept.
 
+#include "features/social_core/domain/social_error_presenter.h"
 #include "features/online_store/domain/online_store_genre.h"
 #include "features/online_store/domain/online_store_work_item.h"
 #include "features/online_store/domain/recommended_author_digest.h"
@@ -45,6 +46,7 @@ class UserSessionController;
 namespace quillory::online_store {
 
 class OnlineStoreRepository;
+class OnlineStoreStatePanel;
 class OnlineStoreWorkList;
 
 struct CommunityEntryPageServices {
@@ -87,7 +89,10 @@ public:
     bool isLoadingMore() const { return loadingMore_; }
     bool hasMore() const { return hasMore_; }
     int nextPage() const { return nextPage_; }
-    const std::optional<QString>& errorText() const { return error_; }
+    // What the failed load says happened; empty while nothing failed.
+    std::optional<QString> errorText() const {
+        return error_ ? std::optional<QString>(error_->title) : std::nullopt;
+    }
     bool isGuideDismissed() const { return guideDismissed_; }
     QScrollArea* scrollArea() const { return scroll_; }
 
@@ -162,7 +167,7 @@ private:
     bool loadingMore_ = false;
     bool hasMore_ = true;
     int nextPage_ = 1;
-    std::optional<QString> error_;
+    std::optional<social::SocialErrorNotice> error_;
     bool guideDismissed_ = false;
     bool started_ = false;
     // Bumped by every first-page load and snapshot: an answer of an older one is dropped.
@@ -170,7 +175,7 @@ private:
 
     QStackedWidget* states_ = nullptr;
     QWidget* busy_ = nullptr;
-    QWidget* failed_ = nullptr;
+    OnlineStoreStatePanel* failed_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* guide_ = nullptr;
     QWidget* dailySection_ = nullptr;

@@ -308,8 +308,7 @@ void CommunityFollowPage::showState() {
     } else if (loading_) {
         body_->setCurrentWidget(loadingView_);
     } else if (error_) {
-        auto* panel = new OnlineStoreStatePanel(texts.communityRetryTitle(), *error_,
-                                                texts.communityRetryAction(), [this] { loadFirstPage(); });
+        auto* panel = OnlineStoreStatePanel::forFailure(*error_, [this] { loadFirstPage(); }, services_.goToLogin);
         panel->setObjectName(QStringLiteral("community-follow-retry"));
         showPanel(panel);
     } else {
@@ -391,15 +390,16 @@ QCoro::Task<void> CommunityFollowPage::runFirstPage(QPointer<CommunityFollowPage
     QCoro::Task<std::pair<int, int>> counting = fetchCounts(repository);
     std::optional<FetchedPage> fetched;
     std::optional<std::pair<int, int>> counts;
+    std::exception_ptr failure;
     try {
         fetched = co_await fetching;
     } catch (...) {
-        fetched.reset();
+        failure = std::current_exception();
     }
     try {
         counts = co_await counting;
     } catch (...) {
-        counts.reset();
+        if (!failure) failure = std::current_exception();
     }
     if (!page || page->generation_ != generation) co_return;
     if (fetched && counts) {
@@ -416,7 +416,7 @@ QCoro::Task<void> CommunityFollowPage::runFirstPage(QPointer<CommunityFollowPage
         page->hasMore_ = hasMoreStoreWorks(fetched->page);
         if (tab == CommunityFollowTab::favorites) page->favoritesCount_ = int(fetched->page.total);
     } else {
-        page->error_ = l10n::AppLocalizations::of().communityRetryTitle();
+        page->error_ = social::SocialErrorPresenter::present(failure);
     }
     page->loading_ = false;
     page->showState();

@@ -4,6 +4,7 @@
 // toggles and a retry panel. A signed-out user gets a preview with a way to
 // sign in. The route shows it alone; the reading home embeds it as it is.
 
+#include "features/social_core/domain/social_error_presenter.h"
 #include "features/online_store/presentation/community_store_work_page_parts.h"
 #include "features/social_core/domain/social_paged_response.h"
 
@@ -53,7 +54,10 @@ public:
     bool isLoading() const { return loading_; }
     bool isLoadingMore() const { return loadingMore_; }
     bool hasMore() const { return hasMore_; }
-    const std::optional<QString>& errorText() const { return error_; }
+    // What the failed load says happened; empty while nothing failed.
+    std::optional<QString> errorText() const {
+        return error_ ? std::optional<QString>(error_->title) : std::nullopt;
+    }
     // "signedOut", "loading", "empty", "error" or "list".
     QString shownState() const;
     CommunityStoreWorkScroll* workScroll() const { return scroll_; }
@@ -107,7 +111,7 @@ private:
     int nextPage_ = 1;
     // Each first-page load starts a new one; an answer of an older one is dropped.
     int generation_ = 0;
-    std::optional<QString> error_;
+    std::optional<social::SocialErrorNotice> error_;
 
     QWidget* segmentRow_ = nullptr;
     QScrollArea* segmentScroll_ = nullptr;

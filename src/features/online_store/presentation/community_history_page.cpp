@@ -163,8 +163,7 @@ void CommunityHistoryPage::showState() {
     } else if (loading_) {
         body_->setCurrentWidget(loadingView_);
     } else if (error_) {
-        auto* panel = new OnlineStoreStatePanel(texts.communityRetryTitle(), *error_,
-                                                texts.communityRetryAction(), [this] { loadFirstPage(); });
+        auto* panel = OnlineStoreStatePanel::forFailure(*error_, [this] { loadFirstPage(); });
         panel->setObjectName(QStringLiteral("community-history-retry"));
         showPanel(panel);
     } else {
@@ -193,11 +192,12 @@ void CommunityHistoryPage::loadFirstPage() {
 
 QCoro::Task<void> CommunityHistoryPage::runFirstPage(QPointer<CommunityHistoryPage> page, int generation) {
     std::optional<OnlineStoreWorkPage> fetched;
+    std::exception_ptr failure;
     try {
         QCoro::Task<OnlineStoreWorkPage> reading = page->services_.repository->listReadHistory(1);
         fetched = co_await reading;
     } catch (...) {
-        fetched.reset();
+        failure = std::current_exception();
     }
     if (!page || page->generation_ != generation) co_return;
     if (fetched) {
@@ -205,7 +205,7 @@ QCoro::Task<void> CommunityHistoryPage::runFirstPage(QPointer<CommunityHistoryPa
         page->nextPage_ = 2;
         page->hasMore_ = hasMoreStoreWorks(*fetched);
     } else {
-        page->error_ = l10n::AppLocalizations::of().communityRetryTitle();
+        page->error_ = social::SocialErrorPresenter::present(failure);
     }
     page->loading_ = false;
     page->showState();

@@ -4,6 +4,7 @@
 // clear the whole history without a question. The route gives it an app bar
 // of its own; embedded (in the reading home) it is the body alone.
 
+#include "features/social_core/domain/social_error_presenter.h"
 #include "features/online_store/presentation/community_store_work_page_parts.h"
 
 #include <QCoroTask>
@@ -74,7 +75,7 @@ private:
     int nextPage_ = 1;
     // Each first-page load starts a new one; an answer of an older one is dropped.
     int generation_ = 0;
-    std::optional<QString> error_;
+    std::optional<social::SocialErrorNotice> error_;
 
     QWidget* appBar_ = nullptr;
     QWidget* back_ = nullptr;

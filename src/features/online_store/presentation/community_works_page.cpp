@@ -7,6 +7,7 @@
 #include "features/online_store/presentation/community_work_filter_chip.h"
 #include "features/online_store/presentation/community_works_delegate.h"
 #include "features/online_store/presentation/community_works_model.h"
+#include "features/online_store/presentation/online_store_state_panel.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_icon.h"
@@ -57,9 +58,9 @@ CommunityWorksPage::CommunityWorksPage(CommunityWorksPageServices services, QStr
     busy->setObjectName(QStringLiteral("community-works-loading"));
     (new QVBoxLayout(busy))->addWidget(new controls::AppBusyIndicator(36), 0, Qt::AlignCenter);
     body_->addWidget(busy);
-    errorLabel_ = community::communityTextLabel({}, "bodyMedium", QStringLiteral("community-works-error"));
-    errorLabel_->setAlignment(Qt::AlignCenter);
-    body_->addWidget(errorLabel_);
+    failed_ = new OnlineStoreStatePanel(QString(), QString());
+    failed_->setObjectName(QStringLiteral("community-works-error"));
+    body_->addWidget(failed_);
 
     auto* loadedBody = new QWidget;
     loadedBody->setObjectName(QStringLiteral("community-works-body"));
@@ -170,18 +171,19 @@ QCoro::Task<void> CommunityWorksPage::load() {
     redraw();
     const std::shared_ptr<OnlineStoreRepository> repository = services_.repository;
     std::optional<OnlineStoreWorkPage> page;
+    std::exception_ptr failure;
     try {
         QCoro::Task<OnlineStoreWorkPage> reading = repository->listCommunityWorks(communityId_, kTake);
         page = co_await reading;
     } catch (...) {
-        page.reset();
+        failure = std::current_exception();
     }
     if (!self) co_return;
     if (page) {
         // Never more than the take, whatever the server sends.
         works_ = page->items.mid(0, kTake);
     } else {
-        error_ = l10n::AppLocalizations::of().communityRetryTitle();
+        error_ = social::SocialErrorPresenter::present(failure);
     }
     loading_ = false;
     redraw();
@@ -196,8 +198,8 @@ void CommunityWorksPage::redraw() {
         return;
     }
     if (error_) {
-        errorLabel_->setText(*error_);
-        body_->setCurrentWidget(errorLabel_);
+        failed_->presentFailure(*error_, [this] { spawnReported(load(), QStringLiteral("community-works-load")); });
+        body_->setCurrentWidget(failed_);
         return;
     }
     body_->setCurrentIndex(2);

@@ -5,6 +5,7 @@
 // were loaded and how many the filter shows. It changes nothing on the
 // server; a work opens its detail page.
 
+#include "features/social_core/domain/social_error_presenter.h"
 #include "features/online_store/domain/online_store_work_item.h"
 
 #include <QCoroTask>
@@ -33,6 +34,7 @@ class ImageLoader;
 namespace quillory::online_store {
 
 class OnlineStoreRepository;
+class OnlineStoreStatePanel;
 class CommunityWorksModel;
 class CommunityWorksDelegate;
 
@@ -88,10 +90,10 @@ private:
     bool loading_ = true;
     bool grid_;
     int filter_ = 0;
-    std::optional<QString> error_;
+    std::optional<social::SocialErrorNotice> error_;
 
     QStackedWidget* body_;
-    QLabel* errorLabel_;
+    OnlineStoreStatePanel* failed_;
     QList<controls::AppChip*> chips_;
     QStackedWidget* content_;
     QLabel* empty_;

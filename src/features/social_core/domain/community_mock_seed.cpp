@@ -98,6 +98,8 @@ const QList<CommunityMockSeed>& communityMockSeeds() {
     return seeds;
 }
 
+QString communityMockSelfName() { return QStringLiteral("Dev Author"); }
+
 QList<CommunityMockWorkSeed> communityMockSeedWorks() {
     QList<CommunityMockWorkSeed> works;
     for (const CommunityMockSeed& seed : communityMockSeeds()) works.append(seed.works);

@@ -69,6 +69,9 @@ struct CommunityMockCategorySeed {
 
 // The novel categories (every seed academy's among them), then the e-book ones.
 const QList<CommunityMockCategorySeed>& communityMockCategories();
+// The development account's own nickname on what it posts, the one the
+// development server gives it.
+QString communityMockSelfName();
 // The works of all five academies in seed order.
 QList<CommunityMockWorkSeed> communityMockSeedWorks();
 
