@@ -9,7 +9,7 @@
 namespace quillory::app {
 namespace {
 
-constexpr qsizetype kShownAddressLength = 80;
+constexpr qsizetype kShownAddressLength = 60;
 
 QCoro::Task<void> copyAndSay(QString address, std::shared_ptr<AppClipboardService> clipboard,
                              std::shared_ptr<const AppToastService> toasts) {

@@ -1,4 +1,6 @@
 #include "scoped_language.h"
+#include "scoped_product_look.h"
+#include "screenshots.h"
 #include "task_runner.h"
 #include "test_registry.h"
 
@@ -75,6 +77,7 @@ private Q_SLOTS:
         QFETCH(QString, action);
         QFETCH(QString, copiedSay);
         const quillory::test::ScopedLanguage scoped(language);
+        const quillory::test::ScopedProductLook look;
         Desk desk;
         const QString address = QStringLiteral("https://quillory.app/sign-in?state=") + QString(120, u'a');
         QVERIFY(!quillory::test::run(desk.launcher(false).launchExternal(address)));
@@ -85,6 +88,8 @@ private Q_SLOTS:
         // Cut on screen, whole in the copy.
         QVERIFY(shown.contains(QStringLiteral("https://quillory.app/sign-in")));
         QVERIFY(!shown.contains(address));
+        desk.window.grab().save(quillory::test::screenshotPath(QStringLiteral("shell/unopened-address-") + language +
+                                                               QStringLiteral(".png")));
         auto* copy = cards.first()->findChild<QPushButton*>(QStringLiteral("toastAction"));
         QCOMPARE(copy->text(), action);
         QTest::mouseClick(copy, Qt::LeftButton);
@@ -114,7 +119,7 @@ private Q_SLOTS:
         QCOMPARE(UnopenedAddressNotice::shownAddress(QUrl(QStringLiteral("mailto:help@quillory.app"))),
                  QStringLiteral("mailto:help@quillory.app"));
         const QString cut = UnopenedAddressNotice::shownAddress(QUrl(QStringLiteral("https://a.b/") + QString(200, u'x')));
-        QCOMPARE(cut.size(), 79);
+        QCOMPARE(cut.size(), 59);
         QVERIFY(cut.contains(QChar(0x2026)));
     }
 };
