@@ -18,21 +18,24 @@ PlatformAppSecureStore::PlatformAppSecureStore(std::shared_ptr<platform::SecureS
     : platform_(std::move(platform)) {}
 
 QCoro::Task<std::optional<QString>> PlatformAppSecureStore::read(QString key) {
+    const auto kept = fallback_.constFind(key);
+    if (kept != fallback_.constEnd()) co_return *kept;
+    if (clearedInMemory_ && !storedSinceClearing_.contains(key)) co_return std::nullopt;
     try {
         QCoro::Task<std::optional<QString>> reading = platform_->read(key);
         co_return co_await reading;
     } catch (const std::exception& error) {
         noteFailure("read", error);
     }
-    const auto found = fallback_.constFind(key);
-    if (found == fallback_.constEnd()) co_return std::nullopt;
-    co_return *found;
+    co_return std::nullopt;
 }
 
 QCoro::Task<void> PlatformAppSecureStore::write(QString key, QString value) {
     try {
         QCoro::Task<void> writing = platform_->write(key, value);
         co_await writing;
+        fallback_.remove(key);
+        if (clearedInMemory_) storedSinceClearing_.insert(key);
         co_return;
     } catch (const std::exception& error) {
         noteFailure("write", error);
@@ -44,22 +47,27 @@ QCoro::Task<void> PlatformAppSecureStore::remove(QString key) {
     try {
         QCoro::Task<void> removing = platform_->remove(key);
         co_await removing;
+        fallback_.remove(key);
         co_return;
     } catch (const std::exception& error) {
         noteFailure("delete", error);
     }
-    fallback_.remove(key);
+    fallback_.insert(key, std::nullopt);
 }
 
 QCoro::Task<void> PlatformAppSecureStore::deleteAll() {
+    fallback_.clear();
     try {
         QCoro::Task<void> removing = platform_->removeAll();
         co_await removing;
+        clearedInMemory_ = false;
+        storedSinceClearing_.clear();
         co_return;
     } catch (const std::exception& error) {
         noteFailure("delete all", error);
     }
-    fallback_.clear();
+    clearedInMemory_ = true;
+    storedSinceClearing_.clear();
 }
 
 QCoro::Task<std::optional<QString>> MemoryAppSecureStore::read(QString key) {

@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -25,8 +26,12 @@ public:
     virtual QCoro::Task<void> deleteAll() = 0;
 };
 
-// The system's store, with a memory map that serves only the operations
-// whose own system call failed.
+// The system's store, with a memory map of what it failed to take. A value
+// whose write failed, or a key whose removal failed, is answered from memory
+// for the rest of the run, even when the system's store answers later: a
+// keyring behind a dismissed unlock prompt reads as empty, and an older copy
+// may sit in it, so its answer would lose the newer value or bring a removed
+// one back. A later write or removal that succeeds hands the key back.
 class PlatformAppSecureStore final : public AppSecureStore {
 public:
     explicit PlatformAppSecureStore(std::shared_ptr<platform::SecureStorage> platform);
@@ -38,7 +43,11 @@ public:
 
 private:
     std::shared_ptr<platform::SecureStorage> platform_;
-    QHash<QString, QString> fallback_;
+    // By key: the value the system's store refused, or nothing for a removal it refused.
+    QHash<QString, std::optional<QString>> fallback_;
+    // A failed clearing: keys neither in fallback_ nor stored since read as empty for the run.
+    bool clearedInMemory_ = false;
+    QSet<QString> storedSinceClearing_;
 };
 
 // Values in memory only: nothing survives the process.

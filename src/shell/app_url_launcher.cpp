@@ -9,21 +9,28 @@ namespace {
 
 QCoro::Task<bool> answered(bool opened) { co_return opened; }
 
+QCoro::Task<bool> openOnDesktop(QUrl url) { return platform::DesktopUrlOpener().open(std::move(url)); }
+
 }  // namespace
 
 AppUrlLauncher::AppUrlLauncher(Opener opener) {
     if (opener) {
         opener_ = [opener = std::move(opener)](QUrl url) { return answered(opener(url)); };
     } else {
-        opener_ = [](QUrl url) { return platform::DesktopUrlOpener().open(std::move(url)); };
+        opener_ = openOnDesktop;
     }
 }
 
-AppUrlLauncher::AppUrlLauncher(AsyncOpener opener) : opener_(std::move(opener)) {}
+AppUrlLauncher::AppUrlLauncher(AsyncOpener opener, UnopenedNotice unopened)
+    : opener_(opener ? std::move(opener) : AsyncOpener(openOnDesktop)), unopened_(std::move(unopened)) {}
 
 QCoro::Task<bool> AppUrlLauncher::open(QUrl url) const {
-    QCoro::Task<bool> opening = opener_(std::move(url));
-    co_return co_await opening;
+    // Copied before the wait: a caller may let the launcher go meanwhile.
+    const UnopenedNotice unopened = unopened_;
+    QCoro::Task<bool> opening = opener_(url);
+    const bool opened = co_await opening;
+    if (!opened && unopened) unopened(url);
+    co_return opened;
 }
 
 std::optional<QUrl> AppUrlLauncher::parseLink(const QString& text) {

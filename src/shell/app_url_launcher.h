@@ -23,10 +23,12 @@ public:
     // Asks the system to open the link; true when it did.
     using Opener = std::function<bool(const QUrl&)>;
     using AsyncOpener = std::function<QCoro::Task<bool>(QUrl)>;
+    // Told of each address that nothing opened, so it can be offered to copy.
+    using UnopenedNotice = std::function<void(const QUrl&)>;
 
     // opener defaults to the desktop's opener, which answers its real outcome.
     explicit AppUrlLauncher(Opener opener = {});
-    explicit AppUrlLauncher(AsyncOpener opener);
+    explicit AppUrlLauncher(AsyncOpener opener, UnopenedNotice unopened = {});
 
     // The link in an in-app browser view; the desktop has none, so the
     // browser opens it. Only http and https; another scheme throws
@@ -45,6 +47,7 @@ private:
     QCoro::Task<bool> open(QUrl url) const;
 
     AsyncOpener opener_;
+    UnopenedNotice unopened_;
 };
 
 }  // namespace quillory::app

@@ -36,6 +36,7 @@ ToastCard::ToastCard(ToastKind kind, const QString& title, const std::optional<Q
     : QFrame(parent), kind_(kind) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     buildTexts(title, description);
+    fitHeight();
 }
 
 ToastCard::ToastCard(const QString& title, const QString& actionLabel, std::function<void()> action, QWidget* parent)
@@ -64,7 +65,10 @@ ToastCard::ToastCard(const QString& title, const QString& actionLabel, std::func
         if (action) action();
     });
     connect(closeButton_, &QToolButton::clicked, this, &ToastCard::dismiss);
+    fitHeight();
 }
+
+void ToastCard::fitHeight() { setMinimumHeight(layout()->totalHeightForWidth(kCardWidth)); }
 
 void ToastCard::dismiss() {
     if (dismissed_) return;

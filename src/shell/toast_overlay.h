@@ -34,6 +34,9 @@ protected:
 
 private:
     void buildTexts(const QString& title, const std::optional<QString>& description);
+    // The stack lays cards out at their size hint, which is too short for a
+    // title that wraps to more lines than the hint assumed.
+    void fitHeight();
 
     ToastKind kind_;
     bool dismissed_ = false;

@@ -73,7 +73,7 @@ private Q_SLOTS:
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quillory-test-bus");
     }
 
-    void theMemoryMapServesOnlyFailedCalls() {
+    void theMemoryMapKeepsWhatTheKeyringRefusedForTheRun() {
         auto platform = std::make_shared<test::FakeSecureStorage>();
         PlatformAppSecureStore store(platform);
         test::run(store.write(QStringLiteral("user.refresh_token"), QStringLiteral("from-keyring")));
@@ -85,20 +85,37 @@ private Q_SLOTS:
         QCOMPARE(test::run(store.read(QStringLiteral("user.refresh_token"))),
                  std::optional<QString>(QStringLiteral("in-memory")));
 
-        // A platform read that works answers alone.
+        // The keyring answers again, with its older copy: the newer value still counts.
         platform->reachable = true;
         QCOMPARE(test::run(store.read(QStringLiteral("user.refresh_token"))),
-                 std::optional<QString>(QStringLiteral("from-keyring")));
-        QCOMPARE(test::run(store.read(QStringLiteral("user.anonymous_id"))), std::nullopt);
+                 std::optional<QString>(QStringLiteral("in-memory")));
+        QCOMPARE(test::run(store.read(QStringLiteral("user.anonymous_id"))), std::optional<QString>(QStringLiteral("anon")));
 
+        // A removal the keyring refused does not bring its copy back.
         platform->reachable = false;
         test::run(store.remove(QStringLiteral("user.refresh_token")));
+        platform->reachable = true;
         QCOMPARE(test::run(store.read(QStringLiteral("user.refresh_token"))), std::nullopt);
         QCOMPARE(test::run(store.read(QStringLiteral("user.anonymous_id"))), std::optional<QString>(QStringLiteral("anon")));
+        // Nor does a clearing it refused (a sign-out).
+        platform->reachable = false;
         test::run(store.deleteAll());
+        platform->reachable = true;
         QCOMPARE(test::run(store.read(QStringLiteral("user.anonymous_id"))), std::nullopt);
+        QCOMPARE(test::run(store.read(QStringLiteral("user.refresh_token"))), std::nullopt);
         // The keyring's own value was never touched by the failed calls.
         QCOMPARE(platform->values.value(QStringLiteral("user.refresh_token")), QStringLiteral("from-keyring"));
+
+        // A write that lands hands the key back to the keyring.
+        test::run(store.write(QStringLiteral("user.refresh_token"), QStringLiteral("stored-again")));
+        QCOMPARE(platform->values.value(QStringLiteral("user.refresh_token")), QStringLiteral("stored-again"));
+        platform->values.insert(QStringLiteral("user.refresh_token"), QStringLiteral("changed-in-keyring"));
+        QCOMPARE(test::run(store.read(QStringLiteral("user.refresh_token"))),
+                 std::optional<QString>(QStringLiteral("changed-in-keyring")));
+        test::run(store.deleteAll());
+        QVERIFY(platform->values.isEmpty());
+        platform->values.insert(QStringLiteral("user.anonymous_id"), QStringLiteral("later"));
+        QCOMPARE(test::run(store.read(QStringLiteral("user.anonymous_id"))), std::optional<QString>(QStringLiteral("later")));
     }
 
     void aStoreThatAnswersTheProbeIsUsed() {

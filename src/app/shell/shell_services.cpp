@@ -14,6 +14,7 @@
 #include "shell/app_share_service.h"
 #include "shell/app_toast_service.h"
 #include "shell/app_url_launcher.h"
+#include "shell/unopened_address_notice.h"
 #include "platform/photos/picture_gallery_saver.h"
 #include "platform/preferences/file_preference_store.h"
 #include "platform/secure_store/keychain_secure_storage.h"
@@ -50,9 +51,14 @@ QCoro::Task<ShellServiceBundle> create(ShellEnvironment environment) {
         environment.preferencesPath.isEmpty() ? platform::FilePreferenceStore::defaultPath() : environment.preferencesPath;
     bundle.preferences = environment.preferences;
     if (!bundle.preferences) bundle.preferences = std::make_shared<platform::FilePreferenceStore>(preferencesPath);
-    bundle.urlLauncher = std::make_shared<AppUrlLauncher>();
     bundle.clipboard =
         PlatformAppClipboardService::overSystemClipboard(std::make_shared<SystemClipboardChannel>());
+    bundle.toast = std::make_shared<AppToastService>();
+    bundle.urlLauncher = std::make_shared<AppUrlLauncher>(
+        AppUrlLauncher::AsyncOpener{},
+        [notice = std::make_shared<const UnopenedAddressNotice>(bundle.toast, bundle.clipboard)](const QUrl& address) {
+            notice->show(address);
+        });
 
     std::shared_ptr<platform::SecureStorage> secureStorage = environment.secureStorage;
     if (!secureStorage) secureStorage = std::make_shared<platform::KeychainSecureStorage>();
@@ -66,7 +72,6 @@ QCoro::Task<ShellServiceBundle> create(ShellEnvironment environment) {
         [](const QUrl& url) { return QDesktopServices::openUrl(url); }, kWeChatAppId,
         ProductLinks::standard().webSite.toString());
     bundle.filePicker = std::make_shared<AppFilePicker>(std::make_shared<QtFileDialogs>());
-    bundle.toast = std::make_shared<AppToastService>();
     bundle.gallerySaver = std::make_shared<platform::PicturesFolderGallerySaver>();
     co_return bundle;
 }

@@ -1,10 +1,13 @@
 #include "platform/network/network_status_source.h"
 
 #include <QNetworkInformation>
+#include <QtDebug>
 
 namespace quillory::platform {
 
 namespace {
+
+const QString kInterfacesBackend = QStringLiteral("glib");
 
 NetworkReachability reachabilityOf(QNetworkInformation::Reachability reachability) {
     switch (reachability) {
@@ -41,7 +44,11 @@ NetworkTransport transportOf(QNetworkInformation::TransportMedium medium) {
 }  // namespace
 
 QtNetworkStatusSource::QtNetworkStatusSource(QObject* parent) : NetworkStatusSource(parent) {
-    QNetworkInformation::loadDefaultBackend();
+    // Linux's default asks NetworkManager, which many desktops do not run;
+    // GLib's monitor then reads the interfaces and routes themselves.
+    if (!QNetworkInformation::loadDefaultBackend() && !QNetworkInformation::load(kInterfacesBackend)) {
+        qInfo().noquote() << "[network] no backend tells the network's state";
+    }
     QNetworkInformation* information = QNetworkInformation::instance();
     if (information == nullptr) return;
     connect(information, &QNetworkInformation::reachabilityChanged, this, &NetworkStatusSource::changed);

@@ -38,7 +38,8 @@ class QtNetworkStatusSource final : public NetworkStatusSource {
     Q_OBJECT
 
 public:
-    // Loads the system's default backend once; without one, every status
+    // Loads the system's default backend once, or GLib's interface monitor
+    // where the default has no service to ask; without either, every status
     // reports no backend.
     explicit QtNetworkStatusSource(QObject* parent = nullptr);
 

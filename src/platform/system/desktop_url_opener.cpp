@@ -1,5 +1,7 @@
 #include "platform/system/desktop_url_opener.h"
 
+#include "platform/system/portal_url_opener.h"
+
 #include <QCoroSignal>
 #include <QDesktopServices>
 #include <QProcess>
@@ -8,11 +10,27 @@
 
 namespace quillory::platform {
 
-DesktopUrlOpener::DesktopUrlOpener(QString program, std::chrono::milliseconds wait)
-    : program_(std::move(program)), wait_(wait) {}
+DesktopUrlOpener::DesktopUrlOpener(QString program, std::chrono::milliseconds wait, QDBusConnection bus)
+    : bus_(std::move(bus)), program_(std::move(program)), wait_(wait) {}
 
 QCoro::Task<bool> DesktopUrlOpener::open(QUrl url) const {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Copied before the first wait: the opener may be gone by the time it ends.
+    const DesktopUrlOpener self = *this;
+    const PortalUrlOpener portal(bus_, wait_);
+    QCoro::Task<PortalOpenOutcome> asking = portal.open(url);
+    const PortalOpenOutcome outcome = co_await asking;
+    if (outcome == PortalOpenOutcome::Opened) co_return true;
+    // The user said no in the portal's chooser: nothing else asks again.
+    if (outcome == PortalOpenOutcome::Cancelled) co_return false;
+    QCoro::Task<bool> opening = self.openWithProgram(std::move(url));
+    co_return co_await opening;
+#else
+    co_return QDesktopServices::openUrl(url);
+#endif
+}
+
+QCoro::Task<bool> DesktopUrlOpener::openWithProgram(QUrl url) const {
     // Copied before the first wait: the opener may be gone by the time it ends.
     const QString name = program_;
     const std::chrono::milliseconds wait = wait_;
@@ -44,9 +62,6 @@ QCoro::Task<bool> DesktopUrlOpener::open(QUrl url) const {
     const bool opened = exitStatus == QProcess::NormalExit && exitCode == 0;
     if (!opened) qWarning().noquote() << "[url]" << name << "could not open the address, exit code" << exitCode;
     co_return opened;
-#else
-    co_return QDesktopServices::openUrl(url);
-#endif
 }
 
 }  // namespace quillory::platform

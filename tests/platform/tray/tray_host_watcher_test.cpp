@@ -1,3 +1,4 @@
+#include "private_session_bus.h"
 #include "test_locations.h"
 #include "test_registry.h"
 
@@ -5,53 +6,18 @@
 
 #include <QDBusConnection>
 #include <QDir>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 using namespace quillory::platform;
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");
-
-// A session bus of the test's own, so no desktop service of the machine answers.
-struct PrivateSessionBus {
-    QProcess daemon;
-    QString address;
-
-    bool start() {
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        if (!daemon.waitForStarted(5000)) return false;
-        while (!daemon.canReadLine()) {
-            if (!daemon.waitForReadyRead(5000)) return false;
-        }
-        address = QString::fromUtf8(daemon.readLine()).trimmed();
-        return !address.isEmpty();
-    }
-    ~PrivateSessionBus() {
-        daemon.kill();
-        daemon.waitForFinished(5000);
-    }
-};
-
-// The panel's watcher, as a separate process on that bus.
-struct StandInWatcher {
-    QProcess process;
-
+// The panel's watcher, as a separate process on the test's bus.
+struct StandInWatcher : quillory::test::StandInService {
     bool start(const QString& busAddress) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
-        process.setProcessEnvironment(environment);
-        process.start(kPython, {QDir(quillory::test::sourceFolder())
-                                    .filePath(QStringLiteral("tests/platform/tray/status_notifier_watcher.py"))});
-        return process.waitForStarted(5000) && process.waitForReadyRead(10000);
-    }
-    ~StandInWatcher() {
-        process.kill();
-        process.waitForFinished(5000);
+        return StandInService::start(busAddress, QDir(quillory::test::sourceFolder())
+                                                     .filePath(QStringLiteral("tests/platform/tray/status_notifier_watcher.py")));
     }
 };
 
@@ -60,13 +26,11 @@ struct StandInWatcher {
 class TrayHostWatcherTest : public QObject {
     Q_OBJECT
 
-    PrivateSessionBus bus_;
+    quillory::test::PrivateSessionBus bus_;
 
 private Q_SLOTS:
     void initTestCase() {
-        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty() || !QFile::exists(kPython)) {
-            QSKIP("no dbus-daemon or python3 here");
-        }
+        if (!quillory::test::privateSessionBusPossible()) QSKIP("no dbus-daemon or python3 here");
         QVERIFY(bus_.start());
     }
 
