@@ -46,7 +46,7 @@ NetworkTransport transportOf(QNetworkInformation::TransportMedium medium) {
 QtNetworkStatusSource::QtNetworkStatusSource(QObject* parent) : NetworkStatusSource(parent) {
     // Linux's default asks NetworkManager, which many desktops do not run;
     // GLib's monitor then reads the interfaces and routes themselves.
-    if (!QNetworkInformation::loadDefaultBackend() && !QNetworkInformation::load(kInterfacesBackend)) {
+    if (!QNetworkInformation::loadDefaultBackend() && !QNetworkInformation::loadBackendByName(kInterfacesBackend)) {
         qInfo().noquote() << "[network] no backend tells the network's state";
     }
     QNetworkInformation* information = QNetworkInformation::instance();

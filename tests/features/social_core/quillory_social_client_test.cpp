@@ -531,6 +531,37 @@ private Q_SLOTS:
         }
     }
 
+    // A 401 that arrives after its account signed out or another signed in
+    // is neither refreshed nor replayed for whoever holds the session now.
+    void aLateUnauthorizedAnswerStaysWithItsAccount_data() {
+        QTest::addColumn<bool>("switchAccount");
+        QTest::newRow("signed out meanwhile") << false;
+        QTest::newRow("another account signed in meanwhile") << true;
+    }
+    void aLateUnauthorizedAnswerStaysWithItsAccount() {
+        QFETCH(bool, switchAccount);
+        SocialClientRig rig;
+        rig.signIn(QStringLiteral("u1"));
+        rig.server.failOn(QStringLiteral("GET"), QStringLiteral("/c"), 1,
+                          FakeSocialServer::held(FakeSocialServer::error(401, QStringLiteral("unauthorized"), {})));
+        auto outcome = std::make_shared<Outcome<json::Json>>();
+        [[maybe_unused]] QCoro::Task<void> c = collectOutcome<json::Json>(rig.client->getJson(QStringLiteral("/c")), outcome);
+        QTRY_COMPARE(rig.server.heldCount(), 1);
+        if (switchAccount) {
+            rig.server.signIn(*rig.session.controller, QStringLiteral("u2"), json::Json{{"nickname", "Bo"}});
+        } else {
+            run(rig.session.controller->signOut());
+        }
+        const int refreshesBefore = rig.server.refreshCount();
+        rig.server.releaseHeld();
+        QTRY_VERIFY(outcome->done);
+        const std::optional<SocialApiException> failure = socialFailure(*outcome);
+        QVERIFY(failure);
+        QCOMPARE(failure->code(), std::optional<QString>(QStringLiteral("auth_required")));
+        QCOMPARE(rig.server.refreshCount(), refreshesBefore);
+        QCOMPARE(rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/c")).size(), 1);
+    }
+
     // A 2xx whose body Qt could not read is no answer: a corrupt compressed
     // body, or an inflation stopped part-way by the decompression limit.
     void aTwoHundredWithAnUnreadableBodyFails_data() {

@@ -74,6 +74,12 @@ struct QuillorySocialClient::Shared {
     QList<QPointer<QNetworkReply>> inFlight;
 
     bool signedIn() const { return session->state().isAuthenticated(); }
+    // Who a call is sent for: the signed-in account's id, none for a guest.
+    std::optional<QString> signedInAccount() const {
+        const user::UserSessionState& state = session->state();
+        if (!state.isAuthenticated() || !state.identity) return std::nullopt;
+        return state.identity->id;
+    }
 
     // Headers and URL, built again for every attempt and for the replay.
     QNetworkRequest buildRequest(const SocialCall& call) const {
@@ -265,12 +271,17 @@ struct QuillorySocialClient::Shared {
                                       QCoro::Task<T> (*once)(std::shared_ptr<Shared>, SocialCall)) {
         std::exception_ptr unauthorized;
         quint64 generation = 0;
+        // A call belongs to the account it was sent for: a 401 that arrives
+        // after that account signed out is never refreshed or replayed for the next.
+        const std::optional<QString> account = self->signedInAccount();
         try {
             QCoro::Task<T> first = once(self, call);
             T value = co_await first;
             co_return value;
         } catch (const SocialApiException& error) {
-            if (error.statusCode() != 401 || !self->signedIn() || self->closed) throw;
+            if (error.statusCode() != 401 || self->closed) throw;
+            if (account && self->signedInAccount() != account) throw SocialApiException::authenticationRequired();
+            if (!self->signedIn()) throw;
             unauthorized = std::current_exception();
             generation = self->session->generation();
         }
