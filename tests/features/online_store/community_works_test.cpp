@@ -405,7 +405,7 @@ private Q_SLOTS:
         QVERIFY(card != nullptr);
         QCOMPARE(card->findChild<QWidget*>(QStringLiteral("community-work-comments")), nullptr);
         rig.chosen.reset();
-        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10));
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10), card->mapToGlobal(QPoint(10, 10)));
         QCoreApplication::sendEvent(card, &click);
         QTRY_COMPARE(rig.offered.size(), 3);
     }

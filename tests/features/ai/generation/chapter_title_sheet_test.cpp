@@ -145,9 +145,13 @@ private Q_SLOTS:
         const QString id = rig.space.chapter(u"雨夜"_qs, repeated(120));
         // The load waits for the database while this transaction holds it.
         quillory::test::Latch hold;
-        auto holding = rig.space.db->transaction([&hold](database::Transaction&) -> QCoro::Task<void> {
+        bool held = false;
+        auto holding = rig.space.db->transaction([&hold, &held](database::Transaction&) -> QCoro::Task<void> {
+            held = true;
             co_await hold.wait();
         });
+        // Only once the transaction has begun does the sheet's first read queue behind it.
+        QTRY_VERIFY(held);
         rig.openTitle(id, {});
         ChapterTitleGenerationSheet* sheet = nullptr;
         QTRY_VERIFY((sheet = rig.window.findChild<ChapterTitleGenerationSheet*>()) != nullptr);
