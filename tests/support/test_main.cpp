@@ -4,7 +4,9 @@
 #include "test_registry.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -33,6 +35,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // Each run has a home of its own, so two runs of one suite at once, or a
+    // run after a killed one, never meet in the standard folders' files.
+    const QTemporaryDir home(QDir::tempPath() + QStringLiteral("/quillory-test-home-XXXXXX"));
+    if (home.isValid()) qputenv("HOME", QFile::encodeName(home.path()));
     QStandardPaths::setTestModeEnabled(true);
     QApplication application(argc, argv);
 

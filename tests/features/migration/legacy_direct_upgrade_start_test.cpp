@@ -83,8 +83,12 @@ private Q_SLOTS:
             QTRY_COMPARE(first->phase(), AppRootView::Phase::Running);
             QTRY_COMPARE_WITH_TIMEOUT(first->router()->currentPath(), kUpgradePath, 15000);
             const auto direct = first->registry()->get<migration::LegacyDirectUpgradeCoordinator>();
-            QTRY_COMPARE_WITH_TIMEOUT(direct->state().stage, migration::LegacyDirectUpgradeStage::completed,
-                                      30000);
+            // Settled either way; a failure names its code.
+            QTRY_VERIFY_WITH_TIMEOUT(direct->state().stage == migration::LegacyDirectUpgradeStage::completed ||
+                                         direct->state().stage == migration::LegacyDirectUpgradeStage::failed,
+                                     30000);
+            QVERIFY2(direct->state().stage == migration::LegacyDirectUpgradeStage::completed,
+                     qPrintable(direct->state().code.value_or(QStringLiteral("no code"))));
             QCOMPARE(direct->state().cloudImportedCount, 2);
             QCOMPARE(rig.works(), 4);
             QCOMPARE(rig.stored(), migration::LegacyDirectUpgradeProgress::completed);
