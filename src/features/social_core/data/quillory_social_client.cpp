@@ -289,7 +289,9 @@ struct QuillorySocialClient::Shared {
         const bool refreshed = co_await refreshing;
         if (!refreshed) {
             // The session that met the 401 ended meanwhile: nothing is replayed for it.
-            if (self->session->generation() != generation) throw SocialApiException::authenticationRequired();
+            if (self->session->generation() != generation || self->signedInAccount() != account) {
+                throw SocialApiException::authenticationRequired();
+            }
             std::rethrow_exception(unauthorized);
         }
         QCoro::Task<T> replay = once(self, call);

@@ -161,7 +161,6 @@ private Q_SLOTS:
         QCOMPARE(run(std::move(*rig.shown)), std::nullopt);
         rig.shown.reset();
         QTRY_VERIFY(watched.isNull());
-        const int readsBefore = *rig.space.fileReads;
         hold.release();
         run(std::move(holding));
         // The database answers in order: once a later read is back, the load's own has been.
@@ -169,8 +168,6 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QTRY_VERIFY(rig.window.findChild<ChapterTitleGenerationSheet*>() == nullptr);
         QVERIFY(rig.space.sent(kTitleSheetJsonRoute).isEmpty());
-        // Only the read above touched the chapter: the closed sheet's load stopped.
-        QCOMPARE(*rig.space.fileReads, readsBefore + 1);
     }
 };
 

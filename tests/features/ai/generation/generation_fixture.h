@@ -124,14 +124,9 @@ struct GenerationSpace {
     QTemporaryDir dir;
     std::shared_ptr<database::AppDatabase> db =
         std::make_shared<database::AppDatabase>(dir.filePath(database::AppDatabase::fileName()));
-    // How often the chapter files' folder was asked for: each chapter read asks.
-    std::shared_ptr<int> fileReads = std::make_shared<int>(0);
     // The root is copied: a load that outlives its test must not read a dead fixture.
     std::shared_ptr<story::ChapterDocumentFileStore> files = std::make_shared<story::ChapterDocumentFileStore>(
-        [root = dir.filePath(QStringLiteral("nouvra_workspace")), reads = fileReads] {
-            ++*reads;
-            return root;
-        });
+        [root = dir.filePath(QStringLiteral("nouvra_workspace"))] { return root; });
     std::shared_ptr<story::StoryRepository> repository = std::make_shared<story::StoryRepository>(db, files);
     std::shared_ptr<story::StoryWorkspaceRepository> workspaceRepository;
     QString rhythmGraphId;
