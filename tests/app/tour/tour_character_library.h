@@ -38,8 +38,14 @@ inline bool tourCharacterLibraryReady(const library::LibraryCharacterLibraryPage
 // From the work page's characters section: the library in grid and list mode
 // and a lead's preview; then back to the work page.
 inline QString tourTheCharacterLibraryPage(TourProduct& product, QWidget& window, int& number) {
-    auto* more = product.find<QAbstractButton>(QStringLiteral("work-characters-more"));
-    if (more == nullptr) return QStringLiteral("character library: no entry on the work page");
+    // The section may still be laid out again after the sheet before it closed.
+    QAbstractButton* more = nullptr;
+    if (!QTest::qWaitFor([&] {
+            more = product.find<QAbstractButton>(QStringLiteral("work-characters-more"));
+            return more != nullptr && more->isVisible();
+        }, 15000)) {
+        return QStringLiteral("character library: no entry on the work page");
+    }
     more->click();
     library::LibraryCharacterLibraryPage* page = nullptr;
     if (!QTest::qWaitFor([&] {
