@@ -10,7 +10,7 @@
 #include "features/reader/domain/reader_annotation_index.h"
 #include "features/reader/domain/reader_paragraph_spans.h"
 #include "features/reader/domain/reader_positions.h"
-#include "latch.h"
+#include "held_database.h"
 #include "task_runner.h"
 
 #include <QCoroSignal>
@@ -167,20 +167,13 @@ private Q_SLOTS:
     void aSecondToggleWhileOneRunsIsIgnored() {
         MarksFixture fixture;
         QTRY_VERIFY(fixture.ready());
-        // The first toggle's write waits behind this transaction, so it is still
+        // The first toggle's write waits behind the held database, so it is still
         // running when the second comes, however fast the database is.
-        quillory::test::Latch hold;
-        bool held = false;
-        auto holding = fixture.db->transaction([&hold, &held](database::Transaction&) -> QCoro::Task<void> {
-            held = true;
-            co_await hold.wait();
-        });
-        QTRY_VERIFY(held);
+        quillory::test::HeldDatabase held(*fixture.db);
         QCoro::Task<void> first = fixture.marks->toggleBookmark();
         QVERIFY(fixture.marks->togglingBookmark());
         QCoro::Task<void> second = fixture.marks->toggleBookmark();
-        hold.release();
-        run(std::move(holding));
+        held.release();
         run(std::move(first));
         run(std::move(second));
         QCOMPARE(bookmarkIds(fixture.bookmarks()), QStringList{u"w1::c7"_qs});

@@ -4,7 +4,7 @@
 #include "features/settings/application/app_settings_notifier.h"
 #include "data/database/app_settings_prefix_query.h"
 #include "features/settings/data/database_app_settings_repository.h"
-#include "latch.h"
+#include "held_database.h"
 #include "settings_fixture.h"
 
 #include <QSignalSpy>
@@ -144,22 +144,15 @@ private Q_SLOTS:
         AppSettingsNotifier notifier;
         notifier.seed(session.repository, run(session.repository->load()));
         QSignalSpy published(&notifier, &AppSettingsNotifier::changed);
-        // The write waits behind this transaction, so it cannot be done before the checks.
-        quillory::test::Latch hold;
-        bool held = false;
-        auto holding = session.storage.db->transaction([&hold, &held](database::Transaction&) -> QCoro::Task<void> {
-            held = true;
-            co_await hold.wait();
-        });
-        QTRY_VERIFY(held);
+        // The write waits behind the held database, so it cannot be done before the checks.
+        quillory::test::HeldDatabase held(*session.storage.db);
 
         QCoro::Task<void> update = notifier.updateAutosaveDelayMillis(50);
         QCOMPARE(published.count(), 1);
         QCOMPARE(published.at(0).at(0).value<AppSettingsState>().autosaveDelayMillis, qint64(50));
         QCOMPARE(notifier.value().autosaveDelayMillis, qint64(50));
         QVERIFY(!update.isReady());
-        hold.release();
-        run(std::move(holding));
+        held.release();
         run(std::move(update));
 
         QCOMPARE(session.storage.rows().value(u"settings.editor.autosave_delay_ms"_qs), u"50"_qs);

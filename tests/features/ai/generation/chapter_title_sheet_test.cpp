@@ -8,7 +8,7 @@
 #include "features/story/data/story_suggestion_store.h"
 #include "shared/controls/app_range_slider.h"
 
-#include "latch.h"
+#include "held_database.h"
 
 #include <QTest>
 
@@ -144,14 +144,7 @@ private Q_SLOTS:
         SheetWindow rig;
         const QString id = rig.space.chapter(u"雨夜"_qs, repeated(120));
         // The load waits for the database while this transaction holds it.
-        quillory::test::Latch hold;
-        bool held = false;
-        auto holding = rig.space.db->transaction([&hold, &held](database::Transaction&) -> QCoro::Task<void> {
-            held = true;
-            co_await hold.wait();
-        });
-        // Only once the transaction has begun does the sheet's first read queue behind it.
-        QTRY_VERIFY(held);
+        quillory::test::HeldDatabase held(*rig.space.db);
         rig.openTitle(id, {});
         ChapterTitleGenerationSheet* sheet = nullptr;
         QTRY_VERIFY((sheet = rig.window.findChild<ChapterTitleGenerationSheet*>()) != nullptr);
@@ -161,8 +154,7 @@ private Q_SLOTS:
         QCOMPARE(run(std::move(*rig.shown)), std::nullopt);
         rig.shown.reset();
         QTRY_VERIFY(watched.isNull());
-        hold.release();
-        run(std::move(holding));
+        held.release();
         // The database answers in order: once a later read is back, the load's own has been.
         [[maybe_unused]] const QString settled = rig.space.body(id);
         QCoreApplication::processEvents();
