@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "fake_social_server.h"
+#include "latch.h"
 #include "open_panel.h"
 #include "product_look.h"
 #include "scoped_language.h"
@@ -116,6 +117,48 @@ struct ConsoleRig {
     std::shared_ptr<QuilloryCallAdminRepository> repository;
     QStringList snacks;
     std::optional<QString> rejectNote;
+};
+
+// Holds the queue's read until the test releases it; everything else goes to the real repository.
+class QueueHeldRepository final : public CallAdminRepository {
+public:
+    explicit QueueHeldRepository(std::shared_ptr<CallAdminRepository> real) : real_(std::move(real)) {}
+
+    QCoro::Task<CallQueuePage> listQueue() override {
+        QCoro::Task<CallQueuePage> reading = real_->listQueue();
+        CallQueuePage page = co_await reading;
+        queueReadWaiting = true;
+        co_await queueRead.wait();
+        queueReadWaiting = false;
+        co_return page;
+    }
+    QCoro::Task<social::ActorContext> fetchActorContext() override { return real_->fetchActorContext(); }
+    QCoro::Task<CallSourcePage> listSources() override { return real_->listSources(); }
+    QCoro::Task<CallSourceAdmin> createSource(QString name, QString instructionPrompt, QString trustLevel,
+                                              qint64 pollIntervalMinutes) override {
+        return real_->createSource(std::move(name), std::move(instructionPrompt), std::move(trustLevel), pollIntervalMinutes);
+    }
+    QCoro::Task<CallSourceAdmin> updateSource(QString sourceId, CallSourceChanges changes) override {
+        return real_->updateSource(std::move(sourceId), std::move(changes));
+    }
+    QCoro::Task<void> deleteSource(QString sourceId) override { return real_->deleteSource(std::move(sourceId)); }
+    QCoro::Task<CallSourceRunPage> listSourceRuns(QString sourceId) override {
+        return real_->listSourceRuns(std::move(sourceId));
+    }
+    QCoro::Task<CallSourceRunAdmin> runSourceNow(QString sourceId) override { return real_->runSourceNow(std::move(sourceId)); }
+    QCoro::Task<CallQueueItem> approveQueueItem(QString itemId) override { return real_->approveQueueItem(std::move(itemId)); }
+    QCoro::Task<CallQueueItem> rejectQueueItem(QString itemId, std::optional<QString> note) override {
+        return real_->rejectQueueItem(std::move(itemId), std::move(note));
+    }
+    social::SocialApiException normalizeError(const std::exception_ptr& error) const override {
+        return real_->normalizeError(error);
+    }
+
+    test::Latch queueRead;
+    bool queueReadWaiting = false;
+
+private:
+    std::shared_ptr<CallAdminRepository> real_;
 };
 
 QString consoleState(QWidget* page) {
@@ -246,6 +289,19 @@ private Q_SLOTS:
         QVERIFY(rig.server.requestsTo(QStringLiteral("POST"), QStringLiteral("/social/call-admin/queue/q1/reject")).isEmpty());
     }
 
+    void aListReadOutlivedByItsTabIsDropped() {
+        ConsoleRig rig;
+        rig.signIn();
+        auto held = std::make_shared<QueueHeldRepository>(rig.repository);
+        CallAdminServices services = rig.services();
+        services.repository = held;
+        auto* page = new CallAdminConsolePage(services);
+        QTRY_VERIFY(held->queueReadWaiting);
+        delete page;
+        // The queue arrives for a closed tab: nothing is applied to its list.
+        held->queueRead.release();
+        QVERIFY(!held->queueReadWaiting);
+    }
     void theSwitchFlipsOnlyAfterTheReload() {
         ConsoleRig rig;
         rig.state->sources = json::Json::array({consoleJson(R"({"id":"s1","name":"文学港","enabled":true,"instructionPrompt":"提取征稿"})"),

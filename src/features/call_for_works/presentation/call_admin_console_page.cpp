@@ -149,8 +149,11 @@ CallAdminQueueTab::CallAdminQueueTab(CallAdminServices services, QWidget* parent
 }
 
 QCoro::Task<void> CallAdminQueueTab::fetch() {
+    // The tab may close while its list is read.
+    QPointer<CallAdminQueueTab> self(this);
     QCoro::Task<CallQueuePage> reading = services_.repository->listQueue();
     CallQueuePage page = co_await reading;
+    if (self.isNull()) co_return;
     items_->setRecords(std::move(page.items));
 }
 
@@ -193,8 +196,11 @@ CallAdminSourcesTab::CallAdminSourcesTab(CallAdminServices services, QWidget* pa
 }
 
 QCoro::Task<void> CallAdminSourcesTab::fetch() {
+    // The tab may close while its list is read.
+    QPointer<CallAdminSourcesTab> self(this);
     QCoro::Task<CallSourcePage> reading = services_.repository->listSources();
     CallSourcePage page = co_await reading;
+    if (self.isNull()) co_return;
     sources_->setRecords(std::move(page.items));
 }
 
