@@ -14,8 +14,8 @@ void noteFailure(const char* operation, const std::exception& error) {
 
 }  // namespace
 
-PlatformAppSecureStore::PlatformAppSecureStore(std::shared_ptr<platform::SecureStorage> platform)
-    : platform_(std::move(platform)) {}
+PlatformAppSecureStore::PlatformAppSecureStore(std::shared_ptr<platform::SecureStorage> platform, Refused refused)
+    : platform_(std::move(platform)), refused_(std::move(refused)) {}
 
 QCoro::Task<std::optional<QString>> PlatformAppSecureStore::read(QString key) {
     const auto kept = fallback_.constFind(key);
@@ -41,6 +41,7 @@ QCoro::Task<void> PlatformAppSecureStore::write(QString key, QString value) {
         noteFailure("write", error);
     }
     fallback_.insert(key, value);
+    if (refused_) refused_(key);
 }
 
 QCoro::Task<void> PlatformAppSecureStore::remove(QString key) {
@@ -91,10 +92,11 @@ QCoro::Task<void> MemoryAppSecureStore::deleteAll() {
     co_return;
 }
 
-QCoro::Task<std::shared_ptr<AppSecureStore>> createAppSecureStore(std::shared_ptr<platform::SecureStorage> platform) {
+QCoro::Task<std::shared_ptr<AppSecureStore>> createAppSecureStore(std::shared_ptr<platform::SecureStorage> platform,
+                                                                  PlatformAppSecureStore::Refused refused) {
     QCoro::Task<bool> probing = platform->probe();
     const bool answers = co_await probing;
-    if (answers) co_return std::make_shared<PlatformAppSecureStore>(std::move(platform));
+    if (answers) co_return std::make_shared<PlatformAppSecureStore>(std::move(platform), std::move(refused));
     qInfo().noquote() << "[secure-store] no keyring answers: secrets live in memory for this run";
     co_return std::make_shared<MemoryAppSecureStore>();
 }

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,7 +35,10 @@ public:
 // one back. A later write or removal that succeeds hands the key back.
 class PlatformAppSecureStore final : public AppSecureStore {
 public:
-    explicit PlatformAppSecureStore(std::shared_ptr<platform::SecureStorage> platform);
+    // Told the key of each write the system's store refused (a dismissed unlock prompt among them).
+    using Refused = std::function<void(const QString& key)>;
+
+    explicit PlatformAppSecureStore(std::shared_ptr<platform::SecureStorage> platform, Refused refused = {});
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<void> write(QString key, QString value) override;
@@ -43,6 +47,7 @@ public:
 
 private:
     std::shared_ptr<platform::SecureStorage> platform_;
+    Refused refused_;
     // By key: the value the system's store refused, or nothing for a removal it refused.
     QHash<QString, std::optional<QString>> fallback_;
     // A failed clearing: keys neither in fallback_ nor stored since read as empty for the run.
@@ -63,6 +68,7 @@ private:
 };
 
 // The platform store when it answers the probe read, else the memory store.
-QCoro::Task<std::shared_ptr<AppSecureStore>> createAppSecureStore(std::shared_ptr<platform::SecureStorage> platform);
+QCoro::Task<std::shared_ptr<AppSecureStore>> createAppSecureStore(std::shared_ptr<platform::SecureStorage> platform,
+                                                                  PlatformAppSecureStore::Refused refused = {});
 
 }  // namespace quillory::app

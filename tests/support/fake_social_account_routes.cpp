@@ -319,7 +319,12 @@ void serveCalls(FakeSocialServer& server) {
         const std::optional<QString> source = request.queryValue(QStringLiteral("source"));
         QList<Json> matching;
         for (const Json& call : seed->calls) {
-            if (!source || source->isEmpty() || json::toQString(call.value("source", std::string())) == *source) {
+            // As the product reads a call: "platform", or else aggregated ("external" among them).
+            const QString kind = QString::fromStdString(call.value("source", std::string())).compare(
+                                     QStringLiteral("platform"), Qt::CaseInsensitive) == 0
+                                     ? QStringLiteral("platform")
+                                     : QStringLiteral("aggregated");
+            if (!source || source->isEmpty() || kind == *source) {
                 matching.append(call);
             }
         }

@@ -3,6 +3,9 @@
 #include "features/desktop/presentation/desktop_work_route_cache.h"
 #include "app/engine/app_engine.h"
 #include "app/modular/app_service_registry.h"
+#include "features/onboarding/data/onboarding_store.h"
+#include "features/user/data/secure_user_token_store.h"
+#include "l10n/app_localizations.h"
 #include "shared/appearance/fonts/app_font_catalog.h"
 #include "shared/assets/app_asset_store.h"
 #include "shared/appearance/fonts/runtime_font_loader.h"
@@ -11,6 +14,7 @@
 #include "app/shell/app_device_info_service.h"
 #include "shell/app_file_picker.h"
 #include "shell/app_secure_store.h"
+#include "shell/deferred_app_secure_store.h"
 #include "shell/app_share_service.h"
 #include "shell/app_toast_service.h"
 #include "shell/app_url_launcher.h"
@@ -31,6 +35,17 @@ namespace {
 // Configuration handed to the share service. The chat share is off in this
 // build, so no application identifier is configured.
 const QString kWeChatAppId;
+
+// A refused refresh token means the sign-in lasts only this run: said once, when it first happens.
+PlatformAppSecureStore::Refused signInNotKeptNotice(std::shared_ptr<AppToastService> toast) {
+    auto told = std::make_shared<bool>(false);
+    return [toast = std::move(toast), told](const QString& key) {
+        if (*told || key != user::SecureUserTokenStore::refreshTokenKey()) return;
+        *told = true;
+        const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+        toast->showInfo(texts.secureStoreSignInNotKeptTitle(), texts.secureStoreSignInNotKeptDescription());
+    };
+}
 
 }  // namespace
 
@@ -62,8 +77,15 @@ QCoro::Task<ShellServiceBundle> create(ShellEnvironment environment) {
 
     std::shared_ptr<platform::SecureStorage> secureStorage = environment.secureStorage;
     if (!secureStorage) secureStorage = std::make_shared<platform::KeychainSecureStorage>();
-    QCoro::Task<std::shared_ptr<AppSecureStore>> opening = createAppSecureStore(std::move(secureStorage));
-    bundle.secureStore = co_await opening;
+    QCoro::Task<std::shared_ptr<AppSecureStore>> opening =
+        createAppSecureStore(std::move(secureStorage), signInNotKeptNotice(bundle.toast));
+    std::shared_ptr<AppSecureStore> opened = co_await opening;
+    // Before the introduction is passed nothing is written to the keyring: its first write may
+    // prompt for a new keyring's password. The onboarding releases it once passed.
+    const bool introduced = onboarding::OnboardingStore(bundle.preferences).isCompleted();
+    bundle.heldSecrets = std::make_shared<DeferredAppSecureStore>(
+        std::move(opened), introduced ? DeferredAppSecureStore::Start::released : DeferredAppSecureStore::Start::held);
+    bundle.secureStore = bundle.heldSecrets;
 
     bundle.deepLinks = std::make_shared<AppDeepLinkService>(environment.deepLinkSource);
     bundle.deviceInfo = std::make_shared<AppDeviceInfoService>(
@@ -117,6 +139,7 @@ QCoro::Task<void> registerShellServices(std::shared_ptr<AppServiceRegistry> regi
     registry->registerSingleton(bundle.urlLauncher);
     registry->registerSingleton(bundle.clipboard);
     registry->registerSingleton(bundle.secureStore);
+    registry->registerSingleton(bundle.heldSecrets);
     registry->registerSingleton(bundle.deepLinks);
     registry->registerSingleton(bundle.deviceInfo);
     registry->registerSingleton(bundle.filePicker);

@@ -29,6 +29,7 @@ class SecureStorage;
 namespace quillory::app {
 
 class AppClipboardService;
+class DeferredAppSecureStore;
 class AppDeepLinkService;
 class DeepLinkSource;
 class AppDeviceInfoService;
@@ -79,6 +80,8 @@ struct ShellServiceBundle {
     std::shared_ptr<AppUrlLauncher> urlLauncher;
     std::shared_ptr<AppClipboardService> clipboard;
     std::shared_ptr<AppSecureStore> secureStore;
+    // The same store, which holds its writes until the first start's introduction is passed.
+    std::shared_ptr<DeferredAppSecureStore> heldSecrets;
     std::shared_ptr<AppDeepLinkService> deepLinks;
     std::shared_ptr<AppDeviceInfoService> deviceInfo;
     std::shared_ptr<AppFilePicker> filePicker;

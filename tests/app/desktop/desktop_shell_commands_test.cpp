@@ -220,6 +220,30 @@ private Q_SLOTS:
         QCOMPARE(reading->entry.title, l10n::AppLocalizations::of().readingTab());
     }
 
+    // The invitation centre has no tab: its command bears the page's title and the mine row's hint.
+    void theInvitationCentreCommandIsNamedByItsPage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << QStringLiteral("en");
+        QTest::newRow("zh") << QStringLiteral("zh");
+    }
+    void theInvitationCentreCommandIsNamedByItsPage() {
+        QFETCH(QString, language);
+        test::ScopedLanguage scoped(language);
+        ShellWindow w;
+        w.router->go(QStringLiteral("/home"));
+        const std::vector<DesktopShellCommands::PaletteItem> items =
+            *run(w.shell->commands().paletteItems(false));
+        const auto invites =
+            std::find_if(items.begin(), items.end(), [](const DesktopShellCommands::PaletteItem& item) {
+                return item.entry.id == u"invites:/invite";
+            });
+        QVERIFY(invites != items.end());
+        const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+        QCOMPARE(invites->entry.title, texts.inviteCenterTitle());
+        QCOMPARE(invites->entry.subtitle, texts.mineMenuInviteHint());
+        QVERIFY(invites->entry.title != QStringLiteral("inviteCenterTitle"));
+    }
+
     void thePaletteOpensTheAcademyPagesOfTheUsersOwnAcademies() {
         test::FakeSocialServer social;
         test::SocialTestSession session(social);

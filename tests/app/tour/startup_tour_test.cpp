@@ -5,6 +5,7 @@
 
 #include "test_registry.h"
 
+#include "fake_social_account_routes.h"
 #include "open_panel.h"
 #include "task_runner.h"
 #include "tour_chapter_generation_steps.h"
@@ -379,6 +380,41 @@ private:
         QVERIFY(close != nullptr);
         QTest::mouseClick(close, Qt::LeftButton);
         QTRY_VERIFY(test::TourProduct::panelGone(panel));
+    }
+
+    // A page of the mine page's row in the user panel, once its named part shows (and, when it is
+    // a list, has rows); the panel is closed afterwards.
+    void showMineRowPage(test::TourProduct& product, const QString& rowName, const QString& partName,
+                         const QString& picture) {
+        auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
+        QVERIFY(bar != nullptr);
+        QTest::mouseClick(bar->actionButton(QStringLiteral("user")), Qt::LeftButton);
+        QPointer<app::AppPanelLayer> layer;
+        QTRY_VERIFY((layer = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-user"))) != nullptr &&
+                    !layer->isFinished());
+        QWidget* row = nullptr;
+        QTRY_VERIFY2_WITH_TIMEOUT((row = layer->findChild<QWidget*>(rowName)) != nullptr && row->isVisible(),
+                                  qPrintable(rowName), 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        QTest::mouseClick(row, Qt::LeftButton);
+        QTRY_VERIFY2_WITH_TIMEOUT(filledPart(*layer, partName), qPrintable(partName), 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        const QString seen = product.step(product.window(), picture);
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        auto* close = layer->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));
+        QVERIFY(close != nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(test::TourProduct::panelGone(layer));
+    }
+
+    // The named part shows, and a list among its kind has rows.
+    static bool filledPart(QWidget& within, const QString& partName) {
+        const QList<QWidget*> parts = within.findChildren<QWidget*>(partName);
+        return std::any_of(parts.begin(), parts.end(), [&within](QWidget* part) {
+            if (!part->isVisibleTo(&within)) return false;
+            const auto* list = qobject_cast<QAbstractItemView*>(part);
+            return list == nullptr || (list->model() != nullptr && list->model()->rowCount() > 0);
+        });
     }
 
     // The academy management pages, the follow page and the reading history by their palette
@@ -2476,6 +2512,79 @@ private Q_SLOTS:
         QTRY_VERIFY(product.pagesAtRest());
         seen = product.step(product.window(), QStringLiteral("03-legacy-work-on-the-bookshelf"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
+    }
+
+    // Signed in against the development server, whose seed is the one the in-process mode shows,
+    // the account centre and each of its pages filled, in both languages.
+    void walksTheAccountPagesFromTheDevelopmentServer_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("zh") << QStringLiteral("zh");
+        QTest::newRow("en") << QStringLiteral("en");
+    }
+    void walksTheAccountPagesFromTheDevelopmentServer() {
+        QFETCH(QString, language);
+        const settings::AppLocaleSetting locale =
+            language == u"en" ? settings::AppLocaleSetting::En : settings::AppLocaleSetting::Zh;
+        product_ = std::make_unique<test::TourProduct>(QStringLiteral("tour-account-%1/").arg(language),
+                                                       test::TourSeed::developmentServer);
+        test::TourProduct& product = *product_;
+        product.start();
+        if (QTest::currentTestFailed()) return;
+        product.passOnboarding();
+        if (QTest::currentTestFailed()) return;
+        test::run(product.root().settingsHolder().updateLocaleSetting(locale));
+        QTRY_COMPARE(l10n::AppLanguage::current().canonicalLanguage(), language);
+        QTRY_VERIFY(product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar")) != nullptr);
+        QTRY_VERIFY(product.pagesAtRest());
+        const QString email = json::toQString(test::developmentUser().at("email").get<std::string>());
+        QVERIFY(test::run(user::userSessionProvider().signInWithPassword(email, QStringLiteral("pw"))));
+        QTRY_VERIFY(user::userSessionProvider().state().isAuthenticated());
+
+        // The account centre: its growth row shows only once the level was read from the server.
+        auto* bar = product.find<desktop::DesktopBookmarkBar>(QStringLiteral("desktop-bookmark-bar"));
+        QVERIFY(bar != nullptr);
+        QTest::mouseClick(bar->actionButton(QStringLiteral("user")), Qt::LeftButton);
+        QPointer<app::AppPanelLayer> layer;
+        QTRY_VERIFY((layer = product.find<app::AppPanelLayer>(QStringLiteral("desktop-utility-dialog-user"))) != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(filledPart(*layer, QStringLiteral("mine-growth-entry")), 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        QString seen = product.step(product.window(), QStringLiteral("account-01-centre"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        auto* close = layer->findChild<QAbstractButton*>(QStringLiteral("desktop-utility-panel-close"));
+        QVERIFY(close != nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(test::TourProduct::panelGone(layer));
+
+        // Each row's page, ready once a part that only filled data shows.
+        const std::tuple<const char*, const char*, const char*> rows[] = {
+            {"mine-messages-entry", "message-tile-list", "account-02-messages"},
+            {"mine-invites-entry", "invite-code-card", "account-03-invite-centre"},
+            {"mine-growth-entry", "growth-rules-section", "account-04-growth"},
+            {"mine-wallet-entry", "wallet-open-ledger", "account-05-wallet"},
+            {"mine-cash-wallet-entry", "cash-withdraw-history-section", "account-06-cash-wallet"},
+            {"mine-calls-entry", "call-home-aggregated", "account-07-calls"},
+            {"mine-submissions-entry", "my-submissions-list", "account-08-submissions"}};
+        for (const auto& [row, part, picture] : rows) {
+            showMineRowPage(product, QString::fromLatin1(row), QString::fromLatin1(part), QString::fromLatin1(picture));
+            if (QTest::currentTestFailed()) return;
+        }
+
+        // Pages without a row of their own, by their palette commands.
+        const std::tuple<const char*, const char*, const char*, const char*> commands[] = {
+            {"invites:/invite", "invite-center-page", "invite-code-card", "account-09-invite-centre-from-the-palette"},
+            {"wallet:/wallet/ledger", "wallet-ledger-page", "wallet-ledger-list", "account-10-wallet-ledger"},
+            {"calls:/calls/aggregated", "call-list-page", "call-list-view", "account-11-calls-aggregated"},
+            {"calls:/calls/community", "call-list-page", "call-list-view", "account-12-calls-community"}};
+        for (const auto& [id, page, part, picture] : commands) {
+            showPaletteUserPage(product, QString::fromLatin1(id), QString::fromLatin1(page), QString::fromLatin1(part),
+                                QString::fromLatin1(picture));
+            if (QTest::currentTestFailed()) return;
+        }
+        // Every page reached the server with the signed-in account.
+        const QList<test::FakeSocialServer::Request> growth =
+            product.developmentServer().social().requestsTo(QStringLiteral("GET"), QStringLiteral("/growth/me"));
+        QVERIFY(!growth.isEmpty());
+        QVERIFY(growth.first().headers.value(QStringLiteral("authorization")).startsWith(u"Bearer "));
     }
 
     // The community, store and account pages as an English reader meets them:

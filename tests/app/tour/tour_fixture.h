@@ -9,6 +9,7 @@
 //     product.passOnboarding();
 //     const QString seen = product.step(product.window(), QStringLiteral("01-home"));
 
+#include "development_server.h"
 #include "product_look.h"
 #include "test_locations.h"
 #include "english_page_check.h"
@@ -21,6 +22,7 @@
 #include "app/router/app_router.h"
 #include "features/onboarding/presentation/onboarding_page.h"
 #include "features/onboarding/presentation/onboarding_pager.h"
+#include "features/user/domain/api_base_override.h"
 #include "l10n/app_language.h"
 #include "shared/appearance/app_theme.h"
 #include "shell/app_panel.h"
@@ -37,6 +39,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace quillory::test {
 
@@ -44,34 +47,57 @@ namespace quillory::test {
 inline bool tourCommunityPicture(const QString& name) {
     static const QRegularExpression pages(
         QStringLiteral("academy|community|forum|author|work-detail|reading-home|online-work|reader-comments|"
-                       "store|wallet|growth|invite|submission|submit-work"));
+                       "store|wallet|growth|invite|submission|submit-work|account-"));
     return name.contains(pages);
 }
 
+// Where the community, store and account pages get their data: the
+// development seed in process (the social client sends nothing, so the
+// account pages stay empty), or the same seed from the development server
+// on 127.0.0.1 through the product's real clients.
+enum class TourSeed { inProcess, developmentServer };
+
 // HOME and the XDG folders in a temporary folder for the whole test, and the
-// community's development seed on, so its pages fill without a server.
+// development seed reached the chosen way.
 class TourProfile {
 public:
-    TourProfile() {
+    // serverBase: the development server's API base, for TourSeed::developmentServer.
+    explicit TourProfile(TourSeed seed, const QString& serverBase = {}) {
         for (const char* name : kVariables) previous_.append(qgetenv(name));
         qputenv("HOME", home_.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", home_.filePath(QStringLiteral(".config")).toUtf8());
         qputenv("XDG_DATA_HOME", home_.filePath(QStringLiteral(".local/share")).toUtf8());
         qputenv("XDG_CACHE_HOME", home_.filePath(QStringLiteral(".cache")).toUtf8());
         qputenv("XDG_STATE_HOME", home_.filePath(QStringLiteral(".local/state")).toUtf8());
-        qputenv("QUILLORY_COMMUNITY_MOCK", "1");
+        if (seed == TourSeed::inProcess) {
+            qputenv("QUILLORY_COMMUNITY_MOCK", "1");
+        } else {
+            qunsetenv("QUILLORY_COMMUNITY_MOCK");
+            // The tests that start their own account server set this themselves, and restore it
+            // before the product goes: only the server's own base is put back here.
+            previousBase_ = qgetenv(user::kApiBaseOverrideVariable);
+            qputenv(user::kApiBaseOverrideVariable, serverBase.toUtf8());
+        }
     }
     ~TourProfile() {
         for (int i = 0; i < int(std::size(kVariables)); ++i) qputenv(kVariables[i], previous_.at(i));
+        if (previousBase_.has_value()) {
+            if (previousBase_->isNull()) {
+                qunsetenv(user::kApiBaseOverrideVariable);
+            } else {
+                qputenv(user::kApiBaseOverrideVariable, *previousBase_);
+            }
+        }
     }
     TourProfile(const TourProfile&) = delete;
     TourProfile& operator=(const TourProfile&) = delete;
 
 private:
-    static constexpr const char* kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                                                 "XDG_STATE_HOME", "QUILLORY_COMMUNITY_MOCK"};
+    static constexpr const char* kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                                 "XDG_CACHE_HOME", "XDG_STATE_HOME", "QUILLORY_COMMUNITY_MOCK"};
     QTemporaryDir home_;
     QList<QByteArray> previous_;
+    std::optional<QByteArray> previousBase_;
 };
 
 // Its steps fail the running test through Qt Test's macros; callers check
@@ -79,7 +105,8 @@ private:
 class TourProduct {
 public:
     // pictureFolder: where the pictures go under the screenshots folder, e.g. "tour/".
-    explicit TourProduct(QString pictureFolder) : pictureFolder_(std::move(pictureFolder)) {}
+    explicit TourProduct(QString pictureFolder, TourSeed seed = TourSeed::inProcess)
+        : pictureFolder_(std::move(pictureFolder)), seed_(seed) {}
     TourProduct(const TourProduct&) = delete;
     TourProduct& operator=(const TourProduct&) = delete;
 
@@ -87,7 +114,12 @@ public:
 
     // The host's part, then the start-up until the root view runs.
     void start() {
-        profile_ = std::make_unique<TourProfile>();
+        if (seed_ == TourSeed::developmentServer) {
+            server_ = std::make_unique<DevelopmentServer>(DevelopmentServer::Options{});
+            profile_ = std::make_unique<TourProfile>(seed_, server_->apiBaseUrl());
+        } else {
+            profile_ = std::make_unique<TourProfile>(seed_);
+        }
         engine_ =
             std::make_unique<app::AppEngine>(app::HostInfo{.assetFolder = assets(),
                                                            .versionRecord = QStringLiteral("6.2.4+600024"),
@@ -140,6 +172,8 @@ public:
     app::AppRootView& root() { return *main_->rootView(); }
     QWidget& window() { return *window_; }
     app::AppEngine& engine() { return *engine_; }
+    // Only for TourSeed::developmentServer.
+    DevelopmentServer& developmentServer() { return *server_; }
 
     // The widget the keyboard reaches. Offscreen, a closed popup window leaves
     // no window active where a desktop hands activation back to the main one.
@@ -202,6 +236,7 @@ public:
         window_.reset();
         engine_.reset();
         profile_.reset();
+        server_.reset();
     }
 
 private:
@@ -212,6 +247,8 @@ private:
     }
 
     QString pictureFolder_;
+    TourSeed seed_;
+    std::unique_ptr<DevelopmentServer> server_;
     std::unique_ptr<TourProfile> profile_;
     std::unique_ptr<app::AppEngine> engine_;
     std::unique_ptr<QWidget> window_;

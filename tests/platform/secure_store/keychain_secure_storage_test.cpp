@@ -4,7 +4,11 @@
 #include "test_registry.h"
 
 #include "platform/secure_store/keychain_secure_storage.h"
+#include "features/user/application/quillory_user_auth_repository.h"
+#include "features/user/data/secure_user_token_store.h"
+#include "features/user/domain/user_auth_feature_config.h"
 #include "shell/app_secure_store.h"
+#include "shell/deferred_app_secure_store.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -105,14 +109,57 @@ private Q_SLOTS:
     }
 
     // The application's store over that keyring keeps a value it could not
-    // store for the run, and says nothing to the caller.
+    // store for the run: the caller sees no failure, its listener hears the key.
     void theApplicationsStoreKeepsWhatTheLockedKeyringRefused() {
         quillory::test::StandInService keyring;
         QVERIFY(startKeyring(keyring, QStringLiteral("locked")));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("write failed, kept in memory")));
-        quillory::app::PlatformAppSecureStore store(std::make_shared<KeychainSecureStorage>(kService, 3s));
+        QStringList refused;
+        quillory::app::PlatformAppSecureStore store(std::make_shared<KeychainSecureStorage>(kService, 3s),
+                                                    [&refused](const QString& key) { refused << key; });
         quillory::test::run(store.write(QStringLiteral("refresh_token"), QStringLiteral("in-memory")));
         QCOMPARE(quillory::test::run(store.read(QStringLiteral("refresh_token"))), QStringLiteral("in-memory"));
+        // Told, so the product can say the sign-in is not kept.
+        QCOMPARE(refused, QStringList{QStringLiteral("refresh_token")});
+    }
+
+    // A first start: the guest's id stays in memory, and the keyring only
+    // searched (which creates nothing and prompts for nothing on an empty
+    // one), until the introduction is passed; then it is stored, and the
+    // next start reads the same guest back.
+    void aFirstStartStoresTheGuestOnlyOnceReleased() {
+        quillory::test::StandInService keyring;
+        QVERIFY(startKeyring(keyring, QStringLiteral("answering")));
+        const std::shared_ptr<quillory::app::AppSecureStore> opened =
+            quillory::test::run(quillory::app::createAppSecureStore(std::make_shared<KeychainSecureStorage>(kService, 3s)));
+        const auto held = std::make_shared<quillory::app::DeferredAppSecureStore>(
+            opened, quillory::app::DeferredAppSecureStore::Start::held);
+        const auto config = std::make_shared<quillory::user::UserAuthFeatureConfig>(
+            quillory::user::UserBackendEnvironment::remoteProd, quillory::user::UserDeploymentSettings::shipped(),
+            QStringLiteral("en"));
+        quillory::user::QuilloryUserAuthRepository repository(
+            config, std::make_shared<quillory::user::SecureUserTokenStore>(held));
+        const quillory::user::UserSessionState guest = quillory::test::run(repository.restoreSession({}));
+        QVERIFY(guest.identity.has_value());
+        const QString id = guest.identity->id;
+        QVERIFY(!id.isEmpty());
+        // The same guest for the rest of the run, though nothing was stored.
+        QCOMPARE(quillory::test::run(repository.signInAnonymously()).identity->id, id);
+        QStringList served = keyring.lines();
+        for (const QString& line : served) QVERIFY2(!line.startsWith(u"stored"), qPrintable(line));
+
+        quillory::test::run(held->release());
+        QVERIFY(!held->isHeld());
+        QTRY_VERIFY((served += keyring.lines(), served.filter(QStringLiteral("stored")).size() == 1));
+        QVERIFY2(served.filter(QStringLiteral("stored")).first().contains(id), qPrintable(served.join(u'|')));
+
+        // The next start, introduced, reads the guest the first one kept.
+        const std::shared_ptr<quillory::app::AppSecureStore> reopened =
+            quillory::test::run(quillory::app::createAppSecureStore(std::make_shared<KeychainSecureStorage>(kService, 3s)));
+        quillory::user::QuilloryUserAuthRepository next(config,
+                                                        std::make_shared<quillory::user::SecureUserTokenStore>(reopened));
+        QCOMPARE(quillory::test::run(next.restoreSession({})).identity->id, id);
+        quillory::test::run(reopened->deleteAll());
     }
 
     // A session bus with no keyring on it: the library may take that for an

@@ -5,6 +5,8 @@
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
 #include "shell/app_url_launcher.h"
+#include "shell/deferred_app_secure_store.h"
+#include "core/spawn_logged.h"
 #include "shell/product_links.h"
 #include "app/modular/modules/onboarding_route_guard.h"
 #include "features/onboarding/data/onboarding_store.h"
@@ -50,13 +52,16 @@ QWidget* OnboardingAppModule::buildHome(const AppRouteBuildContext& context) {
                                                                : ProductLinks::standard().webSite;
     options.assetFolder = applicationAssetFolder();
     auto page = std::make_shared<QPointer<QWidget>>();
-    auto navigate = [page](const QString& location) {
+    // Passed: what the first start kept from the keyring goes there now, behind the next page.
+    std::shared_ptr<DeferredAppSecureStore> heldSecrets = context.registry.find<DeferredAppSecureStore>();
+    auto navigate = [page, heldSecrets](const QString& location) {
         AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
         if (router == nullptr) {
             qWarning("The onboarding page is not shown by a router; it cannot leave for %s", qPrintable(location));
-            return;
+        } else {
+            router->go(location);
         }
-        router->go(location);
+        if (heldSecrets) spawnLogged(heldSecrets->release(), QStringLiteral("[Onboarding] keeping the secrets failed: "));
     };
     auto* built = new onboarding::OnboardingPage(std::move(store), std::move(launcher), std::move(options),
                                                  std::move(navigate), context.parent);

@@ -249,6 +249,10 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
             desktopText("Trends, notices and private messages", "动态、通知与私信"),
             railIcon(appearance::AppIconRole::notifications),
             [this] { return openUtilityAt(DesktopUtilityPanel::user, QStringLiteral("/messages")); });
+        // The invitation centre too, named as its page and hinted as the mine page's row.
+        add(QStringLiteral("invites:/invite"), texts.inviteCenterTitle(), texts.mineMenuInviteHint(),
+            railIcon(appearance::AppIconRole::personAdd),
+            [this] { return openUtilityAt(DesktopUtilityPanel::user, QStringLiteral("/invite")); });
         // The growth page too: the mine page's row hides while its summary cannot be read.
         add(QStringLiteral("growth:/growth"), l10n::textOf(QStringLiteral("growth.title")),
             desktopText("Writing level and XP", "写作等级与经验"), railIcon(appearance::AppIconRole::trendingUp),
