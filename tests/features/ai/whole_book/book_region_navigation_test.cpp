@@ -197,6 +197,19 @@ private Q_SLOTS:
         QCOMPARE(rig.told.size(), 1);
     }
 
+    // The book's language is read from its summaries, whatever the app's.
+    void anEnglishBookIsAskedInEnglish() {
+        NavigationRig rig;
+        rig.answer(regionReply(QStringLiteral("Mara arrives.")));
+        rig.generate(regionChapters(2, QStringLiteral("Mara reaches the harbour.")));
+        QCOMPARE(json::toQString(rig.body(0)["messages"][0]["content"].get<std::string>()),
+                 BookRegionNavigationService::systemPrompt(WritingOutputLanguage::english));
+        QCOMPARE(rig.userText(0), QStringLiteral("Technical window: chapters 1-2.\nBelow are only this window's chapter "
+                                                 "summaries in order, not beats already divided:\n"
+                                                 "Chapter 1: Mara reaches the harbour.\n"
+                                                 "Chapter 2: Mara reaches the harbour.\n"));
+    }
+
     // The previous region rides along: its summary, threads and last three chapters.
     void previousRegionBlock() {
         NavigationRig rig;
