@@ -66,15 +66,20 @@ void cutChapterAfterFirstDecision(RunnerSpace& space, Cut cut) {
     }
 }
 
-// The run dies once the chapter's adoption has ended and before its
-// checkpoint is stored: that checkpoint and the run's failure are refused.
+// The run dies once the chapter's adoption has begun and before its
+// checkpoint is stored: from its first decision on, the run's record and the
+// chapter's failure item cannot be written, as if the process had died.
 void cutBeforeCheckpointOf(RunnerSpace& space, int chapterNumber) {
-    space.sql(QStringLiteral("CREATE TEMP TRIGGER cut_checkpoint BEFORE UPDATE OF last_chapter_sort_order ON "
-                             "ai_analysis_runs WHEN NEW.last_chapter_sort_order = %1 "
+    const QString id = space.work.chapterIds[chapterNumber - 1];
+    const QString adopting = QStringLiteral("(SELECT count(*) FROM ai_analysis_run_items WHERE chapter_id = '%1' "
+                                            "AND suggestion_id IS NOT NULL) >= 1").arg(id);
+    space.sql(QStringLiteral("CREATE TEMP TRIGGER cut_checkpoint BEFORE UPDATE ON ai_analysis_runs WHEN %1 "
                              "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")
-                  .arg(chapterNumber - 1));
-    space.sql(QStringLiteral("CREATE TEMP TRIGGER cut_run BEFORE UPDATE OF status ON ai_analysis_runs "
-                             "WHEN NEW.status = 'failed' BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+                  .arg(adopting));
+    space.sql(QStringLiteral("CREATE TEMP TRIGGER cut_chapter BEFORE INSERT ON ai_analysis_run_items "
+                             "WHEN NEW.kind = 'chapter_failure' AND NEW.chapter_id = '%1' "
+                             "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")
+                  .arg(id));
 }
 
 void healDatabase(RunnerSpace& space) {
