@@ -1,5 +1,6 @@
 #include "../ai_gateway_test_rig.h"
 #include "ai_gateway_events.h"
+#include "scoped_language.h"
 #include "task_runner.h"
 #include "test_registry.h"
 
@@ -304,16 +305,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("secondSummary");
         QTest::addColumn<int>("extraTokens");
         QTest::addColumn<QString>("error");
-        QTest::newRow("spaces") << "区域" << "   " << 6'000 << QStringLiteral("第21～21章导航摘要为空");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("spaces") << "区域" << "   " << 6'000 << QStringLiteral("第21～21章导航摘要为空") << "zh";
         // Window 1 is 20 short lines; window 2 carries 400 tokens of the first summary.
         QTest::newRow("over the budget") << QString(600, u'城') << "区域" << 250
-                                         << QStringLiteral("第21～21章导航输入超预算：");
+                                         << QStringLiteral("第21～21章导航输入超预算：") << "zh";
+        // The author reads the failure in the app's language.
+        QTest::newRow("spaces, English app") << "区域" << "   " << 6'000
+                                             << QStringLiteral("chapters 21-21: the navigation summary is empty")
+                                             << "en";
+        QTest::newRow("over the budget, English app") << QString(600, u'城') << "区域" << 250
+                                                      << QStringLiteral("chapters 21-21: navigation input over budget")
+                                                      << "en";
     }
     void failures() {
         QFETCH(QString, firstSummary);
         QFETCH(QString, secondSummary);
         QFETCH(int, extraTokens);
         QFETCH(QString, error);
+        QFETCH(QString, language);
+        const quillory::test::ScopedLanguage appLanguage(language);
         NavigationRig rig;
         rig.answer(regionReply(firstSummary));
         rig.answer(regionReply(secondSummary));
