@@ -225,7 +225,27 @@ QCoro::Task<std::optional<AutoAdoptOutcome>> BookAnalysisAutoAdopter::finishInte
     co_return outcome;
 }
 
-QCoro::Task<void> BookAnalysisAutoAdopter::countDecided(AdoptionPass& pass, const database::AiAnalysisRunItem& item) {
+QCoro::Task<std::optional<AutoAdoptOutcome>> BookAnalysisAutoAdopter::countAdoptedByRun(StoryChapter chapter,
+                                                                                        QString runId) {
+    const std::vector<StorySuggestion> undecided =
+        co_await runs_.listUndecidedAnalysisSuggestions(chapter.workId, chapter.id);
+    if (!undecided.empty()) co_return std::nullopt;
+    std::vector<database::AiAnalysisRunItem> decided = co_await runs_.listSuggestionItemsOfChapter(chapter.id);
+    std::erase_if(decided, [&runId](const database::AiAnalysisRunItem& item) { return item.runId != runId; });
+    if (decided.empty()) co_return std::nullopt;
+    AdoptionPass pass = co_await startPass(chapter, runId);
+    bool counted = false;
+    for (const database::AiAnalysisRunItem& item : decided) {
+        const bool current = co_await countDecided(pass, item);
+        counted = counted || current;
+    }
+    // Decisions on an analysis the chapter has since outgrown count for nothing.
+    if (!counted) co_return std::nullopt;
+    std::optional<AutoAdoptOutcome> outcome = pass.outcome;
+    co_return outcome;
+}
+
+QCoro::Task<bool> BookAnalysisAutoAdopter::countDecided(AdoptionPass& pass, const database::AiAnalysisRunItem& item) {
     std::optional<StorySuggestion> found;
     try {
         found = co_await stories_.suggestions().getSuggestionOrThrow(item.suggestionId.value_or(QString()));
@@ -234,7 +254,7 @@ QCoro::Task<void> BookAnalysisAutoAdopter::countDecided(AdoptionPass& pass, cons
     // Only the decisions on the chapter's current analysis count.
     if (!found || found->contextHash != pass.chapter.contentHash ||
         !isCurrentWholeBookAnalysisPrompt(found->promptJson)) {
-        co_return;
+        co_return false;
     }
     const Json payload = decodeMap(found->payloadJson);
     const Json after = decodeMap(item.afterJson);
@@ -244,7 +264,7 @@ QCoro::Task<void> BookAnalysisAutoAdopter::countDecided(AdoptionPass& pass, cons
                 scopeOf(adoption::textOf(payload, "mode"), adoption::textOf(payload, "blockKind"))) {
             adoptionCountApplied(pass, *scope, after);
         }
-        co_return;
+        co_return true;
     }
     const QString reason = adoption::textOf(after, "reason");
     if (reason == u"chapter_quota") {
@@ -263,6 +283,7 @@ QCoro::Task<void> BookAnalysisAutoAdopter::countDecided(AdoptionPass& pass, cons
         }
         if (reason == u"unchanged_fact") ++outcome.unchangedGraphSkipped;
     }
+    co_return true;
 }
 
 QCoro::Task<void> BookAnalysisAutoAdopter::skip(AdoptionPass& pass, const QString& suggestionId,

@@ -62,6 +62,11 @@ public:
     // and the outcome counts the whole chapter, those decisions included.
     // Nothing when every suggestion of its current analysis was decided.
     QCoro::Task<std::optional<AutoAdoptOutcome>> finishInterrupted(database::StoryChapter chapter, QString runId);
+    // The outcome of a chapter the run adopted to the end but was cut off
+    // before counting, from the run's own decisions on its current analysis.
+    // Nothing when the run decided nothing on it or a suggestion is still
+    // undecided (finishInterrupted's case).
+    QCoro::Task<std::optional<AutoAdoptOutcome>> countAdoptedByRun(database::StoryChapter chapter, QString runId);
 
     // All or nothing: a failing write rolls every restore back, throws, and
     // the run keeps its status. Otherwise the run ends "cancelled".
@@ -77,8 +82,9 @@ private:
 
     QCoro::Task<AdoptionPass> startPass(const database::StoryChapter& chapter, const QString& runId);
     QCoro::Task<void> adoptOne(AdoptionPass& pass, const QString& suggestionId);
-    // Counts a decision an earlier, interrupted adoption of the chapter made.
-    QCoro::Task<void> countDecided(AdoptionPass& pass, const database::AiAnalysisRunItem& item);
+    // Counts a decision an earlier, interrupted adoption of the chapter made;
+    // false when it was made on another analysis than the current one.
+    QCoro::Task<bool> countDecided(AdoptionPass& pass, const database::AiAnalysisRunItem& item);
     // Applies through the observer; false when the accept or apply failed.
     QCoro::Task<bool> acceptAndApply(AdoptionPass& pass, const database::StorySuggestion& suggestion,
                                      AdoptionRecord& record);

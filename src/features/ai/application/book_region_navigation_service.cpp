@@ -1,6 +1,7 @@
 #include "features/ai/application/book_region_navigation_service.h"
 
 #include "features/ai/data/backend_ai_service.h"
+#include "features/ai/domain/ai_builtin_text.h"
 #include "features/ai/domain/ai_gateway_results.h"
 #include "features/ai/domain/token_estimate.h"
 #include "core/app_error.h"
@@ -30,8 +31,16 @@ QString cutNavigationText(const QString& text, int limit) {
     return cut;
 }
 
-QString navigationWindowRange(const BookRegionWindow& window) {
-    return QStringLiteral("第%1～%2章").arg(window.firstChapterNumber()).arg(window.lastChapterNumber());
+QString navigationWindowRange(const BookRegionWindow& window,
+                              WritingOutputLanguage language = WritingOutputLanguage::chinese) {
+    const QString range = language == WritingOutputLanguage::english ? QStringLiteral("chapters %1-%2")
+                                                                     : QStringLiteral("第%1～%2章");
+    return range.arg(window.firstChapterNumber()).arg(window.lastChapterNumber());
+}
+
+QString navigationChapterLabel(int number, WritingOutputLanguage language) {
+    return (language == WritingOutputLanguage::english ? QStringLiteral("Chapter %1: ") : QStringLiteral("第%1章："))
+        .arg(number);
 }
 
 QStringList navigationLabels(const json::Json& data, const char* key) {
@@ -79,7 +88,20 @@ QList<int> navigationBoundaries(const json::Json& data, int first, int last) {
 
 }  // namespace
 
-QString BookRegionNavigationService::systemPrompt() {
+QString BookRegionNavigationService::systemPrompt(WritingOutputLanguage language) {
+    if (language == WritingOutputLanguage::english) {
+        return QStringLiteral(
+            "You draw a temporary map of the regions of a long novel from the chapter summaries given alone; never "
+            "invent facts or take a technical window for a real plot boundary. "
+            "Return only JSON: {\"summary\":\"the region's plot line in at most 200 words\",\"turns\":[\"key "
+            "turn\"],\"openThreads\":[\"plot left open across windows\"],\"boundaryChapters\":[12,18]}. "
+            "Give a chapter number only where the plot shows it closing, never because a technical window ends. "
+            "summary tells how the plot, the characters, their relationships and the world change; plot that has "
+            "not ended goes into openThreads. "
+            "Use the threads the previous region left to judge whether this stretch continues an earlier arc, but "
+            "judge no boundary again in the overlapping chapters given for reference. "
+            "[Output language] Write in English.");
+    }
     return QStringLiteral(
         "你负责长篇小说的临时区域导航，只依据提供的章节概要，不得编造事实或把技术分窗作为正式剧情边界。"
         "仅返回JSON：{\"summary\":\"300字以内区域剧情脉络\",\"turns\":[\"关键转折\"],\"openThreads\":"
@@ -90,25 +112,34 @@ QString BookRegionNavigationService::systemPrompt() {
 
 QString BookRegionNavigationService::userPrompt(const BookRegionWindow& window,
                                                 const BookRegionWindow* previousWindow,
-                                                const BookRegionNavigation* previous) {
-    QString text = QStringLiteral("技术窗口：") + navigationWindowRange(window) + QStringLiteral("。\n");
+                                                const BookRegionNavigation* previous,
+                                                WritingOutputLanguage language) {
+    const bool english = language == WritingOutputLanguage::english;
+    QString text = (english ? QStringLiteral("Technical window: ") : QStringLiteral("技术窗口：")) +
+                   navigationWindowRange(window, language) + (english ? QStringLiteral(".\n") : QStringLiteral("。\n"));
     if (previous != nullptr && previousWindow != nullptr) {
-        text += QStringLiteral("前一区域：") + cutNavigationText(previous->summary, kNavigationPreviousSummaryTokens);
-        text += QStringLiteral("\n尚未收束：") +
-                cutNavigationText(previous->openThreads.join(QStringLiteral("；")), kNavigationPreviousThreadsTokens);
-        text += QStringLiteral("\n前一区域末尾章节（仅供衔接，不再判断边界）：\n");
+        text += (english ? QStringLiteral("Previous region: ") : QStringLiteral("前一区域：")) +
+                cutNavigationText(previous->summary, kNavigationPreviousSummaryTokens);
+        text += (english ? QStringLiteral("\nStill open: ") : QStringLiteral("\n尚未收束：")) +
+                cutNavigationText(previous->openThreads.join(english ? QStringLiteral("; ") : QStringLiteral("；")),
+                                  kNavigationPreviousThreadsTokens);
+        text += english ? QStringLiteral("\nLast chapters of the previous region (for continuity only; judge no "
+                                         "boundary in them):\n")
+                        : QStringLiteral("\n前一区域末尾章节（仅供衔接，不再判断边界）：\n");
         const std::size_t count = previousWindow->chapters.size();
         const std::size_t from = count > kNavigationPreviousChaptersCarried ? count - kNavigationPreviousChaptersCarried : 0;
         for (std::size_t i = from; i < count; ++i) {
             const BookRegionChapter& chapter = previousWindow->chapters[i];
-            text += QStringLiteral("第%1章：").arg(chapter.chapterNumber) +
+            text += navigationChapterLabel(chapter.chapterNumber, language) +
                     cutNavigationText(chapter.summary, kNavigationPreviousChapterTokens) + QStringLiteral("\n");
         }
         text += QStringLiteral("\n");
     }
-    text += QStringLiteral("以下仅是当前窗口的顺序章概要，不是已经分好的小节奏：\n");
+    text += english ? QStringLiteral("Below are only this window's chapter summaries in order, not beats already "
+                                     "divided:\n")
+                    : QStringLiteral("以下仅是当前窗口的顺序章概要，不是已经分好的小节奏：\n");
     for (const BookRegionChapter& chapter : window.chapters) {
-        text += QStringLiteral("第%1章：").arg(chapter.chapterNumber) + chapter.summary + QStringLiteral("\n");
+        text += navigationChapterLabel(chapter.chapterNumber, language) + chapter.summary + QStringLiteral("\n");
     }
     return text;
 }
@@ -133,6 +164,9 @@ QString BookRegionNavigationService::fingerprintFor(const BookRegionWindow& wind
 
 QCoro::Task<std::vector<BookRegionNavigation>> BookRegionNavigationService::generate(
     std::vector<BookRegionChapter> chapters, QHash<QString, BookRegionNavigation> cache, NewNavigation onNew) {
+    QString written;
+    for (const BookRegionChapter& chapter : chapters) written += chapter.summary + u'\n';
+    const WritingOutputLanguage language = detectWritingOutputLanguage(written, appWritingOutputLanguage());
     const std::vector<BookRegionWindow> windows = planner_.plan(std::move(chapters));
     std::vector<BookRegionNavigation> navigations;
     navigations.reserve(windows.size());
@@ -145,7 +179,7 @@ QCoro::Task<std::vector<BookRegionNavigation>> BookRegionNavigationService::gene
             cached->endChapter == window.lastChapterNumber() && !text::isBlank(cached->summary)) {
             navigations.push_back(*cached);
         } else {
-            BookRegionNavigation made = co_await request(window, previousWindow, previous, fingerprint);
+            BookRegionNavigation made = co_await request(window, previousWindow, previous, fingerprint, language);
             if (onNew) {
                 co_await onNew(made);
             }
@@ -159,12 +193,14 @@ QCoro::Task<std::vector<BookRegionNavigation>> BookRegionNavigationService::gene
 QCoro::Task<BookRegionNavigation> BookRegionNavigationService::request(const BookRegionWindow& window,
                                                                        const BookRegionWindow* previousWindow,
                                                                        const BookRegionNavigation* previous,
-                                                                       QString fingerprint) {
-    const QString system = systemPrompt();
-    const QString user = userPrompt(window, previousWindow, previous);
+                                                                       QString fingerprint,
+                                                                       WritingOutputLanguage language) {
+    const QString system = systemPrompt(language);
+    const QString user = userPrompt(window, previousWindow, previous, language);
     const int tokens = estimateTokens(system) + estimateTokens(user);
     if (tokens > inputTokenLimit_) {
-        throw StateError(navigationWindowRange(window) + QStringLiteral("导航输入超预算：%1 tokens").arg(tokens));
+        throw StateError(navigationWindowRange(window, appWritingOutputLanguage()) +
+                         aiBuiltinText("导航输入超预算：%1 tokens", ": navigation input over budget, %1 tokens").arg(tokens));
     }
     QList<ChatMessage> messages{ChatMessage{QStringLiteral("system"), system},
                                 ChatMessage{QStringLiteral("user"), user}};
@@ -176,7 +212,8 @@ QCoro::Task<BookRegionNavigation> BookRegionNavigationService::request(const Boo
                                     ? text::trimmed(json::toQString(summary->get<std::string>()))
                                     : QString();
     if (summaryText.isEmpty()) {
-        throw StateError(navigationWindowRange(window) + QStringLiteral("导航摘要为空"));
+        throw StateError(navigationWindowRange(window, appWritingOutputLanguage()) +
+                         aiBuiltinText("导航摘要为空", ": the navigation summary is empty"));
     }
     BookRegionNavigation navigation;
     navigation.startChapter = window.firstChapterNumber();

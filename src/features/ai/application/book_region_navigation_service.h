@@ -11,6 +11,7 @@
 
 #include "features/ai/domain/book_region_navigation.h"
 #include "features/ai/domain/book_region_window_planner.h"
+#include "features/ai/domain/writing_output_language.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -46,14 +47,17 @@ public:
     // window's previous fingerprint is "".
     static QString fingerprintFor(const BookRegionWindow& window, const QString& previousFingerprint);
 
-    static QString systemPrompt();
+    // Both in the book's language, read from the chapter summaries by generate().
+    static QString systemPrompt(WritingOutputLanguage language = WritingOutputLanguage::chinese);
     // The user message; `previous` is null for the first window.
     static QString userPrompt(const BookRegionWindow& window, const BookRegionWindow* previousWindow,
-                              const BookRegionNavigation* previous);
+                              const BookRegionNavigation* previous,
+                              WritingOutputLanguage language = WritingOutputLanguage::chinese);
 
 private:
     QCoro::Task<BookRegionNavigation> request(const BookRegionWindow& window, const BookRegionWindow* previousWindow,
-                                              const BookRegionNavigation* previous, QString fingerprint);
+                                              const BookRegionNavigation* previous, QString fingerprint,
+                                              WritingOutputLanguage language);
 
     BackendAiService& gateway_;
     int inputTokenLimit_;

@@ -61,6 +61,11 @@ struct WholeBookAnalysisRunner::Pass {
     QString qualityTier;
     std::vector<database::StoryChapter> chapters;
     QSet<QString> toAnalyze;
+    // Chapters past the checkpoint this run already decided on: a run cut
+    // off between a chapter's adoption and its checkpoint counts it from
+    // those decisions, never as skipped and never asking again.
+    QSet<QString> decidedPastCheckpoint;
+    QSet<QString> feedbackRecorded;
     qint64 lastSortOrder = -1;
     qint64 startMs = 0;
     WholeBookRunTally tally;
@@ -132,8 +137,17 @@ QCoro::Task<WholeBookAnalysisRunResult> WholeBookAnalysisRunner::execute(Progres
     pass.tally = WholeBookRunTally::continuing(record);
     pass.startMs = clock_.nowMs();
     pass.lastSortOrder = record.lastChapterSortOrder;
+    QHash<QString, qint64> sortOrders;
     for (const database::StoryChapter& chapter : pass.chapters) {
         pass.summaries.insert(chapter.sortOrder, chapter.summary);
+        sortOrders.insert(chapter.id, chapter.sortOrder);
+    }
+    const std::vector<database::AiAnalysisRunItem> items = co_await runs_.listItems(pass.runId);
+    for (const database::AiAnalysisRunItem& item : items) {
+        const QString chapterId = item.chapterId.value_or(QString());
+        if (sortOrders.value(chapterId, -1) <= pass.lastSortOrder) continue;
+        if (item.suggestionId) pass.decidedPastCheckpoint.insert(chapterId);
+        if (item.kind == u"early_graph_feedback") pass.feedbackRecorded.insert(chapterId);
     }
     co_await runs_.markStatus(pass.runId, WholeBookAnalysisRunStatus::running);
 
@@ -175,6 +189,13 @@ QCoro::Task<void> WholeBookAnalysisRunner::analyzeOne(Pass& pass, qint64 positio
                               message);
     };
 
+    if (pass.decidedPastCheckpoint.contains(chapter.id)) {
+        const std::optional<AutoAdoptOutcome> adopted = co_await adopter_->countAdoptedByRun(chapter, pass.runId);
+        if (adopted) {
+            co_await countAnalysed(pass, position, wholeBookAdoptionResult(*adopted, chapter.title));
+            co_return;
+        }
+    }
     const bool selected = pass.toAnalyze.contains(chapter.id);
     if (!selected || chapter.wordCount < kMinimumAnalysedWords) {
         ++tally.skippedChapters;
@@ -208,47 +229,7 @@ QCoro::Task<void> WholeBookAnalysisRunner::analyzeOne(Pass& pass, qint64 positio
             .reportRetry = [&pass, chapterReport](const QString& message) { pass.report(chapterReport(message)); },
             .stopRequested = [this] { return stopRequested(); }};
         const WholeBookChapterWriteResult result = co_await step_->analyzeWithRetry(std::move(request));
-
-        if (buildsEarlyGraph(sortOrder)) {
-            try {
-                AnalysisRunItemDraft snapshot{.runId = pass.runId,
-                                              .chapterId = chapter.id,
-                                              .kind = QStringLiteral("early_graph_feedback"),
-                                              .action = QStringLiteral("snapshot"),
-                                              .after = earlyGraphFeedback(sortOrder, result)};
-                co_await runs_.addItem(std::move(snapshot));
-            } catch (...) {
-                qCWarning(lcWholeBookRun) << "early graph feedback not recorded:"
-                                          << failureText(std::current_exception());
-            }
-        }
-        tally.analyzedNumbers.insert(int(sortOrder + 1));
-        ++tally.analyzedChapters;
-        tally.add(result);
-        pass.failures.insert(pass.failures.end(), result.failures.begin(), result.failures.end());
-
-        const QString summary = co_await readWholeBookChapterSummary(stories_, chapter.id);
-        pass.summaries.insert(sortOrder, summary);
-        const QString lastState = tally.lastStateJson(chapter.id, sortOrder, summary);
-        const QString fallback = aiBuiltinText("已累计 %1 个新角色、%2 个角色更新、%3 个事件、%4 条世界事实",
-                                                    "So far: new characters %1 · character updates %2 · events %3 · "
-                                                    "world facts %4")
-                                     .arg(tally.charactersCreated)
-                                     .arg(tally.charactersUpdated)
-                                     .arg(tally.eventsCreated)
-                                     .arg(tally.worldFactsCreated);
-        const ChapterGraphCounts counts{.charactersCreated = result.charactersCreated,
-                                        .charactersUpdated = result.charactersUpdated,
-                                        .relationshipsChanged = result.relationshipsChanged,
-                                        .worldFactsCreated = result.worldFactsCreated,
-                                        .worldFactsUpdated = result.worldFactsUpdated,
-                                        .needsReview = result.needsReview};
-        const WholeBookAnalysisProgress progress =
-            chapterReport(chapterGraphCompletionMessage(int(sortOrder), counts, fallback));
-        const WholeBookAnalysisMetrics metrics = tally.checkpointMetrics(elapsedOf(pass));
-        co_await runs_.updateProgress(pass.runId, progress, tally.analyzedChapters, tally.failedChapters, sortOrder,
-                                      lastState, metrics);
-        pass.report(progress);
+        co_await countAnalysed(pass, position, result);
         co_return;
     } catch (...) {
         failure = std::current_exception();
@@ -276,6 +257,53 @@ QCoro::Task<void> WholeBookAnalysisRunner::analyzeOne(Pass& pass, qint64 positio
     const WholeBookAnalysisMetrics metrics = tally.checkpointMetrics(elapsedOf(pass));
     co_await runs_.updateProgress(pass.runId, progress, tally.analyzedChapters, tally.failedChapters, sortOrder - 1,
                                   std::nullopt, metrics);
+    pass.report(progress);
+}
+
+QCoro::Task<void> WholeBookAnalysisRunner::countAnalysed(Pass& pass, qint64 position,
+                                                        WholeBookChapterWriteResult result) {
+    const database::StoryChapter chapter = pass.chapters[std::size_t(position)];
+    const qint64 sortOrder = chapter.sortOrder;
+    WholeBookRunTally& tally = pass.tally;
+    if (buildsEarlyGraph(sortOrder) && !pass.feedbackRecorded.contains(chapter.id)) {
+        try {
+            AnalysisRunItemDraft snapshot{.runId = pass.runId,
+                                          .chapterId = chapter.id,
+                                          .kind = QStringLiteral("early_graph_feedback"),
+                                          .action = QStringLiteral("snapshot"),
+                                          .after = earlyGraphFeedback(sortOrder, result)};
+            co_await runs_.addItem(std::move(snapshot));
+        } catch (...) {
+            qCWarning(lcWholeBookRun) << "early graph feedback not recorded:" << failureText(std::current_exception());
+        }
+    }
+    tally.analyzedNumbers.insert(int(sortOrder + 1));
+    ++tally.analyzedChapters;
+    tally.add(result);
+    pass.failures.insert(pass.failures.end(), result.failures.begin(), result.failures.end());
+
+    const QString summary = co_await readWholeBookChapterSummary(stories_, chapter.id);
+    pass.summaries.insert(sortOrder, summary);
+    const QString lastState = tally.lastStateJson(chapter.id, sortOrder, summary);
+    const QString fallback = aiBuiltinText("已累计 %1 个新角色、%2 个角色更新、%3 个事件、%4 条世界事实",
+                                           "So far: new characters %1 · character updates %2 · events %3 · "
+                                           "world facts %4")
+                                 .arg(tally.charactersCreated)
+                                 .arg(tally.charactersUpdated)
+                                 .arg(tally.eventsCreated)
+                                 .arg(tally.worldFactsCreated);
+    const ChapterGraphCounts counts{.charactersCreated = result.charactersCreated,
+                                    .charactersUpdated = result.charactersUpdated,
+                                    .relationshipsChanged = result.relationshipsChanged,
+                                    .worldFactsCreated = result.worldFactsCreated,
+                                    .worldFactsUpdated = result.worldFactsUpdated,
+                                    .needsReview = result.needsReview};
+    const WholeBookAnalysisProgress progress =
+        tally.progress(WholeBookAnalysisPhase::chapterAnalysis, position, pass.total(), elapsedOf(pass),
+                       chapter.title, chapterGraphCompletionMessage(int(sortOrder), counts, fallback));
+    const WholeBookAnalysisMetrics metrics = tally.checkpointMetrics(elapsedOf(pass));
+    co_await runs_.updateProgress(pass.runId, progress, tally.analyzedChapters, tally.failedChapters, sortOrder,
+                                  lastState, metrics);
     pass.report(progress);
 }
 

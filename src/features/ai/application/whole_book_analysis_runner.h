@@ -46,6 +46,7 @@ class WholeBookAnalysisRepository;
 class WholeBookChapterAnalysis;
 class WholeBookSummaryLadderRunner;
 struct BookRegionNavigation;
+struct WholeBookChapterWriteResult;
 struct WholeBookRunTally;
 
 struct WholeBookAnalysisRunResult {
@@ -76,7 +77,8 @@ public:
     // A new run record for the preflight, then execute on it.
     QCoro::Task<WholeBookAnalysisRunResult> run(ProgressListener onProgress, WholeBookAnalysisPreflight preflight);
     // The run of the record from its checkpoint: chapters at or before it are
-    // passed over and nothing the run counted before is lost. A fatal error
+    // passed over and nothing the run counted before is lost; a chapter past
+    // it that the run had already adopted is counted from its decisions. A fatal error
     // (credits, sign-in) or a failure outside a chapter marks the run failed
     // and is raised; a chapter's own failure costs only that chapter.
     QCoro::Task<WholeBookAnalysisRunResult> execute(ProgressListener onProgress, WholeBookAnalysisPreflight preflight,
@@ -94,6 +96,8 @@ private:
 
     QCoro::Task<void> analyzeChapters(Pass& pass);
     QCoro::Task<void> analyzeOne(Pass& pass, qint64 position);
+    // Folds an analysed chapter into the tally and stores its checkpoint.
+    QCoro::Task<void> countAnalysed(Pass& pass, qint64 position, WholeBookChapterWriteResult result);
     // Navigation and arc proposal (E2 to E4).
     QCoro::Task<void> proposeArcs(Pass& pass);
     // The navigation text and boundary set; empty when there is none.

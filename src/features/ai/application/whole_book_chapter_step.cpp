@@ -33,34 +33,12 @@ json::Json chapterSummaryState(const database::StoryChapter& chapter) {
 
 WholeBookChapterWriteResult chapterWriteResult(const AutoAdoptOutcome& outcome, const AiJsonResult& reply,
                                                const QString& chapterTitle) {
-    WholeBookChapterWriteResult result;
-    result.charactersCreated = outcome.charactersCreated;
-    result.charactersUpdated = outcome.charactersUpdated;
-    result.eventsCreated = outcome.eventsCreated;
-    result.relationshipsChanged = outcome.relationshipsChanged;
-    result.worldFactsCreated = outcome.worldFactsCreated;
-    result.worldFactsUpdated = outcome.worldFactsUpdated;
-    result.factionsWritten = outcome.factionsWritten;
-    result.powerStagesWritten = outcome.powerStagesWritten;
-    result.foreshadowingsWritten = outcome.foreshadowingsWritten;
-    result.quotaSkipped = outcome.quotaSkipped;
-    result.duplicatesSkipped = outcome.duplicatesSkipped;
-    result.factsFailed = outcome.factsFailed;
-    result.needsReview = outcome.needsReview;
-    result.chapterFactsAdded = outcome.chapterFactsAdded;
-    result.chapterFactsChanged = outcome.chapterFactsChanged;
-    result.chapterFactsRemoved = outcome.chapterFactsRemoved;
-    result.unchangedGraphSkipped = outcome.unchangedGraphSkipped;
-    result.identityConflicts = outcome.identityConflicts;
+    WholeBookChapterWriteResult result = wholeBookAdoptionResult(outcome, chapterTitle);
     if (reply.usage) {
         result.inputTokens = reply.usage->promptTokens.value_or(0);
         result.outputTokens = reply.usage->completionTokens.value_or(0);
     }
     result.cost = reply.billing ? reply.billing->billedUnits : 0.0;
-    for (const AutoAdoptFailure& failure : outcome.failures) {
-        result.failures.push_back({chapterTitle + QStringLiteral(" · ") + failure.label(), failure.message,
-                                   WholeBookAnalysisFailureKind::fact});
-    }
     return result;
 }
 
@@ -169,7 +147,7 @@ QCoro::Task<std::optional<WholeBookChapterWriteResult>> WholeBookChapterStep::fi
     if (!outcome) co_return std::nullopt;
     co_await recordSummaryChange(request, before);
     // The reply was paid for by the run that was cut off.
-    std::optional<WholeBookChapterWriteResult> result = chapterWriteResult(*outcome, AiJsonResult{}, request.chapter.title);
+    std::optional<WholeBookChapterWriteResult> result = wholeBookAdoptionResult(*outcome, request.chapter.title);
     co_return result;
 }
 
@@ -185,6 +163,33 @@ QCoro::Task<void> WholeBookChapterStep::recordSummaryChange(const WholeBookChapt
                                   .before = chapterSummaryState(before)};
         co_await runs_.addItem(std::move(item));
     }
+}
+
+WholeBookChapterWriteResult wholeBookAdoptionResult(const AutoAdoptOutcome& outcome, const QString& chapterTitle) {
+    WholeBookChapterWriteResult result;
+    result.charactersCreated = outcome.charactersCreated;
+    result.charactersUpdated = outcome.charactersUpdated;
+    result.eventsCreated = outcome.eventsCreated;
+    result.relationshipsChanged = outcome.relationshipsChanged;
+    result.worldFactsCreated = outcome.worldFactsCreated;
+    result.worldFactsUpdated = outcome.worldFactsUpdated;
+    result.factionsWritten = outcome.factionsWritten;
+    result.powerStagesWritten = outcome.powerStagesWritten;
+    result.foreshadowingsWritten = outcome.foreshadowingsWritten;
+    result.quotaSkipped = outcome.quotaSkipped;
+    result.duplicatesSkipped = outcome.duplicatesSkipped;
+    result.factsFailed = outcome.factsFailed;
+    result.needsReview = outcome.needsReview;
+    result.chapterFactsAdded = outcome.chapterFactsAdded;
+    result.chapterFactsChanged = outcome.chapterFactsChanged;
+    result.chapterFactsRemoved = outcome.chapterFactsRemoved;
+    result.unchangedGraphSkipped = outcome.unchangedGraphSkipped;
+    result.identityConflicts = outcome.identityConflicts;
+    for (const AutoAdoptFailure& failure : outcome.failures) {
+        result.failures.push_back({chapterTitle + QStringLiteral(" · ") + failure.label(), failure.message,
+                                   WholeBookAnalysisFailureKind::fact});
+    }
+    return result;
 }
 
 QCoro::Task<QString> readWholeBookChapterSummary(story::StoryRepository& stories, QString chapterId) {

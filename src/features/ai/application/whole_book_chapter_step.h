@@ -38,6 +38,7 @@ class AiSuggestionMapper;
 class BackendAiService;
 class BookAnalysisAutoAdopter;
 class WholeBookAnalysisRepository;
+struct AutoAdoptOutcome;
 
 // The counts of one analysed chapter, as the run folds them into its metrics.
 struct WholeBookChapterWriteResult {
@@ -122,6 +123,9 @@ private:
     std::chrono::milliseconds requestTimeLimit_;
     PromptComposer composer_;
 };
+
+// The counts of a chapter's adoption alone, without its reply's usage.
+WholeBookChapterWriteResult wholeBookAdoptionResult(const AutoAdoptOutcome& outcome, const QString& chapterTitle);
 
 // The chapter's current summary, trimmed.
 QCoro::Task<QString> readWholeBookChapterSummary(story::StoryRepository& stories, QString chapterId);

@@ -80,16 +80,20 @@ QCoro::Task<SummaryLadderGeneration> RhythmSummaryComposer::generate(std::vector
     if (children.empty()) {
         co_return SummaryLadderGeneration{};
     }
+    // Asked in the language the book's summaries are written in.
+    QString written = title;
+    for (const SummaryChildInput& child : children) written += u'\n' + child.summary;
+    const WritingOutputLanguage language = detectWritingOutputLanguage(written, appWritingOutputLanguage());
     if (children.size() <= kFanIn) {
         noteCall();
-        co_return co_await callModel(buildSummaryLadderPrompt(children, level, targetChars, title));
+        co_return co_await callModel(buildSummaryLadderPrompt(children, level, targetChars, title, language));
     }
     const int chunkTarget = std::max(kMinimumChunkTarget, roundHalfAway(0.6 * targetChars));
     std::vector<SummaryChildInput> synthetic;
     for (const std::vector<SummaryChildInput>& chunk : chunkForFanIn(children)) {
         noteCall();
         const SummaryLadderGeneration part =
-            co_await callModel(buildSummaryLadderPrompt(chunk, level, chunkTarget, title));
+            co_await callModel(buildSummaryLadderPrompt(chunk, level, chunkTarget, title, language));
         const QString summary = part.summary.trimmed();
         if (summary.isEmpty()) {
             continue;
@@ -102,7 +106,7 @@ QCoro::Task<SummaryLadderGeneration> RhythmSummaryComposer::generate(std::vector
         co_return SummaryLadderGeneration{};
     }
     noteCall();
-    co_return co_await callModel(buildSummaryLadderPrompt(synthetic, level, targetChars, title));
+    co_return co_await callModel(buildSummaryLadderPrompt(synthetic, level, targetChars, title, language));
 }
 
 QCoro::Task<SummaryLadderGeneration> RhythmSummaryComposer::callModel(story::SummaryAiPrompt prompt) {

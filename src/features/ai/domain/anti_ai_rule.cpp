@@ -22,7 +22,9 @@ QString antiAiFormatted(WritingOutputLanguage language) {
 
 }  // namespace
 
-const std::vector<AntiAiRule>& antiAiRules() { return promptTexts().antiAiRules; }
+const std::vector<AntiAiRule>& antiAiRules(WritingOutputLanguage language) {
+    return promptTexts(language).antiAiRules;
+}
 
 QString formatAntiAiRules(WritingOutputLanguage language) {
     // The rule lists are constant, and every writing prompt carries the result.

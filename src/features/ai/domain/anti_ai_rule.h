@@ -25,8 +25,9 @@ struct AntiAiRule {
     friend bool operator==(const AntiAiRule&, const AntiAiRule&) = default;
 };
 
-// The five rules, in the order the prompt lists them.
-const std::vector<AntiAiRule>& antiAiRules();
+// The five rules, in the order the prompt lists them, with the trigger
+// phrases and instructions of the book's language.
+const std::vector<AntiAiRule>& antiAiRules(WritingOutputLanguage language = WritingOutputLanguage::chinese);
 
 // 【禁止事项】 with the forbidden rules, an empty line, then 【鼓励做法】 with the
 // encouraged ones, each rule a "- " line; no trailing white space.

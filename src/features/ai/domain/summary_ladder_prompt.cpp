@@ -2,6 +2,8 @@
 
 #include "features/ai/domain/ai_builtin_text.h"
 
+#include <cmath>
+
 namespace quillory::ai {
 
 namespace {
@@ -29,7 +31,15 @@ QString levelName(SummaryLadderLevel level) {
     return {};
 }
 
-QString levelWord(SummaryLadderLevel level) {
+QString levelWord(SummaryLadderLevel level, WritingOutputLanguage language) {
+    if (language == WritingOutputLanguage::english) {
+        switch (level) {
+        case SummaryLadderLevel::beat: return QStringLiteral("beat");
+        case SummaryLadderLevel::stage: return QStringLiteral("stage");
+        case SummaryLadderLevel::book: return QStringLiteral("book");
+        }
+        return {};
+    }
     switch (level) {
     case SummaryLadderLevel::beat:
         return QStringLiteral("小节奏");
@@ -50,8 +60,18 @@ QString levelLabel(SummaryLadderLevel level) {
     return {};
 }
 
-story::SummaryAiPrompt buildSummaryLadderPrompt(const std::vector<SummaryChildInput>& children,
-                                                SummaryLadderLevel level, int targetChars, const QString& title) {
+namespace {
+
+QString joinedLines(const QStringList& lines) {
+    QString joined;
+    for (const QString& line : lines) {
+        joined += line + u'\n';
+    }
+    return joined;
+}
+
+story::SummaryAiPrompt chineseLadderPrompt(const std::vector<SummaryChildInput>& children, SummaryLadderLevel level,
+                                           int targetChars, const QString& title) {
     const QStringList systemLines{
         u"你是长篇小说"_qs + levelWord(level) + u"摘要专家。"_qs,
         uR"(仅输出JSON对象：{"summary":"概要正文","turn":"最关键的转折（一句话）","openThreads":["仍未收束的线索"],"entityChanges":["人物/关系/规则状态变化"]}，不要输出其它字段。)"_qs,
@@ -66,11 +86,6 @@ story::SummaryAiPrompt buildSummaryLadderPrompt(const std::vector<SummaryChildIn
         u"7. summary 只写概要正文，不要标题、列表、编号、解释或 Markdown。"_qs,
         u"8. entityChanges 最多5条：明确「谁/什么：从何状态→何状态」；没有证据则为空；不把规划视作事实。"_qs,
     };
-    QString system;
-    for (const QString& line : systemLines) {
-        system += line + u'\n';
-    }
-
     QString user = u"请把下面 "_qs + QString::number(children.size()) + u" 段下级摘要归纳成「"_qs + title +
                    u"」的概要。\n\n【下级摘要】\n"_qs;
     int number = 1;
@@ -85,7 +100,55 @@ story::SummaryAiPrompt buildSummaryLadderPrompt(const std::vector<SummaryChildIn
             user += u"   重点事实："_qs + child.facts.join(u"；"_qs) + u'\n';
         }
     }
-    return {withoutTrailingSpace(system), withoutTrailingSpace(user)};
+    return {withoutTrailingSpace(joinedLines(systemLines)), withoutTrailingSpace(user)};
+}
+
+story::SummaryAiPrompt englishLadderPrompt(const std::vector<SummaryChildInput>& children, SummaryLadderLevel level,
+                                           int targetChars, const QString& title) {
+    const int targetWords = std::max(1, int(std::lround(targetChars * 2.0 / 3.0)));
+    const QStringList systemLines{
+        u"You summarise one "_qs + levelWord(level, WritingOutputLanguage::english) + u" of a long novel."_qs,
+        uR"json(Output only a JSON object: {"summary":"the summary","turn":"the key turn (one sentence)","openThreads":["threads still open"],"entityChanges":["changes of characters, relationships or rules"]}, with no other fields.)json"_qs,
+        u"[Output language] Write in English."_qs,
+        u"[Rules]"_qs,
+        u"1. Use only what the summaries and rhythm signals below say; add no plot or setting they do not hold."_qs,
+        u"2. Bring together the plot, the key facts, relationships and changes of the world's rules; keep the "
+        u"important causes and effects."_qs,
+        u"3. Aim for about "_qs + QString::number(targetWords) +
+            u" words in summary; when the material is too thin for that, cover every part and its changes "
+            u"first and do not pad."_qs,
+        u"4. Generalise across the parts: never reuse the opening or any whole sentence of one part's summary; "
+        u"write what this level itself moves forward and ends with."_qs,
+        u"5. turn holds this level's most important turn or decision, or an empty string."_qs,
+        u"6. openThreads holds at most 3 threads still open when this level ends; leave out resolved ones."_qs,
+        u"7. summary is plain prose: no headings, lists, numbering, explanations or Markdown."_qs,
+        u"8. entityChanges holds at most 5 items, each \"who or what: from which state -> to which state\"; "
+        u"empty without evidence; plans are no facts."_qs,
+    };
+    QString user = u"Summarise the "_qs + QString::number(children.size()) + u" parts below into a summary of \""_qs +
+                   title + u"\".\n\n[Parts]\n"_qs;
+    int number = 1;
+    for (const SummaryChildInput& child : children) {
+        const QString kind = child.functionKind.trimmed();
+        user += QString::number(number++) + u". "_qs + (kind.isEmpty() ? QString() : u"["_qs + kind + u"] "_qs) +
+                child.summary.trimmed() + u'\n';
+        if (!child.arcOpenThreads.isEmpty()) {
+            user += u"   Open threads: "_qs + child.arcOpenThreads.join(u"; "_qs) + u'\n';
+        }
+        if (!child.facts.isEmpty()) {
+            user += u"   Key facts: "_qs + child.facts.join(u"; "_qs) + u'\n';
+        }
+    }
+    return {withoutTrailingSpace(joinedLines(systemLines)), withoutTrailingSpace(user)};
+}
+
+}  // namespace
+
+story::SummaryAiPrompt buildSummaryLadderPrompt(const std::vector<SummaryChildInput>& children,
+                                                SummaryLadderLevel level, int targetChars, const QString& title,
+                                                WritingOutputLanguage language) {
+    return language == WritingOutputLanguage::english ? englishLadderPrompt(children, level, targetChars, title)
+                                                      : chineseLadderPrompt(children, level, targetChars, title);
 }
 
 }  // namespace quillory::ai

@@ -2,6 +2,7 @@
 // The material of one rhythm node's children and the prompt that asks the AI
 // to fold it into the node's summary. Pure.
 
+#include "features/ai/domain/writing_output_language.h"
 #include "features/story/domain/summary_ai_prompt.h"
 
 #include <QString>
@@ -16,8 +17,8 @@ enum class SummaryLadderLevel { beat, stage, book };
 
 // "beat", "stage", "book".
 QString levelName(SummaryLadderLevel level);
-// The word the prompts name the level with.
-QString levelWord(SummaryLadderLevel level);
+// The word the prompts name the level with, in the book's language.
+QString levelWord(SummaryLadderLevel level, WritingOutputLanguage language = WritingOutputLanguage::chinese);
 // The level's name on screen, in the interface language.
 QString levelLabel(SummaryLadderLevel level);
 
@@ -43,8 +44,11 @@ struct SummaryLadderGeneration {
     friend bool operator==(const SummaryLadderGeneration&, const SummaryLadderGeneration&) = default;
 };
 
+// Asked in the book's language; an English book's target is in words, at
+// two thirds of a word per character of the Chinese target.
 story::SummaryAiPrompt buildSummaryLadderPrompt(const std::vector<SummaryChildInput>& children,
-                                                SummaryLadderLevel level, int targetChars, const QString& title);
+                                                SummaryLadderLevel level, int targetChars, const QString& title,
+                                                WritingOutputLanguage language = WritingOutputLanguage::chinese);
 
 // Consecutive runs of ten; the last one holds the rest.
 template <typename T>

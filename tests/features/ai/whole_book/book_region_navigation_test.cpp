@@ -1,5 +1,6 @@
 #include "../ai_gateway_test_rig.h"
 #include "ai_gateway_events.h"
+#include "scoped_language.h"
 #include "task_runner.h"
 #include "test_registry.h"
 
@@ -197,6 +198,19 @@ private Q_SLOTS:
         QCOMPARE(rig.told.size(), 1);
     }
 
+    // The book's language is read from its summaries, whatever the app's.
+    void anEnglishBookIsAskedInEnglish() {
+        NavigationRig rig;
+        rig.answer(regionReply(QStringLiteral("Mara arrives.")));
+        rig.generate(regionChapters(2, QStringLiteral("Mara reaches the harbour.")));
+        QCOMPARE(json::toQString(rig.body(0)["messages"][0]["content"].get<std::string>()),
+                 BookRegionNavigationService::systemPrompt(WritingOutputLanguage::english));
+        QCOMPARE(rig.userText(0), QStringLiteral("Technical window: chapters 1-2.\nBelow are only this window's chapter "
+                                                 "summaries in order, not beats already divided:\n"
+                                                 "Chapter 1: Mara reaches the harbour.\n"
+                                                 "Chapter 2: Mara reaches the harbour.\n"));
+    }
+
     // The previous region rides along: its summary, threads and last three chapters.
     void previousRegionBlock() {
         NavigationRig rig;
@@ -291,16 +305,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("secondSummary");
         QTest::addColumn<int>("extraTokens");
         QTest::addColumn<QString>("error");
-        QTest::newRow("spaces") << "区域" << "   " << 6'000 << QStringLiteral("第21～21章导航摘要为空");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("spaces") << "区域" << "   " << 6'000 << QStringLiteral("第21～21章导航摘要为空") << "zh";
         // Window 1 is 20 short lines; window 2 carries 400 tokens of the first summary.
         QTest::newRow("over the budget") << QString(600, u'城') << "区域" << 250
-                                         << QStringLiteral("第21～21章导航输入超预算：");
+                                         << QStringLiteral("第21～21章导航输入超预算：") << "zh";
+        // The author reads the failure in the app's language.
+        QTest::newRow("spaces, English app") << "区域" << "   " << 6'000
+                                             << QStringLiteral("chapters 21-21: the navigation summary is empty")
+                                             << "en";
+        QTest::newRow("over the budget, English app") << QString(600, u'城') << "区域" << 250
+                                                      << QStringLiteral("chapters 21-21: navigation input over budget")
+                                                      << "en";
     }
     void failures() {
         QFETCH(QString, firstSummary);
         QFETCH(QString, secondSummary);
         QFETCH(int, extraTokens);
         QFETCH(QString, error);
+        QFETCH(QString, language);
+        const quillory::test::ScopedLanguage appLanguage(language);
         NavigationRig rig;
         rig.answer(regionReply(firstSummary));
         rig.answer(regionReply(secondSummary));

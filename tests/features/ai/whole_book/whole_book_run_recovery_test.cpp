@@ -66,8 +66,25 @@ void cutChapterAfterFirstDecision(RunnerSpace& space, Cut cut) {
     }
 }
 
+// The run dies once the chapter's adoption has begun and before its
+// checkpoint is stored: from its first decision on, the run's record and the
+// chapter's failure item cannot be written, as if the process had died.
+void cutBeforeCheckpointOf(RunnerSpace& space, int chapterNumber) {
+    const QString id = space.work.chapterIds[chapterNumber - 1];
+    const QString adopting = QStringLiteral("(SELECT count(*) FROM ai_analysis_run_items WHERE chapter_id = '%1' "
+                                            "AND suggestion_id IS NOT NULL) >= 1").arg(id);
+    space.sql(QStringLiteral("CREATE TEMP TRIGGER cut_checkpoint BEFORE UPDATE ON ai_analysis_runs WHEN %1 "
+                             "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")
+                  .arg(adopting));
+    space.sql(QStringLiteral("CREATE TEMP TRIGGER cut_chapter BEFORE INSERT ON ai_analysis_run_items "
+                             "WHEN NEW.kind = 'chapter_failure' AND NEW.chapter_id = '%1' "
+                             "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")
+                  .arg(id));
+}
+
 void healDatabase(RunnerSpace& space) {
     space.sql(QStringLiteral("DROP TRIGGER IF EXISTS cut_chapter"));
+    space.sql(QStringLiteral("DROP TRIGGER IF EXISTS cut_checkpoint"));
     space.sql(QStringLiteral("DROP TRIGGER IF EXISTS cut_run"));
 }
 
@@ -151,6 +168,54 @@ private Q_SLOTS:
         QCOMPARE(adoptionCounters(result.metrics), expected);
         checkEachSuggestionDecidedOnce(space);
         QVERIFY(run(preflights.build(space.work.workId)).toAnalyzeChapterIds.isEmpty());
+    }
+
+    // The first chapter dies before the run's first checkpoint; a later one
+    // after its early graph feedback was recorded, which is kept single.
+    void aChapterAdoptedBeforeItsCheckpointIsCountedOnceAsAnalysed_data() {
+        QTest::addColumn<int>("chapterNumber");
+        QTest::newRow("first chapter") << 1;
+        QTest::newRow("later chapter") << kCutChapter;
+    }
+
+    void aChapterAdoptedBeforeItsCheckpointIsCountedOnceAsAnalysed() {
+        QFETCH(int, chapterNumber);
+        const QList<qint64> expected = uninterruptedCounters();
+        RunnerSpace space(interruptedShape());
+        withAiSummaries(space);
+        cutBeforeCheckpointOf(space, chapterNumber);
+        auto killed = space.makeRunner();
+        bool failed = false;
+        try {
+            space.runAll(*killed, space.preflightOfAll());
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        healDatabase(space);
+
+        const std::optional<database::AiAnalysisRun> record = run(space.runs.latestResumableRun(space.work.workId));
+        QVERIFY(record);
+        QCOMPARE(record->lastChapterSortOrder, qint64(chapterNumber - 2));
+        const QString cutId = space.work.chapterIds[chapterNumber - 1];
+        WholeBookAnalysisPreflightService preflights(space.store.repository, space.runs);
+        const WholeBookAnalysisPreflight preflight = run(preflights.build(space.work.workId));
+        QVERIFY(!preflight.toAnalyzeChapterIds.contains(cutId));
+        auto resumed = space.makeRunner();
+        const WholeBookAnalysisRunResult result = run(resumed->execute({}, preflight, *record));
+
+        QCOMPARE(result.status, WholeBookAnalysisRunStatus::completed);
+        QCOMPARE(space.analysisRequests(chapterNumber).size(), 1);
+        QCOMPARE(result.metrics.skippedChapters, 0);
+        QCOMPARE(result.metrics.failedChapters, 0);
+        QCOMPARE(adoptionCounters(result.metrics), expected);
+        const std::vector<database::AiAnalysisRunItem> feedback =
+            run(space.runs.listItemsOfKind(result.runId, QStringLiteral("early_graph_feedback")));
+        QCOMPARE(std::count_if(feedback.begin(), feedback.end(),
+                               [&cutId](const auto& item) { return item.chapterId == cutId; }),
+                 chapterNumber == 1 ? 0 : 1);
+        const database::AiAnalysisRun stored = run(space.runs.getRunOrThrow(result.runId));
+        QCOMPARE(stored.completedChapters, qint64(kInterruptedChapters));
     }
 
     void theNextRunFinishesAChapterADatabaseErrorCutOff() {
