@@ -139,6 +139,8 @@ public:
 
     // Sends the held replies waiting now.
     void releaseHeld() { server_.releaseHeld(); }
+    // Only those answering requests for this path under the base.
+    void releaseHeld(const QString& path) { server_.releaseHeld(basePath() + path); }
     int heldCount() const { return server_.heldCount(); }
 
 private:

@@ -74,33 +74,40 @@ struct FakeSocialServer::State {
     std::vector<std::unique_ptr<FakeSocialRoute>> routes;
     std::vector<FakeSocialMount> mounts;
     QList<Request> log;
-    // The token model: one signed-in user at a time.
+    // The token model: the user a sign-in signs in as, and one current
+    // pair of tokens for each user signed in, so two accounts' sessions can
+    // overlap as they do on the real server.
     QString userId;
-    json::Json user = json::Json::object();
+    QHash<QString, json::Json> users;
+    QHash<QString, QString> accessTokens;
+    QHash<QString, QString> refreshTokens;
+    // The last pair issued to anyone.
     QString accessToken;
     QString refreshToken;
-    bool accessStale = false;
     int issued = 0;
     int refreshes = 0;
     int refuseRefreshStatus = 0;
     bool holdRefresh = false;
+    bool holdSignIn = false;
     std::function<void()> releaseHeld;
+    std::function<void(const QString&)> releaseHeldOn;
     std::function<int()> heldCount;
 
-    void issueTokens() {
+    void issueTokens(const QString& user) {
         ++issued;
-        accessToken = QStringLiteral("access-%1-%2").arg(userId).arg(issued);
-        refreshToken = QStringLiteral("refresh-%1-%2").arg(userId).arg(issued);
-        accessStale = false;
+        accessToken = QStringLiteral("access-%1-%2").arg(user).arg(issued);
+        refreshToken = QStringLiteral("refresh-%1-%2").arg(user).arg(issued);
+        accessTokens[user] = accessToken;
+        refreshTokens[user] = refreshToken;
     }
 
     // Whom the request's bearer names; nothing for a missing or stale one.
     std::optional<QString> bearerUser(const QHash<QString, QString>& headers) const {
         const QString authorization = headers.value(QStringLiteral("authorization"));
-        if (accessToken.isEmpty() || accessStale || authorization != QStringLiteral("Bearer ") + accessToken) {
-            return std::nullopt;
+        for (auto it = accessTokens.cbegin(); it != accessTokens.cend(); ++it) {
+            if (authorization == QStringLiteral("Bearer ") + it.value()) return it.key();
         }
-        return userId;
+        return std::nullopt;
     }
 
     FakeSocialRoute& declare(const QString& method, const QString& pattern, Access access) {
@@ -122,11 +129,11 @@ struct FakeSocialServer::State {
     Reply accountReply(const Request& request) {
         if ((request.path == u"/auth/login" || request.path == u"/auth/register") && request.method == u"POST") {
             if (userId.isEmpty()) return error(401, QStringLiteral("invalid_credentials"), QStringLiteral("No user."));
-            issueTokens();
+            issueTokens(userId);
             json::Json body = json::Json::object();
             body["refreshToken"] = json::toUtf8(refreshToken);
             body["jwt"] = json::toUtf8(accessToken);
-            return json(200, body);
+            return holdSignIn ? held(json(200, body)) : json(200, body);
         }
         if (request.path == u"/auth/refresh" && request.method == u"POST") {
             ++refreshes;
@@ -135,11 +142,11 @@ struct FakeSocialServer::State {
                 return holdRefresh ? held(std::move(refused)) : refused;
             }
             const json::Json* sent = json::presentMember(request.body, "refreshToken");
-            if (sent == nullptr || !sent->is_string() || refreshToken.isEmpty() ||
-                json::toQString(sent->get<std::string>()) != refreshToken) {
-                return fakeSocialUnauthorized();
-            }
-            issueTokens();
+            const QString owner = sent != nullptr && sent->is_string()
+                                      ? refreshTokens.key(json::toQString(sent->get<std::string>()))
+                                      : QString();
+            if (owner.isEmpty()) return fakeSocialUnauthorized();
+            issueTokens(owner);
             json::Json body = json::Json::object();
             body["refreshToken"] = json::toUtf8(refreshToken);
             body["jwt"] = json::toUtf8(accessToken);
@@ -149,7 +156,7 @@ struct FakeSocialServer::State {
         // GET "/user/me"
         if (!request.userId) return fakeSocialUnauthorized();
         json::Json body = json::Json::object();
-        body["user"] = user;
+        body["user"] = users.value(*request.userId, json::Json::object());
         return json(200, body);
     }
 
@@ -250,6 +257,7 @@ FakeSocialServer::FakeSocialServer() : state_(std::make_shared<State>()), own_(s
                           });
     }
     state_->releaseHeld = [server = own_.get()] { server->releaseHeld(); };
+    state_->releaseHeldOn = [server = own_.get()](const QString& path) { server->releaseHeld(basePath() + path); };
     state_->heldCount = [server = own_.get()] { return server->heldCount(); };
 }
 
@@ -263,6 +271,7 @@ FakeSocialServer::FakeSocialServer(FakeQuilloryServer& host) : state_(std::make_
                          });
     }
     state_->releaseHeld = [server = host_] { server->releaseHeld(); };
+    state_->releaseHeldOn = [server = host_](const QString& path) { server->releaseHeld(path); };
     state_->heldCount = [server = host_] { return server->heldCount(); };
 }
 
@@ -302,7 +311,7 @@ void FakeSocialServer::serveUser(const QString& userId, json::Json user) {
     state_->userId = userId;
     if (!user.is_object()) user = json::Json::object();
     if (!user.contains("id")) user["id"] = json::toUtf8(userId);
-    state_->user = std::move(user);
+    state_->users[userId] = std::move(user);
 }
 
 void FakeSocialServer::signIn(user::UserSessionController& session, const QString& userId, json::Json user) {
@@ -316,7 +325,7 @@ void FakeSocialServer::signIn(user::UserSessionController& session, const QStrin
 
 void FakeSocialServer::expireAccessToken() {
     QMutexLocker lock(&state_->mutex);
-    state_->accessStale = true;
+    state_->accessTokens.clear();
 }
 
 QString FakeSocialServer::accessToken() const {
@@ -344,7 +353,14 @@ void FakeSocialServer::holdRefresh(bool hold) {
     state_->holdRefresh = hold;
 }
 
+void FakeSocialServer::holdSignIn(bool hold) {
+    QMutexLocker lock(&state_->mutex);
+    state_->holdSignIn = hold;
+}
+
 void FakeSocialServer::releaseHeld() { state_->releaseHeld(); }
+
+void FakeSocialServer::releaseHeld(const QString& path) { state_->releaseHeldOn(path); }
 
 int FakeSocialServer::heldCount() const { return state_->heldCount(); }
 

@@ -25,12 +25,13 @@
 // Token model: signIn (or serveUser, then a client's "/auth/login" or
 // "/auth/register") issues an access and a refresh token and signs the
 // session controller in through the real account client ("/auth/login",
-// then "/user/me"). Routes and mounts declared Access::signedIn answer 401
-// {"error": "unauthorized"} for a missing or stale bearer (the call is still
-// counted). expireAccessToken() makes the current access token stale.
-// "/auth/refresh" rotates both tokens and is counted; it can refuse with a
-// status or be held until releaseHeld(). "/user/me" answers the user record
-// for the current access token.
+// then "/user/me"). Each user keeps one current pair, so a sign-in of one
+// leaves another's tokens valid. Routes and mounts declared Access::signedIn
+// answer 401 {"error": "unauthorized"} for a missing or stale bearer (the
+// call is still counted). expireAccessToken() makes every current access
+// token stale. "/auth/refresh" rotates the pair of the user whose refresh
+// token it is sent and is counted; it can refuse with a status or be held
+// until releaseHeld(). "/user/me" answers the record of the bearer's user.
 //
 // Handlers, responders and mounts run on the server's thread; they should
 // only read what the test set up before, or state of their own behind a lock.
@@ -125,6 +126,7 @@ public:
     // this user (the record gets "id" when it lacks one).
     void serveUser(const QString& userId, json::Json user = json::Json::object());
     void expireAccessToken();
+    // The last pair issued, to whichever user.
     QString accessToken() const;
     QString refreshToken() const;
     // "/auth/refresh" requests so far, refused ones included.
@@ -134,8 +136,13 @@ public:
     void refuseRefresh(int status);
     // From now on the answers of "/auth/refresh" are held until releaseHeld().
     void holdRefresh(bool hold);
+    // From now on the answers of "/auth/login" and "/auth/register" are held
+    // until releaseHeld(); their tokens are issued as the request arrives.
+    void holdSignIn(bool hold);
     // Sends the held replies waiting now.
     void releaseHeld();
+    // Only those answering requests for this path under the base.
+    void releaseHeld(const QString& path);
     int heldCount() const;
 
     // ---- the log ----

@@ -85,6 +85,9 @@ public:
     QList<StreamRecord> streams() const;
     // Sends every heldUntilReleased reply and stream part waiting now.
     void releaseHeld();
+    // Sends the heldUntilReleased replies waiting now to requests for this
+    // path (stream parts stay held), so held answers can arrive in an order.
+    void releaseHeld(const QString& path);
     // How many heldUntilReleased replies and stream parts wait now.
     int heldCount() const;
 

@@ -285,6 +285,7 @@ private Q_SLOTS:
         [[maybe_unused]] QCoro::Task<void> b = collectOutcome<json::Json>(rig.client->getJson(QStringLiteral("/b")), second);
         QTRY_COMPARE(rig.server.heldCount(), 1);
         QTRY_COMPARE(rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/b")).size(), 1);
+        const std::optional<user::UserSessionAccount> account = rig.session.controller->settledAccount();
         rig.server.releaseHeld();
         QTRY_VERIFY(first->done && second->done);
         QCOMPARE(json::dumpCompactText(first->value.value()), QStringLiteral(R"({"path":"/a"})"));
@@ -299,6 +300,9 @@ private Q_SLOTS:
         }
         QCOMPARE(rig.session.controller->state().jwt, std::optional<QString>(rig.server.accessToken()));
         QCOMPARE(run(rig.session.tokens->readRefreshToken()), std::optional<QString>(rig.server.refreshToken()));
+        // A refresh is no change of account: work begun for it goes on.
+        QVERIFY(account);
+        QCOMPARE(rig.session.controller->settledAccount(), account);
     }
 
     void aRefusedRefreshDeletesTheStoredToken() {
@@ -529,6 +533,95 @@ private Q_SLOTS:
             QVERIFY(next->isAnonymousGuest());
             QCOMPARE(rig.server.refreshCount(), refreshesBefore);
         }
+    }
+
+    // A sign-in under way outranks the account it replaces: a 401 for u1
+    // that arrives between the sign-in's start and its answer starts no
+    // refresh, and a refresh of u1 already running is dropped, whichever
+    // answers first. u2 ends signed in and stored, and is the next start's.
+    void aSignInUnderWayOutranksTheOldAccountsRefresh_data() {
+        QTest::addColumn<bool>("refreshRunning");  // a refresh of u1 began before the sign-in
+        QTest::addColumn<bool>("refreshAnswersFirst");
+        QTest::newRow("401 meanwhile, refresh released first") << false << true;
+        QTest::newRow("401 meanwhile, sign-in answers first") << false << false;
+        QTest::newRow("refresh running, its answer first") << true << true;
+        QTest::newRow("refresh running, the sign-in's answer first") << true << false;
+    }
+    void aSignInUnderWayOutranksTheOldAccountsRefresh() {
+        QFETCH(bool, refreshRunning);
+        QFETCH(bool, refreshAnswersFirst);
+        const QString get = QStringLiteral("GET");
+        SocialClientRig rig;
+        rig.signIn(QStringLiteral("u1"));
+        rig.server.expireAccessToken();
+        rig.server.holdRefresh(true);
+        rig.server.route(get, QStringLiteral("/a"), FakeSocialServer::Access::signedIn);
+        rig.server.failOn(get, QStringLiteral("/b"), 1,
+                          FakeSocialServer::held(FakeSocialServer::error(401, QStringLiteral("unauthorized"), {})));
+        auto running = std::make_shared<Outcome<json::Json>>();
+        std::optional<QCoro::Task<void>> a;
+        if (refreshRunning) {
+            a.emplace(collectOutcome<json::Json>(rig.client->getJson(QStringLiteral("/a")), running));
+            QTRY_COMPARE(rig.server.heldCount(), 1);
+        }
+        auto late = std::make_shared<Outcome<json::Json>>();
+        [[maybe_unused]] QCoro::Task<void> b = collectOutcome<json::Json>(rig.client->getJson(QStringLiteral("/b")), late);
+        QTRY_COMPARE(rig.server.heldCount(), refreshRunning ? 2 : 1);
+
+        rig.server.serveUser(QStringLiteral("u2"), json::Json{{"nickname", "Bo"}});
+        rig.server.holdSignIn(true);
+        auto signedIn = std::make_shared<Outcome<bool>>();
+        [[maybe_unused]] QCoro::Task<void> signingIn = collectOutcome<bool>(
+            rig.session.controller->signInWithPassword(QStringLiteral("u2@example.org"), QStringLiteral("password")),
+            signedIn);
+        QTRY_COMPARE(rig.server.heldCount(), refreshRunning ? 3 : 2);
+        const QString u2Refresh = rig.server.refreshToken();
+        QVERIFY(u2Refresh.contains(u"u2"));
+
+        // u1's 401 meets the session while u2's sign-in is under way.
+        rig.server.releaseHeld(QStringLiteral("/b"));
+        QTRY_VERIFY(late->done);
+        QCOMPARE(rig.server.refreshCount(), refreshRunning ? 1 : 0);
+        const auto releaseRefresh = [&] {
+            rig.server.releaseHeld(QStringLiteral("/auth/refresh"));
+            if (refreshRunning) QTRY_VERIFY(running->done);
+        };
+        if (refreshAnswersFirst) releaseRefresh();
+        rig.server.releaseHeld(QStringLiteral("/auth/login"));
+        QTRY_VERIFY(signedIn->done);
+        if (!refreshAnswersFirst) releaseRefresh();
+
+        QVERIFY(signedIn->value.value_or(false));
+        QVERIFY(rig.session.controller->isAuthenticated());
+        QCOMPARE(rig.session.controller->state().identity->id, QStringLiteral("u2"));
+        QCOMPARE(run(rig.session.tokens->readRefreshToken()), std::optional<QString>(u2Refresh));
+        for (const auto& outcome : refreshRunning ? QList{running, late} : QList{late}) {
+            const std::optional<SocialApiException> failure = socialFailure(*outcome);
+            QVERIFY(failure);
+            QCOMPARE(failure->code(), std::optional<QString>(QStringLiteral("auth_required")));
+        }
+        // Nothing replayed, and no user record read but the sign-in's own.
+        QCOMPARE(rig.server.requestsTo(get, QStringLiteral("/a")).size(), refreshRunning ? 1 : 0);
+        QCOMPARE(rig.server.requestsTo(get, QStringLiteral("/b")).size(), 1);
+        QCOMPARE(rig.server.requestsTo(get, QStringLiteral("/user/me")).size(), 1);
+        // The token issued to the dropped refresh is revoked; u2's is not.
+        if (refreshRunning) {
+            QVERIFY(rig.server.waitForRequests(QStringLiteral("POST"), QStringLiteral("/auth/logout"), 1));
+        }
+        QStringList revoked;
+        for (const FakeSocialServer::Request& logout :
+             rig.server.requestsTo(QStringLiteral("POST"), QStringLiteral("/auth/logout"))) {
+            revoked.append(QString::fromUtf8(logout.rawBody));
+        }
+        QCOMPARE(revoked, refreshRunning ? QStringList{QStringLiteral(R"({"refreshToken":"refresh-u1-2"})")}
+                                         : QStringList{});
+
+        rig.server.holdRefresh(false);
+        const std::shared_ptr<user::UserSessionController> next = socialClientTestRestart(rig.session);
+        QVERIFY(next->startBackgroundRestore());
+        QTRY_VERIFY(next->state().status != user::UserSessionStatus::bootstrapping);
+        QVERIFY(next->isAuthenticated());
+        QCOMPARE(next->state().identity->id, QStringLiteral("u2"));
     }
 
     // A 401 that arrives after its account signed out or another signed in

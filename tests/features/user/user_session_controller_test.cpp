@@ -660,6 +660,46 @@ private Q_SLOTS:
         QCOMPARE(UserSessionController::diagnosticSnippet(QStringLiteral("a \u3000 b")), QStringLiteral("a b"));
     }
 
+    // A token refresh is no change of account: it leaves the account
+    // generation, and a profile update under way ends with the refreshed
+    // token. A sign-in that begins ends the refresh's account at once.
+    void aTokenRefreshIsNoChangeOfAccount() {
+        Session session;
+        session.make();
+        session.signIn(signedInState(QStringLiteral("u-1")));
+        const std::optional<UserSessionAccount> account = session.controller->settledAccount();
+        QVERIFY(account);
+        QCOMPARE(account->id, QStringLiteral("u-1"));
+        session.repository->actionGate = std::make_shared<AnswerGate>();
+        UserSessionState renamed = signedInState(QStringLiteral("u-1"));
+        renamed.identity->displayName = QStringLiteral("Mira");
+        session.repository->actionResult = renamed;
+        UserProfileUpdate update;
+        update.displayName = QStringLiteral("Mira");
+        QCoro::Task<void> updating = session.controller->updateProfile(update);
+        const json::Json record = json::Json{{"id", "u-1"}, {"nickname", "Lan"}};
+        QVERIFY(session.controller->applyTokenRefreshFor(*account, QStringLiteral("fresh"), record));
+        QCOMPARE(session.controller->settledAccount(), account);
+        session.repository->actionGate->open();
+        quillory::test::run(std::move(updating));
+        QCOMPARE(session.controller->state().identity->displayName, QStringLiteral("Mira"));
+        QCOMPARE(session.controller->state().jwt, std::optional<QString>(QStringLiteral("fresh")));
+
+        session.repository->actionGate = std::make_shared<AnswerGate>();
+        session.repository->actionResult = signedInState(QStringLiteral("u-2"));
+        QCoro::Task<bool> signingIn =
+            session.controller->signInWithPassword(QStringLiteral("b@x.org"), QStringLiteral("pw"));
+        QCOMPARE(session.controller->settledAccount(), std::nullopt);
+        QVERIFY(!session.controller->applyTokenRefreshFor(*account, QStringLiteral("late"), record));
+        QCOMPARE(session.controller->state().jwt, std::optional<QString>(QStringLiteral("fresh")));
+        session.repository->actionGate->open();
+        QVERIFY(quillory::test::run(std::move(signingIn)));
+        QCOMPARE(session.controller->settledAccount()->id, QStringLiteral("u-2"));
+        QVERIFY(!session.controller->applyTokenRefreshFor(*account, QStringLiteral("late"), record));
+        QCOMPARE(session.controller->state().identity->id, QStringLiteral("u-2"));
+        QCOMPARE(session.controller->state().jwt, std::optional<QString>(QStringLiteral("jwt-u-2")));
+    }
+
     void tokenRefreshSignsInTheRecord_data() {
         QTest::addColumn<QString>("record");
         QTest::addColumn<QString>("displayName");

@@ -34,8 +34,10 @@ struct LocalHttpServer::State {
     std::mutex waitMutex;
     std::condition_variable released;
     bool stopping = false;
-    // Bumped by releaseHeld; a held reply waits for a change of it.
+    // Bumped by releaseHeld; a held reply waits for a change of it, or of
+    // its path's own count.
     quint64 releases = 0;
+    std::map<QString, quint64> pathReleases;
     int held = 0;
 
     // False when the server is stopping.
@@ -135,11 +137,14 @@ struct LocalHttpServer::State {
     }
 
     // False when the server is stopping.
-    bool waitForRelease() {
+    bool waitForRelease(const QString& path) {
         std::unique_lock lock(waitMutex);
         const quint64 seen = releases;
+        const quint64 seenOnPath = pathReleases[path];
         ++held;
-        released.wait(lock, [this, seen] { return stopping || releases != seen; });
+        released.wait(lock, [this, seen, seenOnPath, &path] {
+            return stopping || releases != seen || pathReleases[path] != seenOnPath;
+        });
         --held;
         return !stopping;
     }
@@ -214,7 +219,7 @@ LocalHttpServer::LocalHttpServer(Transport transport, int port) : state_(std::ma
         const bool streamed = !response.stream.isEmpty();
         bool answer = response.ending == Ending::reply || (streamed && response.ending == Ending::dropConnection);
         if (response.ending == Ending::heldUntilReleased) {
-            answer = state->waitForRelease();
+            answer = state->waitForRelease(request.path);
         } else if (response.ending == Ending::neverAnswer) {
             state->waitFor(std::nullopt);
         } else if (response.delay.count() > 0) {
@@ -320,6 +325,14 @@ void LocalHttpServer::releaseHeld() {
     {
         std::lock_guard lock(state_->waitMutex);
         ++state_->releases;
+    }
+    state_->released.notify_all();
+}
+
+void LocalHttpServer::releaseHeld(const QString& path) {
+    {
+        std::lock_guard lock(state_->waitMutex);
+        ++state_->pathReleases[path];
     }
     state_->released.notify_all();
 }

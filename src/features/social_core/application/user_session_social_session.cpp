@@ -11,9 +11,10 @@ public:
         : controller_(std::move(controller)) {}
 
     const user::UserSessionState& state() const override { return controller_->state(); }
-    quint64 generation() const override { return controller_->sessionGeneration(); }
-    bool applyTokenRefresh(quint64 generation, const QString& accessToken, const json::Json& userRecord) override {
-        return controller_->applyTokenRefreshFor(generation, accessToken, userRecord);
+    std::optional<user::UserSessionAccount> settledAccount() const override { return controller_->settledAccount(); }
+    bool applyTokenRefresh(const user::UserSessionAccount& account, const QString& accessToken,
+                           const json::Json& userRecord) override {
+        return controller_->applyTokenRefreshFor(account, accessToken, userRecord);
     }
 
 private:

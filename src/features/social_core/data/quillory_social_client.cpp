@@ -270,9 +270,10 @@ struct QuillorySocialClient::Shared {
     static QCoro::Task<T> withRefresh(std::shared_ptr<Shared> self, SocialCall call,
                                       QCoro::Task<T> (*once)(std::shared_ptr<Shared>, SocialCall)) {
         std::exception_ptr unauthorized;
-        quint64 generation = 0;
+        std::optional<user::UserSessionAccount> owner;
         // A call belongs to the account it was sent for: a 401 that arrives
-        // after that account signed out is never refreshed or replayed for the next.
+        // after that account signed out, or once another sign-in began, is
+        // never refreshed or replayed for the next.
         const std::optional<QString> account = self->signedInAccount();
         try {
             QCoro::Task<T> first = once(self, call);
@@ -280,18 +281,16 @@ struct QuillorySocialClient::Shared {
             co_return value;
         } catch (const SocialApiException& error) {
             if (error.statusCode() != 401 || self->closed) throw;
-            if (account && self->signedInAccount() != account) throw SocialApiException::authenticationRequired();
-            if (!self->signedIn()) throw;
+            owner = self->session->settledAccount();
+            if (account && (!owner || owner->id != *account)) throw SocialApiException::authenticationRequired();
+            if (!owner) throw;
             unauthorized = std::current_exception();
-            generation = self->session->generation();
         }
-        QCoro::Task<bool> refreshing = self->refresh->refresh(generation);
+        QCoro::Task<bool> refreshing = self->refresh->refresh(*owner);
         const bool refreshed = co_await refreshing;
         if (!refreshed) {
-            // The session that met the 401 ended meanwhile: nothing is replayed for it.
-            if (self->session->generation() != generation || self->signedInAccount() != account) {
-                throw SocialApiException::authenticationRequired();
-            }
+            // The account that met the 401 is on its way out: nothing is replayed for it.
+            if (self->session->settledAccount() != owner) throw SocialApiException::authenticationRequired();
             std::rethrow_exception(unauthorized);
         }
         QCoro::Task<T> replay = once(self, call);

@@ -85,44 +85,40 @@ SocialTokenRefresh::SocialTokenRefresh(std::shared_ptr<const user::UserAuthFeatu
     : config_(std::move(config)), session_(std::move(session)), tokens_(std::move(tokens)), network_(network) {}
 
 struct SocialTokenRefresh::Pending {
-    quint64 generation = 0;
-    // The generation the applied refresh made; none until then.
-    std::optional<quint64> made;
+    user::UserSessionAccount account;
     SharedCompletion done;
 };
 
 bool SocialTokenRefresh::continues(const Pending& pending) const {
-    const quint64 now = session_->generation();
-    return session_->state().isAuthenticated() && (now == pending.generation || now == pending.made);
+    return session_->settledAccount() == pending.account;
 }
 
-QCoro::Task<bool> SocialTokenRefresh::refresh(quint64 generation) {
+QCoro::Task<bool> SocialTokenRefresh::refresh(user::UserSessionAccount account) {
     const std::shared_ptr<SocialTokenRefresh> self = shared_from_this();
-    if (std::shared_ptr<Pending> joined = pending_; joined && joined->generation == generation) {
+    if (std::shared_ptr<Pending> joined = pending_; joined && joined->account == account) {
         co_await joined->done.wait();
         co_return self->continues(*joined);
     }
     // Recorded before the first wait, so every 401 meanwhile joins this one.
     auto mine = std::make_shared<Pending>();
-    mine->generation = generation;
+    mine->account = account;
     pending_ = mine;
     bool refreshed = false;
     try {
-        QCoro::Task<bool> running = run(self, generation);
+        QCoro::Task<bool> running = run(self, std::move(account));
         refreshed = co_await running;
     } catch (...) {
         refreshed = false;
     }
-    if (refreshed) mine->made = self->session_->generation();
     if (self->pending_ == mine) self->pending_.reset();
     mine->done.finish();
     co_return refreshed && self->continues(*mine);
 }
 
-// Every await is followed by the generation check: once the session that met
-// the 401 has ended, nothing of this refresh is written.
-QCoro::Task<bool> SocialTokenRefresh::run(std::shared_ptr<SocialTokenRefresh> self, quint64 generation) {
-    const auto ended = [&self, generation] { return self->session_->generation() != generation; };
+// Every await is followed by the account check: once the account that met
+// the 401 is no longer the settled one, nothing of this refresh is written.
+QCoro::Task<bool> SocialTokenRefresh::run(std::shared_ptr<SocialTokenRefresh> self, user::UserSessionAccount account) {
+    const auto ended = [&self, &account] { return self->session_->settledAccount() != account; };
     QCoro::Task<std::optional<QString>> reading = self->tokens_->readRefreshToken();
     const std::optional<QString> stored = co_await reading;
     if (ended() || !stored || text::isBlank(*stored)) co_return false;
@@ -179,7 +175,7 @@ QCoro::Task<bool> SocialTokenRefresh::run(std::shared_ptr<SocialTokenRefresh> se
     if (!meAnswer || !meAnswer->is_object()) co_return false;
     const auto user = meAnswer->find("user");
     if (user == meAnswer->end() || user->is_null() || !user->is_object()) co_return false;
-    const bool applied = self->session_->applyTokenRefresh(generation, *accessToken, *user);
+    const bool applied = self->session_->applyTokenRefresh(account, *accessToken, *user);
     co_return applied;
 }
 

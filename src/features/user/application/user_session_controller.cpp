@@ -155,18 +155,30 @@ QCoro::Task<void> UserSessionController::bootstrap() {
     }
 }
 
-bool UserSessionController::applyTokenRefreshFor(quint64 generation, const QString& accessToken,
+std::optional<UserSessionAccount> UserSessionController::settledAccount() const {
+    if (!state_.isAuthenticated() || settledGeneration_ != generation_) {
+        return std::nullopt;
+    }
+    return UserSessionAccount{state_.identity->id, generation_};
+}
+
+bool UserSessionController::applyTokenRefreshFor(const UserSessionAccount& account, const QString& accessToken,
                                                  const json::Json& userRecord) {
-    // Whoever signed in or out since owns the session now.
-    if (generation != generation_ || !state_.isAuthenticated()) {
+    // Whoever signed in or out since, or is signing in now, owns the session.
+    if (settledAccount() != account) {
         return false;
     }
-    applyTokenRefresh(accessToken, userRecord);
+    setState(signedInStateFrom(accessToken, userRecord));
     return true;
 }
 
 void UserSessionController::applyTokenRefresh(const QString& accessToken, const json::Json& userRecord) {
     advanceGeneration();
+    setState(signedInStateFrom(accessToken, userRecord));
+}
+
+UserSessionState UserSessionController::signedInStateFrom(const QString& accessToken,
+                                                          const json::Json& userRecord) const {
     UserIdentity identity;
     identity.id = json::readTrimmedString(userRecord, "id").value_or(QString());
     identity.kind = UserIdentityKind::authenticated;
@@ -183,7 +195,7 @@ void UserSessionController::applyTokenRefresh(const QString& accessToken, const 
     next.status = UserSessionStatus::authenticated;
     next.identity = std::move(identity);
     next.jwt = accessToken;
-    setState(std::move(next));
+    return next;
 }
 
 QString UserSessionController::resolveDisplayName(const json::Json& userRecord) const {
@@ -329,13 +341,12 @@ QCoro::Task<bool> UserSessionController::verifyEmailCode(QString code, QString e
 }
 
 QCoro::Task<QString> UserSessionController::requestPasswordReset(QString email) {
-    const UserSessionState before = state_;
     const quint64 started = generation_;
     setBusy();
     try {
         QString message = co_await services_.repository->requestPasswordReset(email);
         if (generation_ == started) {
-            setState(before.copyWith(before.isAuthenticated() ? UserSessionStatus::authenticated
+            setState(state_.copyWith(state_.isAuthenticated() ? UserSessionStatus::authenticated
                                                               : UserSessionStatus::anonymous));
         }
         co_return message;
@@ -487,7 +498,8 @@ QCoro::Task<bool> UserSessionController::linkThrough(std::function<QCoro::Task<v
         setFailure(*failure);
         co_return false;
     }
-    setState(before);
+    // The current token and record: a refresh may have replaced them meanwhile.
+    setState(state_.copyWith(before.status, before.errorMessage));
     co_return true;
 }
 
@@ -609,6 +621,11 @@ QString UserSessionController::normalizeErrorMessage(const std::exception_ptr& e
 }
 
 void UserSessionController::setState(UserSessionState next) {
+    // Every caller sets a state only for the generation it began in, so a
+    // state other than busy settles the current one.
+    if (next.status != UserSessionStatus::busy) {
+        settledGeneration_ = generation_;
+    }
     state_ = std::move(next);
     syncIdentitySnapshot(state_);
     Q_EMIT changed();
@@ -678,6 +695,7 @@ QCoro::Task<void> UserSessionController::assignDefaultAvatar(UserSessionState si
         // A result for a session that has since changed hands is dropped,
         // and so is one that would cover a picture the user chose meanwhile.
         if (self && self->generation_ == started && !self->hasAvatar()) {
+            updated.jwt = self->state_.jwt;
             self->setState(std::move(updated));
         }
     } catch (...) {
@@ -732,6 +750,8 @@ QCoro::Task<void> UserSessionController::completeAccountChange(QCoro::Task<UserS
     try {
         UserSessionState changedState = co_await request;
         if (generation_ == started) {
+            // A token refresh meanwhile is no change of account; its token stands.
+            changedState.jwt = state_.jwt;
             setState(std::move(changedState));
         }
     } catch (...) {

@@ -7,6 +7,7 @@
 
 #include "shell/app_route_session.h"
 #include "features/user/application/user_auth_repository.h"
+#include "features/user/domain/user_session_account.h"
 #include "features/user/domain/user_session_state.h"
 #include "core/json.h"
 
@@ -67,14 +68,18 @@ public:
     // Ends signed in or as a guest; never stays bootstrapping.
     QCoro::Task<void> bootstrap();
 
-    // Tokens refreshed by another client: signs in the given user record.
+    // Tokens issued to another client: signs in the given user record, as a
+    // change of account.
     void applyTokenRefresh(const QString& accessToken, const json::Json& userRecord);
-    // Advances whenever who is signed in may change (a sign-in, sign-out,
-    // account switch or refresh starts); work begun for one session holds it.
-    quint64 sessionGeneration() const { return generation_; }
-    // The refresh begun in the given generation, applied only while that
-    // generation lasts; false, and nothing changed, once it has ended.
-    bool applyTokenRefreshFor(quint64 generation, const QString& accessToken, const json::Json& userRecord);
+    // The signed-in account once its sign-in has settled; nothing for a
+    // guest, and nothing while a change of account is under way, so that no
+    // token refresh begun for the account on its way out counts as current.
+    std::optional<UserSessionAccount> settledAccount() const;
+    // A token refresh of the given account: applied only while it is still
+    // the settled account; false, and nothing changed, otherwise. It is no
+    // change of account, so work begun for the account goes on.
+    bool applyTokenRefreshFor(const UserSessionAccount& account, const QString& accessToken,
+                              const json::Json& userRecord);
 
     // Sign-in style actions: false with the error text in a guest state.
     QCoro::Task<bool> signInWithPassword(QString email, QString password);
@@ -149,8 +154,10 @@ private:
     void requireAuthenticated(const QString& message) const;
     QString resolveDisplayName(const json::Json& userRecord) const;
     // Called as an action that may change who is signed in starts, so that
-    // no earlier restore or default avatar can answer into its session.
+    // no earlier restore, default avatar or token refresh can answer into
+    // its session.
     void advanceGeneration() { ++generation_; }
+    UserSessionState signedInStateFrom(const QString& accessToken, const json::Json& userRecord) const;
     // True while the given generation lasts, and once the controller is gone
     // with the process (the token is then kept for the next start).
     UserSessionStillCurrent stillCurrentFor(quint64 generation);
@@ -166,6 +173,9 @@ private:
     std::optional<QString> lastSnapshotSignature_;
     bool defaultAvatarAttempted_ = false;
     quint64 generation_ = 0;
+    // The generation whose action last set a state other than busy: behind
+    // generation_ while a change of account is under way.
+    quint64 settledGeneration_ = 0;
 };
 
 }  // namespace quillory::user
