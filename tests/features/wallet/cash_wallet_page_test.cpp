@@ -480,7 +480,8 @@ private Q_SLOTS:
         for (json::Json& entry : ledger["items"]) entry["source"] = "revenue_share";
         enqueueLists(rig, test::cashSettlementPageReply(1, 0), ledger);
         CashWalletPage page(rig.cashServices());
-        QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("cash-ledger-section")) != nullptr);
+        // The ledger's first page is in and its section shows.
+        QTRY_VERIFY(!page.ledger().isEmpty() && page.findChild<QWidget*>(QStringLiteral("cash-ledger-section")) != nullptr);
         page.setFilter(CashLedgerFilter::adjust);
         QVERIFY(page.findChild<QWidget*>(QStringLiteral("cash-ledger-empty")) != nullptr);
         QVERIFY(page.findChild<QWidget*>(QStringLiteral("cash-ledger-filter-hint")) != nullptr);
