@@ -1,7 +1,7 @@
 // The cash wallet's ledger loaded to 10,000 entries over two years (500
 // pages of 20 from the local fake account server): the event-loop time of
-// each further page from its request to the page drawn again, a filter
-// change over all of them with the month groups made again, and one
+// each further page from its request to the page laid out and drawn again, a
+// filter change over all of them with the month groups made and drawn again, and one
 // scrolled frame of the page.
 
 #include "bench_percentiles.h"
@@ -10,8 +10,9 @@
 
 #include "features/wallet/presentation/cash_wallet_page.h"
 
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
@@ -23,6 +24,12 @@ namespace {
 
 using namespace quillory;
 using bench::percentile;
+
+// The page laid out and painted again: posted layouts and zero timers run first.
+void drawnAgain(QWidget& page) {
+    QCoreApplication::processEvents();
+    page.repaint();
+}
 
 void BM_CashLedgerLoadedTo10000(benchmark::State& state) {
     state.counters["target_append_p95_ms"] = 5;
@@ -48,6 +55,7 @@ void BM_CashLedgerLoadedTo10000(benchmark::State& state) {
             append.start();
             QCoro::Task<void> loading = page.loadMore();
             if (!QTest::qWaitFor([&] { return page.ledger().size() > before; }, 10000)) break;
+            drawnAgain(page);
             appends.push_back(double(append.nsecsElapsed()) / 1e6);
         }
         std::vector<double> filters;
@@ -56,10 +64,11 @@ void BM_CashLedgerLoadedTo10000(benchmark::State& state) {
             QElapsedTimer change;
             change.start();
             page.setFilter(filter);
+            drawnAgain(page);
             filters.push_back(double(change.nsecsElapsed()) / 1e6);
         }
         std::vector<double> frames;
-        auto* scroll = page.findChild<QScrollArea*>(QStringLiteral("cash-wallet-scroll"));
+        auto* scroll = page.findChild<QAbstractScrollArea*>(QStringLiteral("cash-wallet-scroll"));
         QScrollBar* bar = scroll->verticalScrollBar();
         bar->setValue(0);
         for (int i = 0; i < 200; ++i) {

@@ -2326,7 +2326,7 @@ private Q_SLOTS:
                                          nullptr &&
                                      history->isVisible(),
                                  15000);
-        QTRY_VERIFY(layer->findChild<QWidget*>(QStringLiteral("cash-ledger-list")) != nullptr);
+        QTRY_VERIFY(layer->findChild<QWidget*>(QStringLiteral("cash-ledger-section")) != nullptr);
         QTRY_VERIFY(product.pagesAtRest());
         QString seen = product.step(product.window(), QStringLiteral("08-cash-wallet"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));

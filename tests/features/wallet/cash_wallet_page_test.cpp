@@ -8,6 +8,7 @@
 
 #include "features/wallet/data/cash_withdraw_pending_keys.h"
 #include "features/wallet/domain/cash_money.h"
+#include "features/wallet/presentation/cash_ledger_list.h"
 #include "features/wallet/presentation/cash_wallet_page.h"
 #include "features/wallet/presentation/cash_wallet_sections.h"
 #include "features/wallet/presentation/cash_withdraw_dialog.h"
@@ -15,6 +16,7 @@
 #include "platform/preferences/file_preference_store.h"
 #include "shared/controls/ledger_timestamp.h"
 
+#include <QAbstractItemModelTester>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -400,23 +402,36 @@ private Q_SLOTS:
         CashWalletPage page(rig.cashServices());
         QTRY_VERIFY(!page.isLoading() && page.ledger().size() == 20);
         auto* overview = page.findChild<QWidget*>(QStringLiteral("cash-overview-withdraw"));
-        auto* list = page.findChild<CashRowsView*>(QStringLiteral("cash-ledger-list"));
+        auto* list = page.findChild<CashLedgerList*>(QStringLiteral("cash-wallet-scroll"));
         QVERIFY(overview != nullptr && list != nullptr);
-        const int shortHeight = list->height();
+        QAbstractItemModelTester tester(list->ledgerModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QPointer<QWidget> above = list->aboveRow();
+        const QPointer<QWidget> below = list->belowRow();
+        QCOMPARE(rowKeys(list->ledgerModel()->rows()), rowKeys(cashLedgerRows(page.ledger(), CashLedgerFilter::all,
+                                                                                QStringLiteral("zh"))));
         run(page.loadMore());
         QCOMPARE(page.ledger().size(), 40);
         QCOMPARE(page.findChild<QWidget*>(QStringLiteral("cash-overview-withdraw")), overview);
-        QCOMPARE(page.findChild<CashRowsView*>(QStringLiteral("cash-ledger-list")), list);
-        QCOMPARE(rowKeys(list->rowsModel()->rows()), rowKeys(cashLedgerRows(page.ledger(), CashLedgerFilter::all,
-                                                                               QStringLiteral("zh"))));
-        QVERIFY(list->height() > shortHeight);
+        QCOMPARE(rowKeys(list->ledgerModel()->rows()), rowKeys(cashLedgerRows(page.ledger(), CashLedgerFilter::all,
+                                                                                QStringLiteral("zh"))));
+        // The sections stay in the list's first and last rows around the grown ledger.
+        QCOMPARE(list->indexWidget(list->ledgerModel()->index(0)), above.data());
+        QCOMPARE(list->indexWidget(list->ledgerModel()->index(list->ledgerModel()->belowRow())), below.data());
         QVERIFY(page.findChild<QWidget*>(QStringLiteral("cash-ledger-more")) != nullptr);
         run(page.loadMore());
         QCOMPARE(page.ledger().size(), 45);
-        QCOMPARE(rowKeys(list->rowsModel()->rows()), rowKeys(cashLedgerRows(page.ledger(), CashLedgerFilter::all,
-                                                                               QStringLiteral("zh"))));
+        QCOMPARE(rowKeys(list->ledgerModel()->rows()), rowKeys(cashLedgerRows(page.ledger(), CashLedgerFilter::all,
+                                                                                QStringLiteral("zh"))));
         QVERIFY(!page.ledgerHasMore());
         QVERIFY(page.findChild<QWidget*>(QStringLiteral("cash-ledger-more")) == nullptr);
+        // A filter picks among the loaded rows in place; all brings every one back.
+        page.setFilter(CashLedgerFilter::withdraw);
+        QCOMPARE(rowKeys(list->ledgerModel()->rows()), rowKeys(cashLedgerRows(page.ledger(), CashLedgerFilter::withdraw,
+                                                                                QStringLiteral("zh"))));
+        page.setFilter(CashLedgerFilter::all);
+        QCOMPARE(list->ledgerModel()->rows().size(), cashLedgerRows(page.ledger(), CashLedgerFilter::all,
+                                                                    QStringLiteral("zh")).size());
+        QCOMPARE(list->indexWidget(list->ledgerModel()->index(list->ledgerModel()->belowRow())), below.data());
     }
 
     void truncatedStaysUntilARefresh() {
@@ -465,7 +480,8 @@ private Q_SLOTS:
         for (json::Json& entry : ledger["items"]) entry["source"] = "revenue_share";
         enqueueLists(rig, test::cashSettlementPageReply(1, 0), ledger);
         CashWalletPage page(rig.cashServices());
-        QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("cash-ledger-list")) != nullptr);
+        // The ledger's first page is in and its section shows.
+        QTRY_VERIFY(!page.ledger().isEmpty() && page.findChild<QWidget*>(QStringLiteral("cash-ledger-section")) != nullptr);
         page.setFilter(CashLedgerFilter::adjust);
         QVERIFY(page.findChild<QWidget*>(QStringLiteral("cash-ledger-empty")) != nullptr);
         QVERIFY(page.findChild<QWidget*>(QStringLiteral("cash-ledger-filter-hint")) != nullptr);

@@ -11,17 +11,14 @@
 #include "features/ai/domain/cancel_token.h"
 #include "features/ai/presentation/ai_billing_feedback.h"
 #include "features/ai/presentation/ai_context_preview.h"
-#include "features/ai/presentation/ai_sheet_header.h"
 #include "features/ai/presentation/ai_state_card.h"
 #include "features/ai/presentation/ai_status_banner.h"
-#include "features/ai/presentation/chapter_generation_sheet_parts.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/app_language.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
-#include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/app_chips.h"
 #include "shell/app_panel.h"
 #include "shell/app_sheet.h"
@@ -33,7 +30,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -101,36 +97,22 @@ QCoro::Task<void> keepBodyInHistory(std::shared_ptr<story::StoryWorkspaceReposit
 
 ChapterProseGenerationSheet::ChapterProseGenerationSheet(app::AppPanel& panel, QString workId, QString chapterId,
                                                          ChapterProseSheetServices services, QWidget* parent)
-    : QWidget(parent),
+    : ChapterGenerationSheetFrame(QStringLiteral("chapter-prose"), appearance::AppIconRole::book,
+                                  cpsText("aiChapterProseTitle"), parent),
       panel_(panel),
       workId_(std::move(workId)),
       chapterId_(std::move(chapterId)),
-      services_(std::move(services)),
-      toolbar_(std::make_unique<ChapterSheetToolbar>()) {
-    setObjectName(QStringLiteral("chapter-prose-generation-sheet-content"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    column->addWidget(new AiSheetHeader(appearance::AppIcon::icon(appearance::AppIconRole::book,
-                                                                  cpsColour(&appearance::AppColorScheme::primary), 20),
-                                        cpsText("aiChapterProseTitle"), std::nullopt, {}, this));
+      services_(std::move(services)) {
     subtitle_ = cpsSmall(cpsText("aiChapterProseSubtitle"), this, QStringLiteral("chapter-prose-subtitle"));
-    column->addWidget(subtitle_);
-    bodyColumn_ = new QVBoxLayout;
-    bodyColumn_->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(bodyColumn_, 1);
-    *toolbar_ = makeChapterSheetToolbar(QStringLiteral("chapter-prose-bottom-toolbar"),
-                                        QStringLiteral("chapter-prose-toolbar-left"),
-                                        QStringLiteral("chapter-prose-toolbar-right"), this);
-    column->addWidget(toolbar_->bar);
-    connect(toolbar_->left, &QPushButton::clicked, this, [this] {
+    addBelowHeader(subtitle_);
+    connect(toolbar().left, &QPushButton::clicked, this, [this] {
         if (!text::isBlank(output_) && !generating_) {
             backToForm();
         } else {
             panel_.close();
         }
     });
-    connect(toolbar_->right, &QPushButton::clicked, this, [this] {
+    connect(toolbar().right, &QPushButton::clicked, this, [this] {
         if (generating_) {
             stop();
         } else if (!text::isBlank(output_)) {
@@ -139,13 +121,7 @@ ChapterProseGenerationSheet::ChapterProseGenerationSheet(app::AppPanel& panel, Q
             generate();
         }
     });
-    hint_ = new QPlainTextEdit(this);
-    hint_->setObjectName(QStringLiteral("chapter-prose-hint"));
-    hint_->setPlaceholderText(cpsText("aiChapterProseHintPlaceholder"));
-    const int line = hint_->fontMetrics().lineSpacing();
-    hint_->setMinimumHeight(line * 2 + 16);
-    hint_->setMaximumHeight(line * 4 + 16);
-    hint_->hide();
+    hint_ = makeRequestField(cpsText("aiChapterProseHintPlaceholder"));
     render();
     spawnLogged(load(), kCpsTag + QStringLiteral("load failed: "));
 }
@@ -407,26 +383,17 @@ void ChapterProseGenerationSheet::render() {
         subtitle_->setText(cpsText("aiChapterProseChapterHeading", {{QStringLiteral("number"), QString::number(draft_->chapterNumber)},
                                                                     {QStringLiteral("title"), draft_->chapterTitle}}));
     }
-    hint_->setParent(this);
-    hint_->hide();
     text_ = nullptr;
     chars_ = nullptr;
-    if (body_) {
-        bodyColumn_->removeWidget(body_);
-        body_->deleteLater();
-        body_->hide();
-    }
     if (loading_) {
-        body_ = AiStateCard::loading(cpsText("aiChapterProseTitle"), cpsText("aiChapterProseLoadingMessage"), this);
+        showLoading(cpsText("aiChapterProseTitle"), cpsText("aiChapterProseLoadingMessage"));
     } else if (!draft_) {
-        body_ = buildLoadFailed();
+        showBody(buildLoadFailed(), false);
     } else if (!text::isBlank(output_) || generating_) {
-        body_ = buildResult();
+        showBody(buildResult(), true);
     } else {
-        body_ = buildForm();
+        showBody(buildForm(), true);
     }
-    bodyColumn_->addWidget(body_);
-    toolbar_->bar->setVisible(!loading_ && draft_.has_value());
     refreshToolbar();
 }
 
@@ -443,15 +410,9 @@ QWidget* ChapterProseGenerationSheet::buildLoadFailed() {
 }
 
 QWidget* ChapterProseGenerationSheet::buildForm() {
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("chapter-prose-form"));
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* list = new QWidget(scroll);
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 4, 0, 4);
-    column->setSpacing(12);
+    ChapterSheetScroll body = scrollingBody(QStringLiteral("chapter-prose-form"), 12);
+    QWidget* list = body.list;
+    QVBoxLayout* column = body.column;
     const ChapterProseGenerationDraft& draft = *draft_;
     if (error_) {
         column->addWidget(new AiStatusBanner(aiDisplayErrorMessage(*error_, *error_ == cpsText("chapterDetail.draftEmpty")
@@ -542,9 +503,7 @@ QWidget* ChapterProseGenerationSheet::buildForm() {
     hint_->setParent(list);
     hint_->show();
     column->addWidget(hint_);
-    column->addStretch(1);
-    scroll->setWidget(list);
-    return scroll;
+    return body.done();
 }
 
 QWidget* ChapterProseGenerationSheet::buildChecks() {
@@ -651,9 +610,9 @@ void ChapterProseGenerationSheet::refreshOutput() {
 
 void ChapterProseGenerationSheet::refreshToolbar() {
     const bool hasOutput = !text::isBlank(output_);
-    toolbar_->left->setText(hasOutput && !generating_ ? cpsText("aiChapterProseBackToForm") : cpsText("cancel"));
-    toolbar_->left->setEnabled(!applying_);
-    QPushButton* right = toolbar_->right;
+    toolbar().left->setText(hasOutput && !generating_ ? cpsText("aiChapterProseBackToForm") : cpsText("cancel"));
+    toolbar().left->setEnabled(!applying_);
+    QPushButton* right = toolbar().right;
     right->setIcon(QIcon());
     bool enabled = true;
     if (applying_) {
@@ -672,17 +631,7 @@ void ChapterProseGenerationSheet::refreshToolbar() {
         enabled = !regrouping_ && draft_.has_value();
     }
     right->setEnabled(enabled);
-    QWidget* spinner = toolbar_->bar->findChild<controls::AppBusyIndicator*>(QStringLiteral("chapter-prose-stop-spinner"));
-    if (generating_ && spinner == nullptr) {
-        auto* busy = new controls::AppBusyIndicator(16, right);
-        busy->setObjectName(QStringLiteral("chapter-prose-stop-spinner"));
-        busy->setColour(cpsColour(&appearance::AppColorScheme::onPrimary));
-        busy->move(12, (right->height() - 16) / 2);
-        busy->show();
-    } else if (!generating_ && spinner != nullptr) {
-        spinner->deleteLater();
-        spinner->hide();
-    }
+    showRunRing(generating_, QStringLiteral("chapter-prose-stop-spinner"));
 }
 
 QCoro::Task<void> showChapterProseGenerationSheet(QWidget* context, QString chapterId, QString workId,

@@ -8,7 +8,7 @@
 
 #include "features/ai/application/chapter_prose_generation_coordinator.h"
 #include "features/ai/data/backend_ai_service.h"
-#include "features/ai/presentation/chapter_generation_sheet_parts.h"
+#include "features/ai/presentation/chapter_generation_sheet_frame.h"
 #include "features/ai/domain/chapter_prose_checks.h"
 
 #include <QCoroTask>
@@ -22,7 +22,6 @@
 class QLabel;
 class QNetworkAccessManager;
 class QPlainTextEdit;
-class QVBoxLayout;
 
 namespace quillory::app {
 class AppPanel;
@@ -49,7 +48,7 @@ struct ChapterProseSheetServices {
     QNetworkAccessManager* network = nullptr;
 };
 
-class ChapterProseGenerationSheet final : public QWidget {
+class ChapterProseGenerationSheet final : public ChapterGenerationSheetFrame {
     Q_OBJECT
 
 public:
@@ -77,10 +76,6 @@ public:
     void stop();
     void backToForm();
     QCoro::Task<void> write();
-
-    // As tall as the sheet lets it be: the body scrolls while the toolbar stays at the bottom.
-    QSize sizeHint() const override { return {QWidget::sizeHint().width(), kChapterSheetFillHeight}; }
-    bool hasHeightForWidth() const override { return false; }
 
 private:
     QCoro::Task<std::optional<story::ChapterDraftWriteMode>> chooseWriteMode();
@@ -115,12 +110,9 @@ private:
     bool applying_ = false;
 
     QLabel* subtitle_ = nullptr;
-    QVBoxLayout* bodyColumn_ = nullptr;
-    QWidget* body_ = nullptr;
     QPlainTextEdit* hint_ = nullptr;
     QPlainTextEdit* text_ = nullptr;
     QLabel* chars_ = nullptr;
-    std::unique_ptr<ChapterSheetToolbar> toolbar_;
 };
 
 // Opens the sheet for the chapter and completes when it closes.

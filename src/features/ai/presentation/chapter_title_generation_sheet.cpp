@@ -10,15 +10,12 @@
 #include "features/ai/domain/ai_gateway_results.h"
 #include "features/ai/presentation/ai_billing_feedback.h"
 #include "features/ai/presentation/ai_context_preview.h"
-#include "features/ai/presentation/ai_sheet_header.h"
 #include "features/ai/presentation/ai_state_card.h"
 #include "features/ai/presentation/ai_status_banner.h"
-#include "features/ai/presentation/chapter_generation_sheet_parts.h"
 #include "features/story/data/story_repository.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
-#include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/app_range_slider.h"
 #include "shell/app_panel.h"
 #include "shell/app_toast_service.h"
@@ -27,7 +24,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -114,47 +110,27 @@ QWidget* ctsCandidateCard(const QString& style, const QString& title, const QStr
 ChapterTitleGenerationSheet::ChapterTitleGenerationSheet(app::AppPanel& panel, QString workId, QString chapterId,
                                                          std::function<void(QString)> onApplied,
                                                          ChapterTitleSheetServices services, QWidget* parent)
-    : QWidget(parent),
+    : ChapterGenerationSheetFrame(QStringLiteral("chapter-title"), appearance::AppIconRole::autoAwesome,
+                                  ctsText("aiChapterTitleAction"), parent),
       panel_(panel),
       workId_(std::move(workId)),
       chapterId_(std::move(chapterId)),
       onApplied_(std::move(onApplied)),
-      services_(std::move(services)),
-      toolbar_(std::make_unique<ChapterSheetToolbar>()) {
-    setObjectName(QStringLiteral("chapter-title-generation-sheet-content"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    column->addWidget(new AiSheetHeader(appearance::AppIcon::icon(appearance::AppIconRole::autoAwesome,
-                                                                  ctsColour(&appearance::AppColorScheme::primary), 20),
-                                        ctsText("aiChapterTitleAction"), std::nullopt, {}, this));
-    bodyColumn_ = new QVBoxLayout;
-    bodyColumn_->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(bodyColumn_, 1);
-    *toolbar_ = makeChapterSheetToolbar(QStringLiteral("chapter-title-bottom-toolbar"),
-                                        QStringLiteral("chapter-title-toolbar-left"),
-                                        QStringLiteral("chapter-title-toolbar-right"), this);
-    column->addWidget(toolbar_->bar);
-    connect(toolbar_->left, &QPushButton::clicked, this, [this] {
+      services_(std::move(services)) {
+    connect(toolbar().left, &QPushButton::clicked, this, [this] {
         if (result_ && draft_) {
             backToForm();
         } else {
             panel_.dismiss();
         }
     });
-    connect(toolbar_->right, &QPushButton::clicked, this,
+    connect(toolbar().right, &QPushButton::clicked, this,
             [this] { spawnLogged(generate(), kCtsTag + QStringLiteral("run failed: ")); });
-    hint_ = new QPlainTextEdit(this);
-    hint_->setObjectName(QStringLiteral("chapter-title-hint"));
-    hint_->setPlaceholderText(ctsText("aiChapterTitleHintPlaceholder"));
-    const int line = hint_->fontMetrics().lineSpacing();
-    hint_->setMinimumHeight(line * 2 + 16);
-    hint_->setMaximumHeight(line * 4 + 16);
-    hint_->hide();
+    hint_ = makeRequestField(ctsText("aiChapterTitleHintPlaceholder"));
     slider_ = new controls::AppRangeSlider(this);
     slider_->setObjectName(QStringLiteral("chapter-title-length-range"));
     slider_->setBounds(kChapterTitleMinChars, kChapterTitleMaxChars);
-    slider_->hide();
+    keep(slider_);
     connect(slider_, &controls::AppRangeSlider::rangeChanged, this, [this](int start, int end) {
         if (!draft_) return;
         preferences_ = preferences_.withLengthBand(draft_->request.language, start, end);
@@ -298,37 +274,20 @@ QCoro::Task<void> ChapterTitleGenerationSheet::applyCandidate(ChapterTitleCandid
 }
 
 void ChapterTitleGenerationSheet::render() {
-    hint_->setParent(this);
-    hint_->hide();
-    slider_->setParent(this);
-    slider_->hide();
-    if (body_) {
-        bodyColumn_->removeWidget(body_);
-        body_->hide();
-        body_->deleteLater();
-    }
     if (loading_) {
-        body_ = AiStateCard::loading(ctsText("aiChapterTitleAction"), ctsText("aiChapterTitleLoadingMessage"), this);
+        showLoading(ctsText("aiChapterTitleAction"), ctsText("aiChapterTitleLoadingMessage"));
     } else if (result_ && draft_) {
-        body_ = buildResult();
+        showBody(buildResult(), true);
     } else {
-        body_ = buildForm();
+        showBody(buildForm(), true);
     }
-    bodyColumn_->addWidget(body_);
-    toolbar_->bar->setVisible(!loading_);
     refreshToolbar();
 }
 
 QWidget* ChapterTitleGenerationSheet::buildForm() {
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("chapter-title-form"));
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* list = new QWidget(scroll);
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 4, 0, 4);
-    column->setSpacing(12);
+    ChapterSheetScroll body = scrollingBody(QStringLiteral("chapter-title-form"), 12);
+    QWidget* list = body.list;
+    QVBoxLayout* column = body.column;
     if (error_) {
         auto* banner = new AiStatusBanner(aiDisplayErrorMessage(*error_), AiStatusTone::error, QMargins(), std::nullopt,
                                           {}, list);
@@ -346,9 +305,7 @@ QWidget* ChapterTitleGenerationSheet::buildForm() {
         auto* card = new AiStateCard(params, list);
         card->setObjectName(QStringLiteral("chapter-title-load-failed"));
         column->addWidget(card);
-        column->addStretch(1);
-        scroll->setWidget(list);
-        return scroll;
+        return body.done();
     }
     const ChapterTitleGenerationDraft& draft = *draft_;
     if (!draft.preflight.canGenerate()) {
@@ -397,21 +354,13 @@ QWidget* ChapterTitleGenerationSheet::buildForm() {
     hint_->setParent(list);
     hint_->show();
     column->addWidget(hint_);
-    column->addStretch(1);
-    scroll->setWidget(list);
-    return scroll;
+    return body.done();
 }
 
 QWidget* ChapterTitleGenerationSheet::buildResult() {
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("chapter-title-result"));
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* list = new QWidget(scroll);
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 4, 0, 4);
-    column->setSpacing(10);
+    ChapterSheetScroll body = scrollingBody(QStringLiteral("chapter-title-result"), 10);
+    QWidget* list = body.list;
+    QVBoxLayout* column = body.column;
     auto* heading = new QHBoxLayout;
     auto* back = new QToolButton(list);
     back->setObjectName(QStringLiteral("chapter-title-result-back"));
@@ -448,34 +397,22 @@ QWidget* ChapterTitleGenerationSheet::buildResult() {
                                            },
                                            list));
     }
-    column->addStretch(1);
-    scroll->setWidget(list);
-    return scroll;
+    return body.done();
 }
 
 void ChapterTitleGenerationSheet::refreshToolbar() {
     const bool onResult = result_ && draft_;
     const bool idle = !generating_ && !applying_;
-    toolbar_->left->setText(onResult ? ctsText("aiChapterTitleBackToForm") : ctsText("cancel"));
-    toolbar_->left->setEnabled(idle);
-    QPushButton* right = toolbar_->right;
+    toolbar().left->setText(onResult ? ctsText("aiChapterTitleBackToForm") : ctsText("cancel"));
+    toolbar().left->setEnabled(idle);
+    QPushButton* right = toolbar().right;
     if (generating_) {
         right->setText(ctsText("aiChapterTitleGenerating"));
     } else {
         right->setText(onResult ? ctsText("aiChapterTitleRegenerate") : ctsText("aiChapterTitleGenerate"));
     }
     right->setEnabled(idle && draft_ && draft_->preflight.canGenerate());
-    QWidget* ring = toolbar_->bar->findChild<controls::AppBusyIndicator*>(QStringLiteral("chapter-title-run-ring"));
-    if (generating_ && ring == nullptr) {
-        auto* busy = new controls::AppBusyIndicator(16, right);
-        busy->setObjectName(QStringLiteral("chapter-title-run-ring"));
-        busy->setColour(ctsColour(&appearance::AppColorScheme::onPrimary));
-        busy->move(12, (right->height() - 16) / 2);
-        busy->show();
-    } else if (!generating_ && ring != nullptr) {
-        ring->hide();
-        ring->deleteLater();
-    }
+    showRunRing(generating_, QStringLiteral("chapter-title-run-ring"));
 }
 
 }  // namespace quillory::ai

@@ -5,11 +5,10 @@
 // becomes the chapter's title through the run's suggestion.
 
 #include "features/ai/data/backend_ai_service.h"
-#include "features/ai/presentation/chapter_generation_sheet_parts.h"
+#include "features/ai/presentation/chapter_generation_sheet_frame.h"
 #include "features/ai/domain/chapter_title_generation.h"
 
 #include <QCoroTask>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -17,7 +16,6 @@
 
 class QNetworkAccessManager;
 class QPlainTextEdit;
-class QVBoxLayout;
 
 namespace quillory::app {
 class AppPanel;
@@ -43,7 +41,7 @@ struct ChapterTitleSheetServices {
     QNetworkAccessManager* network = nullptr;
 };
 
-class ChapterTitleGenerationSheet final : public QWidget {
+class ChapterTitleGenerationSheet final : public ChapterGenerationSheetFrame {
     Q_OBJECT
 
 public:
@@ -69,10 +67,6 @@ public:
     void backToForm();
     QCoro::Task<void> applyCandidate(ChapterTitleCandidate candidate);
 
-    // As tall as the sheet lets it be: the body scrolls while the toolbar stays at the bottom.
-    QSize sizeHint() const override { return {QWidget::sizeHint().width(), kChapterSheetFillHeight}; }
-    bool hasHeightForWidth() const override { return false; }
-
 private:
     void render();
     QWidget* buildForm();
@@ -94,11 +88,8 @@ private:
     bool generating_ = false;
     bool applying_ = false;
 
-    QVBoxLayout* bodyColumn_ = nullptr;
-    QWidget* body_ = nullptr;
     QPlainTextEdit* hint_ = nullptr;
     controls::AppRangeSlider* slider_ = nullptr;
-    std::unique_ptr<ChapterSheetToolbar> toolbar_;
 };
 
 }  // namespace quillory::ai

@@ -6,6 +6,7 @@
 #include "features/community/presentation/community_academy_card_list.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon_role.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shell/shell_chrome_scope.h"

@@ -3,6 +3,7 @@
 #include "core/spawn_logged.h"
 #include "features/wallet/data/cash_repository.h"
 #include "features/wallet/data/cash_withdraw_pending_keys.h"
+#include "features/wallet/presentation/cash_ledger_list.h"
 #include "features/wallet/presentation/cash_withdraw_dialog.h"
 #include "features/wallet/presentation/wallet_watch.h"
 #include "features/wallet/presentation/wallet_widgets.h"
@@ -13,15 +14,12 @@
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/pull_to_refresh_watcher.h"
 #include "shared/panels/shared_feature_action_tile.h"
-#include "shared/panels/shared_feature_page_body.h"
 #include "shared/panels/shared_feature_section_card.h"
 #include "shell/app_navigator.h"
 #include "shell/app_toast_service.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,26 +47,15 @@ CashWalletPage::CashWalletPage(CashWalletPageServices services, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(buildAppBar());
-    auto* content = new QWidget;
-    sections_ = new QVBoxLayout(content);
-    sections_->setContentsMargins(16, 16, 16, 24);
-    sections_->setSpacing(16);
-    scroll_ = new QScrollArea;
-    scroll_->setObjectName(QStringLiteral("cash-wallet-scroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
-    auto* centred = new panels::SharedFeaturePageBody(content);
-    centred->setProperty("appRole", QStringLiteral("page"));
-    scroll_->setWidget(centred);
-    column->addWidget(scroll_, 1);
+    list_ = new CashLedgerList;
+    list_->setObjectName(QStringLiteral("cash-wallet-scroll"));
+    column->addWidget(list_, 1);
     if (services_.isIOS) {
         loading_ = false;
         render();
         return;
     }
-    auto* pull = new controls::PullToRefreshWatcher(scroll_);
+    auto* pull = new controls::PullToRefreshWatcher(list_);
     connect(pull, &controls::PullToRefreshWatcher::pulled, this, [this] {
         if (!token().isEmpty()) spawnLogged(refresh(), kRefreshFailed);
     });
@@ -107,8 +94,7 @@ QCoro::Task<void> CashWalletPage::refresh() {
     error_.reset();
     nextLedgerPage_ = 1;
     nextSettlementPage_ = 1;
-    ledger_.clear();
-    regroupLedger();
+    resetLedger({});
     settlements_.clear();
     ledgerHasMore_ = false;
     settlementsHasMore_ = false;
@@ -191,8 +177,7 @@ QCoro::Task<void> CashWalletPage::loadLedgerFirst(QString token, int generation)
     self->settlementsHasMore_ =
         hasMoreAfter(settlements->page, settlements->pageSize, settlements->items.size(), settlements->total);
     self->truncated_ = settlements->truncated;
-    self->ledger_ = ledger->items;
-    self->regroupLedger();
+    self->resetLedger(ledger->items);
     self->nextLedgerPage_ = 2;
     self->ledgerHasMore_ = hasMoreAfter(ledger->page, ledger->pageSize, ledger->items.size(), ledger->total);
     self->error_.reset();
@@ -204,7 +189,7 @@ QCoro::Task<void> CashWalletPage::loadMore() {
     if (loadingMoreLedger_ || !ledgerHasMore_ || loading_ || token.isEmpty()) co_return;
     const int generation = generation_;
     loadingMoreLedger_ = true;
-    if (ledgerSection_ == nullptr || !ledgerSection_->showFurtherPage({}, ledgerHasMore_, true)) render();
+    renewLedgerFoot();
     const QPointer<CashWalletPage> self(this);
     std::optional<CashLedgerPage> answer;
     try {
@@ -214,7 +199,6 @@ QCoro::Task<void> CashWalletPage::loadMore() {
     }
     if (self.isNull()) co_return;
     self->loadingMoreLedger_ = false;
-    const qsizetype shownRows = self->ledgerRows_.size();
     if (generation == self->generation_) {
         if (answer) {
             self->ledger_.append(answer->items);
@@ -225,12 +209,8 @@ QCoro::Task<void> CashWalletPage::loadMore() {
             self->services_.toast->showError(walletText("walletLoadFail"));
         }
     }
-    // Only the ledger changes: the section takes the page's rows, the rest of the page stays.
-    CashLedgerSection* section = self->ledgerSection_;
-    if (section == nullptr ||
-        !section->showFurtherPage(self->ledgerRows_.mid(shownRows), self->ledgerHasMore_, false)) {
-        self->render();
-    }
+    // Only the ledger changes: the list took the page's rows, its foot follows the paging state.
+    self->renewLedgerFoot();
 }
 
 QCoro::Task<void> CashWalletPage::loadMoreSettlements() {
@@ -282,17 +262,55 @@ CashWithdrawDialog* CashWalletPage::openWithdrawDialog() {
 void CashWalletPage::setFilter(CashLedgerFilter filter) {
     filter_ = filter;
     regroupLedger();
-    render();
+    renewLedgerHead();
+    renewLedgerFoot();
+}
+
+void CashWalletPage::resetLedger(QList<CashLedgerItem> items) {
+    ledger_.clear();
+    ledgerEntries_.clear();
+    appendLedgerEntries(items);
+    ledger_ = std::move(items);
+    regroupLedger();
+}
+
+void CashWalletPage::appendLedgerEntries(const QList<CashLedgerItem>& items) {
+    const QString language = l10n::AppLocalizations::of().languageCode();
+    ledgerEntries_.reserve(ledgerEntries_.size() + items.size());
+    for (const CashLedgerItem& item : items) ledgerEntries_.append(cashLedgerEntry(item, language));
 }
 
 void CashWalletPage::regroupLedger() {
     ledgerRows_.clear();
     ledgerMonth_.reset();
-    appendLedgerRows(ledger_);
+    appendCashLedgerRows(ledgerRows_, ledgerMonth_, ledgerEntries_, filter_);
+    if (ledgerShown_) list_->ledgerModel()->setRows(ledgerRows_);
 }
 
 void CashWalletPage::appendLedgerRows(const QList<CashLedgerItem>& items) {
-    appendCashLedgerRows(ledgerRows_, ledgerMonth_, items, filter_, l10n::AppLocalizations::of().languageCode());
+    const qsizetype formatted = ledgerEntries_.size();
+    appendLedgerEntries(items);
+    const qsizetype shown = ledgerRows_.size();
+    appendCashLedgerRows(ledgerRows_, ledgerMonth_, ledgerEntries_.mid(formatted), filter_);
+    if (ledgerShown_) list_->ledgerModel()->appendRows(ledgerRows_.mid(shown));
+}
+
+void CashWalletPage::renewLedgerHead() {
+    if (ledgerHead_.isNull()) return;
+    auto* made = new CashLedgerHead(!ledgerRows_.isEmpty(), filter_, [this](CashLedgerFilter chosen) { setFilter(chosen); });
+    list_->replaceSection(ledgerHead_, made);
+    ledgerHead_ = made;
+}
+
+void CashWalletPage::renewLedgerFoot() {
+    if (ledgerFoot_.isNull()) {
+        render();
+        return;
+    }
+    auto* made = new CashLedgerFoot(filter_, ledgerHasMore_, loadingMoreLedger_,
+                                    [this] { spawnLogged(loadMore(), kRefreshFailed); });
+    list_->replaceSection(ledgerFoot_, made);
+    ledgerFoot_ = made;
 }
 
 QWidget* CashWalletPage::card(const char* textKey, const QString& name, appearance::AppIconRole icon) {
@@ -333,50 +351,51 @@ QWidget* CashWalletPage::signedOutCard() {
 }
 
 void CashWalletPage::render() {
-    const int scrolled = scroll_->verticalScrollBar() ? scroll_->verticalScrollBar()->value() : 0;
-    while (QLayoutItem* item = sections_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    QList<QWidget*> above;
+    QList<QWidget*> below;
+    ledgerHead_ = nullptr;
+    ledgerFoot_ = nullptr;
     const bool hasToken = !token().isEmpty();
     const bool ineligible = services_.watch && services_.watch->signedIn() && !services_.watch->cashWalletEligible();
     refresh_->setVisible(!services_.isIOS && !ineligible && hasToken);
     if (services_.isIOS) {
-        sections_->addWidget(card("cashWalletNotAvailableOnIOS", QStringLiteral("cash-wallet-ios"),
-                                  appearance::AppIconRole::info));
+        above.append(card("cashWalletNotAvailableOnIOS", QStringLiteral("cash-wallet-ios"), appearance::AppIconRole::info));
     } else if (ineligible) {
-        sections_->addWidget(card("cashWalletNotEligible", QStringLiteral("cash-wallet-not-eligible"),
-                                  appearance::AppIconRole::lock));
+        above.append(card("cashWalletNotEligible", QStringLiteral("cash-wallet-not-eligible"), appearance::AppIconRole::lock));
     } else if (!hasToken) {
-        sections_->addWidget(signedOutCard());
+        above.append(signedOutCard());
     } else if (!summaryDone_) {
-        sections_->addWidget(centredBusy(QStringLiteral("cash-wallet-loading"), 28));
+        above.append(centredBusy(QStringLiteral("cash-wallet-loading"), 28));
     } else if (error_ && ledger_.isEmpty()) {
-        sections_->addWidget(retryCard(*error_, walletError(), QStringLiteral("cash-wallet-error")));
+        above.append(retryCard(*error_, walletError(), QStringLiteral("cash-wallet-error")));
     } else if (!summary_) {
-        sections_->addWidget(retryCard(walletText("walletLoadFail"), walletMuted(), QStringLiteral("cash-wallet-load-fail")));
+        above.append(retryCard(walletText("walletLoadFail"), walletMuted(), QStringLiteral("cash-wallet-load-fail")));
     } else {
         const CashSummary& summary = *summary_;
         std::function<void()> withdraw = [this] { openWithdrawDialog(); };
-        sections_->addWidget(new CashOverviewSection(summary, summary.withdraw.canSubmit ? withdraw : nullptr));
-        if (!summary.byRole.isEmpty()) sections_->addWidget(new CashRoleSection(summary));
-        sections_->addWidget(new CashSettlementSection(settlements_, settlementsHasMore_, loadingMoreSettlements_,
-                                                       truncated_, [this] {
-                                                           spawnLogged(loadMoreSettlements(), kRefreshFailed);
-                                                       }));
-        ledgerSection_ = new CashLedgerSection(
-            ledgerRows_, filter_, [this](CashLedgerFilter chosen) { setFilter(chosen); }, ledgerHasMore_,
-            loadingMoreLedger_, [this] { spawnLogged(loadMore(), kRefreshFailed); });
-        sections_->addWidget(ledgerSection_);
-        sections_->addWidget(new CashWithdrawStatusSection(summary, withdraw));
+        above.append(new CashOverviewSection(summary, summary.withdraw.canSubmit ? withdraw : nullptr));
+        if (!summary.byRole.isEmpty()) above.append(new CashRoleSection(summary));
+        above.append(new CashSettlementSection(settlements_, settlementsHasMore_, loadingMoreSettlements_, truncated_,
+                                               [this] { spawnLogged(loadMoreSettlements(), kRefreshFailed); }));
+        ledgerHead_ = new CashLedgerHead(!ledgerRows_.isEmpty(), filter_,
+                                         [this](CashLedgerFilter chosen) { setFilter(chosen); });
+        above.append(ledgerHead_);
+        ledgerFoot_ = new CashLedgerFoot(filter_, ledgerHasMore_, loadingMoreLedger_,
+                                         [this] { spawnLogged(loadMore(), kRefreshFailed); });
+        below.append(ledgerFoot_);
+        below.append(new CashWithdrawStatusSection(summary, withdraw));
         if (historyDone_) {
-            sections_->addWidget(new CashWithdrawHistorySection(history_, summary.withdraw.currentMonthRequest));
+            below.append(new CashWithdrawHistorySection(history_, summary.withdraw.currentMonthRequest));
         } else {
-            sections_->addWidget(centredBusy(QStringLiteral("cash-history-loading"), 20));
+            below.append(centredBusy(QStringLiteral("cash-history-loading"), 20));
         }
     }
-    sections_->addStretch(1);
-    if (scroll_->verticalScrollBar()) scroll_->verticalScrollBar()->setValue(scrolled);
+    list_->setSections(above, below);
+    const bool showLedger = !ledgerHead_.isNull();
+    if (showLedger != ledgerShown_) {
+        ledgerShown_ = showLedger;
+        list_->ledgerModel()->setRows(showLedger ? ledgerRows_ : QList<CashRow>());
+    }
 }
 
 }  // namespace quillory::wallet

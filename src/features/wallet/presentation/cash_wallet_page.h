@@ -17,12 +17,11 @@
 
 #include <optional>
 
-class QScrollArea;
 class QToolButton;
-class QVBoxLayout;
 
 namespace quillory::wallet {
 
+class CashLedgerList;
 class CashWithdrawDialog;
 
 class CashWalletPage final : public QWidget {
@@ -58,9 +57,15 @@ private:
     QCoro::Task<void> loadHistory(QString token, int generation);
     QCoro::Task<void> loadLedgerFirst(QString token, int generation);
     QString token() const;
-    // The ledger's rows made again from every loaded entry, or only for the entries appended.
+    // The loaded entries replaced and formatted; then the ledger's rows made again from every
+    // loaded entry, or only for the entries appended. The list shows them while the ledger shows.
+    void resetLedger(QList<CashLedgerItem> items);
+    void appendLedgerEntries(const QList<CashLedgerItem>& items);
     void regroupLedger();
     void appendLedgerRows(const QList<CashLedgerItem>& items);
+    // The ledger card's head or foot made again in place, the rest of the page as it was.
+    void renewLedgerHead();
+    void renewLedgerFoot();
     void render();
     QWidget* card(const char* textKey, const QString& name, appearance::AppIconRole icon);
     QWidget* retryCard(const QString& text, const QColor& colour, const QString& name);
@@ -84,15 +89,18 @@ private:
     bool truncated_ = false;
     std::optional<QString> error_;
     CashLedgerFilter filter_ = CashLedgerFilter::all;
-    // The month groups of the filtered ledger, so a further page formats only its own entries.
+    // Every loaded entry formatted once, and the month groups of the filtered ones.
+    QList<CashLedgerEntry> ledgerEntries_;
     QList<CashRow> ledgerRows_;
     std::optional<QString> ledgerMonth_;
-    // The ledger section on screen, which a further page updates in place.
-    QPointer<CashLedgerSection> ledgerSection_;
+    // The ledger card's ends on screen, which a further page or a filter renews in place;
+    // the list holds the rows between them only while they show.
+    QPointer<CashLedgerHead> ledgerHead_;
+    QPointer<CashLedgerFoot> ledgerFoot_;
+    bool ledgerShown_ = false;
 
     QToolButton* refresh_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
-    QVBoxLayout* sections_ = nullptr;
+    CashLedgerList* list_ = nullptr;
 };
 
 }  // namespace quillory::wallet

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "features/wallet/domain/wallet_note_template.h"
+#include "features/wallet/presentation/cash_ledger_list.h"
 #include "features/wallet/presentation/wallet_widgets.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
@@ -12,6 +13,7 @@
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/app_chips.h"
 #include "shared/controls/ledger_timestamp.h"
+#include "shared/controls/shared_panel_colors.h"
 #include "shared/panels/panel_theme.h"
 #include "shared/panels/shared_feature_action_tile.h"
 
@@ -175,9 +177,8 @@ QList<QWidget*> settlementChildren(const QList<CashSettlementItem>& items, bool 
     return children;
 }
 
-QList<QWidget*> ledgerChildren(const QList<CashRow>& rows, CashLedgerFilter filter,
-                               std::function<void(CashLedgerFilter)> onFilter, bool hasMore, bool loadingMore,
-                               std::function<void()> onLoadMore) {
+QList<QWidget*> ledgerHeadChildren(bool hasRows, CashLedgerFilter filter,
+                                   std::function<void(CashLedgerFilter)> onFilter) {
     QList<QWidget*> children;
     auto* chips = new controls::AppChipRow(8);
     chips->setObjectName(QStringLiteral("cash-ledger-filters"));
@@ -199,17 +200,29 @@ QList<QWidget*> ledgerChildren(const QList<CashRow>& rows, CashLedgerFilter filt
         chips->addChip(chip);
     }
     children.append(chips);
-    if (rows.isEmpty()) {
+    if (!hasRows) {
         children.append(tile(AppIconRole::listAlt, walletMuted(), walletText("walletNoRecord"), {}, nullptr,
                              QStringLiteral("cash-ledger-empty")));
-    } else {
-        children.append(new CashRowsView(rows, QStringLiteral("cash-ledger-list")));
-    }
-    if (hasMore) children.append(loadMoreFooter(loadingMore, std::move(onLoadMore), QStringLiteral("cash-ledger-more")));
-    if (filter != CashLedgerFilter::all) {
-        children.append(noteLine(walletText("cashLedgerFilterHint"), QStringLiteral("cash-ledger-filter-hint")));
     }
     return children;
+}
+
+QWidget* ledgerFootChildren(CashLedgerFilter filter, bool hasMore, bool loadingMore, std::function<void()> onLoadMore) {
+    auto* stack = new QWidget;
+    stack->setObjectName(QStringLiteral("featureSectionChildren"));
+    auto* column = new QVBoxLayout(stack);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(panels::SharedFeatureSectionCard::kChildGap);
+    if (hasMore) column->addWidget(loadMoreFooter(loadingMore, std::move(onLoadMore), QStringLiteral("cash-ledger-more")));
+    if (filter != CashLedgerFilter::all) {
+        column->addWidget(noteLine(walletText("cashLedgerFilterHint"), QStringLiteral("cash-ledger-filter-hint")));
+    }
+    return stack;
+}
+
+void paintLedgerCardSlice(panels::PanelBox& card, bool roundTop, bool roundBottom) {
+    QPainter painter(&card);
+    paintCardSlice(painter, card.rect(), roundTop, roundBottom, card.radius(), card.fill(), card.border());
 }
 
 QList<QWidget*> statusChildren(const CashSummary& summary, std::function<void()> onWithdraw) {
@@ -314,18 +327,21 @@ void CashRowsModel::appendRows(const QList<CashRow>& rows) {
 void CashRowsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const auto* model = qobject_cast<const CashRowsModel*>(index.model());
     if (model == nullptr) return;
-    const CashRow& row = model->rows()[index.row()];
+    paintRow(painter, option.rect, option.font, model->rows()[index.row()]);
+}
+
+void CashRowsDelegate::paintRow(QPainter* painter, const QRect& rect, const QFont& font, const CashRow& row) {
     const appearance::AppTheme& theme = cards::cardTheme();
     const appearance::AppColorScheme& scheme = theme.scheme();
     const appearance::AppTextStyles& styles = theme.textStyles();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const QRect box = option.rect.adjusted(4, 0, -4, 0);
+    const QRect box = rect.adjusted(4, 0, -4, 0);
     if (row.header) {
-        QFont font = option.font;
-        font.setPixelSize(styles.bodyMedium.pixelSize);
-        font.setWeight(QFont::DemiBold);
-        painter->setFont(font);
+        QFont headerFont = font;
+        headerFont.setPixelSize(styles.bodyMedium.pixelSize);
+        headerFont.setWeight(QFont::DemiBold);
+        painter->setFont(headerFont);
         painter->setPen(scheme.onSurfaceVariant);
         painter->drawText(box.adjusted(0, 8, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, row.title);
         painter->restore();
@@ -334,7 +350,7 @@ void CashRowsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     constexpr int kIcon = 24;
     const QRect iconBox(box.left(), box.top() + (box.height() - kIcon) / 2, kIcon, kIcon);
     appearance::AppIcon::icon(row.icon, row.tone, kIcon).paint(painter, iconBox);
-    QFont amountFont = option.font;
+    QFont amountFont = font;
     amountFont.setPixelSize(styles.titleMedium.pixelSize);
     amountFont.setWeight(QFont::Bold);
     const QFontMetrics amountMetrics(amountFont);
@@ -345,10 +361,10 @@ void CashRowsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                       Qt::AlignRight | Qt::AlignVCenter, row.amount);
     const int left = iconBox.right() + 13;
     const int width = std::max(0, box.right() - amountWidth - 12 - left);
-    QFont titleFont = option.font;
+    QFont titleFont = font;
     titleFont.setPixelSize(styles.bodyMedium.pixelSize);
     titleFont.setWeight(QFont::DemiBold);
-    QFont smallFont = option.font;
+    QFont smallFont = font;
     smallFont.setPixelSize(styles.bodySmall.pixelSize);
     const QFontMetrics titleMetrics(titleFont);
     const QFontMetrics smallMetrics(smallFont);
@@ -470,29 +486,37 @@ QString cashLedgerTileAmount(const CashLedgerItem& item) {
     return (item.isCredit() ? u'+' : u'-') + cashYuan(item.amountFen);
 }
 
+CashLedgerEntry cashLedgerEntry(const CashLedgerItem& item, const QString& languageCode) {
+    return {item,
+            {false, item.id, cashLedgerTileTitle(item), cashLedgerTileSubtitle(item, languageCode),
+             cashLedgerTileAmount(item), item.isCredit() ? walletSuccess() : walletError(),
+             item.isCredit() ? AppIconRole::addCircleOutline : AppIconRole::removeCircleOutline},
+            cashMonthKeyOf(item.createdAt)};
+}
+
 QList<CashRow> cashLedgerRows(const QList<CashLedgerItem>& items, CashLedgerFilter filter, const QString& languageCode) {
+    QList<CashLedgerEntry> entries;
+    entries.reserve(items.size());
+    for (const CashLedgerItem& item : items) entries.append(cashLedgerEntry(item, languageCode));
     QList<CashRow> rows;
     std::optional<QString> month;
-    appendCashLedgerRows(rows, month, items, filter, languageCode);
+    appendCashLedgerRows(rows, month, entries, filter);
     return rows;
 }
 
-void appendCashLedgerRows(QList<CashRow>& rows, std::optional<QString>& month, const QList<CashLedgerItem>& items,
-                          CashLedgerFilter filter, const QString& languageCode) {
+void appendCashLedgerRows(QList<CashRow>& rows, std::optional<QString>& month, const QList<CashLedgerEntry>& entries,
+                          CashLedgerFilter filter) {
     const QString header = walletText("cashLedgerMonthHeader");
-    for (const CashLedgerItem& item : items) {
-        if (!matches(filter, item)) continue;
-        const QString key = cashMonthKeyOf(item.createdAt);
-        if (month != key) {
-            month = key;
+    for (const CashLedgerEntry& entry : entries) {
+        if (!matches(filter, entry.item)) continue;
+        if (month != entry.monthKey) {
+            month = entry.monthKey;
             CashRow made;
             made.header = true;
-            made.title = formatMonthKey(header, key);
+            made.title = formatMonthKey(header, entry.monthKey);
             rows.append(std::move(made));
         }
-        rows.append({false, item.id, cashLedgerTileTitle(item), cashLedgerTileSubtitle(item, languageCode),
-                     cashLedgerTileAmount(item), item.isCredit() ? walletSuccess() : walletError(),
-                     item.isCredit() ? AppIconRole::addCircleOutline : AppIconRole::removeCircleOutline});
+        rows.append(entry.tile);
     }
 }
 
@@ -569,35 +593,28 @@ CashSettlementSection::CashSettlementSection(const QList<CashSettlementItem>& it
     setObjectName(QStringLiteral("cash-settlement-section"));
 }
 
-CashLedgerSection::CashLedgerSection(const QList<CashRow>& rows, CashLedgerFilter filter,
-                                     std::function<void(CashLedgerFilter)> onFilter, bool hasMore, bool loadingMore,
-                                     std::function<void()> onLoadMore, QWidget* parent)
+CashLedgerHead::CashLedgerHead(bool hasRows, CashLedgerFilter filter, std::function<void(CashLedgerFilter)> onFilter,
+                               QWidget* parent)
     : SharedFeatureSectionCard(walletText("cashLedgerTitle"), nullptr,
-                               ledgerChildren(rows, filter, std::move(onFilter), hasMore, loadingMore, onLoadMore),
-                               parent),
-      onLoadMore_(std::move(onLoadMore)) {
+                               ledgerHeadChildren(hasRows, filter, std::move(onFilter)), parent) {
     setObjectName(QStringLiteral("cash-ledger-section"));
-    list_ = findChild<CashRowsView*>(QStringLiteral("cash-ledger-list"));
-    footer_ = findChild<QWidget*>(QStringLiteral("cash-ledger-more-footer"));
+    // The rows follow a child gap below; without rows the foot goes on at once.
+    layout()->setContentsMargins(kPadding, kPadding, kPadding, hasRows ? kChildGap : 0);
 }
 
-bool CashLedgerSection::showFurtherPage(const QList<CashRow>& rows, bool hasMore, bool loadingMore) {
-    auto* column = qobject_cast<QBoxLayout*>(list_ != nullptr ? list_->parentWidget()->layout() : nullptr);
-    if (column == nullptr) return false;
-    list_->appendRows(rows);
-    if (footer_ != nullptr) {
-        // Out of the section at once; its button may still be in its click.
-        footer_->hide();
-        footer_->setParent(nullptr);
-        footer_->deleteLater();
-        footer_ = nullptr;
-    }
-    if (hasMore) {
-        footer_ = loadMoreFooter(loadingMore, onLoadMore_, QStringLiteral("cash-ledger-more"));
-        column->insertWidget(column->indexOf(list_) + 1, footer_);
-    }
-    return true;
+void CashLedgerHead::paintEvent(QPaintEvent*) { paintLedgerCardSlice(*this, true, false); }
+
+CashLedgerFoot::CashLedgerFoot(CashLedgerFilter filter, bool hasMore, bool loadingMore,
+                               std::function<void()> onLoadMore, QWidget* parent)
+    : SharedPanelSectionCard({controls::SharedPanelColors::fromTheme(cards::cardTheme()), {}, nullptr, false,
+                              ledgerFootChildren(filter, hasMore, loadingMore, std::move(onLoadMore))},
+                             parent) {
+    setObjectName(QStringLiteral("cash-ledger-foot"));
+    const bool empty = !hasMore && filter == CashLedgerFilter::all;
+    layout()->setContentsMargins(kPadding, empty ? 0 : panels::SharedFeatureSectionCard::kChildGap, kPadding, kPadding);
 }
+
+void CashLedgerFoot::paintEvent(QPaintEvent*) { paintLedgerCardSlice(*this, false, true); }
 
 CashWithdrawStatusSection::CashWithdrawStatusSection(const CashSummary& summary, std::function<void()> onWithdraw,
                                                      QWidget* parent)

@@ -1,8 +1,9 @@
 #pragma once
 // The sections of the cash wallet: stateless views of what the page hands
 // them; none requests anything, the page passes its actions in. The
-// settlements and the ledger (its month headers as rows) are list models
-// painted by one delegate, so a long ledger makes no widget per entry.
+// settlements are a list model painted by one delegate; the ledger's card
+// opens and closes around the painted rows of the page's one list
+// (CashLedgerList), its head above them and its foot below.
 
 #include "features/wallet/domain/cash_money.h"
 #include "features/wallet/domain/cash_types.h"
@@ -62,6 +63,9 @@ public:
 
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // One header or tile in box, as both the settlements and the ledger paint it.
+    static void paintRow(QPainter* painter, const QRect& box, const QFont& font, const CashRow& row);
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
@@ -98,11 +102,18 @@ QString cashSettlementDescription(const CashSettlementItem& item);
 QString cashLedgerTileTitle(const CashLedgerItem& item);
 QString cashLedgerTileSubtitle(const CashLedgerItem& item, const QString& languageCode);
 QString cashLedgerTileAmount(const CashLedgerItem& item);
+// One ledger entry's tile and month, formatted once so a filter change only picks among them.
+struct CashLedgerEntry {
+    CashLedgerItem item;
+    CashRow tile;
+    QString monthKey;
+};
+CashLedgerEntry cashLedgerEntry(const CashLedgerItem& item, const QString& languageCode);
 // The filtered items in server order, a month header before each change of month.
 QList<CashRow> cashLedgerRows(const QList<CashLedgerItem>& items, CashLedgerFilter filter, const QString& languageCode);
-// The same for a further page after rows whose last month key was month; month moves on.
-void appendCashLedgerRows(QList<CashRow>& rows, std::optional<QString>& month, const QList<CashLedgerItem>& items,
-                          CashLedgerFilter filter, const QString& languageCode);
+// The same for entries after rows whose last month key was month; month moves on.
+void appendCashLedgerRows(QList<CashRow>& rows, std::optional<QString>& month, const QList<CashLedgerEntry>& entries,
+                          CashLedgerFilter filter);
 // Title, description and colour of this month's withdrawal state.
 CashLook cashWithdrawStateLook(const CashWithdrawPlan& plan, QString* description);
 // The history without the current month's request, which the status section shows.
@@ -138,24 +149,30 @@ public:
                           std::function<void()> onLoadMore, QWidget* parent = nullptr);
 };
 
-class CashLedgerSection final : public panels::SharedFeatureSectionCard {
+// The ledger card's head: its title, the filter chips and, while nothing matches, the empty
+// tile. Open at the bottom, where the ledger's rows go on in the list.
+class CashLedgerHead final : public panels::SharedFeatureSectionCard {
     Q_OBJECT
 
 public:
-    // rows: cashLedgerRows of the items loaded so far, which the page keeps across further pages.
-    CashLedgerSection(const QList<CashRow>& rows, CashLedgerFilter filter,
-                      std::function<void(CashLedgerFilter)> onFilter, bool hasMore, bool loadingMore,
-                      std::function<void()> onLoadMore, QWidget* parent = nullptr);
+    CashLedgerHead(bool hasRows, CashLedgerFilter filter, std::function<void(CashLedgerFilter)> onFilter,
+                   QWidget* parent = nullptr);
 
-    // A further page in place: its rows added to the list and the load-more footer (button,
-    // busy ring or none) for the paging state. False while the section shows no list (nothing
-    // matched the filter yet): the page builds the section again.
-    bool showFurtherPage(const QList<CashRow>& rows, bool hasMore, bool loadingMore);
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
 
-private:
-    CashRowsView* list_ = nullptr;
-    QWidget* footer_ = nullptr;
-    std::function<void()> onLoadMore_;
+// The ledger card's foot below its rows: the load-more button or busy ring while more pages
+// follow, and the filter hint while a filter is on. Open at the top.
+class CashLedgerFoot final : public panels::SharedPanelSectionCard {
+    Q_OBJECT
+
+public:
+    CashLedgerFoot(CashLedgerFilter filter, bool hasMore, bool loadingMore, std::function<void()> onLoadMore,
+                   QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 class CashWithdrawStatusSection final : public panels::SharedFeatureSectionCard {
