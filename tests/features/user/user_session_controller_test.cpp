@@ -209,10 +209,10 @@ private Q_SLOTS:
             session.repository->actionError = std::make_exception_ptr(StateError(QStringLiteral("refused")));
         }
         auto done = std::make_shared<bool>(false);
-        [[maybe_unused]] QCoro::Task<void> running = [](UserSessionController* controller, QString action,
-                                                        std::shared_ptr<bool> done) -> QCoro::Task<void> {
+        [[maybe_unused]] QCoro::Task<void> running = [](UserSessionController* controller, QString kind,
+                                                        std::shared_ptr<bool> finished) -> QCoro::Task<void> {
             try {
-                if (action == u"profile") {
+                if (kind == u"profile") {
                     UserProfileUpdate update;
                     update.displayName = QStringLiteral("Mira");
                     QCoro::Task<void> updating = controller->updateProfile(update);
@@ -224,7 +224,7 @@ private Q_SLOTS:
                 }
             } catch (...) {
             }
-            *done = true;
+            *finished = true;
         }(session.controller.get(), action, done);
         quillory::test::run(session.controller->signOut());
         const UserSessionState after = session.controller->state();
