@@ -56,6 +56,7 @@ struct Services {
     std::shared_ptr<images::ImageLoader> loader = std::make_shared<images::ImageLoader>(network, QStringList{}, QString());
     QStringList snacks;
     int unsplashStatus = 200;
+    bool holdFullPictures = false;
 
     explicit Services(bool keys = true) {
         platform::PhotoServiceEndpoints endpoints{unsplash.baseUrl(), pixabay.baseUrl()};
@@ -81,8 +82,11 @@ struct Services {
             return jsonReply(200, {{"hits", json::Json::array({{{"webformatURL", json::toUtf8(picturesBase + "/full/w.png")}, {"user", "Lu"}},
                                                                 {{"previewURL", "https://x/p.png"}}})}});
         });
-        pictures.routePrefix(QStringLiteral("GET"), QStringLiteral("/"), [](const LocalHttpServer::Request& request) {
+        pictures.routePrefix(QStringLiteral("GET"), QStringLiteral("/"), [this](const LocalHttpServer::Request& request) {
             LocalHttpServer::Response reply;
+            if (holdFullPictures && request.path.startsWith(QStringLiteral("/full/"))) {
+                reply.ending = LocalHttpServer::Ending::heldUntilReleased;
+            }
             reply.body = png(request.path.contains(u'a') ? QColor(30, 90, 160) : QColor(160, 110, 40));
             reply.contentType = request.path.startsWith(QStringLiteral("/full/b")) ? QByteArray() : QByteArray("image/png; q=1");
             return reply;
@@ -204,6 +208,22 @@ private Q_SLOTS:
         QVERIFY(!QImage::fromData(uploads.front().bytes).isNull());
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(chosen.front().front().toString(), QStringLiteral("  https://cdn.test/u.jpg "));
+    }
+
+    void aSheetDismissedDuringTheDownloadUploadsNothing() {
+        Services services;
+        services.holdFullPictures = true;
+        std::vector<Upload> uploads;
+        auto* sheet = new cover::CoverOnlineSheet(recordingUploader(&uploads, QStringLiteral("https://cdn.test/u.jpg")),
+                                                  services.online());
+        QTRY_COMPARE(sheet->state().pictures.size(), 2u);
+        QCoro::Task<void> applying = sheet->downloadAndApply(sheet->state().pictures.front());
+        QTRY_COMPARE(services.pictures.heldCount(), 1);
+        delete sheet;
+        services.pictures.releaseHeld();
+        QTRY_VERIFY(applying.isReady());
+        QVERIFY(uploads.empty());
+        QVERIFY(services.snacks.isEmpty());
     }
 
     void aBlankAnswerFailsAndAnHttpAddressIsNotFetched() {

@@ -1,4 +1,5 @@
 #include "fake_secure_storage.h"
+#include "latch.h"
 #include "scoped_language.h"
 #include "task_runner.h"
 #include "test_registry.h"
@@ -38,6 +39,26 @@ struct KeySpace {
     std::shared_ptr<quillory::test::FakeSecureStorage> platformStore = std::make_shared<quillory::test::FakeSecureStorage>();
     std::shared_ptr<app::AppSecureStore> secure = std::make_shared<app::PlatformAppSecureStore>(platformStore);
     std::shared_ptr<PhotoSearchKeyStore> keys = std::make_shared<PhotoSearchKeyStore>(secure);
+};
+
+// A system store whose writes wait until the test lets them through.
+class HeldWritesStorage final : public platform::SecureStorage {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override { return values.read(std::move(key)); }
+    QCoro::Task<void> write(QString key, QString value) override {
+        writeWaiting = true;
+        co_await writes.wait();
+        writeWaiting = false;
+        QCoro::Task<void> writing = values.write(std::move(key), std::move(value));
+        co_await writing;
+    }
+    QCoro::Task<void> remove(QString key) override { return values.remove(std::move(key)); }
+    QCoro::Task<void> removeAll() override { return values.removeAll(); }
+    QCoro::Task<bool> probe() override { return values.probe(); }
+
+    quillory::test::FakeSecureStorage values;
+    quillory::test::Latch writes;
+    bool writeWaiting = false;
 };
 
 }  // namespace
@@ -135,6 +156,25 @@ private Q_SLOTS:
         QCOMPARE(photos->keys().unsplashAccessKey, kUnsplashKey);
         QCOMPARE(photos->keys().pixabayApiKey, kPixabayKey);
         QVERIFY(photos->isConfigured(PhotoProvider::Pixabay));
+    }
+
+    void keysSavedWhileThePageClosesStillReachThePhotoSearch() {
+        auto platformStore = std::make_shared<HeldWritesStorage>();
+        auto keys = std::make_shared<PhotoSearchKeyStore>(std::make_shared<app::PlatformAppSecureStore>(platformStore));
+        QNetworkAccessManager network;
+        auto photos = std::make_shared<platform::OnlinePhotoSearchClient>(network, platform::PhotoServiceKeys{});
+        auto* page = new settings::PhotoSearchSettingsPage({keys, photos, nullptr, {}});
+        auto* unsplash = page->findChild<QLineEdit*>(QStringLiteral("photo-search-unsplash-key"));
+        QTRY_VERIFY(unsplash->isEnabled());
+        unsplash->setText(kUnsplashKey);
+        page->findChild<QLineEdit*>(QStringLiteral("photo-search-pixabay-key"))->setText(kPixabayKey);
+        page->findChild<QPushButton*>(QStringLiteral("photo-search-save"))->click();
+        QTRY_VERIFY(platformStore->writeWaiting);
+        delete page;
+        platformStore->writes.release();
+        QTRY_COMPARE(platformStore->values.values.value(settings::kPixabayApiKeyName.toString()), kPixabayKey);
+        QTRY_COMPARE(photos->keys().unsplashAccessKey, kUnsplashKey);
+        QCOMPARE(photos->keys().pixabayApiKey, kPixabayKey);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "features/story_bible/presentation/library_bond_event_list.h"
 #include "features/story_bible/presentation/library_bond_events_page.h"
 #include "features/story_bible/presentation/library_bond_relationship_edit_page.h"
+#include "held_database.h"
 #include "l10n/localized_text.h"
 #include "open_panel.h"
 #include "product_look.h"
@@ -282,6 +283,30 @@ private Q_SLOTS:
         QVERIFY(events->message() != quillory::l10n::textOf(QStringLiteral("bondMvp.eventNotFound")));
         QVERIFY(!relationship->failure().isEmpty());
         QVERIFY(!relationship->findChild<QPushButton*>(QStringLiteral("library-bond-relationship-edit-save"))->isEnabled());
+    }
+
+    void anEditPageClosedWhileItsGraphIsReadLetsTheAnswerGo_data() {
+        QTest::addColumn<bool>("relationship");
+        QTest::newRow("event") << false;
+        QTest::newRow("relationship") << true;
+    }
+
+    void anEditPageClosedWhileItsGraphIsReadLetsTheAnswerGo() {
+        QFETCH(bool, relationship);
+        BondWork work;
+        const QString event = work.addEvent(work.lane, QStringLiteral("初遇"));
+        const QString node = relationship ? work.lane : event;
+        // The page holds the only copy of the id's text, so the text goes with the page.
+        QString pagesCopy(node.constData(), node.size());
+        auto held = std::make_unique<quillory::test::HeldDatabase>(*work.db);
+        QWidget* page = relationship ? static_cast<QWidget*>(new story_bible::LibraryBondRelationshipEditPage(
+                                           {work.repository, work.graphId, std::move(pagesCopy), {}, {}, {}}))
+                                     : new story_bible::LibraryBondEventEditPage(
+                                           {work.repository, work.graphId, std::move(pagesCopy), {}, {}, {}});
+        delete page;
+        held.reset();
+        // This read queues behind the page's, so the page's answer has arrived when it returns.
+        QVERIFY(work.node(node).has_value());
     }
 
     void theRelationshipPageChecksAndSaves() {

@@ -315,6 +315,21 @@ private Q_SLOTS:
                  QString::fromUtf8(R"({"nickname":"New","bio":null})"));
     }
 
+    void aProfileSentAsThePageClosesStillStoresThePenName() {
+        profile_page_test::Rig rig(QStringLiteral("Mira"));
+        rig.signIn(R"({"id":"u1","nickname":"Mira"})");
+        UserProfilePage* page = rig.open();
+        rig.type(QStringLiteral("Mira Chen"));
+        rig.server.enqueue(profile_page_test::kPatch, profile_page_test::kProfile,
+                           FakeQuilloryServer::held(FakeQuilloryServer::userRecord(
+                               pageJson(R"({"id":"u1","nickname":"Mira Chen"})"))));
+        rig.click(rig.button("user-profile-save"));
+        QTRY_COMPARE(rig.server.heldCount(), 1);
+        delete page;
+        rig.server.releaseHeld();
+        QTRY_COMPARE(rig.penName(), QStringLiteral("Mira Chen"));
+    }
+
     void aBioOfBlanksIsSentAsNull() {
         profile_page_test::Rig rig(QStringLiteral("Mira"));
         rig.signIn(R"({"id":"u1","nickname":"Mira","bio":"Old bio"})");

@@ -430,6 +430,8 @@ QCoro::Task<void> UserProfilePage::saveProfile() {
     const QString previous = state.identity ? text::trimmed(state.identity->displayName) : QString();
     const QString next = text::trimmed(nameText);
     QPointer<UserProfilePage> self(this);
+    // The page may close while the profile is sent; the pen name is stored all the same.
+    const std::shared_ptr<settings::AppSettingsNotifier> penNames = services_.settings;
     try {
         UserProfileUpdate update;
         update.displayName = nameText;
@@ -437,12 +439,12 @@ QCoro::Task<void> UserProfilePage::saveProfile() {
         update.bio = bioText;
         QCoro::Task<bool> updating = session->updateProfile(std::move(update));
         co_await updating;
-        if (!previous.isEmpty() && previous != next) {
+        if (self && !previous.isEmpty() && previous != next) {
             QCoro::Task<void> renaming = syncAuthors(previous, next);
             co_await renaming;
         }
-        if (!next.isEmpty() && services_.settings) {
-            QCoro::Task<void> storing = services_.settings->updatePenName(next);
+        if (!next.isEmpty() && penNames) {
+            QCoro::Task<void> storing = penNames->updatePenName(next);
             co_await storing;
         }
     } catch (...) {

@@ -801,13 +801,15 @@ QCoro::Task<void> ChapterEditorContent::importContent() {
 
     // The snapshot is the only copy of the text about to go: without it nothing is replaced.
     HistorySnapshotOutcome outcome = HistorySnapshotOutcome::Failed;
+    // Logged after the wait, when the content may have closed.
+    const QString chapterId = body_.chapterId;
     try {
         QCoro::Task<HistorySnapshotOutcome> safety =
             state_->saveHistorySnapshotIfNeeded(true, QStringLiteral("before_import"));
         outcome = co_await safety;
     } catch (...) {
         qWarning().noquote().nospace() << "[LibraryChapterEditor] import safety snapshot failed chapterId="
-                                       << body_.chapterId
+                                       << chapterId
                                        << " error=" << describeException(std::current_exception()).text;
     }
     if (!self || state_->generation() != generation) co_return;

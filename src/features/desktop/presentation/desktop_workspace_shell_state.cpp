@@ -177,9 +177,11 @@ QCoro::Task<void> DesktopWorkspaceShellState::loadTitle(QString workId) {
 QCoro::Task<QString> DesktopWorkspaceShellState::restoredLocation(library::NouvraWork work, QString savedLocation) {
     const DesktopWorkRouteState saved = DesktopWorkRouteState::fromLocation(savedLocation);
     if (saved.chapterId.isEmpty()) co_return savedLocation;
+    // The shell may close while the chapter is read.
+    const std::shared_ptr<story::StoryWorkspaceRepository> repository = services_.repository;
     // One row for the usual case; the whole list only to find a stand-in for a chapter gone.
     try {
-        QCoro::Task<std::optional<library::NouvraChapter>> finding = services_.repository->getChapter(saved.chapterId);
+        QCoro::Task<std::optional<library::NouvraChapter>> finding = repository->getChapter(saved.chapterId);
         const std::optional<library::NouvraChapter> chapter = co_await finding;
         if (chapter && chapter->workId == work.id) co_return savedLocation;
     } catch (...) {
@@ -187,7 +189,7 @@ QCoro::Task<QString> DesktopWorkspaceShellState::restoredLocation(library::Nouvr
     }
     std::vector<library::NouvraChapter> chapters;
     try {
-        QCoro::Task<std::vector<library::NouvraChapter>> listing = services_.repository->listChapters(work.id);
+        QCoro::Task<std::vector<library::NouvraChapter>> listing = repository->listChapters(work.id);
         chapters = co_await listing;
     } catch (...) {
         co_return savedLocation;

@@ -156,16 +156,19 @@ QCoro::Task<void> LibraryGraphDetailBody::reloadRhythmRows() {
         if (self.isNull()) co_return;
         workMark = workChanges_;
         chaptersMark = chapterChanges_;
+        // Compared before the reads: the body may close while they run.
+        const bool workStale = workMark != workReadMark_;
+        const bool chaptersStale = chaptersMark != chaptersReadMark_;
         try {
             QCoro::Task<story::StoryGraphBundle> reading = repository->graphs().getGraphBundle(graphId);
             snapshot.bundle = co_await reading;
             QCoro::Task<std::vector<database::StoryBlock>> listing = repository->graphs().listGraphBlocks(graphId);
             snapshot.blocks = co_await listing;
-            if (workMark != workReadMark_) {
+            if (workStale) {
                 QCoro::Task<database::StoryWork> readingWork = repository->getWorkOrThrow(workId);
                 snapshot.work = co_await readingWork;
             }
-            if (chaptersMark != chaptersReadMark_) {
+            if (chaptersStale) {
                 QCoro::Task<std::vector<database::StoryChapter>> loading = repository->listChapters(workId);
                 chapters = co_await loading;
             }

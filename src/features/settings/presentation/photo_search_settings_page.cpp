@@ -144,6 +144,8 @@ QCoro::Task<void> PhotoSearchSettingsPage::save() {
     const QPointer<PhotoSearchSettingsPage> self(this);
     const std::shared_ptr<PhotoSearchKeyStore> store = services_.keys;
     if (!store) co_return;
+    // The search takes the stored keys also when the page closes during the save.
+    const std::shared_ptr<platform::OnlinePhotoSearchClient> photoSearch = services_.photoSearch;
     platform::PhotoServiceKeys keys{unsplash_->text().trimmed(), pixabay_->text().trimmed()};
     setBusy(true);
     std::optional<QString> failure;
@@ -153,7 +155,7 @@ QCoro::Task<void> PhotoSearchSettingsPage::save() {
     } catch (const AppError& error) {
         failure = error.message();
     }
-    if (!failure && services_.photoSearch) services_.photoSearch->setKeys(keys);
+    if (!failure && photoSearch) photoSearch->setKeys(keys);
     if (!self) co_return;
     setBusy(false);
     error_->setText(failure.value_or(QString()));

@@ -64,9 +64,11 @@ QCoro::Task<void> LibraryBondEventEditPage::load() {
     try {
         if (!inputs_.repository) throw std::runtime_error("no story repository");
         QCoro::Task<story::StoryGraphBundle> reading = inputs_.repository->graphs().getGraphBundle(inputs_.graphId);
+        // The page may close while the graph is read: nothing of it is read after the wait.
+        const QString eventId = inputs_.eventId;
         const story::StoryGraphBundle bundle = co_await reading;
         for (const database::StoryGraphNode& node : bundle.nodes) {
-            if (node.id == inputs_.eventId) event = node;
+            if (node.id == eventId) event = node;
         }
     } catch (const std::exception& error) {
         failure = l10n::ErrorText(error).text();

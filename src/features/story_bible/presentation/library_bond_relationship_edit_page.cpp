@@ -127,9 +127,11 @@ QCoro::Task<void> LibraryBondRelationshipEditPage::load() {
     try {
         if (!inputs_.repository) throw std::runtime_error("no story repository");
         QCoro::Task<story::StoryGraphBundle> reading = inputs_.repository->graphs().getGraphBundle(inputs_.graphId);
+        // The page may close while the graph is read: nothing of it is read after the wait.
+        const QString laneId = inputs_.laneId;
         const story::StoryGraphBundle bundle = co_await reading;
         for (const database::StoryGraphNode& node : bundle.nodes) {
-            if (node.id == inputs_.laneId) lane = node;
+            if (node.id == laneId) lane = node;
         }
     } catch (const std::exception& error) {
         failure = l10n::ErrorText(error).text();

@@ -231,6 +231,8 @@ QCoro::Task<void> CoverOnlineSheet::downloadAndApply(platform::CoverPhotoHit pic
         QCoro::Task<platform::OnlinePhotoSearchClient::TypedPicture> downloading =
             photos->downloadTypedPicture(picture.fullUrl);
         const platform::OnlinePhotoSearchClient::TypedPicture bytes = co_await downloading;
+        // A sheet dismissed during the download uploads nothing.
+        if (self.isNull()) co_return;
         QCoro::Task<std::optional<QString>> uploading = uploader_(bytes.bytes, fileName, bytes.mediaType);
         answer = co_await uploading;
     } catch (const std::exception& failure) {
