@@ -543,8 +543,9 @@ private Q_SLOTS:
         rig.coverAnswer = QStringLiteral("https://cdn/author-cover.jpg");
         // A refused profile update keeps the old cover.
         page->changeCover();
-        QTRY_COMPARE(rig.snacks,
-                     QStringList{l10n::AppLocalizations::of().communityAuthorProfileLoadFailed()});
+        QTRY_COMPARE(rig.snacks.size(), 1);
+        QVERIFY2(rig.snacks.first().startsWith(l10n::AppLocalizations::of().socialErrorRefusedTitle()),
+                 qPrintable(rig.snacks.first()));
         QCOMPARE(page->profile()->coverUrl, std::nullopt);
         // The new cover shows at once, without loading the profile again.
         rig.server.clearRequests();
@@ -664,7 +665,15 @@ private Q_SLOTS:
         rig.failProfiles();
         CommunityAuthorProfilePage* failed = rig.open(QStringLiteral("a2"));
         QTRY_VERIFY_WITH_TIMEOUT(!failed->isLoading(), 15000);
-        QVERIFY(failed->errorText().has_value());
+        QVERIFY(failed->error().has_value());
+        QCOMPARE(failed->error()->kind, social::SocialErrorKind::serverFailed);
+        // The presenter's sentence, and a retry.
+        auto* failedPanel = failed->findChild<QWidget*>(QStringLiteral("community-author-profile-failed"));
+        QVERIFY(failedPanel != nullptr);
+        QCOMPARE(failedPanel->findChild<QLabel*>(QStringLiteral("stateTitle"))->text(),
+                 l10n::AppLocalizations::of().socialErrorServerFailedTitle());
+        QCOMPARE(failedPanel->findChild<QAbstractButton*>(QStringLiteral("stateAction"))->text(),
+                 l10n::AppLocalizations::of().socialErrorRetryAction());
         QVERIFY(!test::saveProductScreenshot(*failed, QStringLiteral("online_store/author-profile-failed"))
                      .isEmpty());
 

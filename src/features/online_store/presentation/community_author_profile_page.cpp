@@ -194,11 +194,12 @@ QCoro::Task<void> CommunityAuthorProfilePage::runLoad(QPointer<CommunityAuthorPr
                                                       std::shared_ptr<OnlineStoreRepository> repository,
                                                       QString authorId) {
     std::optional<OnlineStoreAuthorProfile> loaded;
+    std::exception_ptr failure;
     try {
         QCoro::Task<OnlineStoreAuthorProfile> loading = repository->getAuthorProfile(authorId);
         loaded = co_await loading;
     } catch (...) {
-        loaded.reset();
+        failure = std::current_exception();
     }
     if (!page) co_return;
     if (loaded) {
@@ -206,7 +207,7 @@ QCoro::Task<void> CommunityAuthorProfilePage::runLoad(QPointer<CommunityAuthorPr
         spawnReported(runLists(page, repository, loaded->authorId),
                       QStringLiteral("community-author-profile"));
     } else {
-        page->error_ = l10n::AppLocalizations::of().communityAuthorProfileLoadFailed();
+        page->error_ = social::SocialErrorPresenter::present(failure);
     }
     page->loading_ = false;
     page->refresh();
@@ -430,6 +431,7 @@ QCoro::Task<void> CommunityAuthorProfilePage::runCoverChange(QPointer<CommunityA
     const std::optional<QString> url = co_await choosing;
     if (!page || !url) co_return;
     bool applied = false;
+    std::exception_ptr failure;
     if (services.session) {
         try {
             user::UserProfileUpdate update;
@@ -438,12 +440,12 @@ QCoro::Task<void> CommunityAuthorProfilePage::runCoverChange(QPointer<CommunityA
             co_await updating;
             applied = true;
         } catch (...) {
-            applied = false;
+            failure = std::current_exception();
         }
     }
     if (!page) co_return;
     if (!applied) {
-        if (services.snack) services.snack(l10n::AppLocalizations::of().communityAuthorProfileLoadFailed());
+        if (services.snack) services.snack(social::SocialErrorPresenter::line(failure));
         co_return;
     }
     if (page->profile_) page->profile_ = page->profile_->copyWith(*url);
@@ -480,9 +482,9 @@ void CommunityAuthorProfilePage::refresh() {
         column->addStretch(1);
     } else if (!profile_) {
         column->addWidget(buildAppBar(false));
-        auto* failed = new OnlineStoreStatePanel(
-            texts.communityRetryTitle(), error_.value_or(QString()), texts.communityRetryAction(),
-            [this] { loadProfile(); }, view);
+        auto* failed = OnlineStoreStatePanel::forFailure(
+            error_.value_or(social::SocialErrorPresenter::present(std::exception_ptr())), [this] { loadProfile(); },
+            services_.loginRequired, view);
         failed->setObjectName(QStringLiteral("community-author-profile-failed"));
         column->addWidget(failed, 1);
     } else {
