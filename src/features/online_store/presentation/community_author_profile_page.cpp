@@ -467,7 +467,6 @@ void CommunityAuthorProfilePage::refresh() {
     trackSlot_ = nullptr;
     tabs_ = nullptr;
     followButton_ = nullptr;
-    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     auto* view = new QWidget(this);
     view->setObjectName(QStringLiteral("community-author-profile-view"));
     auto* column = new QVBoxLayout(view);
