@@ -99,10 +99,10 @@ struct AuthorRig {
                                workJson(QStringLiteral("s2"), QStringLiteral("ongoing"))});
         server.respond(
             QStringLiteral("GET"), QStringLiteral("/social/store/authors/:id"),
-            [works](const FakeSocialServer::Request& request, int) {
+            [this, works](const FakeSocialServer::Request& request, int) {
                 return FakeSocialServer::item(
                     {{"authorId", json::toUtf8(request.parameters.value("id"))},
-                     {"authorName", "林晚"},
+                     {"authorName", json::toUtf8(authorName)},
                      {"bio", "写江湖与渡口的人。"},
                      {"followerCount", 120},
                      {"followingCount", 1},
@@ -178,6 +178,9 @@ struct AuthorRig {
         page->show();
         return page.get();
     }
+
+    // The profile's name, set before the page opens.
+    QString authorName = QStringLiteral("林晚");
 
     bool settle() {
         // The lists follow the profile.
@@ -527,6 +530,31 @@ private Q_SLOTS:
         QCOMPARE(rig.followRequests(), (QStringList{"DELETE /social/store/authors/u5/follow",
                                                     "PUT /social/store/authors/u5/follow"}));
         QVERIFY(page->followedIds().contains(QStringLiteral("u5")));
+    }
+
+    // A name too long for the row is cut with an ellipsis inside its label,
+    // never clipped inside a letter; the whole name is its tooltip.
+    void aLongNameIsElidedNotClipped_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("narrow") << 420 << false;
+        QTest::newRow("wide") << 1600 << true;
+    }
+    void aLongNameIsElidedNotClipped() {
+        QFETCH(int, width);
+        QFETCH(bool, whole);
+        AuthorRig rig;
+        rig.authorName = QStringLiteral("Evelyn Margaret Abernathy-Whitcombe of Saltmarsh and the Reaches");
+        CommunityAuthorProfilePage* page = rig.open(QStringLiteral("a1"));
+        page->resize(width, 900);
+        QVERIFY(rig.settle());
+        QLabel* name = nullptr;
+        QTRY_VERIFY((name = page->findChild<QLabel*>(QStringLiteral("community-author-name"))) != nullptr &&
+                    name->isVisible());
+        QCOMPARE(name->toolTip(), rig.authorName);
+        QTRY_VERIFY2(name->fontMetrics().horizontalAdvance(name->text()) <= name->width(), qPrintable(name->text()));
+        QCOMPARE(name->text() == rig.authorName, whole);
+        if (!whole) QVERIFY2(name->text().endsWith(QChar(0x2026)), qPrintable(name->text()));
     }
 
     void coverChange() {

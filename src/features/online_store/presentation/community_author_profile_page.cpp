@@ -30,12 +30,14 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -55,6 +57,38 @@ QLabel* plainLabel(const QString& text, const QString& name, QWidget* parent) {
     label->setText(text);
     return label;
 }
+
+// The author's name on one line: as wide as the name when there is room,
+// cut with an ellipsis when there is not, never clipped inside a letter.
+class AuthorNameLabel final : public QLabel {
+public:
+    AuthorNameLabel(QString name, QWidget* parent) : QLabel(parent), full_(std::move(name)) {
+        setTextFormat(Qt::PlainText);
+        setToolTip(full_);
+        setText(full_);
+    }
+    QSize sizeHint() const override {
+        return {fontMetrics().horizontalAdvance(full_) + 2, QLabel::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override { return {40, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        setText(fontMetrics().elidedText(full_, Qt::ElideRight, std::max(0, width())));
+    }
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        // The theme's font arrives after construction.
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+            setText(fontMetrics().elidedText(full_, Qt::ElideRight, std::max(0, width())));
+            updateGeometry();
+        }
+    }
+
+private:
+    QString full_;
+};
 
 QPushButton* smallButton(const QString& text, const QString& name, bool outlined, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -687,9 +721,9 @@ QWidget* CommunityAuthorProfilePage::buildHeader() {
     nameColumn->setSpacing(6);
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
-    QLabel* name = plainLabel(profile.authorName, QStringLiteral("community-author-name"), identity);
+    auto* name = new AuthorNameLabel(profile.authorName, identity);
+    name->setObjectName(QStringLiteral("community-author-name"));
     name->setProperty("appText", QStringLiteral("titleLarge"));
-    name->setMinimumWidth(40);
     name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     nameRow->addWidget(name);
     auto* badge = new controls::AppPillLabel(authorBadgeLabel(profile), identity);
