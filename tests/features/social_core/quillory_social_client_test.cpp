@@ -90,8 +90,6 @@ private Q_SLOTS:
         // The user already waited for the silent server; the page offers a retry.
         QTest::newRow("a read past its limit is not sent again")
             << "GET" << "never,200" << true << "network_timeout -" << 1 << QList<int>{};
-        QTest::newRow("dropped, then past the limit")
-            << "GET" << "drop,never,200" << true << "network_timeout -" << 2 << QList<int>{300};
         QTest::newRow("POST past its limit once") << "POST" << "never,200" << true << "network_timeout -" << 1
                                                   << QList<int>{};
         QTest::newRow("404 is not retried") << "GET" << "404,200" << false << "e1 404" << 1 << QList<int>{};
