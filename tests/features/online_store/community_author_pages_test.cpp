@@ -572,7 +572,8 @@ private Q_SLOTS:
         // A refused profile update keeps the old cover.
         page->changeCover();
         QTRY_COMPARE(rig.snacks.size(), 1);
-        QVERIFY2(rig.snacks.first().startsWith(l10n::AppLocalizations::of().socialErrorRefusedTitle()),
+        // The account server's refusal is no social failure: the presenter's general sentence.
+        QVERIFY2(rig.snacks.first().startsWith(l10n::AppLocalizations::of().socialErrorUnexpectedTitle()),
                  qPrintable(rig.snacks.first()));
         QCOMPARE(page->profile()->coverUrl, std::nullopt);
         // The new cover shows at once, without loading the profile again.
