@@ -50,6 +50,10 @@ void CoverTextFallback::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), gradient);
     painter.fillRect(QRectF(5, 0, 2, height()), appearance::withAlpha(ink, 0.16));
 
+    const QRect foot = authorArea();
+    const QRect titleBox = titleArea();
+    const double titleHeight = titleBox.height();
+
     if (!titleLines_.isEmpty()) {
         QFont font = this->font();
         font.setPixelSize(kTitleFontSize);
@@ -63,9 +67,9 @@ void CoverTextFallback::paintEvent(QPaintEvent*) {
         const double blockHeight = lineHeight * static_cast<double>(titleLines_.size());
         // Scaled down as a whole when it does not fit, never up.
         const double scale = std::min({1.0, blockWidth > 0 ? width() / blockWidth : 1.0,
-                                       blockHeight > 0 ? height() / blockHeight : 1.0});
+                                       blockHeight > 0 ? titleHeight / blockHeight : 1.0});
         painter.save();
-        painter.translate(width() / 2.0, height() / 2.0);
+        painter.translate(width() / 2.0, titleHeight / 2.0);
         painter.scale(scale, scale);
         painter.setFont(font);
         painter.setPen(ink);
@@ -77,14 +81,28 @@ void CoverTextFallback::paintEvent(QPaintEvent*) {
         painter.restore();
     }
 
-    QFont small = this->font();
-    small.setPixelSize(8);
+    const QFont small = authorFont();
     painter.setFont(small);
     painter.setPen(appearance::withAlpha(ink, 0.72));
-    const QFontMetrics smallMetrics(small);
-    const QRect foot(10, height() - 8 - smallMetrics.height(), std::max(0, width() - 18), smallMetrics.height());
     painter.drawText(foot, Qt::AlignLeft | Qt::AlignVCenter,
-                     smallMetrics.elidedText(authorLine_, Qt::ElideRight, foot.width()));
+                     QFontMetrics(small).elidedText(authorLine_, Qt::ElideRight, foot.width()));
+}
+
+QFont CoverTextFallback::authorFont() const {
+    QFont small = font();
+    small.setPixelSize(8);
+    return small;
+}
+
+QRect CoverTextFallback::authorArea() const {
+    const int line = QFontMetrics(authorFont()).height();
+    return {10, height() - 8 - line, std::max(0, width() - 18), line};
+}
+
+QRect CoverTextFallback::titleArea() const {
+    // Above the author's line, so the two never overlap.
+    if (authorLine_.isEmpty()) return rect();
+    return {0, 0, width(), std::max(0, authorArea().top() - 4)};
 }
 
 }  // namespace quillory::cards

@@ -2,6 +2,8 @@
 // The text cover of a work without a picture: the first title characters
 // written top to bottom over the theme's primary container colour.
 
+#include <QFont>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -19,11 +21,17 @@ public:
 
     const QStringList& titleLines() const { return titleLines_; }
     const QString& authorLine() const { return authorLine_; }
+    // Where the author's line is written, and the box the title is fitted
+    // into, above it.
+    QRect authorArea() const;
+    QRect titleArea() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QFont authorFont() const;
+
     QStringList titleLines_;
     QString authorLine_;
 };

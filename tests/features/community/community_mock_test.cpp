@@ -3,13 +3,18 @@
 #include "fake_social_server.h"
 #include "task_runner.h"
 
+#include "features/comments/data/mock_social_comment_repository.h"
+#include "features/comments/presentation/comment_thread_model.h"
 #include "features/community/data/community_mock_state.h"
 #include "features/community/data/quillory_community_repository.h"
+#include "features/community/data/quillory_forum_repository.h"
+#include "features/online_store/data/online_store_demo_data.h"
 #include "features/social_core/data/quillory_social_client.h"
 #include "features/social_core/domain/community_mock_seed.h"
 #include "features/social_core/domain/social_api_exception.h"
 #include "features/social_core/domain/social_mock_mode.h"
 
+#include <QSet>
 #include <QTest>
 
 using namespace quillory;
@@ -386,6 +391,55 @@ private Q_SLOTS:
         state.approveJoinRequest(reviewed, waiting.last().id);
         QVERIFY(state.academy(reviewed).isMember);
         QVERIFY(rig.server.requests().isEmpty());
+    }
+
+    // A count on a card is the number of top-level comments its thread
+    // shows, and the seed's targets do not all have the same thread.
+    void theSeedsCommentCountsAreTheThreadsShown() {
+        MockRig rig;
+        QuilloryForumRepository forums(rig.client, social::SocialMockMode{true});
+        comments::MockSocialCommentRepository comments;
+        const auto shown = [&comments](const comments::CommentTarget& target) {
+            return qint64(comments::CommentThreadModel::topLevelCount(test::run(comments.listComments(target))));
+        };
+        QSet<qint64> counts;
+        int articles = 0;
+        for (const social::CommunityMockSeed& seed : social::communityMockSeeds()) {
+            for (const ForumSummary& forum : test::run(forums.listForums(seed.id))) {
+                for (const ForumArticleItem& article : test::run(forums.listArticles(forum.id))) {
+                    ++articles;
+                    QCOMPARE(article.commentCount,
+                             shown(comments::CommentTarget::forumArticle(article.id, seed.id, article.userId)));
+                    counts.insert(article.commentCount);
+                }
+            }
+        }
+        QCOMPARE(articles, 3);
+        QList<QString> stores;
+        for (const social::CommunityMockWorkSeed& work : social::communityMockSeedWorks()) stores.append(work.storeItemId);
+        for (int index = 0; index < 4; ++index) {
+            stores.append(online_store::demo::work(online_store::OnlineStoreGenre::longNovel, index).storeItemId.value());
+        }
+        for (const QString& store : stores) {
+            const online_store::OnlineStoreReadSurface surface = online_store::demo::readSurface(store);
+            QCOMPARE(surface.commentCount,
+                     shown(comments::CommentTarget::storeItem(surface.work.ownerId.value_or(QString()), store,
+                                                              surface.work.title)));
+            counts.insert(surface.commentCount);
+        }
+        QVERIFY2(counts.size() > 1, "every target has the same thread");
+
+        // An article posted now has no comments yet, on its card or in its thread.
+        rig.server.signIn(*rig.session.controller, QStringLiteral("u1"));
+        ForumArticleDraft draft;
+        draft.forumId = test::run(forums.listForums(QStringLiteral("seed-comm-1"))).value(0).id;
+        draft.communityId = QStringLiteral("seed-comm-1");
+        draft.title = QStringLiteral("新帖");
+        draft.content = QStringLiteral("正文");
+        const ForumArticleItem posted = test::run(forums.createArticle(draft));
+        QCOMPARE(posted.commentCount, qint64(0));
+        QCOMPARE(shown(comments::CommentTarget::forumArticle(posted.id, QStringLiteral("seed-comm-1"), posted.userId)),
+                 qint64(0));
     }
 
     void mockWritesStillNeedSignIn() {

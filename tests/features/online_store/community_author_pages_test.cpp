@@ -99,10 +99,10 @@ struct AuthorRig {
                                workJson(QStringLiteral("s2"), QStringLiteral("ongoing"))});
         server.respond(
             QStringLiteral("GET"), QStringLiteral("/social/store/authors/:id"),
-            [works](const FakeSocialServer::Request& request, int) {
+            [this, works](const FakeSocialServer::Request& request, int) {
                 return FakeSocialServer::item(
                     {{"authorId", json::toUtf8(request.parameters.value("id"))},
-                     {"authorName", "林晚"},
+                     {"authorName", json::toUtf8(authorName)},
                      {"bio", "写江湖与渡口的人。"},
                      {"followerCount", 120},
                      {"followingCount", 1},
@@ -178,6 +178,9 @@ struct AuthorRig {
         page->show();
         return page.get();
     }
+
+    // The profile's name, set before the page opens.
+    QString authorName = QStringLiteral("林晚");
 
     bool settle() {
         // The lists follow the profile.
@@ -529,6 +532,31 @@ private Q_SLOTS:
         QVERIFY(page->followedIds().contains(QStringLiteral("u5")));
     }
 
+    // A name too long for the row is cut with an ellipsis inside its label,
+    // never clipped inside a letter; the whole name is its tooltip.
+    void aLongNameIsElidedNotClipped_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("narrow") << 420 << false;
+        QTest::newRow("wide") << 1600 << true;
+    }
+    void aLongNameIsElidedNotClipped() {
+        QFETCH(int, width);
+        QFETCH(bool, whole);
+        AuthorRig rig;
+        rig.authorName = QStringLiteral("Evelyn Margaret Abernathy-Whitcombe of Saltmarsh and the Reaches");
+        CommunityAuthorProfilePage* page = rig.open(QStringLiteral("a1"));
+        page->resize(width, 900);
+        QVERIFY(rig.settle());
+        QLabel* name = nullptr;
+        QTRY_VERIFY((name = page->findChild<QLabel*>(QStringLiteral("community-author-name"))) != nullptr &&
+                    name->isVisible());
+        QCOMPARE(name->toolTip(), rig.authorName);
+        QTRY_VERIFY2(name->fontMetrics().horizontalAdvance(name->text()) <= name->width(), qPrintable(name->text()));
+        QCOMPARE(name->text() == rig.authorName, whole);
+        if (!whole) QVERIFY2(name->text().endsWith(QChar(0x2026)), qPrintable(name->text()));
+    }
+
     void coverChange() {
         AuthorRig rig;
         rig.signIn(QStringLiteral("u1"));
@@ -543,8 +571,10 @@ private Q_SLOTS:
         rig.coverAnswer = QStringLiteral("https://cdn/author-cover.jpg");
         // A refused profile update keeps the old cover.
         page->changeCover();
-        QTRY_COMPARE(rig.snacks,
-                     QStringList{l10n::AppLocalizations::of().communityAuthorProfileLoadFailed()});
+        QTRY_COMPARE(rig.snacks.size(), 1);
+        // The account server's refusal is no social failure: the presenter's general sentence.
+        QVERIFY2(rig.snacks.first().startsWith(l10n::AppLocalizations::of().socialErrorUnexpectedTitle()),
+                 qPrintable(rig.snacks.first()));
         QCOMPARE(page->profile()->coverUrl, std::nullopt);
         // The new cover shows at once, without loading the profile again.
         rig.server.clearRequests();
@@ -664,7 +694,15 @@ private Q_SLOTS:
         rig.failProfiles();
         CommunityAuthorProfilePage* failed = rig.open(QStringLiteral("a2"));
         QTRY_VERIFY_WITH_TIMEOUT(!failed->isLoading(), 15000);
-        QVERIFY(failed->errorText().has_value());
+        QVERIFY(failed->error().has_value());
+        QCOMPARE(failed->error()->kind, social::SocialErrorKind::serverFailed);
+        // The presenter's sentence, and a retry.
+        auto* failedPanel = failed->findChild<QWidget*>(QStringLiteral("community-author-profile-failed"));
+        QVERIFY(failedPanel != nullptr);
+        QCOMPARE(failedPanel->findChild<QLabel*>(QStringLiteral("stateTitle"))->text(),
+                 l10n::AppLocalizations::of().socialErrorServerFailedTitle());
+        QCOMPARE(failedPanel->findChild<QAbstractButton*>(QStringLiteral("stateAction"))->text(),
+                 l10n::AppLocalizations::of().socialErrorRetryAction());
         QVERIFY(!test::saveProductScreenshot(*failed, QStringLiteral("online_store/author-profile-failed"))
                      .isEmpty());
 

@@ -18,6 +18,7 @@
 #include "platform/preferences/preference_store.h"
 #include "shared/controls/app_bar_search_field.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
@@ -52,10 +53,10 @@ json::Json academy(const QString& id, const QString& name) {
 // store's search with two works (none for "nothing"), the academy search
 // with two academies (none for "nothing") and the numeric id 123 with Ann.
 struct SearchRig {
-    SearchRig()
+    explicit SearchRig(social::SocialClientLimits limits = {})
         : session(server),
           client(std::make_shared<social::QuillorySocialClient>(session.config, session.socialSession,
-                                                                session.tokens)),
+                                                                session.tokens, nullptr, limits)),
           preferences(std::make_shared<platform::MemoryPreferenceStore>()),
           history(community::SharedPreferencesSearchHistoryStore::forCommunity(preferences)),
           store(std::make_shared<QuilloryOnlineStoreRepository>(
@@ -288,16 +289,50 @@ private Q_SLOTS:
         QWidget* panel = page->findChild<QWidget*>(QStringLiteral("community-search-failure"));
         QVERIFY(panel != nullptr);
         QTRY_VERIFY(panel->isVisible());
-        QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("community-search-state-title"))->text(),
-                 l10n::AppLocalizations::of().communityRetryTitle());
+        // The presenter's sentence, never the server's text, and a retry.
+        QCOMPARE(page->failure()->kind, social::SocialErrorKind::serverFailed);
+        QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("stateTitle"))->text(),
+                 l10n::AppLocalizations::of().socialErrorServerFailedTitle());
+        QVERIFY(!panel->findChild<QLabel*>(QStringLiteral("stateMessage"))->text().contains(u"书院目录"));
         QVERIFY(rig.storedHistory().isEmpty());
         QVERIFY(!test::saveProductScreenshot(*page, QStringLiteral("online_store/community-search-failure"))
                      .isEmpty());
 
-        QVERIFY(rig.search(QStringLiteral("南风")));
+        // The retry runs the same search again, and it now succeeds.
+        auto* retry = panel->findChild<QAbstractButton*>(QStringLiteral("stateAction"));
+        QCOMPARE(retry->text(), l10n::AppLocalizations::of().socialErrorRetryAction());
+        QSignalSpy ended(page, &CommunitySearchPage::searchEnded);
+        retry->click();
+        QTRY_COMPARE(ended.size(), 1);
         QVERIFY(!page->failure());
         QCOMPARE(page->academyResults().size(), 2);
         QTRY_COMPARE(rig.storedHistory(), QStringList{"南风"});
+    }
+
+    // A server that takes the search and says nothing ends in the "no answer"
+    // state at the client's answer wait, and its retry asks again.
+    void aSilentServerEndsInTheNoAnswerState() {
+        social::SocialClientLimits limits;
+        limits.readAnswerWait = std::chrono::milliseconds(300);
+        SearchRig rig(limits);
+        rig.server.failOn(QStringLiteral("GET"), QStringLiteral("/community/public"), 1,
+                          FakeSocialServer::neverAnswered());
+        CommunitySearchPage* page = rig.open(community::CommunityHomeTab::directory);
+        QVERIFY(rig.search(QStringLiteral("南风")));
+        QVERIFY(page->failure().has_value());
+        QCOMPARE(page->failure()->kind, social::SocialErrorKind::timedOut);
+        QWidget* panel = page->findChild<QWidget*>(QStringLiteral("community-search-failure"));
+        QVERIFY(panel != nullptr);
+        QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("stateTitle"))->text(),
+                 l10n::AppLocalizations::of().socialErrorTimedOutTitle());
+        QCOMPARE(rig.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/community/public")).size(), 1);
+        auto* retry = panel->findChild<QAbstractButton*>(QStringLiteral("stateAction"));
+        QCOMPARE(retry->text(), l10n::AppLocalizations::of().socialErrorRetryAction());
+        QSignalSpy ended(page, &CommunitySearchPage::searchEnded);
+        retry->click();
+        QTRY_COMPARE(ended.size(), 1);
+        QVERIFY(!page->failure());
+        QCOMPARE(page->academyResults().size(), 2);
     }
 
     void overtakenSearchDropsItsAnswer() {

@@ -348,7 +348,9 @@ private Q_SLOTS:
             QVERIFY(rig.requestsTo(QStringLiteral("/follow")).isEmpty());
         } else if (who == u"guest") {
             // The store refuses a guest's follow before sending it.
-            QTRY_COMPARE(rig.snacks, QStringList{l10n::AppLocalizations::of().communityRetryTitle()});
+            QTRY_COMPARE(rig.snacks.size(), 1);
+            QVERIFY2(rig.snacks.first().startsWith(l10n::AppLocalizations::of().socialErrorSignInTitle()),
+                     qPrintable(rig.snacks.first()));
             QVERIFY(!page->isAuthorFollowed());
         } else {
             QVERIFY(rig.snacks.isEmpty() && rig.loginPrompts == 0);
@@ -527,9 +529,15 @@ private Q_SLOTS:
         rig.failSurface = true;
         OnlineWorkDetailPage* page = rig.open(std::nullopt);
         QVERIFY(rig.settle());
-        QCOMPARE(page->errorText(),
-                 std::optional<QString>(l10n::AppLocalizations::of().workDetailLoadFailed()));
-        QVERIFY(rig.child<QWidget>("online-work-detail-failed")->isVisibleTo(page));
+        QVERIFY(page->error().has_value());
+        QCOMPARE(page->error()->kind, social::SocialErrorKind::serverFailed);
+        QWidget* failedPanel = rig.child<QWidget>("online-work-detail-failed");
+        QVERIFY(failedPanel->isVisibleTo(page));
+        // The presenter's sentence, and a retry.
+        QCOMPARE(failedPanel->findChild<QLabel*>(QStringLiteral("stateTitle"))->text(),
+                 l10n::AppLocalizations::of().socialErrorServerFailedTitle());
+        QCOMPARE(failedPanel->findChild<QAbstractButton*>(QStringLiteral("stateAction"))->text(),
+                 l10n::AppLocalizations::of().socialErrorRetryAction());
         QVERIFY(!rig.child<QWidget>("online-work-detail-bottom-bar")->isVisibleTo(page));
         rig.failSurface = false;
         rig.favoriteCount = 1;

@@ -9,6 +9,7 @@
 #include "features/reader/application/reader_content_source.h"
 #include "features/reader/application/reader_exit_flush.h"
 #include "features/reader/data/reader_local_state_repository.h"
+#include "features/reader/presentation/reader_chrome.h"
 #include "features/reader/presentation/reader_content_view.h"
 #include "features/reader/presentation/reader_page.h"
 #include "features/reader/presentation/reader_paged_chapter_view.h"
@@ -24,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QCoroSignal>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -165,6 +167,30 @@ class ReaderPageTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The bar's text is cut at a whole part or word, never inside one.
+    void theBarsTextIsCutAtWholeWords_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("room");  // the text whose width the bar has
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("fits") << "Online · Revision 3" << "Online · Revision 3" << "Online · Revision 3";
+        QTest::newRow("a part dropped") << "Online · Revision 3" << "Online · Revi" << "Online";
+        QTest::newRow("whole words") << "The Salt Road North" << "The Salt Ro" << u"The Salt…"_qs;
+    }
+    void theBarsTextIsCutAtWholeWords() {
+        QFETCH(QString, text);
+        QFETCH(QString, room);
+        QFETCH(QString, shown);
+        QFont font;
+        font.setPixelSize(12);
+        const QFontMetrics metrics(font);
+        QCOMPARE(readerChromeFittedText(text, metrics, metrics.horizontalAdvance(room)), shown);
+        // One word longer than the bar is still cut, with an ellipsis.
+        const QString cut = readerChromeFittedText(QStringLiteral("Unbreakable"), metrics,
+                                                   metrics.horizontalAdvance(QStringLiteral("Unbr")));
+        QVERIFY2(cut.endsWith(QChar(0x2026)) && metrics.horizontalAdvance(cut) <= metrics.horizontalAdvance(QStringLiteral("Unbr")),
+                 qPrintable(cut));
+    }
+
     void initTestCase() { quillory::test::applyProductLook(); }
 
     void showsLoadingThenThePage() {

@@ -87,8 +87,11 @@ private Q_SLOTS:
         QTest::newRow("500 three times") << "GET" << "500,500,500" << false << "e3 500" << 3
                                          << QList<int>{300, 600};
         QTest::newRow("dropped, then 200") << "GET" << "drop,200" << false << R"({"n":2})" << 2 << QList<int>{300};
-        QTest::newRow("three attempts past the limit") << "GET" << "never,never,never" << true << "network_timeout -"
-                                                       << 3 << QList<int>{300, 600};
+        // The user already waited for the silent server; the page offers a retry.
+        QTest::newRow("a read past its limit is not sent again")
+            << "GET" << "never,200" << true << "network_timeout -" << 1 << QList<int>{};
+        QTest::newRow("POST past its limit once") << "POST" << "never,200" << true << "network_timeout -" << 1
+                                                  << QList<int>{};
         QTest::newRow("404 is not retried") << "GET" << "404,200" << false << "e1 404" << 1 << QList<int>{};
         QTest::newRow("POST 503 once") << "POST" << "503,200" << false << "e1 503" << 1 << QList<int>{};
         QTest::newRow("PUT dropped once") << "PUT" << "drop,200" << false << "network_unavailable -" << 1
@@ -689,6 +692,29 @@ private Q_SLOTS:
             QFAIL("not a format error");
         }
         QCOMPARE(rig.server.requests().size(), 1);
+    }
+
+    // With the product's own timers: a server that takes the read and says
+    // nothing costs the read's answer wait once, not three attempts' limits.
+    void aSilentServerFailsTheReadAtItsAnswerWait() {
+        FakeSocialServer server;
+        test::SocialTestSession session(server);
+        social::SocialClientLimits limits;
+        limits.readAnswerWait = std::chrono::milliseconds(200);
+        social::QuillorySocialClient client(session.config, session.socialSession, session.tokens, nullptr, limits);
+        const QString path = QStringLiteral("/community/c1");
+        server.enqueue(QStringLiteral("GET"), path, FakeSocialServer::neverAnswered());
+        server.enqueue(QStringLiteral("GET"), path, FakeSocialServer::ok(json::Json{{"n", 2}}));
+        std::optional<QString> code;
+        try {
+            run(client.getJson(path));
+        } catch (const SocialApiException& error) {
+            code = error.code();
+        }
+        QCOMPARE(code, std::optional<QString>(SocialApiException::kNetworkTimeout));
+        QCOMPARE(server.requestsTo(QStringLiteral("GET"), path).size(), 1);
+        // Asked again, the server answers.
+        QCOMPARE(json::dumpCompactText(run(client.getJson(path))), QStringLiteral(R"({"n":2})"));
     }
 
     void sendsNothingAfterClose() {

@@ -49,7 +49,7 @@ struct SocialClientRig {
     }
 
     // Runs the task to its end; every retry wait is fired and recorded as
-    // it is asked for, and with fireLimits the 15 s limit of an attempt once
+    // it is asked for, and with fireLimits the first limit of an attempt once
     // the server saw its request.
     template <class T>
     Outcome<T> settle(QCoro::Task<T> task, bool fireLimits = false) {
@@ -62,7 +62,7 @@ struct SocialClientRig {
                 auto& pending = session.timers->pending;
                 for (std::size_t i = 0; i < pending.size(); ++i) {
                     if (!pending[i].context) continue;
-                    const bool limit = pending[i].delay == social::QuillorySocialClient::kAttemptLimit;
+                    const bool limit = isLimit(pending[i].delay);
                     if (!limit || (fireLimits && server.requests().size() > seen)) {
                         due = i;
                         return true;
@@ -74,7 +74,7 @@ struct SocialClientRig {
             if (outcome->done) break;
             test::FakeSingleShotTimer::Pending timer = std::move(session.timers->pending[*due]);
             session.timers->pending.erase(session.timers->pending.begin() + std::ptrdiff_t(*due));
-            if (timer.delay == social::QuillorySocialClient::kAttemptLimit) {
+            if (isLimit(timer.delay)) {
                 seen = server.requests().size();
             } else {
                 waits.push_back(int(timer.delay.count()));
@@ -82,6 +82,12 @@ struct SocialClientRig {
             timer.callback();
         }
         return *outcome;
+    }
+
+    // An attempt's limit or a read's wait for its answer, not a retry's wait.
+    static bool isLimit(std::chrono::milliseconds delay) {
+        return delay == social::QuillorySocialClient::kAttemptLimit ||
+               delay == social::QuillorySocialClient::kReadAnswerWait;
     }
 
     FakeSocialServer server;

@@ -113,6 +113,26 @@ private Q_SLOTS:
         QCOMPARE(cover.authorLine(), QStringLiteral("林"));
     }
 
+    // The title is fitted above the author's line on every cover size.
+    void textCoverTitleKeepsAboveTheAuthor_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("grid tile") << QSize(96, 128);
+        QTest::newRow("strip") << QSize(72, 96);
+        QTest::newRow("tiny") << QSize(40, 54);
+    }
+    void textCoverTitleKeepsAboveTheAuthor() {
+        QFETCH(QSize, size);
+        CoverTextFallback cover(QStringLiteral("渡口的雨下了三天"), QStringLiteral("青灯"));
+        cover.resize(size);
+        QVERIFY(!cover.authorArea().isEmpty());
+        QVERIFY(cover.titleArea().bottom() < cover.authorArea().top());
+        QVERIFY(cover.rect().contains(cover.authorArea()));
+        // Without an author the title has the whole cover.
+        CoverTextFallback untitled(QStringLiteral("渡口"), QString());
+        untitled.resize(size);
+        QCOMPARE(untitled.titleArea(), untitled.rect());
+    }
+
     void elidedLabelAtItsHintedWidthShowsItAll_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("pixelSize");

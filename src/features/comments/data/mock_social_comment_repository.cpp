@@ -34,21 +34,37 @@ void MockSocialCommentRepository::requireSignedIn(const QString& actionLabel) co
 QList<CommentEntry>& MockSocialCommentRepository::bucket(const CommentTarget& target) {
     auto found = buckets_.find(target.id);
     if (found != buckets_.end()) return *found;
+    // As many threads as the seed's counts give the target, so a card's
+    // count is what its thread shows. The first has three replies, each
+    // later one a reply every other thread.
+    static const QStringList names{QStringLiteral("青灯"), QStringLiteral("墨白"), QStringLiteral("远山"),
+                                   QStringLiteral("听雨")};
+    static const QStringList openings{QStringLiteral("这一段的节奏很好，期待后续。"),
+                                      QStringLiteral("人物的动机交代得很清楚。"),
+                                      QStringLiteral("结尾的悬念留得刚好。"), QStringLiteral("对话读起来很自然。")};
+    static const QStringList replies{QStringLiteral("同感。"), QStringLiteral("我也在追。"),
+                                     QStringLiteral("写得真细。")};
     QList<CommentEntry> entries;
-    CommentEntry parent = seededEntry(target, QStringLiteral("mock-parent-") + target.id,
-                                      QStringLiteral("seed-author-1"), QStringLiteral("青灯"),
-                                      QStringLiteral("这一段的节奏很好，期待后续。"));
-    parent.author.avatar = QString();
-    parent.replyCount = 3;
-    entries.append(parent);
-    const QStringList names{QStringLiteral("墨白"), QStringLiteral("远山"), QStringLiteral("听雨")};
-    const QStringList replies{QStringLiteral("同感。"), QStringLiteral("我也在追。"), QStringLiteral("写得真细。")};
-    for (int i = 0; i < 3; ++i) {
-        CommentEntry reply = seededEntry(target, QStringLiteral("mock-reply-%1-%2").arg(target.id).arg(i),
-                                         QStringLiteral("seed-author-%1").arg(i + 2), names[i], replies[i]);
-        reply.parentId = parent.id;
-        reply.replyToUserId = QStringLiteral("seed-author-1");
-        entries.append(reply);
+    const int threads = social::communityMockTopLevelComments(target.id);
+    for (int thread = 0; thread < threads; ++thread) {
+        const QString suffix = thread == 0 ? QString() : QStringLiteral("-%1").arg(thread + 1);
+        const int author = thread % int(names.size());
+        CommentEntry parent = seededEntry(target, QStringLiteral("mock-parent-") + target.id + suffix,
+                                          QStringLiteral("seed-author-%1").arg(author + 1), names[author],
+                                          openings[thread % int(openings.size())]);
+        parent.author.avatar = QString();
+        const int replyCount = thread == 0 ? 3 : thread % 2;
+        parent.replyCount = replyCount;
+        entries.append(parent);
+        for (int i = 0; i < replyCount; ++i) {
+            const int replier = (author + i + 1) % int(names.size());
+            CommentEntry reply = seededEntry(target, QStringLiteral("mock-reply-%1%2-%3").arg(target.id, suffix).arg(i),
+                                             QStringLiteral("seed-author-%1").arg(replier + 1), names[replier],
+                                             replies[i % int(replies.size())]);
+            reply.parentId = parent.id;
+            reply.replyToUserId = parent.author.id;
+            entries.append(reply);
+        }
     }
     return *buckets_.insert(target.id, entries);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The development comment source: a bucket of entries per target id (the
-// kind plays no part), each seeded on first use with one parent and three
-// replies at the seed base time. Serves the community mock mode only. It
+// kind plays no part), each seeded on first use at the seed base time with
+// as many top-level comments as communityMockTopLevelComments gives the id,
+// the first with three replies. Serves the community mock mode only. It
 // follows the real session, as the server's comments do: a guest reads the
 // thread, sees the sign-in hint and may write nothing.
 

@@ -29,18 +29,18 @@ ForumMockState::ForumMockState() {
     }
     seedArticle(QStringLiteral("seed-comm-1"), QStringLiteral("seed-author-1"), QStringLiteral("青灯"),
                 QStringLiteral("本月共读：长篇的第一章怎么开"), QStringLiteral("欢迎大家贴出自己的开篇，我们一起拆解节奏。"),
-                210, 6, 2, true);
+                210, 2, true);
     seedArticle(QStringLiteral("seed-comm-1"), QStringLiteral("seed-author-2"), QStringLiteral("墨白"),
                 QStringLiteral("人物小传模板分享"), QStringLiteral("整理了一份我常用的人物小传模板，供新人参考。"),
-                156, 3, 5, false);
+                156, 5, false);
     seedArticle(QStringLiteral("seed-comm-2"), QStringLiteral("seed-author-4"), QStringLiteral("远山"),
                 QStringLiteral("征文活动答疑帖"), QStringLiteral("关于本期征文的字数与截稿时间，请在这里提问。"),
-                302, 11, 1, true);
+                302, 1, true);
 }
 
 ForumArticleItem ForumMockState::seedArticle(const QString& communityId, const QString& authorId,
                                              const QString& nickname, const QString& title, const QString& content,
-                                             qint64 views, qint64 comments, int daysBack, bool pinned) {
+                                             qint64 views, int daysBack, bool pinned) {
     ForumSummary* forum = forumOf(communityId);
     if (forum == nullptr) return {};
     ForumArticleItem article;
@@ -50,7 +50,8 @@ ForumArticleItem ForumMockState::seedArticle(const QString& communityId, const Q
     article.title = title;
     article.content = content;
     article.viewCount = views;
-    article.commentCount = comments;
+    // As many as the seed's comment source shows for it.
+    article.commentCount = social::communityMockTopLevelComments(article.id);
     article.isPinned = pinned;
     article.user = ForumUserSnapshot{authorId, nickname, std::nullopt};
     article.createdAt = social::communityMockSeedBaseTime().addDays(-daysBack);

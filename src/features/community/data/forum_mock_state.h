@@ -28,7 +28,7 @@ private:
     ForumSummary* forumOf(const QString& communityId);
     ForumArticleItem* find(const QString& articleId);
     ForumArticleItem seedArticle(const QString& communityId, const QString& authorId, const QString& nickname,
-                                 const QString& title, const QString& content, qint64 views, qint64 comments,
+                                 const QString& title, const QString& content, qint64 views,
                                  int daysBack, bool pinned);
 
     QList<ForumSummary> forums_;  // in seed order, one per academy

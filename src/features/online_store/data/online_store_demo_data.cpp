@@ -165,7 +165,8 @@ OnlineStoreReadSurface readSurface(const QString& storeItemId) {
             .title = QStringLiteral("第") + QString::number(i + 1) + QStringLiteral("章 Mock 章节"),
             .content = {.body = chapterTexts()[std::size_t(i % 5)], .wordCount = 800 + 200 * i}});
     }
-    surface.commentCount = 0;
+    // What the seed's comment source shows for the work.
+    surface.commentCount = social::communityMockTopLevelComments(storeItemId);
     surface.fromPackage = false;
     return surface;
 }

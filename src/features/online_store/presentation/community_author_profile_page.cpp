@@ -30,12 +30,14 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -55,6 +57,38 @@ QLabel* plainLabel(const QString& text, const QString& name, QWidget* parent) {
     label->setText(text);
     return label;
 }
+
+// The author's name on one line: as wide as the name when there is room,
+// cut with an ellipsis when there is not, never clipped inside a letter.
+class AuthorNameLabel final : public QLabel {
+public:
+    AuthorNameLabel(QString name, QWidget* parent) : QLabel(parent), full_(std::move(name)) {
+        setTextFormat(Qt::PlainText);
+        setToolTip(full_);
+        setText(full_);
+    }
+    QSize sizeHint() const override {
+        return {fontMetrics().horizontalAdvance(full_) + 2, QLabel::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override { return {40, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        setText(fontMetrics().elidedText(full_, Qt::ElideRight, std::max(0, width())));
+    }
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        // The theme's font arrives after construction.
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+            setText(fontMetrics().elidedText(full_, Qt::ElideRight, std::max(0, width())));
+            updateGeometry();
+        }
+    }
+
+private:
+    QString full_;
+};
 
 QPushButton* smallButton(const QString& text, const QString& name, bool outlined, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -194,11 +228,12 @@ QCoro::Task<void> CommunityAuthorProfilePage::runLoad(QPointer<CommunityAuthorPr
                                                       std::shared_ptr<OnlineStoreRepository> repository,
                                                       QString authorId) {
     std::optional<OnlineStoreAuthorProfile> loaded;
+    std::exception_ptr failure;
     try {
         QCoro::Task<OnlineStoreAuthorProfile> loading = repository->getAuthorProfile(authorId);
         loaded = co_await loading;
     } catch (...) {
-        loaded.reset();
+        failure = std::current_exception();
     }
     if (!page) co_return;
     if (loaded) {
@@ -206,7 +241,7 @@ QCoro::Task<void> CommunityAuthorProfilePage::runLoad(QPointer<CommunityAuthorPr
         spawnReported(runLists(page, repository, loaded->authorId),
                       QStringLiteral("community-author-profile"));
     } else {
-        page->error_ = l10n::AppLocalizations::of().communityAuthorProfileLoadFailed();
+        page->error_ = social::SocialErrorPresenter::present(failure);
     }
     page->loading_ = false;
     page->refresh();
@@ -430,6 +465,7 @@ QCoro::Task<void> CommunityAuthorProfilePage::runCoverChange(QPointer<CommunityA
     const std::optional<QString> url = co_await choosing;
     if (!page || !url) co_return;
     bool applied = false;
+    std::exception_ptr failure;
     if (services.session) {
         try {
             user::UserProfileUpdate update;
@@ -438,12 +474,12 @@ QCoro::Task<void> CommunityAuthorProfilePage::runCoverChange(QPointer<CommunityA
             co_await updating;
             applied = true;
         } catch (...) {
-            applied = false;
+            failure = std::current_exception();
         }
     }
     if (!page) co_return;
     if (!applied) {
-        if (services.snack) services.snack(l10n::AppLocalizations::of().communityAuthorProfileLoadFailed());
+        if (services.snack) services.snack(social::SocialErrorPresenter::line(failure));
         co_return;
     }
     if (page->profile_) page->profile_ = page->profile_->copyWith(*url);
@@ -465,7 +501,6 @@ void CommunityAuthorProfilePage::refresh() {
     trackSlot_ = nullptr;
     tabs_ = nullptr;
     followButton_ = nullptr;
-    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     auto* view = new QWidget(this);
     view->setObjectName(QStringLiteral("community-author-profile-view"));
     auto* column = new QVBoxLayout(view);
@@ -480,9 +515,9 @@ void CommunityAuthorProfilePage::refresh() {
         column->addStretch(1);
     } else if (!profile_) {
         column->addWidget(buildAppBar(false));
-        auto* failed = new OnlineStoreStatePanel(
-            texts.communityRetryTitle(), error_.value_or(QString()), texts.communityRetryAction(),
-            [this] { loadProfile(); }, view);
+        auto* failed = OnlineStoreStatePanel::forFailure(
+            error_.value_or(social::SocialErrorPresenter::present(std::exception_ptr())), [this] { loadProfile(); },
+            services_.loginRequired, view);
         failed->setObjectName(QStringLiteral("community-author-profile-failed"));
         column->addWidget(failed, 1);
     } else {
@@ -686,9 +721,9 @@ QWidget* CommunityAuthorProfilePage::buildHeader() {
     nameColumn->setSpacing(6);
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
-    QLabel* name = plainLabel(profile.authorName, QStringLiteral("community-author-name"), identity);
+    auto* name = new AuthorNameLabel(profile.authorName, identity);
+    name->setObjectName(QStringLiteral("community-author-name"));
     name->setProperty("appText", QStringLiteral("titleLarge"));
-    name->setMinimumWidth(40);
     name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     nameRow->addWidget(name);
     auto* badge = new controls::AppPillLabel(authorBadgeLabel(profile), identity);

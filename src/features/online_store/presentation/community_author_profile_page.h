@@ -5,6 +5,7 @@
 // Listed users can be followed; taps on one user are sent one after another.
 
 #include "features/online_store/domain/online_store_author_profile.h"
+#include "features/social_core/domain/social_error_presenter.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -78,7 +79,7 @@ public:
 
     const std::optional<OnlineStoreAuthorProfile>& profile() const { return profile_; }
     bool isLoading() const { return loading_; }
-    const std::optional<QString>& errorText() const { return error_; }
+    const std::optional<social::SocialErrorNotice>& error() const { return error_; }
     const QList<FollowUserItem>& followers() const { return followers_; }
     const QList<FollowUserItem>& following() const { return following_; }
     const QList<OnlineStoreWorkItem>& favorites() const { return favorites_; }
@@ -156,7 +157,7 @@ private:
     bool loading_ = true;
     bool followBusy_ = false;
     bool started_ = false;
-    std::optional<QString> error_;
+    std::optional<social::SocialErrorNotice> error_;
     QList<FollowUserItem> followers_;
     QList<FollowUserItem> following_;
     QList<OnlineStoreWorkItem> favorites_;

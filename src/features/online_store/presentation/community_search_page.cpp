@@ -1,6 +1,5 @@
 #include "features/online_store/presentation/community_search_page.h"
 
-#include "core/app_error.h"
 #include "core/text.h"
 #include "core/uncaught_failure.h"
 #include "features/community/data/community_repository.h"
@@ -8,6 +7,7 @@
 #include "features/community/domain/community_alliance_card.h"
 #include "features/online_store/data/online_store_repository.h"
 #include "features/online_store/domain/online_store_work_card.h"
+#include "features/online_store/presentation/online_store_state_panel.h"
 #include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_color_scheme.h"
@@ -206,21 +206,6 @@ bool wholeDigits(const QString& query) {
     return digits.match(query).hasMatch();
 }
 
-QString failureText(const std::exception_ptr& error) {
-    QString message;
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppError& failure) {
-        message = failure.message();
-    } catch (const std::exception& failure) {
-        message = QString::fromUtf8(failure.what());
-    } catch (...) {
-        message.clear();
-    }
-    message = text::trimmed(message);
-    return message.isEmpty() ? l10n::AppLocalizations::of().communityRetryTitle() : message;
-}
-
 }  // namespace
 
 CommunitySearchPage::CommunitySearchPage(CommunitySearchPageServices services,
@@ -330,7 +315,7 @@ QCoro::Task<void> CommunitySearchPage::runSearch(QPointer<CommunitySearchPage> p
     if (!page || page->generation_ != generation) co_return;
     page->loading_ = false;
     if (failure) {
-        page->failure_ = failureText(failure);
+        page->failure_ = social::SocialErrorPresenter::present(failure);
         page->works_.clear();
         page->academies_.clear();
         page->numericAuthor_.reset();
@@ -453,7 +438,8 @@ void CommunitySearchPage::buildBody() {
     }
 
     if (failure_) {
-        auto* panel = new CommunitySearchStatePanel(texts.communityRetryTitle(), *failure_, body_);
+        // The button runs the failed search again.
+        auto* panel = OnlineStoreStatePanel::forFailure(*failure_, [this] { doSearch(lastQuery_); }, nullptr, body_);
         panel->setObjectName(QStringLiteral("community-search-failure"));
         column_->addWidget(panel);
         column_->addStretch(1);

@@ -8,6 +8,7 @@
 #include "features/community/domain/community_list_item.h"
 #include "features/online_store/domain/online_store_author_records.h"
 #include "features/online_store/domain/online_store_work_item.h"
+#include "features/social_core/domain/social_error_presenter.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -67,7 +68,7 @@ public:
     bool isLoading() const { return loading_; }
     const QString& lastQuery() const { return lastQuery_; }
     // The failed search's text; none after a search that answered.
-    const std::optional<QString>& failure() const { return failure_; }
+    const std::optional<social::SocialErrorNotice>& failure() const { return failure_; }
     controls::AppBarSearchField* searchField() const { return field_; }
 
     void doSearch(const QString& query);
@@ -103,7 +104,7 @@ private:
     QList<community::CommunityListItem> academies_;
     bool loading_ = false;
     QString lastQuery_;
-    std::optional<QString> failure_;
+    std::optional<social::SocialErrorNotice> failure_;
     int generation_ = 0;
     controls::AppBarSearchField* field_ = nullptr;
     QWidget* clearButton_ = nullptr;

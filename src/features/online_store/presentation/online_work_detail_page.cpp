@@ -5,6 +5,7 @@
 #include "features/online_store/data/online_store_repository.h"
 #include "features/online_store/presentation/online_store_state_panel.h"
 #include "features/online_store/presentation/online_work_chapter_model.h"
+#include "features/social_core/domain/social_error_presenter.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/cards/cover_text_fallback.h"
@@ -295,11 +296,12 @@ QCoro::Task<void> OnlineWorkDetailPage::runLoad(QPointer<OnlineWorkDetailPage> p
                                                 OnlineWorkDetailServices services, QString storeItemId,
                                                 quint64 generation) {
     std::optional<LoadResult> result;
+    std::exception_ptr failure;
     try {
         QCoro::Task<std::optional<LoadResult>> fetching = fetch(page, std::move(services), storeItemId, generation);
         result = co_await fetching;
     } catch (...) {
-        result.reset();
+        failure = std::current_exception();
     }
     // A newer load owns the screen.
     if (loadAbandoned(page, generation)) co_return;
@@ -311,7 +313,7 @@ QCoro::Task<void> OnlineWorkDetailPage::runLoad(QPointer<OnlineWorkDetailPage> p
         page->viewCount_ = result->viewCount;
         page->lastRead_ = result->lastRead;
     } else {
-        page->error_ = detailTexts().workDetailLoadFailed();
+        page->error_ = social::SocialErrorPresenter::present(failure);
     }
     page->loading_ = false;
     page->refresh();
@@ -363,20 +365,21 @@ QCoro::Task<void> OnlineWorkDetailPage::runFollow(QPointer<OnlineWorkDetailPage>
                                                   OnlineWorkDetailServices services,
                                                   OnlineStoreWorkItem item) {
     std::optional<bool> followed;
+    std::exception_ptr failure;
     try {
         QCoro::Task<OnlineStoreWorkItem> writing =
             services.repository->setAuthorFollow(item, !item.isAuthorFollowed);
         const OnlineStoreWorkItem answer = co_await writing;
         followed = answer.isAuthorFollowed;
     } catch (...) {
-        followed.reset();
+        failure = std::current_exception();
     }
     if (!page) co_return;
     page->followBusy_ = false;
     if (followed) page->authorFollowed_ = *followed;
     page->refresh();
     Q_EMIT page->shown();
-    if (!followed && services.snack) services.snack(detailTexts().communityRetryTitle());
+    if (!followed && services.snack) services.snack(social::SocialErrorPresenter::line(failure));
 }
 
 QCoro::Task<void> OnlineWorkDetailPage::runAndReload(QPointer<OnlineWorkDetailPage> page,
@@ -446,9 +449,9 @@ void OnlineWorkDetailPage::refresh() {
         body_->removeWidget(old);
         old->deleteLater();
     } else {
-        auto* failed =
-            new OnlineStoreStatePanel(detailTexts().communityRetryTitle(), error_.value_or(QString()),
-                                      detailTexts().communityRetryAction(), [this] { load(); });
+        auto* failed = OnlineStoreStatePanel::forFailure(
+            error_.value_or(social::SocialErrorPresenter::present(std::exception_ptr())), [this] { load(); },
+            services_.loginRequired);
         failed->setObjectName(QStringLiteral("online-work-detail-failed"));
         body_->insertWidget(1, failed);
         QWidget* old = body_->widget(2);

@@ -9,6 +9,7 @@
 #include "features/comments/domain/comment_target.h"
 #include "features/online_store/domain/online_store_read_surface.h"
 #include "features/online_store/domain/online_work_detail_rules.h"
+#include "features/social_core/domain/social_error_presenter.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -72,7 +73,7 @@ public:
 
     const std::optional<OnlineStoreReadSurface>& surface() const { return surface_; }
     bool isLoading() const { return loading_; }
-    const std::optional<QString>& errorText() const { return error_; }
+    const std::optional<social::SocialErrorNotice>& error() const { return error_; }
     bool isFavorited() const { return favorited_; }
     bool isAuthorFollowed() const { return authorFollowed_; }
     qint64 favoriteCount() const { return favoriteCount_; }
@@ -143,7 +144,7 @@ private:
     QString storeItemId_;
     std::optional<OnlineStoreReadSurface> surface_;
     bool loading_ = true;
-    std::optional<QString> error_;
+    std::optional<social::SocialErrorNotice> error_;
     bool summaryExpanded_ = false;
     bool chaptersExpanded_ = false;
     bool favoriteBusy_ = false;

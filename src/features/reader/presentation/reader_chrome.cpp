@@ -9,6 +9,7 @@
 #include "shared/controls/shared_icon_action_bar_button.h"
 
 #include <QEasingCurve>
+#include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,7 +63,7 @@ protected:
     }
 
 private:
-    void refit() { setText(fontMetrics().elidedText(full_, Qt::ElideRight, std::max(0, width()))); }
+    void refit() { setText(readerChromeFittedText(full_, fontMetrics(), std::max(0, width()))); }
     QString full_;
 };
 
@@ -78,6 +79,24 @@ QString menuStyle(const ReaderColors& colors) {
 }
 
 }  // namespace
+
+QString readerChromeFittedText(const QString& text, const QFontMetrics& metrics, int width) {
+    if (metrics.horizontalAdvance(text) <= width) return text;
+    const QString separator = QStringLiteral(" · ");
+    QStringList parts = text.split(separator);
+    while (parts.size() > 1) {
+        parts.removeLast();
+        const QString shorter = parts.join(separator);
+        if (metrics.horizontalAdvance(shorter) <= width) return shorter;
+    }
+    const QString& first = parts.first();
+    const QString ellipsis(QChar(0x2026));
+    for (qsizetype space = first.lastIndexOf(u' '); space > 0; space = first.lastIndexOf(u' ', space - 1)) {
+        const QString cut = first.left(space).trimmed() + ellipsis;
+        if (metrics.horizontalAdvance(cut) <= width) return cut;
+    }
+    return metrics.elidedText(first, Qt::ElideRight, width);
+}
 
 std::vector<ReaderCommunityMenuAction> readerCommunityMenuActions(const ReaderChromeActions& actions) {
     std::vector<ReaderCommunityMenuAction> items;

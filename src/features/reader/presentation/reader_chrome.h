@@ -25,10 +25,16 @@
 
 class QLabel;
 class QHBoxLayout;
+class QFontMetrics;
 class QGraphicsOpacityEffect;
 class QVariantAnimation;
 
 namespace quillory::reader {
+
+// A bar's one-line text within width: whole " · " parts first ("Online ·
+// Revision 3" keeps "Online"), then whole words with an ellipsis; a single
+// word too long for the width is cut with one.
+QString readerChromeFittedText(const QString& text, const QFontMetrics& metrics, int width);
 
 struct ReaderChromeActions {
     std::function<void()> back;

@@ -68,6 +68,7 @@ struct QuillorySocialClient::Shared {
     std::shared_ptr<const user::UserAuthFeatureConfig> config;
     std::shared_ptr<SocialSession> session;
     std::shared_ptr<SingleShotTimer> timers;
+    SocialClientLimits limits;
     std::unique_ptr<QNetworkAccessManager> network;
     std::shared_ptr<SocialTokenRefresh> refresh;
     bool closed = false;
@@ -139,6 +140,7 @@ struct QuillorySocialClient::Shared {
         // Ends the attempt's connections and timer before the frame goes.
         auto context = std::make_unique<QObject>();
         const auto timedOut = std::make_shared<bool>(false);
+        const auto answered = std::make_shared<bool>(false);
         const auto tooLarge = std::make_shared<bool>(false);
         const auto received = std::make_shared<QByteArray>();
         const QPointer<QNetworkReply> guarded(raw);
@@ -149,7 +151,9 @@ struct QuillorySocialClient::Shared {
                 guarded, [guarded] { if (guarded) guarded->abort(); }, Qt::QueuedConnection);
         };
         const qint64 cap = call.maxBytes;
-        QObject::connect(raw, &QNetworkReply::metaDataChanged, context.get(), [guarded, tooLarge, cap, abortLater] {
+        QObject::connect(raw, &QNetworkReply::metaDataChanged, context.get(),
+                         [guarded, answered, tooLarge, cap, abortLater] {
+            *answered = true;
             const QVariant length = guarded ? guarded->header(QNetworkRequest::ContentLengthHeader) : QVariant();
             if (length.isValid() && length.toLongLong() > cap && !*tooLarge) {
                 *tooLarge = true;
@@ -169,7 +173,16 @@ struct QuillorySocialClient::Shared {
                 abortLater();
             }
         });
-        self->timers->singleShot(kAttemptLimit, context.get(), [guarded, timedOut, abortLater] {
+        if (call.method == SocialMethod::get) {
+            self->timers->singleShot(self->limits.readAnswerWait, context.get(),
+                                     [guarded, answered, timedOut, abortLater] {
+                if (guarded && !guarded->isFinished() && !*answered) {
+                    *timedOut = true;
+                    abortLater();
+                }
+            });
+        }
+        self->timers->singleShot(self->limits.attemptLimit, context.get(), [guarded, timedOut, abortLater] {
             if (guarded && !guarded->isFinished()) {
                 *timedOut = true;
                 abortLater();
@@ -218,8 +231,9 @@ struct QuillorySocialClient::Shared {
         co_return answer;
     }
 
-    // Reads: a status of 500 or more, a time-out or a transport failure is
-    // tried again after 300 ms and 600 ms; the third attempt's outcome stands.
+    // Reads: a status of 500 or more or a transport failure is tried again
+    // after 300 ms and 600 ms; the third attempt's outcome stands. A time-out
+    // is not: the user already waited for it, and the page offers a retry.
     static QCoro::Task<SocialAnswer> read(std::shared_ptr<Shared> self, SocialCall call) {
         for (int attemptNumber = 0;; ++attemptNumber) {
             const bool last = attemptNumber + 1 >= kReadAttempts;
@@ -228,7 +242,7 @@ struct QuillorySocialClient::Shared {
                 QCoro::Task<SocialAnswer> running = attempt(self, call);
                 answer = co_await running;
             } catch (const SocialApiException& error) {
-                if (last || !error.isNetworkError()) throw;
+                if (last || !error.isNetworkError() || error.code() == SocialApiException::kNetworkTimeout) throw;
             }
             if (answer && (answer->status < 500 || last)) co_return std::move(*answer);
             QCoro::Task<void> waiting = delayFor(*self->timers, kFirstRetryWait * (1 << attemptNumber));
@@ -302,11 +316,12 @@ struct QuillorySocialClient::Shared {
 QuillorySocialClient::QuillorySocialClient(std::shared_ptr<const user::UserAuthFeatureConfig> config,
                                            std::shared_ptr<SocialSession> session,
                                            std::shared_ptr<user::UserTokenStore> tokens,
-                                           std::shared_ptr<SingleShotTimer> timers)
+                                           std::shared_ptr<SingleShotTimer> timers, SocialClientLimits limits)
     : shared_(std::make_shared<Shared>()) {
     shared_->config = std::move(config);
     shared_->session = std::move(session);
     shared_->timers = timers ? std::move(timers) : std::make_shared<QtSingleShotTimer>();
+    shared_->limits = limits;
     shared_->network = std::make_unique<QNetworkAccessManager>();
     shared_->refresh = std::make_shared<SocialTokenRefresh>(shared_->config, shared_->session, std::move(tokens),
                                                             shared_->network.get());

@@ -1,7 +1,9 @@
 #pragma once
 // The one HTTP client through which every community-side feature reaches the
 // social service. It sends JSON with the signed-in user's bearer token,
-// limits every attempt to 15 s, retries reads (after 300 and 600 ms), sends
+// limits every attempt to 15 s and a read's wait for the start of its answer
+// to 5 s, retries reads that failed to connect or met a 5xx (after 300 and
+// 600 ms; a read the server left unanswered is not sent again), sends
 // writes once, turns error answers into SocialApiException, and on a 401 to
 // a signed-in user refreshes the token once for all waiting requests and
 // replays each request once.
@@ -44,9 +46,19 @@ namespace quillory::social {
 
 class SocialSession;
 
+// How long the client waits for the server.
+struct SocialClientLimits {
+    // From sending a read until its answer's headers: a server that took the
+    // connection and says nothing fails the read as "network_timeout".
+    std::chrono::milliseconds readAnswerWait{5000};
+    // The whole of any attempt, the body included.
+    std::chrono::milliseconds attemptLimit{15000};
+};
+
 class QuillorySocialClient {
 public:
-    static constexpr std::chrono::milliseconds kAttemptLimit{15000};
+    static constexpr std::chrono::milliseconds kAttemptLimit = SocialClientLimits{}.attemptLimit;
+    static constexpr std::chrono::milliseconds kReadAnswerWait = SocialClientLimits{}.readAnswerWait;
     static constexpr int kReadAttempts = 3;
     static constexpr std::chrono::milliseconds kFirstRetryWait{300};
     static constexpr qint64 kMaxJsonBytes = 8 * 1024 * 1024;
@@ -57,12 +69,13 @@ public:
     QuillorySocialClient(std::shared_ptr<const user::UserAuthFeatureConfig> config,
                          std::shared_ptr<SocialSession> session,
                          std::shared_ptr<user::UserTokenStore> tokens,
-                         std::shared_ptr<SingleShotTimer> timers = nullptr);
+                         std::shared_ptr<SingleShotTimer> timers = nullptr, SocialClientLimits limits = {});
     ~QuillorySocialClient();
     QuillorySocialClient(const QuillorySocialClient&) = delete;
     QuillorySocialClient& operator=(const QuillorySocialClient&) = delete;
 
-    // Up to three attempts. Signed in needed only with requiresAuth.
+    // Up to three attempts, one when the server leaves it unanswered. Signed
+    // in needed only with requiresAuth.
     QCoro::Task<json::Json> getJson(QString path, SocialQueryParameters query = {}, bool requiresAuth = false);
     // The body of a 2xx answer undecoded; any other answer is decoded and
     // thrown as fromResponse. Up to three attempts.

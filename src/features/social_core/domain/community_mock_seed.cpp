@@ -1,5 +1,7 @@
 #include "features/social_core/domain/community_mock_seed.h"
 
+#include <QRegularExpression>
+
 #include <array>
 
 namespace quillory::social {
@@ -104,6 +106,26 @@ QList<CommunityMockWorkSeed> communityMockSeedWorks() {
     QList<CommunityMockWorkSeed> works;
     for (const CommunityMockSeed& seed : communityMockSeeds()) works.append(seed.works);
     return works;
+}
+
+int communityMockTopLevelComments(const QString& targetId) {
+    static const QRegularExpression seedArticle(QStringLiteral("^mock-article-seed-([0-9]+)$"));
+    static const QRegularExpression postedArticle(QStringLiteral("^mock-article-[0-9]+$"));
+    static const QRegularExpression seedWork(QStringLiteral("^seed-store-([0-9]+)-([0-9]+)$"));
+    static const QRegularExpression storefrontWork(QStringLiteral("^store-mock-.+-([0-9]+)$"));
+    if (const QRegularExpressionMatch match = seedArticle.match(targetId); match.hasMatch()) {
+        static constexpr std::array<int, 3> kSeedArticles{3, 2, 4};
+        const int place = match.captured(1).toInt() - 1;
+        return place >= 0 && place < int(kSeedArticles.size()) ? kSeedArticles[std::size_t(place)] : 1;
+    }
+    if (postedArticle.match(targetId).hasMatch()) return 0;
+    if (const QRegularExpressionMatch match = seedWork.match(targetId); match.hasMatch()) {
+        return 1 + (match.captured(1).toInt() + match.captured(2).toInt()) % 3;
+    }
+    if (const QRegularExpressionMatch match = storefrontWork.match(targetId); match.hasMatch()) {
+        return 1 + match.captured(1).toInt() % 3;
+    }
+    return 1;
 }
 
 const QList<CommunityMockCategorySeed>& communityMockCategories() {

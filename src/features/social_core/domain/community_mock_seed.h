@@ -75,4 +75,11 @@ QString communityMockSelfName();
 // The works of all five academies in seed order.
 QList<CommunityMockWorkSeed> communityMockSeedWorks();
 
+// How many top-level comments the seed's comment source gives a target, by
+// its id, so that a count on a card and the thread it opens agree: the seed
+// articles ("mock-article-seed-<n>") and works ("seed-store-<a>-<w>",
+// "store-mock-<genre>-<n>") their own number, an article posted in this run
+// ("mock-article-<n>") none, and anything else (a chapter, a paragraph) one.
+int communityMockTopLevelComments(const QString& targetId);
+
 }  // namespace quillory::social
