@@ -276,7 +276,7 @@ void CashWalletPage::resetLedger(QList<CashLedgerItem> items) {
 
 void CashWalletPage::appendLedgerEntries(const QList<CashLedgerItem>& items) {
     const QString language = l10n::AppLocalizations::of().languageCode();
-    ledgerEntries_.reserve(ledgerEntries_.size() + items.size());
+    // No exact reserve: it would copy every loaded entry on each further page; appends grow geometrically.
     for (const CashLedgerItem& item : items) ledgerEntries_.append(cashLedgerEntry(item, language));
 }
 
