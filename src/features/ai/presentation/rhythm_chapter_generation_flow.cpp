@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/text.h"
+#include "features/ai/domain/writing_output_language.h"
 #include "features/ai/presentation/rhythm_chapter_generation_sheets.h"
 #include "features/ai/presentation/rhythm_node_summary_dialogs.h"
 #include "features/story/application/rhythm_chapter_generation_service.h"
@@ -101,7 +102,12 @@ QCoro::Task<bool> showRhythmChapterGenerationFlow(AiAccessTokenReader tokenReade
     RhythmGenerationAiStep step;
     step.progressTitle = rhythmSummaryText(u"正在生成章节规划"_qs, u"Generating chapter plans"_qs);
     step.prepare = [reference, beat, targets]() -> QCoro::Task<story::SummaryAiPrompt> {
-        co_return story::buildRhythmChapterGenerationPrompt(reference, beat.summary, beat.title, targets);
+        // The book's language, read from the beat and its neighbours, else the app's.
+        const bool english = detectWritingOutputLanguage(beat.title + u'\n' + beat.summary + u'\n' + reference,
+                                                         appWritingOutputLanguage()) == WritingOutputLanguage::english;
+        co_return story::buildRhythmChapterGenerationPrompt(
+            reference, beat.summary, beat.title, targets,
+            english ? story::RhythmPromptLanguage::english : story::RhythmPromptLanguage::chinese);
     };
     step.accept = [&candidates, targets](const QString& reply) {
         candidates = story::parseRhythmChapterGenerationCandidates(reply, targets);

@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/text.h"
+#include "features/ai/domain/writing_output_language.h"
 #include "features/ai/presentation/rhythm_node_summary_dialogs.h"
 #include "features/ai/presentation/rhythm_outline_generation_sheets.h"
 #include "features/story/data/rhythm_tree_mutation_service.h"
@@ -47,8 +48,14 @@ QCoro::Task<void> showRhythmOutlineGenerationFlow(AiAccessTokenReader tokenReade
     step.prepare = [stories, workId, node, wanted]() -> QCoro::Task<story::SummaryAiPrompt> {
         QCoro::Task<database::StoryWork> loading = stories->getWorkOrThrow(workId);
         const database::StoryWork work = co_await loading;
-        const QString kind = node.level == story::RhythmTreeOutlineLevel::book ? u"大节奏"_qs : u"小节奏"_qs;
-        co_return story::buildRhythmAiChildBatchPrompt(wanted, kind, node.summary, node.title, text::trimmed(work.summary));
+        // The book's language, read from its own words, else the app's.
+        const bool english = detectWritingOutputLanguage(node.title + u'\n' + node.summary + u'\n' + work.summary,
+                                                         appWritingOutputLanguage()) == WritingOutputLanguage::english;
+        const bool underBook = node.level == story::RhythmTreeOutlineLevel::book;
+        const QString kind = english ? (underBook ? u"stage"_qs : u"beat"_qs) : (underBook ? u"大节奏"_qs : u"小节奏"_qs);
+        co_return story::buildRhythmAiChildBatchPrompt(
+            wanted, kind, node.summary, node.title, text::trimmed(work.summary),
+            english ? story::RhythmPromptLanguage::english : story::RhythmPromptLanguage::chinese);
     };
     step.accept = [&candidates, wanted](const QString& reply) {
         candidates = story::parseRhythmAiChildBatchCandidates(reply, wanted);

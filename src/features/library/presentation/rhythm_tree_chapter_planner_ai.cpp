@@ -7,6 +7,7 @@
 #include "core/app_error.h"
 #include "core/text.h"
 #include "data/database/app_database.h"
+#include "features/ai/domain/writing_output_language.h"
 #include "features/library/presentation/rhythm_tree_chapter_planner_dialogs.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/domain/rhythm_generation_prompts.h"
@@ -81,11 +82,20 @@ QCoro::Task<void> RhythmTreeChapterPlannerDrawer::proposeChapterOutlines() {
     const auto generate = inputs_.onGenerateOutlines;
     bool failed = false;
     try {
-        QStringList reference;
+        std::vector<database::StoryChapter> referenced;
+        QString bookText = remembered.title + u'\n' + remembered.summary;
         for (const database::StoryChapter& chapter : inRangeChapters()) {
             if (plannerSummaryMissing(chapter)) continue;
-            reference << chapter.title + QStringLiteral("：") + chapter.summary;
-            if (reference.size() == kReferenceChapters) break;
+            referenced.push_back(chapter);
+            bookText += u'\n' + chapter.title + u'\n' + chapter.summary;
+            if (int(referenced.size()) == kReferenceChapters) break;
+        }
+        // The book's language, read from the beat and its chapters, else the app's.
+        const bool english = ai::detectWritingOutputLanguage(bookText, ai::appWritingOutputLanguage()) ==
+                             ai::WritingOutputLanguage::english;
+        QStringList reference;
+        for (const database::StoryChapter& chapter : referenced) {
+            reference << chapter.title + (english ? QStringLiteral(": ") : QStringLiteral("：")) + chapter.summary;
         }
         std::vector<story::RhythmChapterOutlineTarget> outlineTargets;
         std::vector<int> numbers;
@@ -94,7 +104,8 @@ QCoro::Task<void> RhythmTreeChapterPlannerDrawer::proposeChapterOutlines() {
             numbers.push_back(int(chapter.sortOrder) + 1);
         }
         const story::SummaryAiPrompt prompt = story::buildRhythmChapterOutlinePrompt(
-            reference.join(QLatin1Char('\n')), remembered.summary, remembered.title, outlineTargets);
+            reference.join(QLatin1Char('\n')), remembered.summary, remembered.title, outlineTargets,
+            english ? story::RhythmPromptLanguage::english : story::RhythmPromptLanguage::chinese);
         QCoro::Task<QString> asked = generate(prompt);
         const QString answer = co_await asked;
         const std::vector<story::RhythmChapterOutlineCandidate> candidates =

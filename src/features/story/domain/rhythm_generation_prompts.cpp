@@ -58,11 +58,49 @@ std::optional<int> promptsReadNumber(QStringView text) {
 
 QString promptsNumber(int number) { return QString::number(number); }
 
+const QString kPromptsEnglishLine = QStringLiteral("[Output language] Write in English.");
+
+// The full-width bar where the line holds one, so a Chinese reply splits as
+// it always did; else the ASCII bar an English prompt asks for.
+QChar promptsBarOf(QStringView line) { return line.contains(kPromptsBar) ? kPromptsBar : QChar(u'|'); }
+
+SummaryAiPrompt englishProposalPrompt(RhythmAiProposalKind kind, const QString& summary, const QString& title,
+                                      const QString& reference) {
+    QString task;
+    switch (kind) {
+        case RhythmAiProposalKind::optimize:
+            task = QStringLiteral("Improve the current rhythm summary, keeping its facts and intent.");
+            break;
+        case RhythmAiProposalKind::stageBeats:
+            task = QStringLiteral("Design three connected beats for the current stage.");
+            break;
+        case RhythmAiProposalKind::nextBeats:
+            task = QStringLiteral("Continue the current beat with three following plot units of the same level.");
+            break;
+    }
+    SummaryAiPrompt prompt;
+    prompt.system =
+        (kind == RhythmAiProposalKind::optimize
+             ? QStringLiteral("You are a novel editor. Output only a JSON object whose field summary holds only the "
+                              "improved summary of the current rhythm node. Add no unconfirmed facts or world rules, "
+                              "and no Markdown or explanations.\n")
+             : QStringLiteral("You are a novel outline editor. Output only a JSON object whose field summary is 1 to "
+                              "3 lines of text, each strictly \"node name|node summary\", with no numbering, Markdown "
+                              "or other text. A node summary is a plot plan for the author to confirm, not something "
+                              "that has happened.\n")) +
+        kPromptsEnglishLine;
+    prompt.user = QStringLiteral("Task: ") + task + u'\n' + QStringLiteral("Current node: ") + title + u'\n' +
+                  QStringLiteral("Current summary: ") + summary + u'\n' +
+                  QStringLiteral("Reference (plans are not facts that have happened): ") + reference + u'\n' +
+                  QStringLiteral("Do not copy existing children. Output only a summary in the system's format.");
+    return prompt;
+}
+
 }  // namespace
 
 SummaryAiPrompt buildRhythmAiChildBatchPrompt(int count, const QString& kindLabel,
                                               const QString& parentSummary, const QString& parentTitle,
-                                              const QString& reference) {
+                                              const QString& reference, RhythmPromptLanguage language) {
     if (text::isBlank(parentTitle) || text::isBlank(parentSummary)) {
         throw StateError(kRhythmChildParentBlankMessage);
     }
@@ -74,6 +112,26 @@ SummaryAiPrompt buildRhythmAiChildBatchPrompt(int count, const QString& kindLabe
     const QString cutReference = promptsCut(reference, 2400);
     const QString n = promptsNumber(count);
     SummaryAiPrompt prompt;
+    if (language == RhythmPromptLanguage::english) {
+        prompt.system =
+            QStringLiteral("You are a novel outline editor. Output only a JSON object whose field summary is plain "
+                           "text. summary must be exactly ") +
+            n +
+            QStringLiteral(
+                " lines, each \"title|summary\", with no numbering, Markdown, blank lines or other text. A title "
+                "is at most 80 characters, a summary at most 400 characters. A node's summary is a plan for later "
+                "writing, not something that has happened; do not copy existing children.\n") +
+            kPromptsEnglishLine;
+        prompt.user = QStringLiteral("Goal: design ") + n + QStringLiteral(" ") + kindLabel +
+                      QStringLiteral("s in narrative order for \"") + title + QStringLiteral("\".") + u'\n' +
+                      QStringLiteral("Parent summary: ") + summary + u'\n';
+        if (!text::isBlank(cutReference)) {
+            prompt.user += QStringLiteral("Reference (for reference only): ") + cutReference + u'\n';
+        }
+        prompt.user += QStringLiteral("Output exactly ") + n +
+                       QStringLiteral(" lines, each strictly \"title|summary\".");
+        return prompt;
+    }
     prompt.system =
         QStringLiteral("你是小说大纲编辑。仅输出JSON对象，字段summary是纯文本。summary必须严格为 ") + n +
         QStringLiteral(
@@ -109,11 +167,12 @@ std::vector<RhythmAiChildBatchCandidate> parseRhythmAiChildBatchCandidates(const
         if (line.isEmpty()) {
             throw RhythmAiFormatError(QStringLiteral("Generated child count does not match"));
         }
-        const qsizetype bar = line.indexOf(kPromptsBar);
+        const QChar divider = promptsBarOf(line);
+        const qsizetype bar = line.indexOf(divider);
         if (bar <= 0 || bar == line.size() - 1) {
             throw RhythmAiFormatError(QStringLiteral("Each child needs title and summary"));
         }
-        if (line.indexOf(kPromptsBar, bar + 1) >= 0) {
+        if (line.indexOf(divider, bar + 1) >= 0) {
             throw RhythmAiFormatError(QStringLiteral("Each child can only contain one divider"));
         }
         RhythmAiChildBatchCandidate candidate{text::trimmed(QStringView(line).left(bar)),
@@ -134,7 +193,7 @@ std::vector<RhythmAiChildBatchCandidate> parseRhythmAiChildBatchCandidates(const
 
 SummaryAiPrompt buildRhythmChapterGenerationPrompt(
     const QString& reference, const QString& beatSummary, const QString& beatTitle,
-    const std::vector<RhythmChapterGenerationTarget>& targets) {
+    const std::vector<RhythmChapterGenerationTarget>& targets, RhythmPromptLanguage language) {
     if (text::isBlank(beatTitle) || text::isBlank(beatSummary)) {
         throw StateError(kRhythmBeatBlankMessage);
     }
@@ -152,10 +211,17 @@ SummaryAiPrompt buildRhythmChapterGenerationPrompt(
     const QString title = promptsCut(beatTitle, 120);
     const QString summary = promptsCut(beatSummary, 2400);
     const QString cutReference = promptsCut(reference, 2000);
+    const bool english = language == RhythmPromptLanguage::english;
     QStringList slotLines;
     for (const RhythmChapterGenerationTarget& target : targets) {
         const QString existing = target.existingTitle ? text::trimmed(*target.existingTitle) : QString();
-        if (existing.isEmpty()) {
+        if (english) {
+            slotLines << promptsNumber(target.chapterNumber) +
+                             (existing.isEmpty()
+                                  ? QStringLiteral(": new chapter (generate its title and summary)")
+                                  : QStringLiteral(": existing chapter \"") + promptsCut(existing, kPromptsTitleLimit) +
+                                        QStringLiteral("\"; generate only its summary and output the title unchanged"));
+        } else if (existing.isEmpty()) {
             slotLines << promptsNumber(target.chapterNumber) +
                              QStringLiteral("：新章节（需要生成标题与概要）");
         } else {
@@ -165,6 +231,27 @@ SummaryAiPrompt buildRhythmChapterGenerationPrompt(
         }
     }
     SummaryAiPrompt prompt;
+    if (english) {
+        prompt.system =
+            QStringLiteral(
+                "You are a novel chapter planning editor. Output only a JSON object whose field summary is plain "
+                "text. summary must be exactly one line per slot, \"number|chapter title|chapter summary\", with no "
+                "numbering prefix, Markdown, blank lines or other text. Each line holds exactly two \"|\" dividers; "
+                "the numbers must match the given slots, in the same order. A chapter title is at most 80 "
+                "characters, without a \"Chapter X:\" prefix; a summary is at most 600 characters. An existing "
+                "chapter's title must come back unchanged. A chapter plan is a plan for later writing, not "
+                "something that has happened in the text.\n") +
+            kPromptsEnglishLine;
+        prompt.user = QStringLiteral("Selected beat: ") + title + u'\n' + QStringLiteral("Confirmed beat summary: ") +
+                      summary + u'\n' + QStringLiteral("Chapter slots to plan:") + u'\n' + slotLines.join(u'\n') +
+                      u'\n';
+        if (!text::isBlank(cutReference)) {
+            prompt.user += QStringLiteral("Related reference (for reference only): ") + cutReference + u'\n';
+        }
+        prompt.user += QStringLiteral("Output exactly ") + promptsNumber(n) +
+                       QStringLiteral(" lines, each \"number|title|summary\".");
+        return prompt;
+    }
     prompt.system = QStringLiteral(
         "你是小说章节规划编辑。只输出JSON对象，summary是纯文本。summary必须严格为每个槽位一行“章号｜章节标题"
         "｜章节概要”，"
@@ -204,10 +291,11 @@ std::vector<RhythmChapterGenerationCandidate> parseRhythmChapterGenerationCandid
         if (line.isEmpty()) {
             throw RhythmAiFormatError(QStringLiteral("Generated chapter count does not match"));
         }
-        const qsizetype first = line.indexOf(kPromptsBar);
-        const qsizetype second = first < 0 ? -1 : line.indexOf(kPromptsBar, first + 1);
+        const QChar divider = promptsBarOf(line);
+        const qsizetype first = line.indexOf(divider);
+        const qsizetype second = first < 0 ? -1 : line.indexOf(divider, first + 1);
         if (first < 1 || second < first + 2 || second >= line.size() - 1 ||
-            line.indexOf(kPromptsBar, second + 1) >= 0) {
+            line.indexOf(divider, second + 1) >= 0) {
             throw RhythmAiFormatError(QStringLiteral("Each chapter needs number, title and summary"));
         }
         const std::optional<int> number = promptsReadNumber(text::trimmedView(QStringView(line).left(first)));
@@ -235,7 +323,8 @@ std::vector<RhythmChapterGenerationCandidate> parseRhythmChapterGenerationCandid
 
 SummaryAiPrompt buildRhythmChapterOutlinePrompt(const QString& reference, const QString& beatSummary,
                                                 const QString& beatTitle,
-                                                const std::vector<RhythmChapterOutlineTarget>& targets) {
+                                                const std::vector<RhythmChapterOutlineTarget>& targets,
+                                                RhythmPromptLanguage language) {
     if (text::isBlank(beatTitle) || text::isBlank(beatSummary)) {
         throw StateError(kRhythmBeatBlankMessage);
     }
@@ -252,12 +341,31 @@ SummaryAiPrompt buildRhythmChapterOutlinePrompt(const QString& reference, const 
     const QString cutReference = promptsCut(reference, 1600);
     const QString title = promptsCut(beatTitle, 120);
     const QString summary = promptsCut(beatSummary, 2400);
+    const bool english = language == RhythmPromptLanguage::english;
     QStringList targetLines;
     for (const RhythmChapterOutlineTarget& target : targets) {
-        targetLines << promptsNumber(target.chapterNumber) + QStringLiteral("：") +
+        targetLines << promptsNumber(target.chapterNumber) + (english ? QStringLiteral(": ") : QStringLiteral("：")) +
                            promptsCut(target.title, 120);
     }
     SummaryAiPrompt prompt;
+    if (english) {
+        prompt.system =
+            QStringLiteral(
+                "You are a novel chapter planning editor. Output only a JSON object whose field summary is plain "
+                "text. summary must be exactly one line per chapter, \"number|chapter summary\", with no numbering "
+                "prefix, Markdown or blank lines. Write only for the given chapter numbers; add no plot levels and "
+                "do not change chapter titles; plot suggestions are not things that have happened. Each summary "
+                "centres on the main events, changes of characters and foreshadowing, and brings in no fact that "
+                "conflicts with the settled rhythm.\n") +
+            kPromptsEnglishLine;
+        prompt.user = QStringLiteral("Selected beat: ") + title + u'\n' + QStringLiteral("Confirmed beat summary: ") +
+                      summary + u'\n' + QStringLiteral("Chapters to expand (one line each):") + u'\n' +
+                      targetLines.join(u'\n') + u'\n' + QStringLiteral("Related reference (for reference only): ") +
+                      cutReference + u'\n' +
+                      QStringLiteral("Output one chapter summary of at most 600 characters for each chapter above, "
+                                     "in that order.");
+        return prompt;
+    }
     prompt.system = QStringLiteral(
         "你是小说章节规划编辑。只输出JSON对象，summary是纯文本。summary必须严格为每章一行“章号｜章节概要”，"
         "不含序号前缀、Markdown、空行。只为指定章号生成，不增加剧情层级，不改章节标题；剧情建议不是已发生事实"
@@ -285,7 +393,7 @@ std::vector<RhythmChapterOutlineCandidate> parseRhythmChapterOutlineCandidates(
     candidates.reserve(expectedNumbers.size());
     for (std::size_t i = 0; i < expectedNumbers.size(); ++i) {
         const QString& line = lines.at(static_cast<qsizetype>(i));
-        const qsizetype bar = line.indexOf(kPromptsBar);
+        const qsizetype bar = line.indexOf(promptsBarOf(line));
         if (bar < 1) {
             throw RhythmAiFormatError(QStringLiteral("Each suggestion requires a chapter number"));
         }
@@ -302,11 +410,15 @@ std::vector<RhythmChapterOutlineCandidate> parseRhythmChapterOutlineCandidates(
 }
 
 SummaryAiPrompt buildRhythmAiProposalPrompt(RhythmAiProposalKind kind, const QString& summary,
-                                            const QString& title, const QString& reference) {
+                                            const QString& title, const QString& reference,
+                                            RhythmPromptLanguage language) {
     if (text::isBlank(title) || text::isBlank(summary)) {
         throw StateError(kRhythmProposalBlankMessage);
     }
     const QString cutReference = promptsCut(reference, 5000);
+    if (language == RhythmPromptLanguage::english) {
+        return englishProposalPrompt(kind, summary, title, cutReference);
+    }
     QString task;
     switch (kind) {
         case RhythmAiProposalKind::optimize:

@@ -4,7 +4,8 @@
 // "标题｜概要"), titles and summaries for 1 to 5 chapter slots of a beat
 // ("章号｜标题｜概要") and summaries for 1 to 3 existing chapters
 // ("章号｜章节概要"); and the prompt of a proposal about one node. The
-// separator is the full-width bar "｜" only. A parser takes every line or
+// separator is the full-width bar "｜"; an English book's prompts ask for
+// "|", which a line without the full-width bar is split on. A parser takes every line or
 // fails as a whole with RhythmAiFormatError; it never repairs or drops a
 // line. Lengths are UTF-16 code units; a cut never splits a surrogate pair.
 //
@@ -20,6 +21,10 @@
 #include <vector>
 
 namespace quillory::story {
+
+// The language the AI is asked to write in; an English book's prompts carry
+// no Chinese of their own.
+enum class RhythmPromptLanguage { chinese, english };
 
 // A parser's refusal of an AI answer, with an English message.
 class RhythmAiFormatError : public AppError {
@@ -52,18 +57,20 @@ struct RhythmChapterOutlineCandidate {
 // of a stage; nextBeats: three units following a beat.
 enum class RhythmAiProposalKind { optimize, stageBeats, nextBeats };
 
-// kindLabel: "大节奏" under the book, "小节奏" under a stage. A blank parent
+// kindLabel: "大节奏" (an English book: "stage") under the book, "小节奏" ("beat") under a stage. A blank parent
 // title or summary: StateError; a count outside 1..5: StoryArgumentError.
 SummaryAiPrompt buildRhythmAiChildBatchPrompt(int count, const QString& kindLabel,
                                               const QString& parentSummary, const QString& parentTitle,
-                                              const QString& reference);
+                                              const QString& reference,
+                                              RhythmPromptLanguage language = RhythmPromptLanguage::chinese);
 std::vector<RhythmAiChildBatchCandidate> parseRhythmAiChildBatchCandidates(const QString& answer, int count);
 
 // A blank beat title or summary: StateError; 1 to 5 distinct targets
 // numbered from 1, else StoryArgumentError.
 SummaryAiPrompt buildRhythmChapterGenerationPrompt(const QString& reference, const QString& beatSummary,
                                                    const QString& beatTitle,
-                                                   const std::vector<RhythmChapterGenerationTarget>& targets);
+                                                   const std::vector<RhythmChapterGenerationTarget>& targets,
+                                                   RhythmPromptLanguage language = RhythmPromptLanguage::chinese);
 // One line per target, in target order; an existing title comes back unchanged.
 std::vector<RhythmChapterGenerationCandidate> parseRhythmChapterGenerationCandidates(
     const QString& answer, const std::vector<RhythmChapterGenerationTarget>& targets);
@@ -71,14 +78,16 @@ std::vector<RhythmChapterGenerationCandidate> parseRhythmChapterGenerationCandid
 // 1 to 3 distinct targets numbered from 1.
 SummaryAiPrompt buildRhythmChapterOutlinePrompt(const QString& reference, const QString& beatSummary,
                                                 const QString& beatTitle,
-                                                const std::vector<RhythmChapterOutlineTarget>& targets);
+                                                const std::vector<RhythmChapterOutlineTarget>& targets,
+                                                RhythmPromptLanguage language = RhythmPromptLanguage::chinese);
 // Further bars stay in the summary.
 std::vector<RhythmChapterOutlineCandidate> parseRhythmChapterOutlineCandidates(
     const QString& answer, const std::vector<int>& expectedNumbers);
 
 // A blank title or summary: StateError. The answer is shown as it comes.
 SummaryAiPrompt buildRhythmAiProposalPrompt(RhythmAiProposalKind kind, const QString& summary,
-                                            const QString& title, const QString& reference);
+                                            const QString& title, const QString& reference,
+                                            RhythmPromptLanguage language = RhythmPromptLanguage::chinese);
 
 // Messages of the builders.
 inline const QString kRhythmChildParentBlankMessage = QStringLiteral("请先填写本节点的标题和概要");

@@ -71,8 +71,12 @@ private Q_SLOTS:
             << QStringLiteral("开端｜出发") << 2 << QStringLiteral("Generated child count does not match");
         QTest::newRow("two bars") << QStringLiteral("开端｜出发｜多余") << 1
                                   << QStringLiteral("Each child can only contain one divider");
-        QTest::newRow("an ASCII bar")
-            << QStringLiteral("开端|出发") << 1 << QStringLiteral("Each child needs title and summary");
+        // An English prompt asks for the ASCII bar.
+        QTest::newRow("an ASCII bar passes") << QStringLiteral("开端|出发") << 1 << QString();
+        QTest::newRow("two ASCII bars") << QStringLiteral("开端|出发|多余") << 1
+                                        << QStringLiteral("Each child can only contain one divider");
+        QTest::newRow("no bar") << QStringLiteral("开端：出发") << 1
+                                << QStringLiteral("Each child needs title and summary");
         QTest::newRow("a bar first") << QStringLiteral("｜出发") << 1
                                      << QStringLiteral("Each child needs title and summary");
         QTest::newRow("a bar last") << QStringLiteral("开端｜") << 1
