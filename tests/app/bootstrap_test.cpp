@@ -262,7 +262,8 @@ private Q_SLOTS:
         QCOMPARE(desktop->singletonTypeNames(),
                  (QStringList{"PlatformProfile", "PreferenceStore", "AppAssetFolder", "DesktopWorkRouteCache",
                               "AppPackageInfo",
-                              "AppUrlLauncher", "AppClipboardService", "AppSecureStore", "AppDeepLinkService",
+                              "AppUrlLauncher", "AppClipboardService", "AppSecureStore", "DeferredAppSecureStore",
+                              "AppDeepLinkService",
                               "AppDeviceInfoService", "AppFilePicker", "AppToastService", "AppShareService",
                               "PictureGallerySaver", "ProductLinks"}));
         const auto cache = desktop->get<DesktopWorkRouteCache>();

@@ -44,7 +44,7 @@ struct RepositoryRig {
         server.clearRequests();
     }
 
-    // Runs the task to its end, firing the retry waits (never the attempt limits).
+    // Runs the task to its end, firing the retry waits (never the attempt limits or answer waits).
     template <class T>
     T settle(QCoro::Task<T> task) {
         bool done = false;
@@ -63,7 +63,9 @@ struct RepositoryRig {
             QTest::qWait(1);
             auto& pending = session.timers->pending;
             for (std::size_t i = 0; i < pending.size(); ++i) {
-                if (pending[i].delay == social::QuillorySocialClient::kAttemptLimit || !pending[i].context) continue;
+                const bool limit = pending[i].delay == social::QuillorySocialClient::kAttemptLimit ||
+                                   pending[i].delay == social::QuillorySocialClient::kReadAnswerWait;
+                if (limit || !pending[i].context) continue;
                 quillory::test::FakeSingleShotTimer::Pending wait = std::move(pending[i]);
                 pending.erase(pending.begin() + std::ptrdiff_t(i));
                 wait.callback();
