@@ -70,6 +70,21 @@ QString joinedLines(const QStringList& lines) {
     return joined;
 }
 
+// The numbered summaries of the level's parts, with their open threads and key facts.
+QString ladderChildLines(const std::vector<SummaryChildInput>& children, const QString& openThreadsLabel,
+                         const QString& factsLabel, const QString& separator) {
+    QString lines;
+    int number = 1;
+    for (const SummaryChildInput& child : children) {
+        const QString kind = child.functionKind.trimmed();
+        lines += QString::number(number++) + u". "_qs + (kind.isEmpty() ? QString() : u"["_qs + kind + u"] "_qs) +
+                 child.summary.trimmed() + u'\n';
+        if (!child.arcOpenThreads.isEmpty()) lines += openThreadsLabel + child.arcOpenThreads.join(separator) + u'\n';
+        if (!child.facts.isEmpty()) lines += factsLabel + child.facts.join(separator) + u'\n';
+    }
+    return lines;
+}
+
 story::SummaryAiPrompt chineseLadderPrompt(const std::vector<SummaryChildInput>& children, SummaryLadderLevel level,
                                            int targetChars, const QString& title) {
     const QStringList systemLines{
@@ -88,18 +103,7 @@ story::SummaryAiPrompt chineseLadderPrompt(const std::vector<SummaryChildInput>&
     };
     QString user = u"请把下面 "_qs + QString::number(children.size()) + u" 段下级摘要归纳成「"_qs + title +
                    u"」的概要。\n\n【下级摘要】\n"_qs;
-    int number = 1;
-    for (const SummaryChildInput& child : children) {
-        const QString kind = child.functionKind.trimmed();
-        user += QString::number(number++) + u". "_qs + (kind.isEmpty() ? QString() : u"["_qs + kind + u"] "_qs) +
-                child.summary.trimmed() + u'\n';
-        if (!child.arcOpenThreads.isEmpty()) {
-            user += u"   未收线："_qs + child.arcOpenThreads.join(u"；"_qs) + u'\n';
-        }
-        if (!child.facts.isEmpty()) {
-            user += u"   重点事实："_qs + child.facts.join(u"；"_qs) + u'\n';
-        }
-    }
+    user += ladderChildLines(children, u"   未收线："_qs, u"   重点事实："_qs, u"；"_qs);
     return {withoutTrailingSpace(joinedLines(systemLines)), withoutTrailingSpace(user)};
 }
 
@@ -127,18 +131,7 @@ story::SummaryAiPrompt englishLadderPrompt(const std::vector<SummaryChildInput>&
     };
     QString user = u"Summarise the "_qs + QString::number(children.size()) + u" parts below into a summary of \""_qs +
                    title + u"\".\n\n[Parts]\n"_qs;
-    int number = 1;
-    for (const SummaryChildInput& child : children) {
-        const QString kind = child.functionKind.trimmed();
-        user += QString::number(number++) + u". "_qs + (kind.isEmpty() ? QString() : u"["_qs + kind + u"] "_qs) +
-                child.summary.trimmed() + u'\n';
-        if (!child.arcOpenThreads.isEmpty()) {
-            user += u"   Open threads: "_qs + child.arcOpenThreads.join(u"; "_qs) + u'\n';
-        }
-        if (!child.facts.isEmpty()) {
-            user += u"   Key facts: "_qs + child.facts.join(u"; "_qs) + u'\n';
-        }
-    }
+    user += ladderChildLines(children, u"   Open threads: "_qs, u"   Key facts: "_qs, u"; "_qs);
     return {withoutTrailingSpace(joinedLines(systemLines)), withoutTrailingSpace(user)};
 }
 
