@@ -10,6 +10,8 @@
 
 #include <QCoroTask>
 
+#include <memory>
+
 namespace quillory::test {
 
 class HeldDatabase {
@@ -19,15 +21,17 @@ public:
     HeldDatabase& operator=(const HeldDatabase&) = delete;
     ~HeldDatabase() { release(); }
 
-    void release() { latch_.release(); }
+    void release() { latch_->release(); }
 
 private:
-    static QCoro::Task<void> hold(database::AppDatabase& db, Latch& latch) {
-        const auto waiting = [&latch](database::Transaction&) -> QCoro::Task<void> { co_await latch.wait(); };
+    // The latch is shared with the holding frame: released before the
+    // transaction has begun, the body meets it open after this is gone.
+    static QCoro::Task<void> hold(database::AppDatabase& db, std::shared_ptr<Latch> latch) {
+        const auto waiting = [&latch](database::Transaction&) -> QCoro::Task<void> { co_await latch->wait(); };
         co_await db.transaction(waiting);
     }
 
-    Latch latch_;
+    std::shared_ptr<Latch> latch_ = std::make_shared<Latch>();
     QCoro::Task<void> holding_;
 };
 

@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "database_fixture.h"
+#include "held_database.h"
 
 #include "data/database/live_query.h"
 #include "data/database/table_watch.h"
@@ -174,6 +175,17 @@ private Q_SLOTS:
         QCOMPARE(log.size(), 5);
         QVERIFY(log.mid(3).contains(QStringLiteral("committed")));
         QVERIFY(log.mid(3).contains(QStringLiteral("outside count 2")));
+    }
+
+    // A test may let go of its hold before the held transaction has begun
+    // (a busy worker): the hold must not leave the database waiting on it.
+    void aHoldGoneBeforeItsTransactionBeganLetsTheDatabaseGo() {
+        TempDatabase temp;
+        quillory::test::HeldDatabase first(*temp.db);
+        auto second = std::make_unique<quillory::test::HeldDatabase>(*temp.db);
+        second.reset();
+        first.release();
+        QCOMPARE(run(countIn(*temp.db, kWorks)), 0);
     }
 
     void aTransactionYieldsItsBodysValue() {
