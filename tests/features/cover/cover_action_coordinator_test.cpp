@@ -452,6 +452,33 @@ private Q_SLOTS:
         run(operations.onApply(candidateAt(uri)));
         QVERIFY(space.row()->metadataJson.contains(QStringLiteral("\"source\":\"ai\"")));
     }
+
+    // The sheet holding the operations, and the page behind it, may go while
+    // the chosen picture downloads: the choice is still saved.
+    void anApplyOutlivedByItsSheetSavesTheChosenCover() {
+        Space space;
+        test::LocalHttpServer server(test::LocalHttpServer::Transport::tls);
+        const QByteArray picture = png(40, 60);
+        server.route(QStringLiteral("GET"), QStringLiteral("/held.png"), [picture](const test::LocalHttpServer::Request&) {
+            test::LocalHttpServer::Response response;
+            response.contentType = "image/png";
+            response.body = picture;
+            response.ending = test::LocalHttpServer::Ending::heldUntilReleased;
+            return response;
+        });
+        auto coordinator = std::make_unique<cover::CoverActionCoordinator>(space.coordinator());
+        ai::BackendAiService gateway(space.gateway.apiBaseUrl(), [] {
+            return [] () -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }();
+        });
+        auto operations = std::make_unique<cover::CoverAiSheetOperations>(coordinator->sheetOperations(gateway, {}));
+        QCoro::Task<void> applying = operations->onApply(candidateAt(server.baseUrl().toString() + QStringLiteral("/held.png")));
+        QTRY_COMPARE(server.heldCount(), 1);
+        operations.reset();
+        coordinator.reset();
+        server.releaseHeld();
+        run(std::move(applying));
+        QVERIFY(space.row()->metadataJson.contains(QStringLiteral("\"source\":\"ai\"")));
+    }
 };
 
 QUILLORY_TEST_CLASS(CoverActionCoordinatorTest)

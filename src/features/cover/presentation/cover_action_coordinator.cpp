@@ -40,6 +40,52 @@ QWidget* scrollingAiSheet(CoverAiOptionsSheet* sheet, QWidget* context) {
     return scroller;
 }
 
+// The sheet owns its operations and may go while one of them waits, and its
+// closures with it: each runs in a frame of its own that holds what it needs.
+QCoro::Task<ai::CoverImageGeneration> generateCovers(std::shared_ptr<database::AppDatabase> db,
+                                                     ai::BackendAiService* client, ai::CoverPromptInputs inputs,
+                                                     int count, bool drawAuthor, bool excludePeople, QString notes) {
+    const ai::AiPromptConfigStore config(db);
+    QCoro::Task<QString> readingTier = config.loadQualityTier();
+    const QString tier = co_await readingTier;
+    ai::DirectCoverImageGenerator generator(*client);
+    QCoro::Task<ai::CoverImageGeneration> generating =
+        generator.generate(count, drawAuthor, excludePeople, inputs, tier, notes);
+    ai::CoverImageGeneration made = co_await generating;
+    co_return made;
+}
+
+QCoro::Task<std::vector<ai::CoverImageCandidate>> recoverCandidates(ai::BackendAiService* client,
+                                                                   QString operationId) {
+    QCoro::Task<std::optional<nlohmann::ordered_json>> asking = client->fetchCoverImagesByOperation(operationId);
+    std::optional<nlohmann::ordered_json> reply = co_await asking;
+    if (!reply) co_return std::vector<ai::CoverImageCandidate>{};
+    // Its data URIs are read off the event loop, as the generator reads them.
+    QFuture<std::vector<ai::CoverImageCandidate>> parsing = runOnThreadPool<std::vector<ai::CoverImageCandidate>>(
+        [found = std::move(*reply)]() mutable { return ai::CoverImageCandidateParser::parse(std::move(found)); });
+    std::vector<ai::CoverImageCandidate> candidates = co_await parsing;
+    co_return candidates;
+}
+
+QCoro::Task<void> applyCandidate(std::shared_ptr<SingleShotTimer> timers,
+                                 std::shared_ptr<story::StoryWorkspaceRepository> repository, QString workId,
+                                 ai::CoverImageCandidate candidate) {
+    QCoro::Task<QByteArray> downloading = downloadCoverCandidate(std::move(candidate), *timers);
+    const QByteArray picture = co_await downloading;
+    QCoro::Task<void> saving = saveFlatCover(std::move(repository), std::move(workId), picture, QStringLiteral("ai"));
+    co_await saving;
+}
+
+QCoro::Task<void> exportCandidateOriginal(std::shared_ptr<SingleShotTimer> timers, QString workId,
+                                          std::shared_ptr<platform::PictureGallerySaver> saver,
+                                          ai::CoverImageCandidate candidate) {
+    QCoro::Task<QByteArray> downloading = downloadCoverCandidate(std::move(candidate), *timers);
+    const QByteArray picture = co_await downloading;
+    const QString fileName = QStringLiteral("cover_%1_%2.png").arg(workId).arg(QDateTime::currentMSecsSinceEpoch());
+    QCoro::Task<void> exporting = app::exportPngToDeviceImpl(picture, fileName, std::move(saver));
+    co_await exporting;
+}
+
 }  // namespace
 
 CoverActionCoordinator::CoverActionCoordinator(std::shared_ptr<story::StoryWorkspaceRepository> repository,
@@ -169,48 +215,19 @@ CoverAiSheetOperations CoverActionCoordinator::sheetOperations(ai::BackendAiServ
     CoverAiSheetOperations operations;
     const std::shared_ptr<database::AppDatabase> db = repository_->database();
     ai::BackendAiService* client = &gateway;
-    operations.onGenerate = [db, client, inputs](int count, bool drawAuthor, bool excludePeople,
-                                                 QString notes) -> QCoro::Task<ai::CoverImageGeneration> {
-        const ai::AiPromptConfigStore config(db);
-        QCoro::Task<QString> readingTier = config.loadQualityTier();
-        const QString tier = co_await readingTier;
-        ai::DirectCoverImageGenerator generator(*client);
-        QCoro::Task<ai::CoverImageGeneration> generating =
-            generator.generate(count, drawAuthor, excludePeople, inputs, tier, notes);
-        ai::CoverImageGeneration made = co_await generating;
-        co_return made;
+    operations.onGenerate = [db, client, inputs](int count, bool drawAuthor, bool excludePeople, QString notes) {
+        return generateCovers(db, client, inputs, count, drawAuthor, excludePeople, std::move(notes));
     };
-    operations.onApply = [this](ai::CoverImageCandidate candidate) -> QCoro::Task<void> {
-        QCoro::Task<QByteArray> downloading = downloadCoverCandidate(std::move(candidate));
-        const QByteArray picture = co_await downloading;
-        QCoro::Task<void> saving = saveFlatCoverOf(picture, QStringLiteral("ai"));
-        co_await saving;
+    const std::shared_ptr<SingleShotTimer> timers = services_.downloadTimers;
+    operations.onApply = [timers, repository = repository_, workId = workId_](ai::CoverImageCandidate candidate) {
+        return applyCandidate(timers, repository, workId, std::move(candidate));
     };
-    operations.onRecover = [client](QString operationId) -> QCoro::Task<std::vector<ai::CoverImageCandidate>> {
-        QCoro::Task<std::optional<nlohmann::ordered_json>> asking = client->fetchCoverImagesByOperation(operationId);
-        std::optional<nlohmann::ordered_json> reply = co_await asking;
-        if (!reply) co_return std::vector<ai::CoverImageCandidate>{};
-        // Its data URIs are read off the event loop, as the generator reads them.
-        QFuture<std::vector<ai::CoverImageCandidate>> parsing = runOnThreadPool<std::vector<ai::CoverImageCandidate>>(
-            [found = std::move(*reply)]() mutable { return ai::CoverImageCandidateParser::parse(std::move(found)); });
-        std::vector<ai::CoverImageCandidate> candidates = co_await parsing;
-        co_return candidates;
-    };
-    operations.onSaveOriginal = [this](ai::CoverImageCandidate candidate) -> QCoro::Task<void> {
-        QCoro::Task<QByteArray> downloading = downloadCoverCandidate(std::move(candidate));
-        const QByteArray picture = co_await downloading;
-        const QString fileName = QStringLiteral("cover_%1_%2.png").arg(workId_).arg(QDateTime::currentMSecsSinceEpoch());
-        QCoro::Task<void> exporting = app::exportPngToDeviceImpl(picture, fileName, services_.gallerySaver);
-        co_await exporting;
+    operations.onRecover = [client](QString operationId) { return recoverCandidates(client, std::move(operationId)); };
+    operations.onSaveOriginal = [timers, workId = workId_,
+                                 saver = services_.gallerySaver](ai::CoverImageCandidate candidate) {
+        return exportCandidateOriginal(timers, workId, saver, std::move(candidate));
     };
     return operations;
-}
-
-QCoro::Task<QByteArray> CoverActionCoordinator::downloadCoverCandidate(ai::CoverImageCandidate candidate) const {
-    const std::shared_ptr<SingleShotTimer> timers = services_.downloadTimers;
-    QCoro::Task<QByteArray> downloading = cover::downloadCoverCandidate(std::move(candidate), *timers);
-    QByteArray picture = co_await downloading;
-    co_return picture;
 }
 
 QCoro::Task<void> CoverActionCoordinator::saveFlatCoverOf(QByteArray picture, QString source) const {

@@ -83,8 +83,6 @@ public:
     // The AI cover flow; completes when its sheet has closed.
     QCoro::Task<void> openAi(QWidget* context, bool desktopDialog = false);
 
-    // The candidate's full picture.
-    QCoro::Task<QByteArray> downloadCoverCandidate(ai::CoverImageCandidate candidate) const;
     QCoro::Task<void> saveFlatCoverOf(QByteArray picture, QString source) const;
     // The sheet's four operations over one opening's gateway client and prompt inputs.
     CoverAiSheetOperations sheetOperations(ai::BackendAiService& gateway, ai::CoverPromptInputs inputs) const;
