@@ -262,6 +262,29 @@ private Q_SLOTS:
         QCOMPARE(body.rhythmWorkspace()->selectedNodeId(), std::optional<QString>(made->id));
     }
 
+    // The page may close between making a new node and naming it: the node is
+    // still named.
+    void aNodeMadeAsThePageClosesIsStillNamed() {
+        Outline outline;
+        LibraryGraphDetailBody& body = outline.show();
+        const std::size_t before = outline.nodes(kBeat).size();
+        body.setSelectedNodeId(outline.first(kBeat).id);
+        QCoro::Task<void> creating = body.createRhythmNode(false);
+        app::AppPanelLayer* layer = outline.panel();
+        QVERIFY(layer != nullptr);
+        // The first write's news closes the page.
+        QObject::connect(outline.workspace->database().get(), &database::AppDatabase::tablesChanged,
+                         outline.workspace->database().get(), [&outline] { outline.body.reset(); });
+        submitNodeSheet(layer, QStringLiteral("Night market"), QStringLiteral("Lanterns go out."));
+        run(std::move(creating));
+        QVERIFY(!outline.body);
+        QTRY_COMPARE(outline.nodes(kBeat).size(), before + 1);
+        const std::vector<database::StoryGraphNode> beats = outline.nodes(kBeat);
+        QVERIFY(std::any_of(beats.begin(), beats.end(), [&outline](const database::StoryGraphNode& beat) {
+            return outline.block(beat).title == QStringLiteral("Night market");
+        }));
+    }
+
     void editing_data() {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("title");

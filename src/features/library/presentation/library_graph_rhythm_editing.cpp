@@ -202,8 +202,11 @@ QCoro::Task<void> LibraryGraphDetailBody::createRhythmNode(bool asChild) {
     if (self.isNull() || !answer) co_return;
     const RhythmNodeSheetResult texts = *answer;
     // Two steps: a failed rename leaves the new node with its default name and range.
-    RhythmMutation create = [self, nodeId, asChild, texts]() -> QCoro::Task<std::optional<database::StoryGraphNode>> {
-        story::RhythmTreeMutationService& service = self->rhythmMutationService();
+    // The page may close between them, so the steps' service is this frame's own.
+    const std::shared_ptr<story::StoryRepository> repository = inputs_.repository;
+    RhythmMutation create = [repository, nodeId, asChild,
+                             texts]() -> QCoro::Task<std::optional<database::StoryGraphNode>> {
+        story::RhythmTreeMutationService service(repository->sharedDatabase(), *repository);
         std::optional<database::StoryGraphNode> made;
         if (asChild) {
             QCoro::Task<database::StoryGraphNode> creating = service.createChildNode(nodeId);
