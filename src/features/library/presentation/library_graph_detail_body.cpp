@@ -319,10 +319,9 @@ story::RhythmTreeWorkspaceInputs LibraryGraphDetailBody::rhythmInputs() {
         if (self.isNull()) co_return false;
         self->setSelectedNodeId(node.id);
         const QString nodeId = node.id;
-        RhythmMutation update = [self, nodeId, title, summary,
+        RhythmMutation update = [service = self->rhythmMutationService(), nodeId, title, summary,
                                  content]() -> QCoro::Task<std::optional<database::StoryGraphNode>> {
-            QCoro::Task<database::StoryGraphNode> saving =
-                self->rhythmMutationService().updateNode(nodeId, title, summary, content);
+            QCoro::Task<database::StoryGraphNode> saving = service->updateNode(nodeId, title, summary, content);
             co_return co_await saving;
         };
         QCoro::Task<bool> running = self->runRhythmMutation(std::move(update));

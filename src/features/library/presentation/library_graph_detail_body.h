@@ -266,7 +266,8 @@ private:
     void showMessage(const QString& text) const;
     void showSelectNodeHint() const;
     QString pictureFileName() const;
-    story::RhythmTreeMutationService& rhythmMutationService();
+    // Shared with the mutations under way: the page may close before they end.
+    std::shared_ptr<story::RhythmTreeMutationService> rhythmMutationService();
     QCoro::Task<bool> confirmRhythmMove();
     void notifyRhythmMinorPlannerChanged();
     QString nodeName(const QString& id) const;
@@ -294,7 +295,7 @@ private:
     std::optional<QString> selectedNodeId_;
     QWidget* content_ = nullptr;
     story::RhythmTreeWorkspace* workspace_ = nullptr;
-    std::unique_ptr<story::RhythmTreeMutationService> rhythmMutationService_;
+    std::shared_ptr<story::RhythmTreeMutationService> rhythmMutationService_;
     std::optional<QString> plannerNodeId_;
     story_bible::WorldWorkspaceController worldController_;
     story::BondRelationshipWorkspaceController bondController_;

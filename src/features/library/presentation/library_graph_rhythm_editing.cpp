@@ -83,13 +83,13 @@ QCoro::Task<void> afterPostedEvents() {
 
 }  // namespace
 
-story::RhythmTreeMutationService& LibraryGraphDetailBody::rhythmMutationService() {
+std::shared_ptr<story::RhythmTreeMutationService> LibraryGraphDetailBody::rhythmMutationService() {
     if (!rhythmMutationService_) {
         story::StoryRepository& repository = *inputs_.repository;
         rhythmMutationService_ =
-            std::make_unique<story::RhythmTreeMutationService>(repository.sharedDatabase(), repository);
+            std::make_shared<story::RhythmTreeMutationService>(repository.sharedDatabase(), repository);
     }
-    return *rhythmMutationService_;
+    return rhythmMutationService_;
 }
 
 
@@ -202,20 +202,18 @@ QCoro::Task<void> LibraryGraphDetailBody::createRhythmNode(bool asChild) {
     if (self.isNull() || !answer) co_return;
     const RhythmNodeSheetResult texts = *answer;
     // Two steps: a failed rename leaves the new node with its default name and range.
-    // The page may close between them, so the steps' service is this frame's own.
-    const std::shared_ptr<story::StoryRepository> repository = inputs_.repository;
-    RhythmMutation create = [repository, nodeId, asChild,
+    // The page may close between them; the mutation holds its service.
+    RhythmMutation create = [service = rhythmMutationService(), nodeId, asChild,
                              texts]() -> QCoro::Task<std::optional<database::StoryGraphNode>> {
-        story::RhythmTreeMutationService service(repository->sharedDatabase(), *repository);
         std::optional<database::StoryGraphNode> made;
         if (asChild) {
-            QCoro::Task<database::StoryGraphNode> creating = service.createChildNode(nodeId);
+            QCoro::Task<database::StoryGraphNode> creating = service->createChildNode(nodeId);
             made = co_await creating;
         } else {
-            QCoro::Task<database::StoryGraphNode> creating = service.createSiblingNode(nodeId);
+            QCoro::Task<database::StoryGraphNode> creating = service->createSiblingNode(nodeId);
             made = co_await creating;
         }
-        QCoro::Task<database::StoryGraphNode> naming = service.updateNode(made->id, texts.title, texts.summary);
+        QCoro::Task<database::StoryGraphNode> naming = service->updateNode(made->id, texts.title, texts.summary);
         co_return co_await naming;
     };
     QCoro::Task<bool> running = runRhythmMutation(std::move(create));
@@ -242,9 +240,9 @@ QCoro::Task<void> LibraryGraphDetailBody::editRhythmNode(database::StoryGraphNod
     if (self.isNull() || !answer) co_return;
     const RhythmNodeSheetResult texts = *answer;
     const QString nodeId = node.id;
-    RhythmMutation update = [self, nodeId, texts]() -> QCoro::Task<std::optional<database::StoryGraphNode>> {
-        QCoro::Task<database::StoryGraphNode> saving =
-            self->rhythmMutationService().updateNode(nodeId, texts.title, texts.summary);
+    RhythmMutation update = [service = rhythmMutationService(), nodeId,
+                             texts]() -> QCoro::Task<std::optional<database::StoryGraphNode>> {
+        QCoro::Task<database::StoryGraphNode> saving = service->updateNode(nodeId, texts.title, texts.summary);
         co_return co_await saving;
     };
     QCoro::Task<bool> running = runRhythmMutation(std::move(update));
@@ -275,8 +273,9 @@ QCoro::Task<void> LibraryGraphDetailBody::reorderRhythmNode(database::StoryGraph
     const bool confirmed = co_await asking;
     if (!confirmed || self.isNull()) co_return;
     const QString nodeId = node.id;
-    RhythmMutation move = [self, nodeId, index]() -> QCoro::Task<std::optional<database::StoryGraphNode>> {
-        QCoro::Task<database::StoryGraphNode> moving = self->rhythmMutationService().moveSiblingToIndex(nodeId, index);
+    RhythmMutation move = [service = rhythmMutationService(), nodeId,
+                           index]() -> QCoro::Task<std::optional<database::StoryGraphNode>> {
+        QCoro::Task<database::StoryGraphNode> moving = service->moveSiblingToIndex(nodeId, index);
         co_return co_await moving;
     };
     QCoro::Task<bool> running = runRhythmMutation(std::move(move));
@@ -298,8 +297,9 @@ QCoro::Task<void> LibraryGraphDetailBody::confirmDeleteRhythmNode() {
     const bool yes = co_await asking;
     if (!yes || self.isNull() || !selectedNodeId_) co_return;
     const QString nodeId = *selectedNodeId_;
-    RhythmMutation remove = [self, nodeId]() -> QCoro::Task<std::optional<database::StoryGraphNode>> {
-        QCoro::Task<void> deleting = self->rhythmMutationService().deleteNode(nodeId);
+    RhythmMutation remove = [service = rhythmMutationService(),
+                             nodeId]() -> QCoro::Task<std::optional<database::StoryGraphNode>> {
+        QCoro::Task<void> deleting = service->deleteNode(nodeId);
         co_await deleting;
         co_return std::nullopt;
     };
