@@ -1,15 +1,17 @@
 // The cash wallet's ledger loaded to 10,000 entries over two years (500
-// pages of 20 from the local fake account server): the event-loop time of
-// each further page from its request to the page laid out and drawn again, a
+// pages of 20 from the local fake account server): each further page from
+// its reply's arrival to the page laid out and drawn again, a
 // filter change over all of them with the month groups made and drawn again, and one
 // scrolled frame of the page.
 
 #include "bench_percentiles.h"
 #include "bench_support.h"
+#include "bench_wait.h"
 #include "../tests/features/wallet/wallet_page_rig.h"
 
 #include "features/wallet/presentation/cash_wallet_page.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -47,14 +49,23 @@ void BM_CashLedgerLoadedTo10000(benchmark::State& state) {
             state.SkipWithError("the first ledger page did not arrive");
             return;
         }
-        // Request and local reply included: an upper bound of the append's event-loop time.
+        // From the reply's arrival (the page's first rows inserted) to the page laid out and drawn again.
+        auto* scroll = page.findChild<QAbstractScrollArea*>(QStringLiteral("cash-wallet-scroll"));
+        auto* view = qobject_cast<QAbstractItemView*>(scroll);
+        if (view == nullptr) {
+            state.SkipWithError("the ledger is not one list");
+            return;
+        }
         std::vector<double> appends;
+        QElapsedTimer append;
+        QObject::connect(view->model(), &QAbstractItemModel::rowsAboutToBeInserted, &page, [&append] {
+            if (!append.isValid()) append.start();
+        });
         while (page.ledger().size() < 10000 && page.ledgerHasMore()) {
             const qsizetype before = page.ledger().size();
-            QElapsedTimer append;
-            append.start();
+            append.invalidate();
             QCoro::Task<void> loading = page.loadMore();
-            if (!QTest::qWaitFor([&] { return page.ledger().size() > before; }, 10000)) break;
+            if (!bench::waitUntil([&] { return page.ledger().size() > before; })) break;
             drawnAgain(page);
             appends.push_back(double(append.nsecsElapsed()) / 1e6);
         }
@@ -68,7 +79,6 @@ void BM_CashLedgerLoadedTo10000(benchmark::State& state) {
             filters.push_back(double(change.nsecsElapsed()) / 1e6);
         }
         std::vector<double> frames;
-        auto* scroll = page.findChild<QAbstractScrollArea*>(QStringLiteral("cash-wallet-scroll"));
         QScrollBar* bar = scroll->verticalScrollBar();
         bar->setValue(0);
         for (int i = 0; i < 200; ++i) {
