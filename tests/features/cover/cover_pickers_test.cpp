@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QSlider>
 
 using namespace quillory;
@@ -191,8 +190,8 @@ private Q_SLOTS:
                                                [&chosen](const CoverFontItem& font) { chosen << font.id; },
                                                panelColors());
         shown.place(sheet);
-        QSignalSpy listed(sheet, &CoverFontSwiperSheet::fontsListed);
-        QVERIFY(listed.wait());
+        // The fonts may be listed while the window is exposed: waited for as a state.
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->fonts().isEmpty(), 30000);
         QStringList order;
         for (const CoverFontItem& font : sheet->fonts()) order << font.id;
         QCOMPARE(order, (QStringList{"system-default", "wenkai", "qingsong", "alpha", "zeta"}));
