@@ -1,5 +1,7 @@
 #include "shared/cards/shared_work_card_list.h"
 
+#include "shared/appearance/app_icon.h"
+#include "shared/appearance/app_icon_role.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_grid_metrics.h"
 #include "shared/cards/card_tap_surface.h"
@@ -7,6 +9,7 @@
 #include "shared/cards/elided_label.h"
 #include "shared/cards/shared_default_work_cover.h"
 #include "core/text.h"
+#include "l10n/localized_text.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -366,12 +369,14 @@ private:
     qsizetype unbuilt_ = 0;
 };
 
-QToolButton* iconButton(const QString& glyph, const QString& tooltip, const QColor& colour, QWidget* parent) {
+// The icon font's glyph in the card's colour; the tooltip names the action in the interface language.
+QToolButton* iconButton(appearance::AppIconRole role, const char* tooltipKey, const QColor& colour, QWidget* parent) {
     auto* button = new QToolButton(parent);
-    button->setText(glyph);
-    button->setToolTip(tooltip);
+    button->setIcon(appearance::AppIcon::icon(role, colour, 20));
+    button->setIconSize(QSize(20, 20));
+    button->setToolTip(l10n::textOf(QLatin1String(tooltipKey)));
+    button->setAccessibleName(button->toolTip());
     button->setAutoRaise(true);
-    button->setStyleSheet(QStringLiteral("color: %1").arg(colour.name(QColor::HexArgb)));
     return button;
 }
 
@@ -458,19 +463,21 @@ public:
             buttons->setSpacing(0);
             if (options.onToggleCollect) {
                 QToolButton* collect =
-                    data.isCollected ? iconButton(QStringLiteral("♥"), QStringLiteral("取消收藏"), scheme.primary, this)
-                                     : iconButton(QStringLiteral("♡"), QStringLiteral("收藏"), scheme.onSurfaceVariant,
-                                                  this);
+                    data.isCollected
+                        ? iconButton(appearance::AppIconRole::favorite, "readerRemoveFavorite", scheme.primary, this)
+                        : iconButton(appearance::AppIconRole::favoriteBorder, "readerAddFavorite",
+                                     scheme.onSurfaceVariant, this);
                 collect->setObjectName(QStringLiteral("collectButton"));
                 QObject::connect(collect, &QToolButton::clicked, this,
                                  [callback = options.onToggleCollect, data] { callback(data); });
                 buttons->addWidget(collect);
             }
             if (options.onToggleFollow) {
-                QToolButton* follow = data.isAuthorFollowed
-                                          ? iconButton(QStringLiteral("−"), QStringLiteral("取消关注"), scheme.primary, this)
-                                          : iconButton(QStringLiteral("+"), QStringLiteral("关注作者"),
-                                                       scheme.onSurfaceVariant, this);
+                QToolButton* follow =
+                    data.isAuthorFollowed
+                        ? iconButton(appearance::AppIconRole::personRemove, "readerUnfollowAuthor", scheme.primary, this)
+                        : iconButton(appearance::AppIconRole::personAdd, "readerFollowAuthor", scheme.onSurfaceVariant,
+                                     this);
                 follow->setObjectName(QStringLiteral("followButton"));
                 QObject::connect(follow, &QToolButton::clicked, this,
                                  [callback = options.onToggleFollow, data] { callback(data); });

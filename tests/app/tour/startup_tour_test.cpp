@@ -643,6 +643,40 @@ private:
         QTRY_VERIFY(test::TourProduct::panelGone(panel));
     }
 
+    // The seed's author with the longest pen name, whose name is elided on the profile, and that
+    // author's work with the longest title, whose text cover keeps the title above the author's line.
+    void showLongNameAndTextCover(test::TourProduct& product, const QString& prefix) {
+        QWidget& window = product.window();
+        product.root().router()->push(QStringLiteral("/community-author/seed-author-4-3"));
+        online_store::CommunityAuthorProfilePage* profile = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((profile = product.find<online_store::CommunityAuthorProfilePage>(
+                                      QStringLiteral("community-author-profile-page"))) != nullptr &&
+                                     profile->profile().has_value() && !profile->profile()->works.empty(),
+                                 15000);
+        QVERIFY(profile->profile()->authorName.size() > 15);
+        QTRY_VERIFY(product.pagesAtRest());
+        QString seen = product.step(window, prefix + QStringLiteral("-author-profile-long-name"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        const online_store::OnlineStoreWorkItem& work = profile->profile()->works.front();
+        const QString workId = work.storeItemId.value_or(work.id);
+        product.root().router()->push(QStringLiteral("/work/") + workId);
+        online_store::OnlineWorkDetailPage* detail = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((detail = product.find<online_store::OnlineWorkDetailPage>(
+                                      QStringLiteral("online-work-detail-page"))) != nullptr &&
+                                     detail->isVisible() && !detail->isLoading() && detail->surface().has_value(),
+                                 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        seen = product.step(window, prefix + QStringLiteral("-work-detail-text-cover"));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        const QPointer<QWidget> shownDetail(detail);
+        QVERIFY(product.root().router()->pop());
+        QTRY_VERIFY(shownDetail.isNull() || !shownDetail->isVisibleTo(&window));
+        const QPointer<QWidget> shownProfile(profile);
+        QVERIFY(product.root().router()->pop());
+        QTRY_VERIFY(shownProfile.isNull() || !shownProfile->isVisibleTo(&window));
+        QTRY_VERIFY(product.pagesAtRest());
+    }
+
     // The community search from its palette commands, in the academy panel, over the development
     // seed: the academies, then the works.
     void showCommunitySearch(test::TourProduct& product) {
@@ -1870,6 +1904,8 @@ private Q_SLOTS:
             QTRY_VERIFY(shownProfile.isNull() || !shownProfile->isVisibleTo(&window));
             QTRY_VERIFY(product.pagesAtRest());
         }
+        showLongNameAndTextCover(product, QString::number(number++));
+        if (QTest::currentTestFailed()) return;
 
         // An academy's review queue by its link, signed out: it asks for sign-in.
         {
@@ -2607,6 +2643,8 @@ private Q_SLOTS:
         showAcademyPage(product);
         if (QTest::currentTestFailed()) return;
         showCommunitySearch(product);
+        if (QTest::currentTestFailed()) return;
+        showLongNameAndTextCover(product, QStringLiteral("06y"));
         if (QTest::currentTestFailed()) return;
         showReadingHome(product);
     }

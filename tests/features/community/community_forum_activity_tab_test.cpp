@@ -8,9 +8,14 @@
 #include "task_runner.h"
 
 #include "core/clock.h"
+#include "features/comments/data/remote_social_comment_repository.h"
+#include "features/comments/presentation/comment_panel.h"
+#include "features/community/application/forum_comment_counts.h"
+#include "features/community/data/quillory_community_repository.h"
 #include "features/community/data/quillory_forum_repository.h"
 #include "features/community/presentation/community_forum_activity_tab.h"
 #include "features/community/presentation/forum_article_card_delegate.h"
+#include "features/community/presentation/forum_article_detail_page.h"
 #include "features/social_core/data/quillory_social_client.h"
 #include "features/social_core/domain/social_mock_mode.h"
 #include "features/user/application/user_session_controller.h"
@@ -22,6 +27,8 @@
 #include <QBuffer>
 #include <QListView>
 #include <QNetworkAccessManager>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 
@@ -98,6 +105,7 @@ struct ForumTabRig {
         };
         services.clock = clock;
         services.imageLoader = imageLoader;
+        services.commentCounts = commentCounts;
         tab = std::make_unique<CommunityForumActivityTab>(std::move(services), communityId,
                                                           QStringLiteral("星河书院"), permissions);
         tab->resize(420, 900);
@@ -122,8 +130,47 @@ struct ForumTabRig {
     std::vector<ForumArticleDraft> edited;
     QString title;
     std::shared_ptr<images::ImageLoader> imageLoader;
+    std::shared_ptr<ForumCommentCounts> commentCounts;
     std::unique_ptr<CommunityForumActivityTab> tab;
 };
+
+// A server whose article list keeps the count it had, while each article's thread keeps what is posted to it.
+struct ThreadServer {
+    explicit ThreadServer(ForumTabRig& rig) {
+        rig.server.respond(QStringLiteral("GET"), QStringLiteral("/social/forum/articles/:id"),
+                           [](const FakeSocialServer::Request& request, int) {
+                               const QByteArray id = request.parameters.value(QStringLiteral("id")).toUtf8();
+                               return FakeSocialServer::item(articleJson(id.constData(), "u2"));
+                           });
+        rig.server.respond(QStringLiteral("GET"), QStringLiteral("/community/:id/policy-snapshot"),
+                           [](const FakeSocialServer::Request&, int) {
+                               return FakeSocialServer::ok({{"actor", {{"userId", "u1"}}}, {"permissions", json::Json::object()}});
+                           });
+        rig.server.respond(QStringLiteral("POST"), QStringLiteral("/social/comment/comments/query"),
+                           [this](const FakeSocialServer::Request&, int) {
+                               return FakeSocialServer::items(thread, qint64(thread.size()), 1, 20);
+                           });
+        rig.server.respond(
+            QStringLiteral("POST"), QStringLiteral("/social/comment/comments"),
+            [this](const FakeSocialServer::Request& request, int) {
+                json::Json comment{{"id", "k" + std::to_string(thread.size() + 1)},
+                                   {"content", request.body.value("content", std::string())},
+                                   {"user", {{"id", "u1"}, {"nickname", "读者"}}}};
+                thread.push_back(comment);
+                return FakeSocialServer::item(comment);
+            },
+            FakeSocialServer::Access::signedIn);
+    }
+
+    json::Json thread = json::Json::array();
+};
+
+qint64 cardCommentCount(const CommunityForumActivityTab& tab, const QString& articleId) {
+    for (const ForumArticleItem& article : tab.visibleArticles()) {
+        if (article.id == articleId) return article.commentCount;
+    }
+    return -1;
+}
 
 QByteArray facePng() {
     QImage face(64, 64, QImage::Format_RGB32);
@@ -314,6 +361,48 @@ private Q_SLOTS:
         QVERIFY(empty->height() >= empty->findChild<QLabel*>(QStringLiteral("community-state-title"))->sizeHint().height());
         QVERIFY(rig.tab->findChild<QWidget*>(QStringLiteral("community-forum-filters"))->isVisibleTo(rig.tab.get()));
         QVERIFY(rig.tab->findChild<QWidget*>(QStringLiteral("community-forum-filter-2"))->isVisibleTo(rig.tab.get()));
+    }
+
+    // The list below the article takes its thread's count at once, and keeps it when it reloads from a
+    // server whose list still has the old count.
+    void aCommentPostedOnTheArticleRaisesItsCard() {
+        ForumTabRig rig;
+        rig.articles = json::Json::array({articleJson("a1", "u2")});
+        rig.commentCounts = std::make_shared<ForumCommentCounts>();
+        ThreadServer threads(rig);
+        rig.server.signIn(*rig.session.controller, QStringLiteral("u1"));
+        rig.open();
+        QVERIFY(rig.settle());
+        QCOMPARE(cardCommentCount(*rig.tab, QStringLiteral("a1")), qint64(0));
+        rig.tab->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.tab.get()));
+        QListView* cards = rig.tab->cards();
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {},
+                          cards->visualRect(cards->model()->index(0, 0)).center());
+        QCOMPARE(rig.pushed, QStringList{QStringLiteral("community-forum-article a1 ")});
+
+        ForumArticleDetailServices services;
+        services.forum = rig.repository;
+        services.communities = std::make_shared<QuilloryCommunityRepository>(rig.client, social::SocialMockMode{false});
+        services.comments = std::make_shared<comments::RemoteSocialCommentRepository>(rig.client);
+        services.userId = [] { return std::optional<QString>(QStringLiteral("u1")); };
+        services.commentCounts = rig.commentCounts;
+        ForumArticleDetailPage detail(std::move(services), QStringLiteral("a1"), QStringLiteral("c1"),
+                                      QStringLiteral("f1"));
+        comments::CommentPanel* thread = nullptr;
+        QTRY_VERIFY((thread = detail.thread()) != nullptr && !thread->isLoading());
+        const QSignalSpy reloads(rig.tab.get(), &CommunityForumActivityTab::settled);
+        thread->findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("第一条评论"));
+        thread->submit();
+        QTRY_VERIFY(!thread->isSubmitting() && !thread->isLoading());
+        QCOMPARE(threads.thread.size(), size_t(1));
+        QCOMPARE(cardCommentCount(*rig.tab, QStringLiteral("a1")), qint64(1));
+        QCOMPARE(static_cast<ForumArticleListModel*>(cards->model())->articles().constFirst().commentCount, qint64(1));
+        QCOMPARE(reloads.count(), 0);
+
+        rig.closes.back()();
+        QTRY_COMPARE(reloads.count(), 1);
+        QCOMPARE(cardCommentCount(*rig.tab, QStringLiteral("a1")), qint64(1));
     }
 
     void anEditedCardTakesItsNewHeight() {

@@ -11,6 +11,7 @@
 #include "features/community/application/community_alliance_snapshot_cache.h"
 #include "features/community/application/community_list_models.h"
 #include "features/community/application/community_membership_revision.h"
+#include "features/community/application/forum_comment_counts.h"
 #include "features/community/data/quillory_community_notice_repository.h"
 #include "features/community/data/quillory_community_repository.h"
 #include "features/community/data/quillory_forum_repository.h"
@@ -204,6 +205,8 @@ struct HomeRig {
     }
 
     // The body alone, as the home hands it over.
+    std::shared_ptr<ForumCommentCounts> commentCounts;
+
     CommunityAlliancePage* openBody() {
         CommunityAllianceServices services = allianceServices();
         services.openInviteCode = [this] { ++inviteDialogs; };
@@ -212,6 +215,7 @@ struct HomeRig {
             std::optional<QString> answer = submitAnswer;
             co_return answer;
         };
+        services.commentCounts = commentCounts;
         const bool signedIn = session.controller->isAuthenticated();
         std::optional<QString> user;
         if (signedIn) user = session.controller->state().identity->id;
@@ -564,6 +568,27 @@ private Q_SLOTS:
         auto* count = page->findChild<QLabel*>(QStringLiteral("community-topic-comments-a1"));
         QVERIFY(count != nullptr);
         QCOMPARE(count->text(), QStringLiteral("3"));
+    }
+
+    // A comment posted on a hot topic's article elsewhere shows on the home's topic at once.
+    void aHotTopicTakesItsThreadsNewCount() {
+        HomeRig rig;
+        rig.commentCounts = std::make_shared<ForumCommentCounts>();
+        {
+            std::lock_guard guard(rig.listing.lock);
+            rig.listing.forums = json::Json::array({{{"id", "f1"}, {"communityId", "r1"}, {"name", "f1"}}});
+            rig.listing.articles.insert(
+                QStringLiteral("f1"),
+                json::Json::array({{{"id", "a1"}, {"title", "一"}, {"commentCount", 2}, {"topLevelCommentCount", 2}}}));
+        }
+        CommunityAlliancePage* page = rig.openBody();
+        QSignalSpy topics(page, &CommunityAlliancePage::topicsSettled);
+        QVERIFY(topics.wait(10000));
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("community-topic-comments-a1"))->text(), QStringLiteral("2"));
+        rig.commentCounts->record(QStringLiteral("other"), 9);
+        rig.commentCounts->record(QStringLiteral("a1"), 3);
+        QCOMPARE(page->hotTopics().first().article.commentCount, 3);
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("community-topic-comments-a1"))->text(), QStringLiteral("3"));
     }
 
     void everyCountPresentSendsNoCommentQuery() {

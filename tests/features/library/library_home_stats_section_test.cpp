@@ -16,6 +16,8 @@
 #include "features/user/data/checkin_repository.h"
 #include "features/user/data/explicit_sign_out_marker.h"
 #include "features/user/data/shared_preferences_user_identity_snapshot_store.h"
+#include "l10n/localization_scope.h"
+#include "l10n/localized_text.h"
 #include "platform/preferences/preference_store.h"
 
 #include <QGuiApplication>
@@ -217,6 +219,23 @@ private Q_SLOTS:
         LibraryHomeStatsSection section(space.inputs());
         QCOMPARE(section.completedLoads(), 1);
         QCOMPARE(section.metricValues(), values);
+    }
+
+    // A switch of the interface language rewrites the shown cards, labels and values.
+    void theCardsFollowALanguageSwitch() {
+        test::ScopedLanguage texts(QStringLiteral("zh"));
+        StatsSpace space;
+        space.book(500, 180);
+        LibraryHomeStatsSection section(space.inputs());
+        QCOMPARE(section.metricValues(),
+                 (QStringList{QStringLiteral("500字"), QStringLiteral("0天"), QStringLiteral("3分钟")}));
+        l10n::LocalizationScope::installed()->setLocale(QStringLiteral("en"));
+        const QStringList english{QStringLiteral("500 words"), QStringLiteral("0 days"), QStringLiteral("3 min")};
+        QTRY_COMPARE(section.metricValues(), english);
+        const QString label = l10n::textOf(QStringLiteral("libraryHomeStatWriting"));
+        QStringList names;
+        for (const QWidget* card : section.findChildren<QWidget*>()) names << card->accessibleName();
+        QVERIFY2(names.contains(label + u' ' + english.first()), qPrintable(names.join(u'|')));
     }
 
     void homeWordCountIsCompact_data() {

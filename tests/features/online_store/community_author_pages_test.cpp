@@ -339,7 +339,7 @@ private Q_SLOTS:
         OnlineStoreAuthorProfile profile;
         if (!numericId.isEmpty()) profile.quilloryNumericId = numericId;
         profile.bio = bio;
-        QCOMPARE(authorShareSubtitle(profile, true).value_or(QString()), expected);
+        QCOMPARE(authorShareSubtitle(profile).value_or(QString()), expected);
     }
 
     void ownProfile_data() {

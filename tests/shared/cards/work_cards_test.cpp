@@ -311,7 +311,18 @@ private Q_SLOTS:
         QVERIFY(built() < 120);
     }
 
+    void communityTileButtonsFollowRecord_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("collect");
+        QTest::addColumn<QString>("uncollect");
+        QTest::newRow("zh") << "zh" << "收藏" << "取消收藏";
+        QTest::newRow("en") << "en" << "Add to favourites" << "Remove from favourites";
+    }
     void communityTileButtonsFollowRecord() {
+        QFETCH(QString, language);
+        QFETCH(QString, collect);
+        QFETCH(QString, uncollect);
+        const quillory::test::ScopedLanguage texts(language);
         SharedWorkCardListOptions options;
         options.mode = WorkCardMode::List;
         options.communityStyle = true;
@@ -323,19 +334,20 @@ private Q_SLOTS:
         works[0].authorName.reset();
         works[0].communityName.reset();
         list.setItems(works);
-        auto* collect = list.findChild<QToolButton*>(QStringLiteral("collectButton"));
-        QVERIFY(collect);
-        QCOMPARE(collect->toolTip(), QStringLiteral("收藏"));
+        auto* collectButton = list.findChild<QToolButton*>(QStringLiteral("collectButton"));
+        QVERIFY(collectButton);
+        QCOMPARE(collectButton->toolTip(), collect);
+        QVERIFY(!collectButton->icon().isNull());
         QVERIFY(!list.findChild<QToolButton*>(QStringLiteral("followButton")));
         QVERIFY(!list.findChild<QLabel*>(QStringLiteral("chevron")));
         QCOMPARE(list.findChild<ElidedLabel*>(QStringLiteral("authorLine"))->text(), QString());
         QCOMPARE(list.findChild<QLabel*>(QStringLiteral("trailingText"))->text(), QStringLiteral("3天前"));
-        collect->click();
+        collectButton->click();
         QCOMPARE(collected.size(), 1);
         QVERIFY(!collected[0].isCollected);  // the control never changes a record
         works[0].isCollected = true;
         list.setItems(works);
-        QCOMPARE(list.findChild<QToolButton*>(QStringLiteral("collectButton"))->toolTip(), QStringLiteral("取消收藏"));
+        QCOMPARE(list.findChild<QToolButton*>(QStringLiteral("collectButton"))->toolTip(), uncollect);
     }
 
     void libraryTileHasChapterTagAndChevron_data() {

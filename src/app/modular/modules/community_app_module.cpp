@@ -17,6 +17,7 @@
 #include "features/community/application/community_category_catalog.h"
 #include "features/community/application/community_message_action_provider.h"
 #include "features/community/application/community_message_route_resolver.h"
+#include "features/community/application/forum_comment_counts.h"
 #include "features/community/data/quillory_academy_master_repository.h"
 #include "features/community/data/quillory_community_category_repository.h"
 #include "features/community/data/quillory_community_cooperation_repository.h"
@@ -127,6 +128,7 @@ QCoro::Task<void> CommunityAppModule::registerServices(AppServiceRegistry& regis
     registry.registerSingleton<community::ForumRepository>(
         std::make_shared<community::QuilloryForumRepository>(client, *mock));
     registry.registerSingleton(std::make_shared<comments::CommentDraftBook>());
+    registry.registerSingleton(std::make_shared<community::ForumCommentCounts>());
     if (mock->enabled) {
         registry.registerSingleton<comments::CommentRepository>(
             std::make_shared<comments::MockSocialCommentRepository>(

@@ -9,6 +9,7 @@
 #include "core/text.h"
 #include "features/cloud_backup/application/upload_orchestrator.h"
 #include "features/cloud_backup/data/remote_storage_repository.h"
+#include "features/community/application/forum_comment_counts.h"
 #include "features/community/data/community_repository.h"
 #include "features/community/data/forum_repository.h"
 #include "features/community/presentation/community_detail_page.h"
@@ -149,6 +150,7 @@ QWidget* buildCommunityDetailRoute(const AppRouteBuildContext& context) {
     };
     services.forum.editArticle = community::showForumArticleEditorSheet;
     services.forum.imageLoader = loader;
+    services.forum.commentCounts = registry.find<community::ForumCommentCounts>();
     services.inviteCode = arguments.inviteCode;
     services.inviterCode = arguments.invite;
     services.openLogin = [routerOf] {

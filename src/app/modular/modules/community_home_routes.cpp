@@ -5,6 +5,7 @@
 #include "app/router/app_router_view.h"
 #include "app/shell/app_link_navigation.h"
 #include "features/comments/domain/comment_repository.h"
+#include "features/community/application/forum_comment_counts.h"
 #include "features/community/data/community_notice_repository.h"
 #include "features/community/data/community_repository.h"
 #include "features/community/data/forum_repository.h"
@@ -57,6 +58,7 @@ QWidget* buildCommunityHomeRoute(const AppRouteBuildContext& context) {
     alliance.notices = registry.find<community::CommunityNoticeRepository>();
     alliance.forums = registry.find<community::ForumRepository>();
     alliance.comments = registry.find<comments::CommentRepository>();
+    alliance.commentCounts = registry.find<community::ForumCommentCounts>();
     alliance.pictures = pictureSources(registry);
     alliance.push = [page](const QString& name, const QHash<QString, QString>& path,
                            const QList<std::pair<QString, QString>>& query, std::function<void()> onClose) {

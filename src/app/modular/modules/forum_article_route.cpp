@@ -7,6 +7,7 @@
 #include "app/router/app_router_view.h"
 #include "app/shell/app_link_navigation.h"
 #include "features/comments/domain/comment_repository.h"
+#include "features/community/application/forum_comment_counts.h"
 #include "features/community/data/community_repository.h"
 #include "features/community/data/forum_repository.h"
 #include "features/community/presentation/forum_article_detail_page.h"
@@ -58,6 +59,7 @@ QWidget* buildForumArticleRoute(const AppRouteBuildContext& context) {
         if (AppRouter* router = routerOf()) AppAuthNavigation::pushLoginRequired(*router);
     };
     if (const auto loader = registry.find<images::ImageLoader>()) services.pictures = loader.get();
+    services.commentCounts = registry.find<community::ForumCommentCounts>();
     auto* built = new community::ForumArticleDetailPage(std::move(services), arguments.articleId,
                                                         arguments.communityId, arguments.forumId, nullptr);
     *page = built;

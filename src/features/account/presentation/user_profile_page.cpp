@@ -11,6 +11,7 @@
 #include "features/user/presentation/user_avatar_services.h"
 #include "features/user/presentation/user_form_field.h"
 #include "features/user/presentation/user_page_support.h"
+#include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
@@ -91,12 +92,12 @@ UserProfilePage::UserProfilePage(UserProfilePageServices services, QWidget* pare
     actionRow->setContentsMargins(0, 0, 0, 0);
     actionRow->setSpacing(8);
     actionRow->addStretch(1);
-    libraryButton_ = userAuthButton(userPageText("头像库", "Avatar library"),
+    libraryButton_ = userAuthButton(profileText("userProfileAvatarLibrary"),
                                    QStringLiteral("user-profile-avatar-library"), avatarActions_);
     libraryButton_->setProperty("appButton", QStringLiteral("outlined"));
     libraryButton_->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::gridView,
                                                       cards::cardTheme().scheme().primary, 18));
-    uploadButton_ = userAuthButton(userPageText("上传头像", "Upload avatar"),
+    uploadButton_ = userAuthButton(profileText("userProfileUploadAvatar"),
                                   QStringLiteral("user-profile-avatar-upload"), avatarActions_);
     uploadButton_->setProperty("appButton", QStringLiteral("outlined"));
     uploadButton_->setIcon(
@@ -136,7 +137,7 @@ UserProfilePage::UserProfilePage(UserProfilePageServices services, QWidget* pare
     idRow->addWidget(badge);
     auto* idTexts = new QVBoxLayout;
     idTexts->setSpacing(0);
-    idTexts->addWidget(userAuthLabel(userPageText("用户ID", "User ID"), "bodySmall", userIdRow_));
+    idTexts->addWidget(userAuthLabel(profileText("communityAuthorProfileUserIdLabel"), "bodySmall", userIdRow_));
     userId_ = userAuthLabel(QString(), "bodyMedium", userIdRow_);
     userId_->setObjectName(QStringLiteral("user-profile-user-id"));
     userId_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -144,7 +145,7 @@ UserProfilePage::UserProfilePage(UserProfilePageServices services, QWidget* pare
     idRow->addLayout(idTexts, 1);
     auto* copy = new QToolButton(userIdRow_);
     copy->setObjectName(QStringLiteral("user-profile-copy-user-id"));
-    copy->setToolTip(userPageText("复制用户ID", "Copy user ID"));
+    copy->setToolTip(profileText("communityAuthorProfileUserIdCopy"));
     copy->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::copy, ink, 20));
     copy->setAutoRaise(true);
     copy->setCursor(Qt::PointingHandCursor);
@@ -202,7 +203,7 @@ UserProfilePage::UserProfilePage(UserProfilePageServices services, QWidget* pare
     guestColumn->setContentsMargins(0, 4, 0, 0);
     guestColumn->setSpacing(10);
     guestColumn->addWidget(
-        userAuthLabel(userPageText("登录后可同步笔名和更多资料。", "Sign in to sync your pen name and more."),
+        userAuthLabel(profileText("userProfileSignInToSync"),
                       "bodySmall", guestHint_));
     auto* login =
         userAuthButton(profileText("userGoToLogin"), QStringLiteral("user-profile-go-to-login"), guestHint_);
@@ -465,7 +466,7 @@ QCoro::Task<void> UserProfilePage::copyUserId(QString id) {
     QPointer<UserProfilePage> self(this);
     QCoro::Task<void> copying = services_.clipboard->copyText(std::move(id));
     co_await copying;
-    if (self) showMessage(userPageText("用户ID已复制", "User ID copied"));
+    if (self) showMessage(profileText("communityAuthorProfileUserIdCopied"));
 }
 
 QCoro::Task<void> UserProfilePage::pickFromLibrary() {
@@ -510,8 +511,8 @@ QCoro::Task<void> UserProfilePage::uploadAvatar() {
         if (!self) co_return;
         avatarBusy_ = false;
         refresh();
-        showMessage(userPageText("头像上传失败：", "Avatar upload failed: ") +
-                    profileErrorText(std::current_exception()));
+        showMessage(l10n::AppLocalizations::of().userProfileAvatarUploadFailed(
+            profileErrorText(std::current_exception())));
         co_return;
     }
     if (!self) co_return;
@@ -542,12 +543,12 @@ QCoro::Task<void> UserProfilePage::applyAvatar(QString url) {
         lastSyncedAvatarUrl_ =
             refreshed.identity ? profileTrimmedOrNone(refreshed.identity->avatarUrl) : std::nullopt;
         pendingAvatarUrl_ = lastSyncedAvatarUrl_ ? lastSyncedAvatarUrl_ : std::optional<QString>(url);
-        showMessage(userPageText("头像已更新", "Avatar updated"));
+        showMessage(profileText("userProfileAvatarUpdated"));
     } catch (...) {
         // The attempted picture stays pending, so the next save sends it again.
         if (self) {
-            showMessage(userPageText("头像更新失败：", "Avatar update failed: ") +
-                        profileErrorText(std::current_exception()));
+            showMessage(l10n::AppLocalizations::of().userProfileAvatarUpdateFailed(
+                profileErrorText(std::current_exception())));
         }
     }
     if (!self) co_return;

@@ -7,6 +7,7 @@
 #include "features/community/application/community_alliance_snapshot_cache.h"
 #include "features/community/application/community_list_models.h"
 #include "features/community/application/community_membership_revision.h"
+#include "features/community/application/forum_comment_counts.h"
 #include "features/community/data/community_notice_repository.h"
 #include "features/community/data/community_repository.h"
 #include "features/community/data/forum_repository.h"
@@ -145,7 +146,21 @@ CommunityAlliancePage::CommunityAlliancePage(CommunityAllianceServices services,
         cache_->invalidate(cacheKey());
         reload();
     });
+    if (services_.commentCounts) {
+        connect(services_.commentCounts.get(), &ForumCommentCounts::counted, this,
+                &CommunityAlliancePage::takeCommentCount);
+    }
     reload();
+}
+
+void CommunityAlliancePage::takeCommentCount(const QString& articleId, qint64 count) {
+    bool changed = false;
+    for (CommunityHotTopic& topic : hotTopics_) {
+        if (topic.article.id != articleId || topic.article.commentCount == count) continue;
+        topic.article.commentCount = count;
+        changed = true;
+    }
+    if (changed) renderTopics();
 }
 
 CommunityAlliancePage::~CommunityAlliancePage() = default;

@@ -51,6 +51,7 @@ class CommunityAllianceOverviewRow;
 class CommunityAllianceSnapshotCache;
 class CommunityNoticeRepository;
 class CommunityRepository;
+class ForumCommentCounts;
 class ForumRepository;
 
 // An invite-code field made by the composition root (the shared field lives
@@ -75,6 +76,8 @@ struct CommunityAllianceServices {
     // None: the hot topics stay hidden.
     std::shared_ptr<ForumRepository> forums;
     std::shared_ptr<comments::CommentRepository> comments;
+    // The counts the articles' threads showed; a hot topic takes its thread's count at once.
+    std::shared_ptr<ForumCommentCounts> commentCounts;
     cards::CommunityHeaderPictureSources pictures;
     CommunityRoutePush push;
     // Sign-in, naming the location it came from.
@@ -165,6 +168,7 @@ private:
     void renderRecommended();
     void renderNotice();
     void renderTopics();
+    void takeCommentCount(const QString& articleId, qint64 count);
     // Only the further list and its indicator: paging leaves the other sections alone.
     void renderPaging();
     void placeMargins();

@@ -49,7 +49,6 @@ using appearance::AppIconRole;
 
 l10n::AppLocalizations consoleTexts() { return l10n::AppLocalizations::of(); }
 
-QString consoleInline(const char* inChinese, const char* inEnglish) { return communityInline(inChinese, inEnglish); }
 
 AppIconRole consoleTileIcon(const QString& key) {
     if (key == u"review") return AppIconRole::checklist;
@@ -139,27 +138,24 @@ QList<CommunityConsoleGroupSpec> communityConsoleGroups(const CommunityListItem&
     if (owner || staff) settings.tiles.append({QStringLiteral("verification"), texts.communityActionVerification(), {}});
     if (owner && academy.kind == u"novel_circle") {
         settings.tiles.append(academy.isPublic
-                                  ? CommunityConsoleTileSpec{QStringLiteral("public"), consoleInline("公开设置", "Public listing"),
-                                                             consoleInline("调整加入方式或关闭公开展示",
-                                                                           "Change how people join or turn off public discovery")}
+                                  ? CommunityConsoleTileSpec{QStringLiteral("public"), texts.communityConsolePublicListing(),
+                                                             texts.communityConsolePublicListingHint()}
                                   : CommunityConsoleTileSpec{
-                                        QStringLiteral("public"), consoleInline("申请公开书院", "Apply for public academy"),
-                                        consoleInline("达到成员、作品、执事与成立时间要求后公开展示",
-                                                      "Publish after meeting membership, works, steward and age requirements")});
+                                        QStringLiteral("public"), texts.communityConsoleApplyPublic(),
+                                        texts.communityConsoleApplyPublicHint()});
     }
     add(settings);
     if (owner || staff) {
         add({QStringLiteral("business"),
-             consoleInline("经营", "Business"),
-             {{QStringLiteral("cooperation"), consoleInline("推广与合作", "Promotion & cooperation"),
-               consoleInline("合作主页、权益资料、推广话术与真实转化效果",
-                             "Cooperation page, benefits, promotion copy, and real conversion results")}}});
+             texts.communityConsoleBusinessSection(),
+             {{QStringLiteral("cooperation"), texts.communityConsoleCooperation(),
+               texts.communityConsoleCooperationHint()}}});
     }
     if (owner) {
         add({QStringLiteral("promotion"),
-             consoleInline("书院晋升", "Academy promotion"),
-             {{QStringLiteral("master"), consoleInline("掌院晋升与经营中心", "Master promotion and centre"),
-               consoleInline("查看直属院长进度、申请及经营状态", "View progress, application and operations")}}});
+             texts.communityConsolePromotionSection(),
+             {{QStringLiteral("master"), texts.communityConsoleMaster(),
+               texts.communityConsoleMasterHint()}}});
     }
     if (can.canManageForum) {
         add({QStringLiteral("forum"),

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/uncaught_failure.h"
+#include "features/community/application/forum_comment_counts.h"
 #include "features/community/data/forum_repository.h"
 #include "features/community/presentation/forum_article_card_delegate.h"
 #include "features/social_core/domain/social_api_exception.h"
@@ -206,6 +207,9 @@ CommunityForumActivityTab::CommunityForumActivityTab(CommunityForumTabServices s
                 cards_->update(model_->index(row));
         }
     });
+    if (services_.commentCounts) {
+        connect(services_.commentCounts.get(), &ForumCommentCounts::counted, this, &CommunityForumActivityTab::takeCommentCount);
+    }
     listColumn->addWidget(cards_);
     listColumn->addStretch(1);
     stack_->addWidget(list_);
@@ -218,6 +222,14 @@ CommunityForumActivityTab::CommunityForumActivityTab(CommunityForumTabServices s
 }
 
 CommunityForumActivityTab::~CommunityForumActivityTab() = default;
+
+void CommunityForumActivityTab::takeCommentCount(const QString& articleId, qint64 count) {
+    for (ForumArticleItem& article : articles_) {
+        if (article.id != articleId) continue;
+        article.commentCount = count;
+        model_->replaceArticle(article);
+    }
+}
 
 void CommunityForumActivityTab::reload() { spawnReported(loadData(), QStringLiteral("community-forum-load")); }
 
@@ -316,7 +328,7 @@ QCoro::Task<void> CommunityForumActivityTab::loadData() {
         error_ = failure;
     } else {
         forum_ = forum;
-        articles_ = articles;
+        articles_ = services_.commentCounts ? services_.commentCounts->applied(articles) : articles;
         pinned_ = pinned;
         // A reload may bring changed articles under the same ids.
         delegate_->forgetHeights();

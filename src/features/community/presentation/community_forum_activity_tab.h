@@ -31,6 +31,7 @@ class ImageLoader;
 
 namespace quillory::community {
 
+class ForumCommentCounts;
 class ForumRepository;
 class ForumArticleListModel;
 class ForumArticleCardDelegate;
@@ -53,6 +54,8 @@ struct CommunityForumTabServices {
     std::shared_ptr<const Clock> clock;
     // The authors' avatar pictures; none: the cards draw the fallback circles.
     std::shared_ptr<images::ImageLoader> imageLoader;
+    // The counts the articles' threads showed; none: the cards show the list's counts.
+    std::shared_ptr<ForumCommentCounts> commentCounts;
 };
 
 // "Just now", minutes or hours ago, else the creation's month and day ("03-07").
@@ -100,6 +103,7 @@ private:
     void onCardClicked(const QPoint& point);
     void showFailure(std::exception_ptr error);
     void reload();
+    void takeCommentCount(const QString& articleId, qint64 count);
 
     CommunityForumTabServices services_;
     QString communityId_;

@@ -91,9 +91,7 @@ QPushButton* memberActionRow(CommunityMemberMenuAction action) {
     }
     texts->addWidget(label);
     if (action == CommunityMemberMenuAction::transferPrimaryOwner) {
-        const bool chinese = l10n::AppLocalizations::of().languageCode() == u"zh";
-        auto* second = new QLabel(chinese ? QStringLiteral("转移书院归属与主院长身份")
-                                          : QStringLiteral("Transfer the academy primary ownership"));
+        auto* second = new QLabel(l10n::AppLocalizations::of().communityMembersTransferPrimaryOwnerHint());
         second->setTextFormat(Qt::PlainText);
         second->setProperty("appText", QStringLiteral("bodySmall"));
         texts->addWidget(second);

@@ -27,10 +27,8 @@ const QString kMemberCardKey = QStringLiteral("community-member-grid-");
 const QString kMemberButtonKey = QStringLiteral("community-member-follow-");
 const QString kMemberMoreKey = QStringLiteral("community-member-actions-");
 
-bool memberTextsChinese() { return l10n::AppLocalizations::of().languageCode() == u"zh"; }
-
 QString memberManageTooltip() {
-    return memberTextsChinese() ? QStringLiteral("管理成员") : QStringLiteral("Manage member");
+    return l10n::AppLocalizations::of().communityMembersManageTooltip();
 }
 
 CommunityMemberAccess memberCellAccess(const CommunityMemberCellState& state,

@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "core/uncaught_failure.h"
 #include "features/comments/presentation/comment_copy.h"
+#include "features/community/application/forum_comment_counts.h"
 #include "features/community/data/community_repository.h"
 #include "features/community/data/forum_repository.h"
 #include "features/community/presentation/community_page_parts.h"
@@ -232,7 +233,9 @@ void ForumArticleDetailPage::showArticle() {
         self->refreshHeader();
     };
     options.onTopLevelCountChanged = [self](int count) {
-        if (!self || !self->article_ || self->article_->commentCount == count) return;
+        if (!self || !self->article_) return;
+        if (self->services_.commentCounts) self->services_.commentCounts->record(self->article_->id, count);
+        if (self->article_->commentCount == count) return;
         self->article_->commentCount = count;
         self->refreshHeader();
     };

@@ -35,6 +35,7 @@ namespace quillory::community {
 
 class CommunityRepository;
 class CommunityStatePanel;
+class ForumCommentCounts;
 class ForumRepository;
 
 struct ForumArticleDetailServices {
@@ -59,6 +60,8 @@ struct ForumArticleDetailServices {
     // The embedded thread's sign-in and questions; its author taps and snacks come from this page.
     comments::CommentPanelServices thread;
     images::ImageLoader* pictures = nullptr;
+    // Where the thread's count goes for the article lists; none: it stays on this page.
+    std::shared_ptr<ForumCommentCounts> commentCounts;
 };
 
 // The share page's query: title, path, subtitle and the academy's id and name, each only when known.

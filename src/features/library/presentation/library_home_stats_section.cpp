@@ -212,6 +212,12 @@ void LibraryHomeStatsSection::layoutCards() {
     if (wide) row->addStretch(1);
 }
 
+void LibraryHomeStatsSection::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The labels and units are the language's: a switch writes the cards again.
+    if (event->type() == QEvent::LanguageChange) rebuildCards();
+}
+
 void LibraryHomeStatsSection::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutCards();

@@ -402,7 +402,7 @@ void CommunityAuthorProfilePage::shareProfile() {
         {QStringLiteral("title"), profile_->authorName},
         {QStringLiteral("path"), QStringLiteral("/community-author/") +
                                      QString::fromLatin1(QUrl::toPercentEncoding(profile_->authorId))}};
-    if (const std::optional<QString> subtitle = authorShareSubtitle(*profile_, authorTextsChinese())) {
+    if (const std::optional<QString> subtitle = authorShareSubtitle(*profile_)) {
         query.append({QStringLiteral("subtitle"), *subtitle});
     }
     services_.push(QStringLiteral("entity-share"), {}, query);
@@ -446,8 +446,7 @@ QCoro::Task<void> CommunityAuthorProfilePage::runCopy(QPointer<CommunityAuthorPr
         co_return;
     }
     if (page && page->services_.snack) {
-        page->services_.snack(authorTextsChinese() ? QStringLiteral("用户ID已复制")
-                                                   : QStringLiteral("User ID copied"));
+        page->services_.snack(l10n::AppLocalizations::of().communityAuthorProfileUserIdCopied());
     }
 }
 
@@ -697,7 +696,6 @@ void CommunityAuthorProfilePage::placeTrack() {
 QWidget* CommunityAuthorProfilePage::buildHeader() {
     const OnlineStoreAuthorProfile& profile = *profile_;
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    const bool chinese = authorTextsChinese();
     auto* header = new QWidget;
     header->setObjectName(QStringLiteral("community-author-header"));
     auto* column = new QVBoxLayout(header);
@@ -768,14 +766,14 @@ QWidget* CommunityAuthorProfilePage::buildHeader() {
     if (profile.quilloryNumericId && !profile.quilloryNumericId->isEmpty()) {
         const QString number = *profile.quilloryNumericId;
         QLabel* idLine = plainLabel(
-            (chinese ? QStringLiteral("用户ID") : QStringLiteral("User ID")) + QStringLiteral(" · ") + number,
+            texts.communityAuthorProfileUserIdLabel() + QStringLiteral(" · ") + number,
             QStringLiteral("author-numeric-id"), identity);
         idLine->setProperty("appText", QStringLiteral("bodySmall"));
         details->addWidget(idLine);
         auto* copy = new QToolButton(identity);
         copy->setObjectName(QStringLiteral("author-numeric-id-copy"));
         copy->setAutoRaise(true);
-        copy->setToolTip(chinese ? QStringLiteral("复制用户ID") : QStringLiteral("Copy user ID"));
+        copy->setToolTip(texts.communityAuthorProfileUserIdCopy());
         copy->setIcon(
             appearance::AppIcon::icon(appearance::AppIconRole::copy, scheme().onSurfaceVariant, 16));
         copy->setIconSize(QSize(16, 16));

@@ -2,14 +2,11 @@
 
 #include "core/text.h"
 #include "features/community/domain/community_compact_count.h"
-#include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
 
 #include <QTextBoundaryFinder>
 
 namespace quillory::online_store {
-
-bool authorTextsChinese() { return l10n::AppLanguage::current().canonicalLanguage() == u"zh"; }
 
 QString authorBadgeLabel(const OnlineStoreAuthorProfile& profile) {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
@@ -34,11 +31,10 @@ QString authorWorkMetaLine(const OnlineStoreWorkItem& work) {
     return line;
 }
 
-std::optional<QString> authorShareSubtitle(const OnlineStoreAuthorProfile& profile, bool chinese) {
+std::optional<QString> authorShareSubtitle(const OnlineStoreAuthorProfile& profile) {
     QStringList parts;
     if (profile.quilloryNumericId) {
-        parts.append((chinese ? QStringLiteral("用户ID") : QStringLiteral("User ID")) + QStringLiteral("：") +
-                     *profile.quilloryNumericId);
+        parts.append(l10n::AppLocalizations::of().communityAuthorProfileUserIdLine(*profile.quilloryNumericId));
     }
     const QString bio = text::trimmed(profile.bio.value_or(QString()));
     if (!bio.isEmpty()) parts.append(bio);

@@ -10,16 +10,14 @@
 
 namespace quillory::online_store {
 
-// Chinese when the current language code is "zh".
-bool authorTextsChinese();
 // By the strongest academy role, else by whether the author has works.
 QString authorBadgeLabel(const OnlineStoreAuthorProfile& profile);
 // The profile's own cover, else its first work's (which may be none).
 std::optional<QString> authorCoverImage(const OnlineStoreAuthorProfile& profile);
 // The readers (or views, below one reader) and the unit, after the rating when there is one.
 QString authorWorkMetaLine(const OnlineStoreWorkItem& work);
-// "User ID：<id>" and the bio, joined by " · "; none when both are missing.
-std::optional<QString> authorShareSubtitle(const OnlineStoreAuthorProfile& profile, bool chinese);
+// The numeric user id line and the bio, joined by " · "; none when both are missing.
+std::optional<QString> authorShareSubtitle(const OnlineStoreAuthorProfile& profile);
 // Both trimmed, the signed-in id not empty.
 bool isOwnAuthorProfile(const QString& signedInUserId, const QString& routeAuthorId);
 // The first grapheme of the trimmed name, or "?".

@@ -146,7 +146,6 @@ public:
         : QWidget(parent), onTap_(std::move(onTap)) {
         setObjectName(QStringLiteral("numeric-author-search-result"));
         setCursor(Qt::PointingHandCursor);
-        const bool chinese = l10n::AppLanguage::current().canonicalLanguage() == u"zh";
         const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(16, 12, 12, 12);
@@ -162,13 +161,12 @@ public:
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         const QString name = text::trimmed(match.nickname).isEmpty()
-                                 ? (chinese ? QStringLiteral("作者") : QStringLiteral("Author"))
+                                 ? l10n::AppLocalizations::of().communityPeopleAuthorRole()
                                  : match.nickname;
         QLabel* title = boldLabel(name, QStringLiteral("numeric-author-search-name"), this);
         title->setTextFormat(Qt::PlainText);
         texts->addWidget(title);
-        QLabel* subtitle = smallLabel((chinese ? QStringLiteral("用户ID") : QStringLiteral("User ID")) +
-                                          QStringLiteral("：") + match.numericId,
+        QLabel* subtitle = smallLabel(l10n::AppLocalizations::of().communityAuthorProfileUserIdLine(match.numericId),
                                       QStringLiteral("numeric-author-search-id"), this);
         subtitle->setTextFormat(Qt::PlainText);
         texts->addWidget(subtitle);

@@ -65,7 +65,7 @@ QWidget* storeCentred(QWidget* content) {
 
 }  // namespace
 
-QString storeOperationFailureText(const std::exception_ptr& failure, const QString& languageCode) {
+QString storeOperationFailureText(const std::exception_ptr& failure) {
     QString code;
     try {
         if (failure) std::rethrow_exception(failure);
@@ -73,20 +73,11 @@ QString storeOperationFailureText(const std::exception_ptr& failure, const QStri
         code = error.code().value_or(QString());
     } catch (...) {
     }
-    const bool chinese = languageCode == u"zh";
-    if (code == u"forbidden") {
-        return chinese ? QStringLiteral("没有作品运营权限，请检查书院角色")
-                       : QStringLiteral("No permission to manage this work");
-    }
-    if (code == u"store_item_not_found") {
-        return chinese ? QStringLiteral("作品不存在或已被移除，请刷新列表")
-                       : QStringLiteral("Work is missing; refresh the list");
-    }
-    if (code == u"reason_required") {
-        return chinese ? QStringLiteral("本次操作必须填写原因")
-                       : QStringLiteral("An operation reason is required");
-    }
-    const QString failed = l10n::AppLocalizations::of().communityOperationFailed();
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    if (code == u"forbidden") return texts.communityOperationForbidden();
+    if (code == u"store_item_not_found") return texts.communityOperationWorkMissing();
+    if (code == u"reason_required") return texts.communityOperationReasonRequired();
+    const QString failed = texts.communityOperationFailed();
     return code.isEmpty() ? failed : failed + QStringLiteral(" (") + code + QStringLiteral(")");
 }
 
@@ -289,7 +280,7 @@ QCoro::Task<void> StoreOperationPage::runOperation(QString workId, QString actio
     if (updated) {
         model_->replace(*updated);
     } else if (services_.snack) {
-        services_.snack(storeOperationFailureText(failure, l10n::AppLocalizations::of().languageCode()));
+        services_.snack(storeOperationFailureText(failure));
     }
     model_->setBusy(false);
     Q_EMIT settled();

@@ -42,8 +42,8 @@ struct StoreOperationServices {
     std::function<void(const QString& name, const QHash<QString, QString>& path)> openRoute;
 };
 
-// The notice for a failed operation, in Chinese for "zh" and English otherwise.
-QString storeOperationFailureText(const std::exception_ptr& failure, const QString& languageCode);
+// The notice for a failed operation, by the server's error code.
+QString storeOperationFailureText(const std::exception_ptr& failure);
 
 class StoreOperationPage final : public QWidget {
     Q_OBJECT

@@ -1,22 +1,12 @@
 #include "features/user/presentation/user_page_support.h"
 
 #include "features/user/application/user_session_notifier.h"
-#include "l10n/localization_scope.h"
 #include "l10n/localized_text.h"
 #include "shell/app_confirm_dialog.h"
 
 #include <QBoxLayout>
 
 namespace quillory::user {
-
-bool userPageTextsChinese() {
-    const l10n::LocalizationScope* scope = l10n::LocalizationScope::installed();
-    return scope != nullptr && scope->currentLocale().startsWith(u"zh");
-}
-
-QString userPageText(const char* chinese, const char* english) {
-    return QString::fromUtf8(userPageTextsChinese() ? chinese : english);
-}
 
 bool userSessionBusy(const UserSessionNotifier* session) {
     return session != nullptr && session->state().status == UserSessionStatus::busy;

@@ -16,10 +16,6 @@ namespace quillory::user {
 
 class UserSessionNotifier;
 
-// Chinese when the current language code starts with "zh", else English.
-bool userPageTextsChinese();
-QString userPageText(const char* chinese, const char* english);
-
 // True while the session runs an operation; no session is never busy.
 bool userSessionBusy(const UserSessionNotifier* session);
 
