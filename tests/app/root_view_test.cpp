@@ -212,6 +212,21 @@ private Q_SLOTS:
         QCOMPARE(shell.settings->loads, 1);
     }
 
+    // A page that changes a setting changes the state the view applies, and
+    // stores it over the loaded one, not over the defaults.
+    void thePagesChangeTheSettingsTheViewApplies() {
+        FakeShell shell;
+        auto view = rootViewOver(shell);
+        QTRY_COMPARE(view->settingsHolder().value().penName, QStringLiteral("Stored pen name"));
+        const std::shared_ptr<settings::AppSettingsNotifier> pages =
+            view->launchController().registry()->find<settings::AppSettingsNotifier>();
+        QVERIFY(pages != nullptr);
+        test::run(pages->updateAutosaveEnabled(false));
+        QCOMPARE(view->settingsHolder().value().autosaveEnabled, false);
+        QVERIFY(shell.settings->saved.has_value());
+        QCOMPARE(shell.settings->saved->penName, QStringLiteral("Stored pen name"));
+    }
+
     void handlesTheStartingLinkAndLaterOnes() {
         FakeShell shell;
         shell.links->initial = QUrl(QStringLiteral("quillory://community/7?invite=K9"));

@@ -112,6 +112,9 @@ AppLaunchController::AppLaunchController(AppLaunchOptions options, QWidget& dial
       resolver_(std::make_unique<AppDeepLinkResolver>(ProductLinks::standard().webHost())),
       registry_(std::make_shared<AppServiceRegistry>()),
       cancellation_(std::make_shared<AppBootstrapCancellation>()) {
+    // One settings state for the whole application: the pages find this
+    // holder, so what they change is what the view applies and stores.
+    registry_->registerSingleton(settings_);
     if (options_.fontLoader != nullptr) {
         connect(options_.fontLoader, &appearance::RuntimeFontLoader::changed, this, [this] {
             if (phase_ == Phase::Running) rebuild();
