@@ -319,6 +319,35 @@ private Q_SLOTS:
         QCOMPARE(named(page, QStringLiteral("mine-cash-wallet-entry"))->isVisibleTo(&page), shown);
     }
 
+    // The narrowest utility panel once cut the cash hint to "…cash withdra…".
+    void theCashHintReadsWholeAtTheNarrowestWidth_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << QStringLiteral("en");
+        QTest::newRow("zh") << QStringLiteral("zh");
+    }
+    void theCashHintReadsWholeAtTheNarrowestWidth() {
+        QFETCH(QString, language);
+        const test::ScopedLanguage shown(language);
+        const test::ScopedProductLook look;
+        MineSession session;
+        user::UserSessionState state = signedInAs(QString(), std::nullopt);
+        state.identity->cashWalletEligible = true;
+        session.signIn(state);
+        LibraryMinePage page({.session = session.controller});
+        page.resize(320, 820);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* hint = named(page, QStringLiteral("mine-cash-wallet-entry"))
+                         ->findChild<cards::ElidedLabel*>(QStringLiteral("mine-row-subtitle"));
+        QVERIFY(hint != nullptr);
+        const QString whole = l10n::AppLocalizations::of().cashWalletSettingsDescription();
+        QCOMPARE(hint->text(), whole);
+        QTRY_VERIFY(hint->height() >= hint->heightForWidth(hint->width()));
+        const QString drawn = hint->visibleLines().join(QString());
+        QVERIFY2(!drawn.contains(QChar(0x2026)), qPrintable(drawn));
+        QCOMPARE(QString(drawn).remove(u' '), QString(whole).remove(u' '));
+    }
+
     void theDisplayNameFallsBackToThePenName_data() {
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<QString>("displayName");
