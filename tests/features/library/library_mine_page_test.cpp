@@ -236,7 +236,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hasBio");
         QTest::addColumn<QString>("bio");
         QTest::addColumn<QString>("shownId");
-        QTest::addColumn<QString>("subtitle");  // empty: the bio hint
+        QTest::addColumn<QString>("subtitle");  // empty: the text of a missing bio
         QTest::newRow("no bio, no id") << "" << false << "" << "" << "";
         QTest::newRow("blank bio, blank id") << "   " << true << "  " << "" << "";
         QTest::newRow("bio and id") << " 1024 " << true << " Writes at night. " << "1024" << "Writes at night.";
@@ -254,7 +254,8 @@ private Q_SLOTS:
         LibraryMinePage page({.session = session.controller, .clipboard = clipboard});
         showPage(page);
         QCOMPARE(textOf(page, QStringLiteral("mine-user-subtitle")),
-                 subtitle.isEmpty() ? l10n::AppLocalizations::of().userBioHint() : subtitle);
+                 subtitle.isEmpty() ? l10n::AppLocalizations::of().mineUserNoBio() : subtitle);
+        QVERIFY(textOf(page, QStringLiteral("mine-user-subtitle")) != l10n::AppLocalizations::of().userBioHint());
         QWidget* copy = named(page, QStringLiteral("mine-user-id-copy"));
         QCOMPARE(named(page, QStringLiteral("mine-user-id"))->isVisibleTo(&page), !shownId.isEmpty());
         QCOMPARE(copy->isVisibleTo(&page), !shownId.isEmpty());

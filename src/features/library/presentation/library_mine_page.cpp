@@ -366,7 +366,8 @@ public:
             subtitle = texts.userContinueAsGuest();
         } else {
             subtitle = text::trimmed(identity->bio.value_or(QString()));
-            if (subtitle.isEmpty()) subtitle = texts.userBioHint();
+            // Not the bio field's length hint: under a name it read as the bio itself.
+            if (subtitle.isEmpty()) subtitle = texts.mineUserNoBio();
         }
         subtitle_->setText(subtitle);
 
