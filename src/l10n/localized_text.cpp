@@ -28,19 +28,32 @@ bool hasTextOf(const QString& key) {
     return scope != nullptr && scope->hasText(key);
 }
 
+namespace {
+
+bool interfaceIsChinese() {
+    const LocalizationScope* scope = LocalizationScope::installed();
+    return scope != nullptr && !scope->currentLocale().isEmpty() ? scope->currentLocale() == QStringView(kChinese)
+                                                                 : AppLanguage::isChinese();
+}
+
+}  // namespace
+
 QString textOr(const QString& key, const StandByText& standBy, const TextArgs& args) {
     if (hasTextOf(key)) {
         return textOf(key, args);
     }
-    const LocalizationScope* scope = LocalizationScope::installed();
-    const bool chinese = scope != nullptr && !scope->currentLocale().isEmpty()
-                             ? scope->currentLocale() == QStringView(kChinese)
-                             : AppLanguage::isChinese();
-    return fillPlaceholders(chinese ? standBy.chinese : standBy.english, args);
+    return fillPlaceholders(interfaceIsChinese() ? standBy.chinese : standBy.english, args);
 }
 
 QString textOfDataKey(const QString& key) {
     if (hasTextOf(key)) return textOf(key);
+    // The key's words are English: in Chinese the family's own text, or a plain "other".
+    if (interfaceIsChinese()) {
+        const QString family = key.section(u'.', 0, -2);
+        const QString familyOther = family + QStringLiteral(".other");
+        if (!family.isEmpty() && hasTextOf(familyOther)) return textOf(familyOther);
+        return textOf(QStringLiteral("dataKeyOther"));
+    }
     QString words;
     for (const QChar c : key.section(u'.', -1).trimmed()) {
         if (c == u'_' || c == u'-') {

@@ -30,7 +30,9 @@ QString textOr(const QString& key, const StandByText& standBy, const TextArgs& a
 // The text of a key that arrives in data (a server's level title, ledger
 // source or call term): the table's when it has one, otherwise the key's
 // last dotted part in words ("growth.rule.partner_event" reads "Partner
-// event"), so a key the product does not know yet never shows raw.
+// event"), so a key the product does not know yet never shows raw. In
+// Chinese those English words give way to the family's "<family>.other"
+// text, or to a plain "other".
 QString textOfDataKey(const QString& key);
 
 }  // namespace quillory::l10n

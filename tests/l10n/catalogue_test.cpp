@@ -52,11 +52,11 @@ private Q_SLOTS:
             }
             QVERIFY(findCatalogueKey(key) == &entry);
         }
-        QCOMPARE(counts[CatalogueKind::accessor] + counts[CatalogueKind::screenTemplate], 1503);
+        QCOMPARE(counts[CatalogueKind::accessor] + counts[CatalogueKind::screenTemplate], 1504);
         QCOMPARE(counts[CatalogueKind::screenTemplate], 14);
-        QCOMPARE(counts[CatalogueKind::byName], 1711);
+        QCOMPARE(counts[CatalogueKind::byName], 1712);
         QCOMPARE(counts[CatalogueKind::standBy], 173);
-        QCOMPARE(counts[CatalogueKind::built], 13);
+        QCOMPARE(counts[CatalogueKind::built], 15);
         QCOMPARE(counts[CatalogueKind::data], 47);
         QVERIFY(findCatalogueKey(QStringLiteral("noSuchKey")) == nullptr);
     }

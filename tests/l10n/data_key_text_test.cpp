@@ -9,7 +9,8 @@ using namespace quillory;
 
 // Keys that arrive from the server (growth levels, rules and events, call
 // terms, ledger sources) read as text in both languages; a key the
-// catalogue lacks reads as its last part in words, never raw.
+// catalogue lacks reads as its last part in words, never raw, and in
+// Chinese as its family's text rather than English words.
 class DataKeyTextTest : public QObject {
     Q_OBJECT
 
@@ -25,7 +26,10 @@ private Q_SLOTS:
         QTest::newRow("a call's compensation") << "en" << "call.compensation.royalty" << "Royalties";
         QTest::newRow("a call's contract in Chinese") << "zh" << "call.contract.exclusive" << "独家";
         QTest::newRow("an unknown rule") << "en" << "growth.rule.partner_event" << "Partner event";
-        QTest::newRow("an unknown event in Chinese") << "zh" << "growth.event.partner_bonus" << "Partner bonus";
+        QTest::newRow("an unknown rule in Chinese") << "zh" << "growth.rule.partner_event" << "其他获得经验的方式";
+        QTest::newRow("an unknown event in Chinese") << "zh" << "growth.event.partner_bonus" << "其他成长记录";
+        QTest::newRow("an unknown call term in Chinese") << "zh" << "call.contract.lease" << "其他";
+        QTest::newRow("an unknown ledger source in Chinese") << "zh" << "partner_bonus" << "其他";
         QTest::newRow("an unknown ledger source") << "en" << "partner_bonus" << "Partner bonus";
         QTest::newRow("camel case") << "en" << "growth.event.firstPublishDone" << "First publish done";
         QTest::newRow("nothing after the dot") << "en" << "growth.rule." << "growth.rule.";

@@ -164,6 +164,10 @@ QStringList illegibleButtons(QWidget& root, double minimumRatio) {
             top != nullptr && top != button && !button->isAncestorOf(top)) {
             continue;
         }
+        // Only its edge shows above the scroll edge: its text is not on screen to read.
+        if (button->width() > 0 && button->height() > 0 && !button->visibleRegion().intersects(textBoxOf(*button))) {
+            continue;
+        }
         const QString name = button->objectName().isEmpty() ? button->text() : button->objectName();
         if (button->width() <= 0 || button->height() <= 0) {
             problems << QStringLiteral("%1: drawn at zero size").arg(name);

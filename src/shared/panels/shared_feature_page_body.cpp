@@ -10,7 +10,11 @@ SharedFeaturePageBody::SharedFeaturePageBody(QWidget* content, int maximumWidth,
     : QWidget(parent), content_(content ? content : new QWidget), maximumWidth_(std::max(0, maximumWidth)) {
     setObjectName(QStringLiteral("sharedFeaturePageBody"));
     content_->setParent(this);
-    setSizePolicy(QSizePolicy::Expanding, content_->sizePolicy().verticalPolicy());
+    // A resizable scroll area reads the flag from the policy, not from
+    // hasHeightForWidth(); without it wrapped text got its one-line minimum.
+    QSizePolicy policy(QSizePolicy::Expanding, content_->sizePolicy().verticalPolicy());
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 QRect SharedFeaturePageBody::contentRect(QSize size, int maximumWidth) {
@@ -31,6 +35,8 @@ QSize SharedFeaturePageBody::minimumSizeHint() const {
 bool SharedFeaturePageBody::hasHeightForWidth() const { return content_->hasHeightForWidth(); }
 
 int SharedFeaturePageBody::heightForWidth(int width) const {
+    // Content without wrapping keeps the minimum height a scroll area gave it before.
+    if (!content_->hasHeightForWidth()) return minimumSizeHint().height();
     return content_->heightForWidth(std::min(width, maximumWidth_));
 }
 

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 Q_DECLARE_METATYPE(quillory::invite::InviteRewardPolicy)
@@ -316,6 +317,44 @@ private Q_SLOTS:
         if (rows.contains(QStringLiteral("invite-reward-inviter-shared_poem"))) {
             QVERIFY(page.findChild<QLabel*>(QStringLiteral("invite-reward-inviter-shared_poem-label"))->text().contains(u"shared_poem"));
         }
+    }
+
+    // The narrowest panel wraps the longer rules; a row one line high cut their last word.
+    void theRuleRowsShowTheirWholeTextAtTheNarrowestWidth_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("wraps");
+        QTest::newRow("en") << QStringLiteral("en") << true;
+        QTest::newRow("zh") << QStringLiteral("zh") << false;
+    }
+    void theRuleRowsShowTheirWholeTextAtTheNarrowestWidth() {
+        QFETCH(QString, language);
+        QFETCH(bool, wraps);
+        const quillory::test::ScopedLanguage shown(language);
+        const quillory::test::ScopedProductLook look;
+        InvitePageRig rig;
+        rig.session->token = QStringLiteral("t1");
+        rig.repository->policy = makeRewardPolicy({{QStringLiteral("register"), {5, 2, 50.0}},
+                                               {QStringLiteral("first_publish"), {10, 0, std::nullopt}},
+                                               {QStringLiteral("first_payment"), {20, 5, std::nullopt}}});
+        rig.repository->summary = InviteRewardSummary{120, 4, 2};
+        InviteCenterPage page(rig.services);
+        page.resize(320, 700);
+        page.show();
+        QTRY_VERIFY(page.policy().has_value());
+        QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("invite-summary-card")) != nullptr);
+        auto* rows = page.findChild<QWidget*>(QStringLiteral("invite-reward-rows"));
+        QVERIFY(rows != nullptr);
+        const QList<QLabel*> labels = rows->findChildren<QLabel*>(QRegularExpression(QStringLiteral("-label$")));
+        QCOMPARE(labels.size(), 6);
+        bool anyWrapped = false;
+        for (QLabel* label : labels) {
+            const int oneLine = label->fontMetrics().height();
+            QTRY_VERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->text()));
+            anyWrapped = anyWrapped || label->heightForWidth(label->width()) > oneLine * 3 / 2;
+        }
+        // In English the width is narrow enough that some rule needs a second line.
+        QCOMPARE(anyWrapped, wraps);
+        shootInvitePage(page, QStringLiteral("centre-rules-narrow-") + language, QSize(320, 700));
     }
 
     void theFallbackPolicyNeverReplacesOneShown() {

@@ -236,7 +236,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hasBio");
         QTest::addColumn<QString>("bio");
         QTest::addColumn<QString>("shownId");
-        QTest::addColumn<QString>("subtitle");  // empty: the bio hint
+        QTest::addColumn<QString>("subtitle");  // empty: the text of a missing bio
         QTest::newRow("no bio, no id") << "" << false << "" << "" << "";
         QTest::newRow("blank bio, blank id") << "   " << true << "  " << "" << "";
         QTest::newRow("bio and id") << " 1024 " << true << " Writes at night. " << "1024" << "Writes at night.";
@@ -254,7 +254,8 @@ private Q_SLOTS:
         LibraryMinePage page({.session = session.controller, .clipboard = clipboard});
         showPage(page);
         QCOMPARE(textOf(page, QStringLiteral("mine-user-subtitle")),
-                 subtitle.isEmpty() ? l10n::AppLocalizations::of().userBioHint() : subtitle);
+                 subtitle.isEmpty() ? l10n::AppLocalizations::of().mineUserNoBio() : subtitle);
+        QVERIFY(textOf(page, QStringLiteral("mine-user-subtitle")) != l10n::AppLocalizations::of().userBioHint());
         QWidget* copy = named(page, QStringLiteral("mine-user-id-copy"));
         QCOMPARE(named(page, QStringLiteral("mine-user-id"))->isVisibleTo(&page), !shownId.isEmpty());
         QCOMPARE(copy->isVisibleTo(&page), !shownId.isEmpty());
@@ -317,6 +318,35 @@ private Q_SLOTS:
         LibraryMinePage page({.session = session.controller, .platform = platform});
         showPage(page);
         QCOMPARE(named(page, QStringLiteral("mine-cash-wallet-entry"))->isVisibleTo(&page), shown);
+    }
+
+    // The narrowest utility panel once cut the cash hint to "…cash withdra…".
+    void theCashHintReadsWholeAtTheNarrowestWidth_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << QStringLiteral("en");
+        QTest::newRow("zh") << QStringLiteral("zh");
+    }
+    void theCashHintReadsWholeAtTheNarrowestWidth() {
+        QFETCH(QString, language);
+        const test::ScopedLanguage shown(language);
+        const test::ScopedProductLook look;
+        MineSession session;
+        user::UserSessionState state = signedInAs(QString(), std::nullopt);
+        state.identity->cashWalletEligible = true;
+        session.signIn(state);
+        LibraryMinePage page({.session = session.controller});
+        page.resize(320, 820);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* hint = named(page, QStringLiteral("mine-cash-wallet-entry"))
+                         ->findChild<cards::ElidedLabel*>(QStringLiteral("mine-row-subtitle"));
+        QVERIFY(hint != nullptr);
+        const QString whole = l10n::AppLocalizations::of().cashWalletSettingsDescription();
+        QCOMPARE(hint->text(), whole);
+        QTRY_VERIFY(hint->height() >= hint->heightForWidth(hint->width()));
+        const QString drawn = hint->visibleLines().join(QString());
+        QVERIFY2(!drawn.contains(QChar(0x2026)), qPrintable(drawn));
+        QCOMPARE(QString(drawn).remove(u' '), QString(whole).remove(u' '));
     }
 
     void theDisplayNameFallsBackToThePenName_data() {

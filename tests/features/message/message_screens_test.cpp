@@ -3,6 +3,7 @@
 #include "fake_message_repository.h"
 #include "latch.h"
 #include "scoped_language.h"
+#include "scoped_product_look.h"
 #include "task_runner.h"
 
 #include "features/message/application/message_unread_notifier.h"
@@ -357,6 +358,57 @@ private Q_SLOTS:
         QCOMPARE(tab.offset(), qint64(20));
         QVERIFY(tab.hasMore());
         QVERIFY(tab.list()->isVisibleTo(&tab));
+    }
+
+    // A stretched tab once put its dot at the tab's far edge, away from the label.
+    void theUnreadDotsFollowTheirLabels_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("width");
+        QTest::newRow("en, narrowest panel") << QStringLiteral("en") << 320;
+        QTest::newRow("en, widest panel") << QStringLiteral("en") << 420;
+        QTest::newRow("zh, narrowest panel") << QStringLiteral("zh") << 320;
+        QTest::newRow("zh, widest panel") << QStringLiteral("zh") << 420;
+    }
+    void theUnreadDotsFollowTheirLabels() {
+        QFETCH(QString, language);
+        QFETCH(int, width);
+        const quillory::test::ScopedLanguage shown(language);
+        const quillory::test::ScopedProductLook look;
+        ScreenRig rig;
+        rig.repository->autoAnswer = MessageUnreadState{6, 1, 2, 3};
+        quillory::test::run(rig.notifier.refresh());
+        MessageCenterPage page(rig.services());
+        page.resize(width, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        MessageCenterTabBar* tabs = page.tabs();
+        for (int i = 0; i < MessageCenterTabBar::kTabCount; ++i) QTRY_VERIFY(tabs->dot(i)->isVisible());
+        // The labels' ink as drawn, without the dots.
+        for (int i = 0; i < MessageCenterTabBar::kTabCount; ++i) tabs->dot(i)->hide();
+        const QImage drawn = tabs->grab().toImage();
+        for (int i = 0; i < MessageCenterTabBar::kTabCount; ++i) tabs->dot(i)->show();
+        for (int i = 0; i < MessageCenterTabBar::kTabCount; ++i) {
+            const QRect tab = tabs->tabRect(i);
+            const QRgb background = drawn.pixel(tab.left() + 1, tab.top() + 1);
+            int inkEnd = -1;
+            int inkTop = tab.bottom();
+            int inkBottom = tab.top();
+            // The selected tab's underline lies in the bottom rows.
+            for (int y = tab.top(); y < tab.bottom() - 3; ++y) {
+                for (int x = tab.left(); x <= tab.right(); ++x) {
+                    const QRgb pixel = drawn.pixel(x, y);
+                    if (std::abs(qGray(pixel) - qGray(background)) < 40) continue;
+                    inkEnd = std::max(inkEnd, x);
+                    inkTop = std::min(inkTop, y);
+                    inkBottom = std::max(inkBottom, y);
+                }
+            }
+            QVERIFY2(inkEnd >= 0, qPrintable(tabs->tabText(i)));
+            const QRect dot = tabs->dot(i)->geometry();
+            const int gap = dot.left() - inkEnd - 1;
+            QVERIFY2(gap >= 0 && gap <= 8, qPrintable(QStringLiteral("%1: gap %2").arg(tabs->tabText(i)).arg(gap)));
+            QVERIFY2(dot.center().y() >= inkTop && dot.center().y() <= inkBottom, qPrintable(tabs->tabText(i)));
+        }
     }
 
     void centreGateAndDoneAll() {

@@ -7,7 +7,9 @@
 #include "app/modular/app_service_registry.h"
 #include "app/modular/modules/onboarding_app_module.h"
 #include "shell/platform_profile.h"
+#include "shell/app_secure_store.h"
 #include "shell/app_url_launcher.h"
+#include "shell/deferred_app_secure_store.h"
 #include "features/onboarding/data/onboarding_store.h"
 #include "features/onboarding/presentation/onboarding_illustration.h"
 #include "features/onboarding/presentation/onboarding_page.h"
@@ -383,6 +385,62 @@ private Q_SLOTS:
         QCOMPARE(page->parent(), &parent);
         QCOMPARE(page->options().completionLocation, QStringLiteral("/home"));
         QCOMPARE(page->options().presentAsDialog, dialog);
+    }
+
+    // A first start holds its keyring writes until the user has passed the
+    // introduction; the page the route builds is what lets them go.
+    void completingTheRoutesPageReleasesTheHeldSecrets_data() {
+        QTest::addColumn<bool>("preferencesFail");
+        QTest::addColumn<bool>("released");
+        QTest::newRow("completed") << false << true;
+        QTest::newRow("completion refused by the preferences") << true << false;
+    }
+    void completingTheRoutesPageReleasesTheHeldSecrets() {
+        QFETCH(bool, preferencesFail);
+        QFETCH(bool, released);
+        app::AppServiceRegistry registry;
+        auto profile = std::make_shared<app::PlatformProfile>();
+        profile->isWindows = true;
+        registry.registerSingleton(profile);
+        auto preferences = std::make_shared<ScriptedPreferenceStore>();
+        registry.registerSingleton<PreferenceStore>(preferences);
+        registry.registerSingleton(std::make_shared<app::AppUrlLauncher>([](const QUrl&) { return true; }));
+        auto keyring = std::make_shared<app::MemoryAppSecureStore>();
+        auto held = std::make_shared<app::DeferredAppSecureStore>(keyring, app::DeferredAppSecureStore::Start::held);
+        registry.registerSingleton(held);
+        test::run(held->write(QStringLiteral("guest-id"), QStringLiteral("g-1")));
+        app::OnboardingAppModule module;
+        test::run(module.registerServices(registry));
+        const std::vector<app::AppRouteSpec> routes = module.buildRoutes(registry);
+        const app::AppRouteState state{QStringLiteral("/onboarding"), QStringLiteral("/onboarding"),
+                                       QStringLiteral("onboarding"), {}, {}};
+        QWidget parent;
+        parent.resize(900, 820);
+        auto* page = qobject_cast<OnboardingPage*>(routes.at(0).builder(app::AppRouteBuildContext{&parent, registry, state}));
+        QVERIFY(page != nullptr);
+        page->resize(parent.size());
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+
+        auto* skip = page->findChild<QPushButton*>(QStringLiteral("onboarding-skip"));
+        QTest::mouseClick(skip, Qt::LeftButton);
+        QTRY_COMPARE(page->currentPage(), OnboardingPage::kConsentPage);
+        page->findChild<QCheckBox*>(kTerms)->setChecked(true);
+        page->findChild<QCheckBox*>(kPrivacy)->setChecked(true);
+        // Turning the slides and agreeing reach no keyring.
+        QVERIFY(held->isHeld());
+        QCOMPARE(test::run(keyring->read(QStringLiteral("guest-id"))), std::optional<QString>());
+
+        preferences->failing = preferencesFail;
+        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("onboarding-primary-action")), Qt::LeftButton);
+        QCOMPARE(OnboardingStore(preferences).isCompleted(), released);
+        if (released) {
+            QTRY_VERIFY(!held->isHeld());
+            QTRY_COMPARE(test::run(keyring->read(QStringLiteral("guest-id"))), std::optional<QString>(QStringLiteral("g-1")));
+        } else {
+            QVERIFY(held->isHeld());
+            QCOMPARE(test::run(keyring->read(QStringLiteral("guest-id"))), std::optional<QString>());
+        }
     }
 
     void screenshotOfEachSlide() {

@@ -93,7 +93,7 @@ private Q_SLOTS:
         QTest::newRow("unlisted source, no note")
             << "en" << "partner_bonus" << "" << "" << "Other Spending" << "Partner bonus\nRecorded: not a time";
         QTest::newRow("unlisted source, Chinese")
-            << "zh" << "partner_bonus" << "" << "" << "其他 支出" << "Partner bonus\n记录时间: not a time";
+            << "zh" << "partner_bonus" << "" << "" << "其他 支出" << "其他\n记录时间: not a time";
     }
     void noteLines() {
         QFETCH(QString, language);

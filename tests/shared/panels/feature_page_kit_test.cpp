@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
@@ -50,6 +51,50 @@ private Q_SLOTS:
         body.show();
         QVERIFY(QTest::qWaitForWindowExposed(&body));
         QTEST(content->geometry(), "content");
+    }
+
+    // In a resizable scroll area, as a page holds it, wrapped text gets every line.
+    void pageBodyGivesWrappedTextItsHeightInAScrollArea_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 260;
+        QTest::newRow("wide") << 900;
+    }
+    void pageBodyGivesWrappedTextItsHeightInAScrollArea() {
+        QFETCH(int, width);
+        auto* column = new QWidget;
+        auto* layout = new QVBoxLayout(column);
+        QList<QLabel*> labels;
+        for (int index = 0; index < 30; ++index) {
+            auto* label = new QLabel(QStringLiteral("First payment: your invitee gets 5 feather points, row %1").arg(index));
+            label->setWordWrap(true);
+            layout->addWidget(label);
+            labels << label;
+        }
+        QScrollArea scroll;
+        scroll.setWidgetResizable(true);
+        scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll.setWidget(new SharedFeaturePageBody(column));
+        scroll.resize(width, 300);
+        scroll.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scroll));
+        for (QLabel* label : labels) {
+            QTRY_VERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->text()));
+        }
+    }
+
+    void pageBodyWithoutWrappingKeepsItsMinimumHeightInAScrollArea() {
+        auto* column = new QWidget;
+        auto* layout = new QVBoxLayout(column);
+        auto* fixed = new QWidget;
+        fixed->setMinimumHeight(600);
+        layout->addWidget(fixed);
+        QScrollArea scroll;
+        scroll.setWidgetResizable(true);
+        scroll.setWidget(new SharedFeaturePageBody(column));
+        scroll.resize(400, 300);
+        scroll.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scroll));
+        QTRY_VERIFY(fixed->height() >= 600);
     }
 
     void sectionCardGaps_data() {

@@ -242,7 +242,8 @@ public:
         title_ = new cards::ElidedLabel(QString(), 1);
         title_->setObjectName(QStringLiteral("mine-row-title"));
         styleLibraryMineText(title_, styles.titleMedium, QFont::DemiBold);
-        subtitle_ = new cards::ElidedLabel(QString(), 1);
+        // Two lines: the longer hints do not fit the narrowest panel on one.
+        subtitle_ = new cards::ElidedLabel(QString(), 2);
         subtitle_->setObjectName(QStringLiteral("mine-row-subtitle"));
         styleLibraryMineText(subtitle_, styles.bodySmall, QFont::Normal);
         subtitle_->setColour(mineMutedColour());
@@ -365,7 +366,8 @@ public:
             subtitle = texts.userContinueAsGuest();
         } else {
             subtitle = text::trimmed(identity->bio.value_or(QString()));
-            if (subtitle.isEmpty()) subtitle = texts.userBioHint();
+            // Not the bio field's length hint: under a name it read as the bio itself.
+            if (subtitle.isEmpty()) subtitle = texts.mineUserNoBio();
         }
         subtitle_->setText(subtitle);
 

@@ -1,6 +1,7 @@
 #include "features/message/presentation/message_center_page.h"
 
 #include "features/message/application/message_unread_notifier.h"
+#include "features/message/presentation/message_center_tab_bar.h"
 #include "features/message/presentation/message_list_tab.h"
 #include "features/message/presentation/message_private_tab.h"
 #include "features/message/presentation/message_state_panel.h"
@@ -10,12 +11,9 @@
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
-#include "shared/cards/card_theme.h"
 #include "shared/controls/shared_page_app_bar.h"
 #include "shell/app_navigator.h"
 
-#include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -30,25 +28,6 @@ namespace {
 enum CentreBody { GateBody, TabsBody };
 
 constexpr MessageType kTabKinds[] = {MessageType::Trend, MessageType::Notification, MessageType::Private};
-
-// The tab's unread dot: a 7 by 7 circle in the error colour.
-class MessageUnreadDot final : public QWidget {
-public:
-    MessageUnreadDot() {
-        setObjectName(QStringLiteral("message-tab-dot"));
-        setAccessibleName(QStringLiteral("Unread"));
-        setFixedSize(11, 7);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(cards::cardTheme().scheme().error);
-        painter.drawEllipse(QRect(0, 0, 7, 7));
-    }
-};
 
 }  // namespace
 
@@ -84,17 +63,7 @@ MessageCenterPage::MessageCenterPage(MessageScreenServices services, QWidget* pa
     auto* tabsColumn = new QVBoxLayout(tabsArea);
     tabsColumn->setContentsMargins(0, 0, 0, 0);
     tabsColumn->setSpacing(0);
-    tabs_ = new QTabBar;
-    tabs_->setObjectName(QStringLiteral("message-center-tabs"));
-    tabs_->setExpanding(true);
-    tabs_->setDrawBase(false);
-    const QString labels[] = {texts.messageTrendTab(), texts.messageSystemTab(), texts.messagePrivateTab()};
-    for (int i = 0; i < 3; ++i) {
-        tabs_->addTab(labels[i]);
-        dots_[i] = new MessageUnreadDot;
-        dots_[i]->hide();
-        tabs_->setTabButton(i, QTabBar::RightSide, dots_[i]);
-    }
+    tabs_ = new MessageCenterTabBar({texts.messageTrendTab(), texts.messageSystemTab(), texts.messagePrivateTab()});
     tabsColumn->addWidget(tabs_);
     views_ = new QStackedWidget;
     for (int i = 0; i < 3; ++i) views_->addWidget(new QWidget);
@@ -145,7 +114,7 @@ void MessageCenterPage::showTab(int index) {
 
 void MessageCenterPage::showUnread(const MessageUnreadState& state) {
     const qint64 counts[] = {state.trendCount, state.notificationCount, state.privateCount};
-    for (int i = 0; i < 3; ++i) dots_[i]->setVisible(counts[i] > 0);
+    for (int i = 0; i < 3; ++i) tabs_->setUnread(i, counts[i] > 0);
 }
 
 QCoro::Task<void> MessageCenterPage::markAllRead() {

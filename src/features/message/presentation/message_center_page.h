@@ -6,12 +6,12 @@
 // when it is first shown. The unread counts are refreshed once the page is
 // on screen.
 
+#include "features/message/presentation/message_center_tab_bar.h"
 #include "features/message/presentation/message_screen_services.h"
 
 #include <QWidget>
 
 class QStackedWidget;
-class QTabBar;
 class QToolButton;
 
 namespace quillory::message {
@@ -27,7 +27,7 @@ public:
     explicit MessageCenterPage(MessageScreenServices services, QWidget* parent = nullptr);
 
     int refreshRevision() const { return revision_; }
-    QTabBar* tabs() const { return tabs_; }
+    MessageCenterTabBar* tabs() const { return tabs_; }
     // The tab's view, or null while it was never shown.
     MessageListTab* listTab(int index) const;
     MessagePrivateTab* privateTab() const { return private_; }
@@ -52,12 +52,11 @@ private:
     bool signedInShown_ = false;
     QToolButton* doneAll_;
     QStackedWidget* body_;
-    QTabBar* tabs_;
+    MessageCenterTabBar* tabs_;
     QStackedWidget* views_;
     MessageListTab* trend_ = nullptr;
     MessageListTab* system_ = nullptr;
     MessagePrivateTab* private_ = nullptr;
-    QWidget* dots_[3] = {nullptr, nullptr, nullptr};
 };
 
 }  // namespace quillory::message
