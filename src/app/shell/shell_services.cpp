@@ -26,6 +26,7 @@
 
 #include "shell/product_links.h"
 
+#include <QDBusConnection>
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -92,7 +93,7 @@ QCoro::Task<ShellServiceBundle> create(ShellEnvironment environment) {
         AppDeviceInfoService::load(environment.profile, AppDeviceInfoService::systemComputerName));
     bundle.share = std::make_shared<PlatformAppShareService>(
         [](const QUrl& url) { return QDesktopServices::openUrl(url); }, kWeChatAppId,
-        ProductLinks::standard().webSite.toString());
+        ProductLinks::standard().webSite.toString(), QDBusConnection::sessionBus());
     bundle.filePicker = std::make_shared<AppFilePicker>(std::make_shared<QtFileDialogs>());
     bundle.gallerySaver = std::make_shared<platform::PicturesFolderGallerySaver>();
     co_return bundle;
