@@ -52,7 +52,7 @@ private Q_SLOTS:
             }
             QVERIFY(findCatalogueKey(key) == &entry);
         }
-        QCOMPARE(counts[CatalogueKind::accessor] + counts[CatalogueKind::screenTemplate], 1480);
+        QCOMPARE(counts[CatalogueKind::accessor] + counts[CatalogueKind::screenTemplate], 1481);
         QCOMPARE(counts[CatalogueKind::screenTemplate], 14);
         QCOMPARE(counts[CatalogueKind::byName], 1711);
         QCOMPARE(counts[CatalogueKind::standBy], 173);
