@@ -32,7 +32,9 @@ QString typingSoundBenchKey(EditorKeySoundStyle style) {
 class TypingSoundBenchOutput final : public TypingSoundPlayer {
 public:
     explicit TypingSoundBenchOutput(QtTypingSoundPlayer& player) : player_(player) {}
-    QCoro::Task<void> prepare(QString assetKey) override { return player_.prepare(std::move(assetKey)); }
+    QCoro::Task<void> prepare(QString assetKey, double volume) override {
+        return player_.prepare(std::move(assetKey), volume);
+    }
     bool play(double volume) override { return player_.play(volume); }
 
 private:
@@ -59,8 +61,8 @@ void BM_KeySoundAfterPrepare(benchmark::State& state) {
     QtTypingSoundPlayer player(QStringLiteral(QUILLORY_SOURCE_ASSET_DIR), folder.filePath(QStringLiteral("copies")));
     TypingSoundBenchOutput output(player);
     DesktopTypingSoundEngine engine(output, typingSoundBenchKey);
-    QCoro::waitFor(engine.prepare(EditorKeySoundStyle::Typewriter));
-    // The first key at a volume writes its copy; the measured keys reuse it.
+    // Preparing writes the volume's copy; the measured keys reuse it.
+    QCoro::waitFor(engine.prepare(EditorKeySoundStyle::Typewriter, 0.35));
     const bool started = player.play(0.35);
     const QStringList before = typingSoundBenchListing(player.copiesFolder());
     std::vector<double> micros;

@@ -77,8 +77,11 @@ QCoro::Task<std::optional<QString>> MemoryAppSecureStore::read(QString key) {
     co_return *found;
 }
 
+MemoryAppSecureStore::MemoryAppSecureStore(NotKept notKept) : notKept_(std::move(notKept)) {}
+
 QCoro::Task<void> MemoryAppSecureStore::write(QString key, QString value) {
     values_.insert(key, value);
+    if (notKept_) notKept_(key);
     co_return;
 }
 
@@ -93,12 +96,13 @@ QCoro::Task<void> MemoryAppSecureStore::deleteAll() {
 }
 
 QCoro::Task<std::shared_ptr<AppSecureStore>> createAppSecureStore(std::shared_ptr<platform::SecureStorage> platform,
-                                                                  PlatformAppSecureStore::Refused refused) {
+                                                                  PlatformAppSecureStore::Refused refused,
+                                                                  MemoryAppSecureStore::NotKept notKept) {
     QCoro::Task<bool> probing = platform->probe();
     const bool answers = co_await probing;
     if (answers) co_return std::make_shared<PlatformAppSecureStore>(std::move(platform), std::move(refused));
     qInfo().noquote() << "[secure-store] no keyring answers: secrets live in memory for this run";
-    co_return std::make_shared<MemoryAppSecureStore>();
+    co_return std::make_shared<MemoryAppSecureStore>(std::move(notKept));
 }
 
 }  // namespace quillory::app

@@ -58,17 +58,24 @@ private:
 // Values in memory only: nothing survives the process.
 class MemoryAppSecureStore final : public AppSecureStore {
 public:
+    // Told the key of each write, as none is kept beyond this run.
+    using NotKept = std::function<void(const QString& key)>;
+
+    explicit MemoryAppSecureStore(NotKept notKept = {});
+
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<void> write(QString key, QString value) override;
     QCoro::Task<void> remove(QString key) override;
     QCoro::Task<void> deleteAll() override;
 
 private:
+    NotKept notKept_;
     QHash<QString, QString> values_;
 };
 
 // The platform store when it answers the probe read, else the memory store.
 QCoro::Task<std::shared_ptr<AppSecureStore>> createAppSecureStore(std::shared_ptr<platform::SecureStorage> platform,
-                                                                  PlatformAppSecureStore::Refused refused = {});
+                                                                  PlatformAppSecureStore::Refused refused = {},
+                                                                  MemoryAppSecureStore::NotKept notKept = {});
 
 }  // namespace quillory::app

@@ -26,6 +26,7 @@
 
 #include "shell/product_links.h"
 
+#include <QDBusConnection>
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -36,14 +37,18 @@ namespace {
 // build, so no application identifier is configured.
 const QString kWeChatAppId;
 
-// A refused refresh token means the sign-in lasts only this run: said once, when it first happens.
-PlatformAppSecureStore::Refused signInNotKeptNotice(std::shared_ptr<AppToastService> toast) {
+// A refresh token the keyring refused, or one kept in memory as no keyring
+// answers, means the sign-in lasts only this run: said once, when it first
+// happens, with the reason that applies.
+std::function<void(const QString&)> signInNotKeptNotice(std::shared_ptr<AppToastService> toast, bool noKeyring) {
     auto told = std::make_shared<bool>(false);
-    return [toast = std::move(toast), told](const QString& key) {
+    return [toast = std::move(toast), told, noKeyring](const QString& key) {
         if (*told || key != user::SecureUserTokenStore::refreshTokenKey()) return;
         *told = true;
         const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-        toast->showInfo(texts.secureStoreSignInNotKeptTitle(), texts.secureStoreSignInNotKeptDescription());
+        toast->showInfo(texts.secureStoreSignInNotKeptTitle(), noKeyring
+                                                                  ? texts.secureStoreSignInNotKeptNoKeyringDescription()
+                                                                  : texts.secureStoreSignInNotKeptDescription());
     };
 }
 
@@ -78,7 +83,8 @@ QCoro::Task<ShellServiceBundle> create(ShellEnvironment environment) {
     std::shared_ptr<platform::SecureStorage> secureStorage = environment.secureStorage;
     if (!secureStorage) secureStorage = std::make_shared<platform::KeychainSecureStorage>();
     QCoro::Task<std::shared_ptr<AppSecureStore>> opening =
-        createAppSecureStore(std::move(secureStorage), signInNotKeptNotice(bundle.toast));
+        createAppSecureStore(std::move(secureStorage), signInNotKeptNotice(bundle.toast, false),
+                             signInNotKeptNotice(bundle.toast, true));
     std::shared_ptr<AppSecureStore> opened = co_await opening;
     // Before the introduction is passed nothing is written to the keyring: its first write may
     // prompt for a new keyring's password. The onboarding releases it once passed.
@@ -92,7 +98,7 @@ QCoro::Task<ShellServiceBundle> create(ShellEnvironment environment) {
         AppDeviceInfoService::load(environment.profile, AppDeviceInfoService::systemComputerName));
     bundle.share = std::make_shared<PlatformAppShareService>(
         [](const QUrl& url) { return QDesktopServices::openUrl(url); }, kWeChatAppId,
-        ProductLinks::standard().webSite.toString());
+        ProductLinks::standard().webSite.toString(), QDBusConnection::sessionBus());
     bundle.filePicker = std::make_shared<AppFilePicker>(std::make_shared<QtFileDialogs>());
     bundle.gallerySaver = std::make_shared<platform::PicturesFolderGallerySaver>();
     co_return bundle;

@@ -24,15 +24,14 @@ constexpr uint kResponseCancelled = 1;
 // Taking the call is quick; the user's choice is what the wait is for.
 constexpr int kCallTimeoutMs = 5000;
 
-// The path the portal gives the request made with this token: the caller's
-// unique name without its colon, dots as underscores.
-QString requestPath(const QDBusConnection& bus, const QString& token) {
+}  // namespace
+
+// The caller's unique name without its colon, dots as underscores.
+QString portalRequestPath(const QDBusConnection& bus, const QString& token) {
     QString sender = bus.baseService();
     sender.remove(0, 1).replace(u'.', u'_');
     return kPortalPath + QStringLiteral("/request/") + sender + u'/' + token;
 }
-
-}  // namespace
 
 void PortalRequestResponse::receive(uint response, const QVariantMap&) { Q_EMIT received(response); }
 
@@ -51,7 +50,7 @@ QCoro::Task<PortalOpenOutcome> PortalUrlOpener::open(QUrl url) const {
     if (!bus.isConnected() || !takes(url)) co_return PortalOpenOutcome::NotOpened;
 
     const QString token = QStringLiteral("quillory_") + QUuid::createUuid().toString(QUuid::Id128);
-    const QString path = requestPath(bus, token);
+    const QString path = portalRequestPath(bus, token);
     const auto response = std::make_unique<PortalRequestResponse>();
     if (!bus.connect(kPortalService, path, kRequestInterface, QStringLiteral("Response"), response.get(),
                      SLOT(receive(uint, QVariantMap)))) {

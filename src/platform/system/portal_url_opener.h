@@ -23,6 +23,9 @@ enum class PortalOpenOutcome {
     NotOpened,
 };
 
+// The path the portal gives the request this connection makes with token.
+QString portalRequestPath(const QDBusConnection& bus, const QString& token);
+
 // Hears one request's Response signal.
 class PortalRequestResponse final : public QObject {
     Q_OBJECT

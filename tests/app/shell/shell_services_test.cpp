@@ -100,15 +100,20 @@ private Q_SLOTS:
         QCOMPARE(keyring->values.value(QStringLiteral("user.anonymous_id")), QStringLiteral("guest-1"));
     }
 
-    // A keyring that refuses the refresh token (an unlock prompt dismissed) leaves the sign-in
-    // for this run only: the user is told so once, in the interface language, and of no other key.
-    void aRefusedSignInIsToldOnce_data() {
+    // A keyring that refuses the refresh token (an unlock prompt dismissed), or none at all,
+    // leaves the sign-in for this run only: the user is told so once, in the interface language,
+    // with the reason that applies, and of no other key.
+    void aSignInNotKeptIsToldOnce_data() {
         QTest::addColumn<QString>("language");
-        QTest::newRow("en") << QStringLiteral("en");
-        QTest::newRow("zh") << QStringLiteral("zh");
+        QTest::addColumn<bool>("keyringAtStart");
+        QTest::newRow("refused, en") << QStringLiteral("en") << true;
+        QTest::newRow("refused, zh") << QStringLiteral("zh") << true;
+        QTest::newRow("no keyring, en") << QStringLiteral("en") << false;
+        QTest::newRow("no keyring, zh") << QStringLiteral("zh") << false;
     }
-    void aRefusedSignInIsToldOnce() {
+    void aSignInNotKeptIsToldOnce() {
         QFETCH(QString, language);
+        QFETCH(bool, keyringAtStart);
         const test::ScopedLanguage scoped(language);
         QWidget window;
         window.resize(800, 600);
@@ -117,20 +122,28 @@ private Q_SLOTS:
         QTemporaryDir dir;
         test::run(ShellServices::create(environmentIn(dir)))
             .preferences->writeBool(QStringLiteral("onboarding_completed_v1"), true);
-        ShellEnvironment environment = environmentIn(dir);
+        ShellEnvironment environment = environmentIn(dir, keyringAtStart);
         const auto keyring = std::static_pointer_cast<test::FakeSecureStorage>(environment.secureStorage);
         const ShellServiceBundle bundle = test::run(ShellServices::create(environment));
         keyring->reachable = false;
-        const QRegularExpression refused(QStringLiteral("write failed, kept in memory"));
-        for (int i = 0; i < 3; ++i) QTest::ignoreMessage(QtWarningMsg, refused);
+        if (keyringAtStart) {
+            const QRegularExpression refused(QStringLiteral("write failed, kept in memory"));
+            for (int i = 0; i < 3; ++i) QTest::ignoreMessage(QtWarningMsg, refused);
+        }
         test::run(bundle.secureStore->write(QStringLiteral("user.anonymous_id"), QStringLiteral("guest-1")));
         QVERIFY(test::toastTexts(window).isEmpty());
         test::run(bundle.secureStore->write(QStringLiteral("user.refresh_token"), QStringLiteral("r1")));
         test::run(bundle.secureStore->write(QStringLiteral("user.refresh_token"), QStringLiteral("r2")));
         const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-        QTRY_VERIFY(test::toastTexts(window).contains(texts.secureStoreSignInNotKeptDescription()));
+        const QString told = keyringAtStart ? texts.secureStoreSignInNotKeptDescription()
+                                            : texts.secureStoreSignInNotKeptNoKeyringDescription();
+        const QString other = keyringAtStart ? texts.secureStoreSignInNotKeptNoKeyringDescription()
+                                             : texts.secureStoreSignInNotKeptDescription();
+        QTRY_VERIFY(test::toastTexts(window).contains(told));
+        QVERIFY(!test::toastTexts(window).contains(other));
         QCOMPARE(test::toastTexts(window).count(texts.secureStoreSignInNotKeptTitle()), 1);
         QVERIFY(texts.secureStoreSignInNotKeptTitle() != u"secureStoreSignInNotKeptTitle");
+        QVERIFY(told != u"secureStoreSignInNotKeptNoKeyringDescription");
         QCOMPARE(test::run(bundle.secureStore->read(QStringLiteral("user.refresh_token"))), QStringLiteral("r2"));
     }
 

@@ -58,7 +58,7 @@ namespace reader_editor_sheets_test {
 // Loads at once and records what the sheet's engine asked of it.
 class SheetSoundPlayer final : public desktop::TypingSoundPlayer {
 public:
-    QCoro::Task<void> prepare(QString assetKey) override {
+    QCoro::Task<void> prepare(QString assetKey, double) override {
         loaded << assetKey;
         co_return;
     }

@@ -11,11 +11,15 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <stdexcept>
 
 #include <sys/stat.h>
@@ -61,7 +65,7 @@ QByteArray wav(const QByteArray& chunks) {
 // Loads at once and records what it was asked; a key in failing throws.
 class RecordingPlayer final : public TypingSoundPlayer {
 public:
-    QCoro::Task<void> prepare(QString assetKey) override {
+    QCoro::Task<void> prepare(QString assetKey, double) override {
         loaded << assetKey;
         if (assetKey == failing) throw std::runtime_error("unreadable");
         co_return;
@@ -142,11 +146,17 @@ private Q_SLOTS:
     void writesPrivateCopiesAndRewritesADeletedOne() {
         QTemporaryDir root;
         const QString folder = root.filePath(QStringLiteral("cache/typing-sounds"));
-        QtTypingSoundPlayer player(root.path(), folder);
         const QByteArray bytes = wav(formatChunk() + chunk("data", samples({1000, -1000})));
         const QString key = keyOf(EditorKeySoundStyle::Wood);
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("sounds/typing")));
+        QFile asset(root.filePath(desktopTypingSoundAssetPath(EditorKeySoundStyle::Wood)));
+        QVERIFY(asset.open(QIODevice::WriteOnly));
+        asset.write(bytes);
+        asset.close();
+        auto player = std::make_unique<QtTypingSoundPlayer>(root.path(), folder);
 
-        const std::optional<QString> half = player.fileFor(key, bytes, 0.5);
+        test::run(player->prepare(key, 0.5));
+        const std::optional<QString> half = player->readyCopyFor(0.5);
         QVERIFY(half);
         QCOMPARE(QFileInfo(*half).absolutePath(), QFileInfo(folder).absoluteFilePath());
         QVERIFY(QFileInfo(*half).fileName().contains(QRegularExpression(QStringLiteral("^quillory-typing-[0-9]+-10\\.wav$"))));
@@ -159,17 +169,59 @@ private Q_SLOTS:
         QCOMPARE(written.readAll(), QtTypingSoundPlayer::scaleWav(bytes, 0.5));
         written.close();
         // Full volume is a byte-identical copy, under its own step.
-        const std::optional<QString> full = player.fileFor(key, bytes, 1.0);
+        test::run(player->prepare(key, 1.0));
+        const std::optional<QString> full = player->readyCopyFor(1.0);
         QVERIFY(full && *full != *half);
         QFile fullFile(*full);
         QVERIFY(fullFile.open(QIODevice::ReadOnly));
         QCOMPARE(fullFile.readAll(), bytes);
 
+        // The next run writes a deleted copy again.
         QVERIFY(QFile::remove(*half));
-        QCOMPARE(player.fileFor(key, bytes, 0.51), half);
+        player = std::make_unique<QtTypingSoundPlayer>(root.path(), folder);
+        test::run(player->prepare(key, 0.51));
+        QCOMPARE(player->readyCopyFor(0.51), half);
         QVERIFY(QFileInfo(*half).isFile());
         QCOMPARE(QtTypingSoundPlayer::defaultCopiesFolder(),
                  QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("typing-sounds")));
+    }
+
+    // A key at a volume without its copy plays the nearest copy made (or
+    // nothing) and has the copy written on the pool, never on its own thread.
+    void aKeyNeverWaitsForItsCopy() {
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("typing-sounds"));
+        const QString key = keyOf(EditorKeySoundStyle::Typewriter);
+        QThreadPool pool;
+        pool.setMaxThreadCount(1);
+        QtTypingSoundPlayer player(test::builtAssetFolder(), folder, &pool);
+        QVERIFY(!player.play(0.5));  // nothing loaded
+        QVERIFY(!player.readyCopyFor(0.5));
+
+        test::run(player.prepare(key, 0.5));
+        const QString half = QDir(folder).filePath(QtTypingSoundPlayer::copyFileName(key, 10));
+        QCOMPARE(player.readyCopyFor(0.5), std::optional(half));
+
+        // The pool's one thread is held, so nothing can be written until it is let go.
+        auto held = std::make_shared<QSemaphore>();
+        const auto letGo = qScopeGuard([held] { held->release(); });
+        pool.start([held] { held->acquire(); });
+        const QString louder = QDir(folder).filePath(QtTypingSoundPlayer::copyFileName(key, 16));
+        player.play(0.8);
+        QVERIFY(!QFileInfo::exists(louder));
+        QCOMPARE(player.readyCopyFor(0.8), std::optional(half));
+        player.play(0.8);  // the copy under way is not asked for twice
+        held->release();
+        QTRY_COMPARE(player.readyCopyFor(0.8), std::optional(louder));
+        QCOMPARE(player.readyCopyFor(0.5), std::optional(half));
+        QCOMPARE(player.readyCopyFor(0.7), std::optional(louder));  // step 14: nearer 16 than 10
+        QVERIFY(pool.waitForDone(30'000));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        QFile asset(QDir(test::builtAssetFolder()).filePath(desktopTypingSoundAssetPath(EditorKeySoundStyle::Typewriter)));
+        QVERIFY(asset.open(QIODevice::ReadOnly));
+        QFile written(louder);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QtTypingSoundPlayer::scaleWav(asset.readAll(), 0.8));
     }
 
     void aPlantedSymlinkLeavesItsTargetUntouched() {
@@ -185,9 +237,8 @@ private Q_SLOTS:
         const QString target = QDir(folder).filePath(QtTypingSoundPlayer::copyFileName(key, 7));
         QVERIFY(QFile::link(victim, target));
 
-        QtTypingSoundPlayer player(root.path(), folder);
         const QByteArray bytes = wav(formatChunk() + chunk("data", samples({1000})));
-        QCOMPARE(player.fileFor(key, bytes, 0.35), std::optional<QString>(target));
+        QCOMPARE(QtTypingSoundPlayer::writeCopy(folder, key, bytes, QtTypingSoundPlayer::volumeStep(0.35)), target);
         QVERIFY(!QFileInfo(target).isSymLink());
         QFile victimAfter(victim);
         QVERIFY(victimAfter.open(QIODevice::ReadOnly));
@@ -197,9 +248,9 @@ private Q_SLOTS:
     void quickStyleChangesLoadOnlyTheLast() {
         RecordingPlayer player;
         DesktopTypingSoundEngine engine(player, keyOf);
-        QCoro::Task<void> first = engine.prepare(EditorKeySoundStyle::Typewriter);
+        QCoro::Task<void> first = engine.prepare(EditorKeySoundStyle::Typewriter, 0.5);
         QCoro::Task<void> keyBetween = engine.play(EditorKeySoundStyle::Typewriter, 0.5);
-        QCoro::Task<void> second = engine.prepare(EditorKeySoundStyle::Retro);
+        QCoro::Task<void> second = engine.prepare(EditorKeySoundStyle::Retro, 0.5);
         test::run(std::move(first));
         test::run(std::move(keyBetween));
         test::run(std::move(second));
@@ -212,8 +263,8 @@ private Q_SLOTS:
         QCOMPARE(player.loaded.size(), 1);
 
         // Back to the ready style before a change has loaded: nothing loads.
-        QCoro::Task<void> away = engine.prepare(EditorKeySoundStyle::Wood);
-        QCoro::Task<void> back = engine.prepare(EditorKeySoundStyle::Retro);
+        QCoro::Task<void> away = engine.prepare(EditorKeySoundStyle::Wood, 0.5);
+        QCoro::Task<void> back = engine.prepare(EditorKeySoundStyle::Retro, 0.5);
         test::run(std::move(away));
         test::run(std::move(back));
         QCOMPARE(player.loaded.size(), 1);
@@ -277,13 +328,11 @@ private Q_SLOTS:
             QCOMPARE(bytes.mid(22, 2), le16(1));   // mono
             QCOMPARE(bytes.mid(34, 2), le16(16));  // 16-bit
             QVERIFY(bytes.size() < 20'000);
-            test::run(player.prepare(keyOf(style)));
-            // Without an audio device the key stays silent, but the copy is made first.
-            player.play(0.5);
+            test::run(player.prepare(keyOf(style), 0.5));
             QVERIFY(QFileInfo::exists(
                 QDir(player.copiesFolder()).filePath(QtTypingSoundPlayer::copyFileName(keyOf(style), 10))));
         }
-        QVERIFY_THROWS_EXCEPTION(std::exception, test::run(player.prepare(QStringLiteral("assets/../outside.wav"))));
+        QVERIFY_THROWS_EXCEPTION(std::exception, test::run(player.prepare(QStringLiteral("assets/../outside.wav"), 0.5)));
         QVERIFY(!player.play(0.5));
     }
 };

@@ -52,6 +52,7 @@ public:
     QCoro::Task<std::optional<app::ShareResult>> shareToWeChatSession(app::SharePayload) override {
         co_return std::nullopt;
     }
+    QCoro::Task<bool> showInFileManager(QStringList) override { co_return false; }
     app::ShareResult result = app::ShareResult::Unavailable;
     bool held = false;
     QTimer gate;

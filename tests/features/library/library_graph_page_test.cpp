@@ -1,8 +1,10 @@
 #include "test_registry.h"
 
 #include "open_panel.h"
+#include "private_session_bus.h"
 #include "scoped_language.h"
 #include "screenshots.h"
+#include "test_locations.h"
 
 #include "../story/workspace/workspace_fixture.h"
 
@@ -26,18 +28,23 @@
 #include "platform/photos/picture_gallery_saver.h"
 #include "platform/preferences/preference_store.h"
 #include "shared/appearance/app_icon_role.h"
+#include "shell/app_file_picker.h"
 #include "shell/app_share_service.h"
 
+#include <QDBusConnection>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 using namespace quillory;
 using namespace quillory::library;
@@ -50,6 +57,7 @@ class ScriptedShare final : public app::AppShareService {
 public:
     explicit ScriptedShare(app::ShareResult answer) : answer_(answer) {}
     QCoro::Task<app::ShareResult> share(app::SharePayload payload) override {
+        readable.push_back(payload.filePaths && !QImage(payload.filePaths->front()).isNull());
         shared.push_back(std::move(payload));
         co_return answer_;
     }
@@ -57,10 +65,33 @@ public:
     QCoro::Task<std::optional<app::ShareResult>> shareToWeChatSession(app::SharePayload) override {
         co_return std::nullopt;
     }
+    QCoro::Task<bool> showInFileManager(QStringList paths) override {
+        shown << paths;
+        co_return true;
+    }
     std::vector<app::SharePayload> shared;
+    // Whether each shared picture could be read while it was shared.
+    std::vector<bool> readable;
+    QStringList shown;
 
 private:
     app::ShareResult answer_;
+};
+
+// The folder dialog answers with folder, or is cancelled when it is empty.
+class ChosenShareFolder final : public app::FileDialogs {
+public:
+    explicit ChosenShareFolder(QString folder) : folder_(std::move(folder)) {}
+    QCoro::Task<std::optional<QStringList>> openFiles(app::FileDialogRequest) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> openFolder(QString title) override {
+        titles << title;
+        if (folder_.isEmpty()) co_return std::nullopt;
+        co_return folder_;
+    }
+    QStringList titles;
+
+private:
+    QString folder_;
 };
 
 std::shared_ptr<const story::StoryGraphViewRegistry> builtInViews() {
@@ -931,28 +962,128 @@ private Q_SLOTS:
         }
     }
 
+    // Mailed or dismissed, the picture's temporary copy goes; where nothing
+    // takes it, it is kept in the folder the user picks and shown there.
     void sharesThePicture_data() {
         QTest::addColumn<int>("result");
-        QTest::addColumn<bool>("failed");
-        QTest::newRow("unavailable") << int(app::ShareResult::Unavailable) << true;
-        QTest::newRow("dismissed") << int(app::ShareResult::Dismissed) << false;
-        QTest::newRow("success") << int(app::ShareResult::Success) << false;
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("mailed") << int(app::ShareResult::Success) << QString() << "silent";
+        QTest::newRow("dismissed") << int(app::ShareResult::Dismissed) << QString() << "silent";
+        QTest::newRow("nothing takes it, a folder picked") << int(app::ShareResult::Unavailable) << "Shared" << "kept";
+        QTest::newRow("nothing takes it, the folder dialog closed") << int(app::ShareResult::Unavailable) << QString() << "silent";
+        QTest::newRow("nothing takes it, the folder unwritable") << int(app::ShareResult::Unavailable) << "blocked" << "failed";
     }
     void sharesThePicture() {
         QFETCH(int, result);
-        QFETCH(bool, failed);
+        QFETCH(QString, folder);
+        QFETCH(QString, outcome);
+        QTemporaryDir root;
+        const QString chosen = folder.isEmpty() ? QString() : root.filePath(folder + QStringLiteral("/pictures"));
+        if (folder == QStringLiteral("blocked")) {
+            QFile blocker(root.filePath(folder));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
         GraphSpace space;
         auto share = std::make_shared<ScriptedShare>(static_cast<app::ShareResult>(result));
-        auto page = space.shownOutline([share](LibraryGraphPageInputs& inputs) { inputs.share = share; });
+        auto dialogs = std::make_shared<ChosenShareFolder>(chosen);
+        auto page = space.shownOutline([&](LibraryGraphPageInputs& inputs) {
+            inputs.share = share;
+            inputs.filePicker = std::make_shared<app::AppFilePicker>(dialogs);
+        });
         run(page->body()->sharePng());
-        QCOMPARE(space.messages.isEmpty(), !failed);
-        if (failed) QCOMPARE(space.messages.front(), l10n::AppLocalizations::of().designGraphShareFailed());
         QCOMPARE(share->shared.size(), std::size_t(1));
         const app::SharePayload& payload = share->shared.front();
         QVERIFY(payload.type == app::SharePayloadType::File);
         QCOMPARE(payload.subject.value_or(QString()), QStringLiteral("节奏树"));
-        QVERIFY(!QImage(payload.filePaths->front()).isNull());
-        QFile::remove(payload.filePaths->front());
+        QCOMPARE(share->readable, std::vector<bool>{true});
+        const QString temporary = payload.filePaths->front();
+        QVERIFY(QFileInfo(temporary).fileName().startsWith(QStringLiteral("节奏树_")));
+        QVERIFY(!QFileInfo::exists(temporary));
+        QVERIFY(!QFileInfo::exists(QFileInfo(temporary).absolutePath()));
+        const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+        QCOMPARE(dialogs->titles.size(), result == int(app::ShareResult::Unavailable) ? 1 : 0);
+        if (outcome == QStringLiteral("kept")) {
+            const QString kept = QDir(chosen).filePath(QFileInfo(temporary).fileName());
+            QVERIFY(!QImage(kept).isNull());
+            QCOMPARE(space.messages, QStringList{texts.designGraphShareSavedInstead(QDir::toNativeSeparators(kept))});
+            QCOMPARE(share->shown, QStringList{kept});
+        } else {
+            QCOMPARE(space.messages, outcome == QStringLiteral("failed") ? QStringList{texts.designGraphShareFailed()} : QStringList());
+            QVERIFY(share->shown.isEmpty());
+        }
+    }
+
+    // Through the desktop's own services on a bus of the test's: the portal
+    // mails the picture; without one it is kept where the user picks and
+    // shown in the file manager when one answers. The temporary copy goes.
+    void sharesThroughTheDesktop_data() {
+        QTest::addColumn<QStringList>("services");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("the portal mails it") << QStringList{QStringLiteral("sent")} << false;
+        QTest::newRow("no portal, a file manager")
+            << QStringList{QStringLiteral("none"), QStringLiteral("file-manager")} << true;
+        QTest::newRow("no portal, no file manager") << QStringList{QStringLiteral("none")} << true;
+    }
+    void sharesThroughTheDesktop() {
+        QFETCH(QStringList, services);
+        QFETCH(bool, kept);
+        if (!test::privateSessionBusPossible()) QSKIP("no private session bus here");
+        test::PrivateSessionBus bus;
+        QVERIFY(bus.start());
+        test::StandInService desktop;
+        QVERIFY(desktop.start(bus.address,
+                              QDir(test::sourceFolder()).filePath(QStringLiteral("tests/platform/system/email_portal.py")),
+                              services));
+        QTemporaryDir root;
+        const QString chosen = root.filePath(QStringLiteral("pictures"));
+        const QString connectionName = QStringLiteral("graph-share-") + QString::fromLatin1(QTest::currentDataTag());
+        {
+            auto share = std::make_shared<app::PlatformAppShareService>(
+                [](const QUrl&) { return false; }, QString(), QString(),
+                QDBusConnection::connectToBus(bus.address, connectionName));
+            GraphSpace space;
+            auto page = space.shownOutline([&](LibraryGraphPageInputs& inputs) {
+                inputs.share = share;
+                inputs.filePicker = std::make_shared<app::AppFilePicker>(std::make_shared<ChosenShareFolder>(chosen));
+            });
+            // The temporary folder of this test alone, so that what is left in it shows.
+            const QString temporary = root.filePath(QStringLiteral("tmp"));
+            QVERIFY(QDir().mkpath(temporary));
+            const QByteArray previousTemporary = qgetenv("TMPDIR");
+            qputenv("TMPDIR", QFile::encodeName(temporary));
+            const auto restore = qScopeGuard([previousTemporary] {
+                if (previousTemporary.isEmpty()) {
+                    qunsetenv("TMPDIR");
+                } else {
+                    qputenv("TMPDIR", previousTemporary);
+                }
+            });
+            run(page->body()->sharePng());
+            QStringList heard;
+            if (!kept) {
+                QTRY_VERIFY((heard << desktop.lines()).size() >= 3);
+                QCOMPARE(heard.front(), QStringLiteral("subject 节奏树"));
+                QVERIFY2(heard.at(1).startsWith(QStringLiteral("from ") + QDir(temporary).canonicalPath()), qPrintable(heard.at(1)));
+                QVERIFY(heard.at(1).endsWith(QStringLiteral(".png")));
+                QCOMPARE(heard.at(2), QStringLiteral("attachment \uFFFDPNG"));
+                QCOMPARE(space.messages, QStringList());
+                QVERIFY(!QDir(chosen).exists());
+            } else {
+                const QStringList files = QDir(chosen).entryList({QStringLiteral("*.png")});
+                QCOMPARE(files.size(), 1);
+                const QString path = QDir(chosen).filePath(files.front());
+                QVERIFY(!QImage(path).isNull());
+                QCOMPARE(space.messages, QStringList{l10n::AppLocalizations::of().designGraphShareSavedInstead(
+                                             QDir::toNativeSeparators(path))});
+                if (services.contains(QStringLiteral("file-manager"))) {
+                    QTRY_VERIFY(!(heard << desktop.lines()).isEmpty());
+                    QCOMPARE(heard, QStringList{QStringLiteral("show ") + QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)});
+                }
+            }
+            QCOMPARE(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        }
+        QDBusConnection::disconnectFromBus(connectionName);
     }
 
     void outlineShowsTheWorkspaceAndPicturesItAtTwiceItsSize() {

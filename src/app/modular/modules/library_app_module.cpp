@@ -729,6 +729,7 @@ void fillLibraryGraphPageServices(AppServiceRegistry& registry, library::Library
     inputs.viewRegistry = registry.find<story::StoryGraphViewRegistry>();
     inputs.gallerySaver = registry.find<platform::PictureGallerySaver>();
     inputs.share = registry.find<AppShareService>();
+    inputs.filePicker = registry.find<AppFilePicker>();
     std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>();
     if (toasts) {
         inputs.showMessage = [toasts](const QString& message) { return toasts->showInfo(message); };

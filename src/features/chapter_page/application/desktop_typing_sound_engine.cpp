@@ -29,7 +29,7 @@ DesktopTypingSoundEngine::~DesktopTypingSoundEngine() {
     *alive_ = false;
 }
 
-QCoro::Task<void> DesktopTypingSoundEngine::prepare(settings::EditorKeySoundStyle style) {
+QCoro::Task<void> DesktopTypingSoundEngine::prepare(settings::EditorKeySoundStyle style, double volume) {
     if (ready_ == style) {
         // A pending load of another style would replace what is wanted now.
         if (pending_) ++generation_;
@@ -44,14 +44,15 @@ QCoro::Task<void> DesktopTypingSoundEngine::prepare(settings::EditorKeySoundStyl
         done = std::make_shared<SharedCompletion>();
         // Recorded before the run starts: it may settle before returning.
         pending_ = Pending{done, style, generation};
-        spawnLogged(runPreparation(std::move(previous), style, generation, done),
+        spawnLogged(runPreparation(std::move(previous), style, volume, generation, done),
                     QStringLiteral("[AUDIO-DIAG] prepare error: "));
     }
     co_await done->wait();
 }
 
 QCoro::Task<void> DesktopTypingSoundEngine::runPreparation(std::shared_ptr<SharedCompletion> previous,
-                                                           settings::EditorKeySoundStyle style, int generation,
+                                                           settings::EditorKeySoundStyle style, double volume,
+                                                           int generation,
                                                            std::shared_ptr<SharedCompletion> done) {
     const std::shared_ptr<bool> alive = alive_;
     if (previous) {
@@ -67,19 +68,20 @@ QCoro::Task<void> DesktopTypingSoundEngine::runPreparation(std::shared_ptr<Share
         co_await std::move(nextTurn);
     }
     if (*alive && generation_ == generation) {
-        QCoro::Task<void> loading = load(style, generation);
+        QCoro::Task<void> loading = load(style, volume, generation);
         co_await std::move(loading);
     }
     if (*alive && pending_ && pending_->generation == generation) pending_.reset();
     done->finish();
 }
 
-QCoro::Task<void> DesktopTypingSoundEngine::load(settings::EditorKeySoundStyle style, int generation) {
+QCoro::Task<void> DesktopTypingSoundEngine::load(settings::EditorKeySoundStyle style, double volume,
+                                                 int generation) {
     const std::shared_ptr<bool> alive = alive_;
     ready_.reset();
     std::exception_ptr failure;
     try {
-        QCoro::Task<void> preparing = player_.prepare(assetKeyOf_(style));
+        QCoro::Task<void> preparing = player_.prepare(assetKeyOf_(style), volume);
         co_await std::move(preparing);
     } catch (...) {
         failure = std::current_exception();
@@ -97,7 +99,7 @@ QCoro::Task<void> DesktopTypingSoundEngine::play(settings::EditorKeySoundStyle s
     const std::shared_ptr<bool> alive = alive_;
     std::exception_ptr failure;
     try {
-        QCoro::Task<void> preparing = prepare(style);
+        QCoro::Task<void> preparing = prepare(style, volume);
         co_await std::move(preparing);
         // A newer style was chosen meanwhile: this key stays silent.
         if (!*alive || ready_ != style) co_return;

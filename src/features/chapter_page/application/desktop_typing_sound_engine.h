@@ -24,8 +24,9 @@ namespace quillory::desktop {
 class TypingSoundPlayer {
 public:
     virtual ~TypingSoundPlayer() = default;
-    // Loads the asset's bytes ("assets/..." key) unless that key is loaded; throws on failure.
-    virtual QCoro::Task<void> prepare(QString assetKey) = 0;
+    // Loads the asset's bytes ("assets/..." key) unless that key is loaded and
+    // readies the sound for volume 0..1; throws when the asset cannot be loaded.
+    virtual QCoro::Task<void> prepare(QString assetKey, double volume) = 0;
     // Starts the loaded sound at volume 0..1; false when it could not be started.
     virtual bool play(double volume) = 0;
 };
@@ -38,9 +39,9 @@ public:
     DesktopTypingSoundEngine(TypingSoundPlayer& player, AssetKeyOf assetKeyOf);
     ~DesktopTypingSoundEngine();
 
-    // Makes the style's sound ready; completes when this request (or the one
-    // it joined) is settled. A failed load is logged, never thrown.
-    QCoro::Task<void> prepare(settings::EditorKeySoundStyle style);
+    // Makes the style's sound ready at volume; completes when this request
+    // (or the one it joined) is settled. A failed load is logged, never thrown.
+    QCoro::Task<void> prepare(settings::EditorKeySoundStyle style, double volume);
     // Prepares the style, then plays one key sound unless a newer style was
     // requested meanwhile. Never throws.
     QCoro::Task<void> play(settings::EditorKeySoundStyle style, double volume);
@@ -55,8 +56,8 @@ private:
     };
 
     QCoro::Task<void> runPreparation(std::shared_ptr<SharedCompletion> previous, settings::EditorKeySoundStyle style,
-                                     int generation, std::shared_ptr<SharedCompletion> done);
-    QCoro::Task<void> load(settings::EditorKeySoundStyle style, int generation);
+                                     double volume, int generation, std::shared_ptr<SharedCompletion> done);
+    QCoro::Task<void> load(settings::EditorKeySoundStyle style, double volume, int generation);
 
     TypingSoundPlayer& player_;
     AssetKeyOf assetKeyOf_;

@@ -3,8 +3,11 @@
 #include "core/app_error.h"
 #include "core/fnv_hash.h"
 #include "core/path_guard.h"
+#include "core/spawn_logged.h"
+#include "core/thread_pool_future.h"
 
 #include <QAudioDevice>
+#include <QCoroFuture>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -12,6 +15,7 @@
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cerrno>
@@ -39,102 +43,31 @@ void typingSoundPlayerLog(const QString& text) {
                    step + QStringLiteral(" ") + path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errorNumber)));
 }
 
-// A regular file itself; a symbolic link there does not count.
-bool typingSoundIsRegularFile(const QString& path) {
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 quint32 typingSoundReadUint32(const QByteArray& bytes, qsizetype at) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData()) + at;
     return quint32(data[0]) | quint32(data[1]) << 8 | quint32(data[2]) << 16 | quint32(data[3]) << 24;
 }
 
-}  // namespace
-
-QtTypingSoundPlayer::QtTypingSoundPlayer(QString assetFolder, QString copiesFolder)
-    : assetFolder_(std::move(assetFolder)), copiesFolder_(std::move(copiesFolder)) {}
-
-QtTypingSoundPlayer::~QtTypingSoundPlayer() = default;
-
-QString QtTypingSoundPlayer::defaultCopiesFolder() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
-        .filePath(QStringLiteral("typing-sounds"));
-}
-
-QCoro::Task<void> QtTypingSoundPlayer::prepare(QString assetKey) {
-    if (assetKey_ == assetKey && bytes_) co_return;
-    assetKey_.reset();
-    bytes_.reset();
-    const QString path = QDir(assetFolder_).filePath(assetKey.mid(kTypingSoundAssetPrefix.size()));
-    if (!assetKey.startsWith(kTypingSoundAssetPrefix) || !files::isInsideFolder(path, assetFolder_)) {
-        throw AppError(QStringLiteral("typing_sound_unknown"), QStringLiteral("not an asset: ") + assetKey);
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw AppError(QStringLiteral("typing_sound_unreadable"), path + QStringLiteral(": ") + file.errorString());
-    }
-    bytes_ = file.readAll();
-    assetKey_ = assetKey;
-}
-
-bool QtTypingSoundPlayer::play(double volume) {
-    if (!assetKey_ || !bytes_) return false;
-    const std::optional<QString> path = fileFor(*assetKey_, *bytes_, volume);
-    if (!path) return false;
-    if (QMediaDevices::defaultAudioOutput().isNull()) {
-        typingSoundPlayerLog(QStringLiteral("[AUDIO-DIAG] no audio output device"));
-        return false;
-    }
-    if (!effect_) {
-        effect_ = std::make_unique<QSoundEffect>();
-        effect_->setVolume(1.0);
-    }
-    const QUrl source = QUrl::fromLocalFile(*path);
-    if (effect_->source() != source) effect_->setSource(source);
-    if (effect_->status() == QSoundEffect::Error) return false;
-    // A new key cuts off the sound still playing.
-    if (effect_->isPlaying()) effect_->stop();
-    effect_->play();
-    return true;
-}
-
-std::optional<QString> QtTypingSoundPlayer::fileFor(const QString& assetKey, const QByteArray& bytes, double volume) {
-    const int step = volumeStep(volume);
-    const QString cacheKey = assetKey + QStringLiteral("#") + QString::number(step);
-    if (const auto found = files_.find(cacheKey); found != files_.end() && typingSoundIsRegularFile(found->second)) {
-        return found->second;
-    }
-    const QString path = QDir(copiesFolder_).filePath(copyFileName(assetKey, step));
-    try {
-        ensurePrivateFolder();
-        writeCopy(path, scaleWav(bytes, double(step) / kVolumeSteps));
-    } catch (const std::exception& error) {
-        typingSoundPlayerLog(QStringLiteral("[AUDIO-DIAG] copy error: ") + QString::fromUtf8(error.what()));
-        return std::nullopt;
-    }
-    files_[cacheKey] = path;
-    return path;
-}
-
-void QtTypingSoundPlayer::ensurePrivateFolder() const {
-    const QByteArray folder = QFile::encodeName(copiesFolder_);
-    if (!QDir().mkpath(QFileInfo(copiesFolder_).absolutePath())) typingSoundPlayerFail(QStringLiteral("mkdir"), copiesFolder_, ENOENT);
+// Throws when the folder cannot be made private to this user.
+void typingSoundEnsurePrivateFolder(const QString& copiesFolder) {
+    const QByteArray folder = QFile::encodeName(copiesFolder);
+    if (!QDir().mkpath(QFileInfo(copiesFolder).absolutePath())) typingSoundPlayerFail(QStringLiteral("mkdir"), copiesFolder, ENOENT);
     if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) {
-        typingSoundPlayerFail(QStringLiteral("mkdir"), copiesFolder_, errno);
+        typingSoundPlayerFail(QStringLiteral("mkdir"), copiesFolder, errno);
     }
     struct stat info {};
-    if (::lstat(folder.constData(), &info) != 0) typingSoundPlayerFail(QStringLiteral("stat"), copiesFolder_, errno);
+    if (::lstat(folder.constData(), &info) != 0) typingSoundPlayerFail(QStringLiteral("stat"), copiesFolder, errno);
     // A link or somebody else's folder would let others swap the copies.
     if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
-        typingSoundPlayerFail(QStringLiteral("check"), copiesFolder_, EPERM);
+        typingSoundPlayerFail(QStringLiteral("check"), copiesFolder, EPERM);
     }
     if ((info.st_mode & 0777) != 0700 && ::chmod(folder.constData(), 0700) != 0) {
-        typingSoundPlayerFail(QStringLiteral("chmod"), copiesFolder_, errno);
+        typingSoundPlayerFail(QStringLiteral("chmod"), copiesFolder, errno);
     }
 }
 
-void QtTypingSoundPlayer::writeCopy(const QString& path, const QByteArray& bytes) const {
+// Writes a new file beside path and renames it over path; throws on failure.
+void typingSoundWriteReplacing(const QString& path, const QByteArray& bytes) {
     // mkstemp creates exclusively (mode 0600); the rename then replaces
     // whatever sits at path, a planted link included, without following it.
     QByteArray temporary = QFile::encodeName(path + QStringLiteral(".tmp-XXXXXX"));
@@ -159,6 +92,123 @@ void QtTypingSoundPlayer::writeCopy(const QString& path, const QByteArray& bytes
         ::unlink(temporary.constData());
         typingSoundPlayerFail(QStringLiteral("write"), path, failure);
     }
+}
+
+}  // namespace
+
+QtTypingSoundPlayer::QtTypingSoundPlayer(QString assetFolder, QString copiesFolder, QThreadPool* pool)
+    : assetFolder_(std::move(assetFolder)),
+      copiesFolder_(std::move(copiesFolder)),
+      pool_(pool != nullptr ? pool : QThreadPool::globalInstance()) {}
+
+QtTypingSoundPlayer::~QtTypingSoundPlayer() {
+    *alive_ = false;
+}
+
+QString QtTypingSoundPlayer::defaultCopiesFolder() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+        .filePath(QStringLiteral("typing-sounds"));
+}
+
+QCoro::Task<void> QtTypingSoundPlayer::prepare(QString assetKey, double volume) {
+    const std::shared_ptr<bool> alive = alive_;
+    if (assetKey_ != assetKey || !bytes_) {
+        assetKey_.reset();
+        bytes_.reset();
+        copies_.clear();
+        making_.clear();
+        const QString path = QDir(assetFolder_).filePath(assetKey.mid(kTypingSoundAssetPrefix.size()));
+        if (!assetKey.startsWith(kTypingSoundAssetPrefix) || !files::isInsideFolder(path, assetFolder_)) {
+            throw AppError(QStringLiteral("typing_sound_unknown"), QStringLiteral("not an asset: ") + assetKey);
+        }
+        QFuture<QByteArray> reading = runOnThreadPool<QByteArray>(*pool_, [path] {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                throw AppError(QStringLiteral("typing_sound_unreadable"), path + QStringLiteral(": ") + file.errorString());
+            }
+            return file.readAll();
+        });
+        const QByteArray bytes = co_await reading;
+        if (!*alive) co_return;
+        bytes_ = bytes;
+        assetKey_ = assetKey;
+    }
+    const int step = volumeStep(volume);
+    if (copies_.count(step) == 0) {
+        QCoro::Task<void> making = makeCopy(step);
+        co_await std::move(making);
+    }
+}
+
+bool QtTypingSoundPlayer::play(double volume) {
+    if (!assetKey_ || !bytes_) return false;
+    const int step = volumeStep(volume);
+    if (copies_.count(step) == 0 && making_.count(step) == 0) {
+        spawnLogged(makeCopy(step), QStringLiteral("[AUDIO-DIAG] copy error: "));
+    }
+    const std::optional<QString> path = readyCopyFor(volume);
+    if (!path) return false;
+    if (QMediaDevices::defaultAudioOutput().isNull()) {
+        typingSoundPlayerLog(QStringLiteral("[AUDIO-DIAG] no audio output device"));
+        return false;
+    }
+    if (!effect_) {
+        effect_ = std::make_unique<QSoundEffect>();
+        effect_->setVolume(1.0);
+    }
+    const QUrl source = QUrl::fromLocalFile(*path);
+    if (effect_->source() != source) effect_->setSource(source);
+    if (effect_->status() == QSoundEffect::Error) {
+        // A copy removed behind our back is written again by a later key.
+        std::erase_if(copies_, [&path](const auto& copy) { return copy.second == *path; });
+        return false;
+    }
+    // A new key cuts off the sound still playing.
+    if (effect_->isPlaying()) effect_->stop();
+    effect_->play();
+    return true;
+}
+
+std::optional<QString> QtTypingSoundPlayer::readyCopyFor(double volume) const {
+    const int step = volumeStep(volume);
+    std::optional<QString> nearest;
+    int distance = kVolumeSteps + 1;
+    // Ascending steps with a strict comparison: a tie keeps the quieter one.
+    for (const auto& [copyStep, path] : copies_) {
+        if (std::abs(copyStep - step) < distance) {
+            distance = std::abs(copyStep - step);
+            nearest = path;
+        }
+    }
+    return nearest;
+}
+
+QCoro::Task<void> QtTypingSoundPlayer::makeCopy(int step) {
+    const std::shared_ptr<bool> alive = alive_;
+    const QString assetKey = *assetKey_;
+    making_.insert(step);
+    QFuture<QString> writing =
+        runOnThreadPool<QString>(*pool_, [folder = copiesFolder_, assetKey, bytes = *bytes_, step] {
+            return writeCopy(folder, assetKey, bytes, step);
+        });
+    std::optional<QString> path;
+    try {
+        path = co_await writing;
+    } catch (const std::exception& error) {
+        typingSoundPlayerLog(QStringLiteral("[AUDIO-DIAG] copy error: ") + QString::fromUtf8(error.what()));
+    }
+    // Another sound loaded meanwhile owns the bookkeeping now.
+    if (!*alive || assetKey_ != assetKey) co_return;
+    making_.erase(step);
+    if (path) copies_[step] = *path;
+}
+
+QString QtTypingSoundPlayer::writeCopy(const QString& copiesFolder, const QString& assetKey, const QByteArray& bytes,
+                                       int step) {
+    const QString path = QDir(copiesFolder).filePath(copyFileName(assetKey, step));
+    typingSoundEnsurePrivateFolder(copiesFolder);
+    typingSoundWriteReplacing(path, scaleWav(bytes, double(step) / kVolumeSteps));
+    return path;
 }
 
 int QtTypingSoundPlayer::volumeStep(double volume) {

@@ -1,8 +1,9 @@
 #pragma once
 // Plays key sounds through one reusable QSoundEffect at full volume. The
 // chosen volume is baked into a scaled copy of the WAV, one per volume step,
-// written once into a private folder and reused while it exists, so a
-// keystroke never waits for a write. It has the shape of the engine's
+// written into a private folder on a worker thread: a keystroke never waits
+// for a file. Until a step's copy is made, a key plays the nearest step
+// already made, or nothing. It has the shape of the engine's
 // TypingSoundPlayer; the presentation adapts it, as data may not include
 // the application layer.
 
@@ -13,8 +14,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 class QSoundEffect;
+class QThreadPool;
 
 namespace quillory::desktop {
 
@@ -23,17 +26,27 @@ public:
     static constexpr int kVolumeSteps = 20;
 
     // assetFolder: the copied "assets" folder that "assets/..." keys point
-    // into; copiesFolder: where the scaled copies go (created private).
-    explicit QtTypingSoundPlayer(QString assetFolder, QString copiesFolder = defaultCopiesFolder());
+    // into; copiesFolder: where the scaled copies go (created private);
+    // pool: where files are read and written (Qt's global pool when null).
+    explicit QtTypingSoundPlayer(QString assetFolder, QString copiesFolder = defaultCopiesFolder(),
+                                 QThreadPool* pool = nullptr);
     ~QtTypingSoundPlayer();
 
-    // Loads the asset's bytes unless that key is loaded; throws on failure.
-    QCoro::Task<void> prepare(QString assetKey);
-    // False without a loaded sound, a copy or an audio output device.
+    // Loads the asset's bytes unless that key is loaded, then makes the copy
+    // for volume; throws when the asset cannot be read. A copy that cannot be
+    // written is logged and leaves that step silent.
+    QCoro::Task<void> prepare(QString assetKey, double volume);
+    // Starts the copy play would use for volume, and has the step's own copy
+    // made when it is missing. False without a copy or an audio output device.
     bool play(double volume);
 
-    // The path of the copy of bytes scaled for volume; none when it cannot be written.
-    std::optional<QString> fileFor(const QString& assetKey, const QByteArray& bytes, double volume);
+    // The step's own copy when made, else the nearest step's (the quieter on a tie).
+    std::optional<QString> readyCopyFor(double volume) const;
+
+    // Writes the copy of bytes scaled for step into copiesFolder (made private)
+    // and returns its path; throws on failure. Touches nothing else, so it may
+    // run on any thread.
+    static QString writeCopy(const QString& copiesFolder, const QString& assetKey, const QByteArray& bytes, int step);
 
     // round(clamp(volume, 0, 1) x 20), halves away from zero.
     static int volumeStep(double volume);
@@ -48,18 +61,19 @@ public:
     const QString& copiesFolder() const { return copiesFolder_; }
 
 private:
-    // Throws when the folder cannot be made private to this user.
-    void ensurePrivateFolder() const;
-    // Writes a new file beside path and renames it over path; throws on failure.
-    void writeCopy(const QString& path, const QByteArray& bytes) const;
+    QCoro::Task<void> makeCopy(int step);
 
     QString assetFolder_;
     QString copiesFolder_;
+    QThreadPool* pool_;
     std::optional<QString> assetKey_;
     std::optional<QByteArray> bytes_;
-    // "<asset key>#<step>" to the copy's path.
-    std::map<QString, QString> files_;
+    // The loaded sound's copies by volume step, and the steps being written.
+    std::map<int, QString> copies_;
+    std::set<int> making_;
     std::unique_ptr<QSoundEffect> effect_;
+    // Cleared on destruction, so a copy finishing later records nothing.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace quillory::desktop

@@ -36,7 +36,9 @@ bool typingSoundCountsKey(const QKeyEvent& key) {
 class TypingSoundListenerOutput final : public TypingSoundPlayer {
 public:
     explicit TypingSoundListenerOutput(QtTypingSoundPlayer& player) : player_(player) {}
-    QCoro::Task<void> prepare(QString assetKey) override { return player_.prepare(std::move(assetKey)); }
+    QCoro::Task<void> prepare(QString assetKey, double volume) override {
+        return player_.prepare(std::move(assetKey), volume);
+    }
     bool play(double volume) override { return player_.play(volume); }
 
 private:
@@ -99,7 +101,7 @@ bool DesktopTypingSoundListener::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DesktopTypingSoundListener::prepare() {
-    spawnLogged(engine_.prepare(choice_.style), kTypingSoundListenerTag);
+    spawnLogged(engine_.prepare(choice_.style, choice_.volume), kTypingSoundListenerTag);
 }
 
 void DesktopTypingSoundListener::playLater() {

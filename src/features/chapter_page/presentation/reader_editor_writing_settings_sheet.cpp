@@ -473,7 +473,7 @@ QCoro::Task<void> ReaderEditorWritingSettingsSheet::setKeySoundEnabled(bool enab
 QCoro::Task<void> ReaderEditorWritingSettingsSheet::setKeySoundStyle(settings::EditorKeySoundStyle style) {
     keySoundStyle_ = style;
     // Ready before the author previews it or types.
-    if (keySounds_ != nullptr) spawnLogged(keySounds_->prepare(style), kWritingSettingsLogTag);
+    if (keySounds_ != nullptr) spawnLogged(keySounds_->prepare(style, keySoundVolume_), kWritingSettingsLogTag);
     refreshBehaviour();
     return store(settings_.updateEditorKeySoundStyle(style));
 }

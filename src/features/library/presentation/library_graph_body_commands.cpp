@@ -1,5 +1,6 @@
 // The design graph body's commands: the generic add and inspector, a beat's
-// chapter range, and the picture sent to the gallery or the share facility.
+// chapter range, and the picture sent to the gallery or the share facility
+// (or, where nothing takes it, kept in a folder the user picks).
 
 #include "features/library/presentation/library_graph_detail_body.h"
 
@@ -10,6 +11,8 @@
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
 #include "l10n/app_localizations.h"
+#include "platform/photos/picture_gallery_saver.h"
+#include "shell/app_file_picker.h"
 #include "shell/app_share_service.h"
 #include "shell/png_device_export.h"
 
@@ -18,6 +21,8 @@
 #include <QFile>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QVariantMap>
 
 #include <algorithm>
 
@@ -203,28 +208,68 @@ QCoro::Task<void> LibraryGraphDetailBody::sharePng() {
     QCoro::Task<QByteArray> capturing = capturePng();
     const QByteArray png = co_await capturing;
     if (png.isEmpty() || self.isNull()) co_return;
-    const QString path = QDir(QDir::tempPath()).filePath(pictureFileName());
-    bool failed = !inputs_.share;
-    if (!failed) {
-        QFile file(path);
-        failed = !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(png) != png.size() ||
-                 !file.flush();
+    const std::shared_ptr<app::AppShareService> share = inputs_.share;
+    // A folder of its own keeps the picture's name for the mail and goes,
+    // with the picture, however the share ends.
+    const QTemporaryDir staging(QDir(QDir::tempPath()).filePath(QStringLiteral("quillory-share-XXXXXX")));
+    const QString path = staging.filePath(pictureFileName());
+    QFile file(path);
+    if (!staging.isValid() || !file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.flush()) {
+        showMessage(l10n::AppLocalizations::of().designGraphShareFailed());
+        co_return;
     }
-    if (!failed) {
+    file.close();
+    app::ShareResult result = app::ShareResult::Unavailable;
+    if (share) {
         app::SharePayload payload;
         payload.type = app::SharePayloadType::File;
         payload.filePaths = QStringList{path};
         payload.subject = graph_ ? graph_->title : QStringLiteral("graph");
         try {
-            QCoro::Task<app::ShareResult> sharing = inputs_.share->share(std::move(payload));
-            // The desktop cannot share files: an unshared picture is no success.
-            const app::ShareResult result = co_await sharing;
-            failed = result == app::ShareResult::Unavailable;
+            QCoro::Task<app::ShareResult> sharing = share->share(std::move(payload));
+            result = co_await sharing;
         } catch (const std::exception&) {
-            failed = true;
+            result = app::ShareResult::Unavailable;
         }
     }
-    if (!self.isNull() && failed) showMessage(l10n::AppLocalizations::of().designGraphShareFailed());
+    if (self.isNull() || result != app::ShareResult::Unavailable) co_return;
+    QCoro::Task<void> keeping = keepPictureToShare(path);
+    co_await keeping;
+}
+
+QCoro::Task<void> LibraryGraphDetailBody::keepPictureToShare(QString path) {
+    QPointer<LibraryGraphDetailBody> self(this);
+    const std::shared_ptr<app::AppFilePicker> picker = inputs_.filePicker;
+    const std::shared_ptr<app::AppShareService> share = inputs_.share;
+    std::shared_ptr<platform::PictureGallerySaver> saver = inputs_.gallerySaver;
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    if (picker) {
+        QCoro::Task<std::optional<QString>> picking = picker->pickDirectoryPath(texts.designGraphShareSaveTitle());
+        const std::optional<QString> folder = co_await picking;
+        if (self.isNull() || !folder || text::isBlank(*folder)) co_return;
+        saver = std::make_shared<platform::PicturesFolderGallerySaver>(*folder);
+    }
+    QVariantMap saved;
+    if (saver) {
+        try {
+            QCoro::Task<QVariantMap> saving = saver->saveFile(path);
+            saved = co_await saving;
+        } catch (const std::exception&) {
+            saved.clear();
+        }
+    }
+    if (self.isNull()) co_return;
+    const QString savedPath = saved.value(QStringLiteral("filePath")).toString();
+    if (!saved.value(QStringLiteral("isSuccess")).toBool() || savedPath.isEmpty()) {
+        showMessage(texts.designGraphShareFailed());
+        co_return;
+    }
+    showMessage(texts.designGraphShareSavedInstead(QDir::toNativeSeparators(savedPath)));
+    // Where the file manager answers, the picture is shown there to pass on.
+    if (share) {
+        QCoro::Task<bool> showing = share->showInFileManager(QStringList{savedPath});
+        co_await showing;
+    }
 }
 
 }  // namespace quillory::library

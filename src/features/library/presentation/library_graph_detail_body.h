@@ -30,6 +30,7 @@ class PictureGallerySaver;
 class PreferenceStore;
 }
 namespace quillory::app {
+class AppFilePicker;
 class AppShareService;
 }
 namespace quillory::story {
@@ -92,9 +93,11 @@ struct LibraryGraphDetailBodyInputs {
     std::function<QCoro::Task<void>(QString chapterId)> openProseGeneration;
     // Offers to review the ancestors of an accepted change (a graph node id or a chapter id).
     std::function<QCoro::Task<void>(QString targetId)> onOfferAncestorReview;
-    // Where exported pictures go, and the system's share facility.
+    // Where exported pictures go, the system's share facility, and the
+    // folder dialog for a picture nothing could take.
     std::shared_ptr<platform::PictureGallerySaver> gallerySaver;
     std::shared_ptr<app::AppShareService> share;
+    std::shared_ptr<app::AppFilePicker> filePicker;
 };
 
 // The outline as the workspace shows it.
@@ -204,6 +207,7 @@ public:
     QImage renderPicture() const;
     static QByteArray encodePng(const QImage& picture);
     QCoro::Task<void> exportPng();
+    // Mails the picture; where nothing takes it, keeps it in a folder the user picks.
     QCoro::Task<void> sharePng();
 
     // A JSON object becomes its members; anything else an empty object.
@@ -242,6 +246,8 @@ public:
     QCoro::Task<void> openPowerStageSheet(database::StoryGraphNode stage);
 
 private:
+    // Saves the picture where the user picks and shows it in the file manager.
+    QCoro::Task<void> keepPictureToShare(QString path);
     // The graph's bundle for the load of that generation; none when the page
     // is gone, the load is stale or the read failed (the failure is shown).
     QCoro::Task<std::optional<story::StoryGraphBundle>> readBundleForLoad(QString graphId, int generation);

@@ -116,6 +116,7 @@ LibraryGraphPage::LibraryGraphPage(LibraryGraphPageInputs inputs, QWidget* paren
     body.openAiPanel = inputs_.openAiPanel;
     body.gallerySaver = inputs_.gallerySaver;
     body.share = inputs_.share;
+    body.filePicker = inputs_.filePicker;
     QPointer<LibraryGraphPage> self(this);
     body.onOfferAncestorReview = [self](QString targetId) -> QCoro::Task<void> {
         if (self.isNull()) co_return;

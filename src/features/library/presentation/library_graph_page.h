@@ -31,6 +31,7 @@ class PictureGallerySaver;
 class PreferenceStore;
 }
 namespace quillory::app {
+class AppFilePicker;
 class AppShareService;
 }
 namespace quillory::story {
@@ -112,6 +113,7 @@ struct LibraryGraphPageInputs {
     std::function<QCoro::Task<bool>()> loadAiEnabled;
     std::shared_ptr<platform::PictureGallerySaver> gallerySaver;
     std::shared_ptr<app::AppShareService> share;
+    std::shared_ptr<app::AppFilePicker> filePicker;
     LibraryGraphPageAiServices ai;
 };
 
