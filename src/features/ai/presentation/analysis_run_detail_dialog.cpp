@@ -78,7 +78,7 @@ QString reasonLabel(const QString& code) {
 }
 
 QString kindLabel(const QString& kind) {
-    static const std::array<std::pair<const char*, const char*>, 9> kLabels = {{
+    static const std::array<std::pair<const char*, const char*>, 15> kLabels = {{
         {"chapter_summary", "historyKindChapterSummary"},
         {"character", "historyKindCharacter"},
         {"event", "historyKindEvent"},
@@ -88,6 +88,12 @@ QString kindLabel(const QString& kind) {
         {"power", "historyKindPower"},
         {"node_summary", "historyKindNodeSummary"},
         {"chapter_failure", "historyKindFailedChapter"},
+        {"foreshadowing", "historyKindForeshadowing"},
+        {"early_graph_feedback", "historyKindEarlyGraphFeedback"},
+        {"arc_segmentation", "historyKindArcSegmentation"},
+        {"region_navigation", "historyKindRegionNavigation"},
+        {"book_graph_proposal", "historyKindBookGraphProposal"},
+        {"book_graph_curation", "historyKindBookGraphCuration"},
     }};
     for (const auto& [listed, key] : kLabels) {
         if (kind == QLatin1String(listed)) return l10n::textOf(QString::fromLatin1(key));
