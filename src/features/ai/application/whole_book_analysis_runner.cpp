@@ -153,6 +153,9 @@ QCoro::Task<WholeBookAnalysisRunResult> WholeBookAnalysisRunner::execute(Progres
         if (item.suggestionId) pass.decidedPastCheckpoint.insert(chapterId);
         if (item.kind == u"early_graph_feedback") pass.feedbackRecorded.insert(chapterId);
         if (item.kind == u"chapter_failure") pass.failedPastCheckpoint.insert(chapterId);
+        if (item.kind == WholeBookChapterUsage::itemKind()) {
+            pass.tally.addUsage(WholeBookChapterUsage::fromJson(WholeBookAnalysisRepository::decodeJson(item.afterJson)));
+        }
     }
     co_await runs_.markStatus(pass.runId, WholeBookAnalysisRunStatus::running);
 

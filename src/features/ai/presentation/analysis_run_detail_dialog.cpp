@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "core/spawn_logged.h"
 #include "core/text.h"
+#include "features/ai/application/whole_book_chapter_step.h"
 #include "features/ai/data/whole_book_analysis_repository.h"
 #include "features/ai/presentation/analysis_run_tile.h"
 #include "l10n/localized_text.h"
@@ -106,6 +107,8 @@ RunItemTally tallyRunItems(const std::vector<AiAnalysisRunItem>& items) {
     QHash<QString, std::size_t> kinds;
     QHash<QString, std::size_t> reasons;
     for (const AiAnalysisRunItem& item : items) {
+        // What a reply cost is a figure of the run, neither written nor left out.
+        if (item.kind == WholeBookChapterUsage::itemKind()) continue;
         if (item.action != u"skip") {
             auto at = kinds.constFind(item.kind);
             if (at == kinds.constEnd()) {
