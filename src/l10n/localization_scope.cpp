@@ -149,6 +149,21 @@ QString LocalizationScope::translate(const QString& key, const TextArgs& args) c
     return text == nullptr ? key : fillPlaceholders(*text, args);
 }
 
+QString LocalizationScope::translateIn(const QString& language, const QString& key, const TextArgs& args) {
+    const QString wanted = matchSupportedLanguage(LocaleTag::parse(language));
+    if (wanted == current_) return translate(key, args);
+    auto found = otherTables_.find(wanted);
+    if (found == otherTables_.end()) {
+        try {
+            found = otherTables_.insert(wanted, loader_.load(wanted));
+        } catch (const LocalizationLoadError&) {
+            return translate(key, args);
+        }
+    }
+    const QString* text = found->text(key);
+    return text == nullptr ? translate(key, args) : fillPlaceholders(*text, args);
+}
+
 }  // namespace quillory::l10n
 
 #include "moc_localization_scope.cpp"

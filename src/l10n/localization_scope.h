@@ -9,6 +9,7 @@
 #include "l10n/text_args.h"
 #include "l10n/text_table.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -62,6 +63,10 @@ public:
 
     // The text of the key with the arguments put in, or the key itself.
     QString translate(const QString& key, const TextArgs& args = {}) const;
+    // The same in another supported language, whatever the current one: for
+    // text that belongs to a book rather than to the screen. A table that
+    // cannot be read gives the current language's text.
+    QString translateIn(const QString& language, const QString& key, const TextArgs& args = {});
     bool hasText(const QString& key) const { return table_.text(key) != nullptr; }
 
 Q_SIGNALS:
@@ -79,6 +84,7 @@ private:
     LocaleTag device_;
     QString current_;
     TextTable table_;
+    QHash<QString, TextTable> otherTables_;
     bool failed_ = false;
     QString error_;
     QPointer<QWidget> area_;

@@ -12,6 +12,11 @@ QString textOf(const QString& key, const TextArgs& args) {
     return scope == nullptr ? key : scope->translate(key, args);
 }
 
+QString textIn(const QString& language, const QString& key, const TextArgs& args) {
+    LocalizationScope* scope = LocalizationScope::installed();
+    return scope == nullptr ? key : scope->translateIn(language, key, args);
+}
+
 QString textOfPositional(const QString& key, const QStringList& values) {
     TextArgs args;
     if (const CatalogueKey* entry = findCatalogueKey(key)) {

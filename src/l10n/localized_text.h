@@ -11,6 +11,9 @@
 namespace quillory::l10n {
 
 QString textOf(const QString& key, const TextArgs& args = {});
+// The text in a language of its own ("en" or "zh"), for words that belong to
+// a book's content and follow the book, not the screen.
+QString textIn(const QString& language, const QString& key, const TextArgs& args = {});
 
 // Positional values take the key's argument names from the catalogue, in order.
 QString textOfPositional(const QString& key, const QStringList& values);

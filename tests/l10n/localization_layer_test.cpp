@@ -416,6 +416,34 @@ private Q_SLOTS:
                  QStringLiteral("2 MB, {time}, {device}"));
     }
 
+    // A book's own words follow the book: another language's table is read
+    // when first asked for, and the screen's language stays as it was.
+    void lookUpsInAnotherLanguage_data() {
+        QTest::addColumn<bool>("withChinese");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the other language") << true << u"zh"_qs << u"greeting"_qs << u"你好"_qs;
+        QTest::newRow("with a region") << true << u"zh-CN"_qs << u"greeting"_qs << u"你好"_qs;
+        QTest::newRow("the current language") << true << u"en"_qs << u"greeting"_qs << u"Hello"_qs;
+        QTest::newRow("a placeholder filled") << true << u"zh"_qs << u"chapterWords"_qs << u"7 字"_qs;
+        QTest::newRow("a key the other table lacks")
+            << true << u"zh"_qs << u"cashWithdrawSectionTitleStatus"_qs << u"Withdrawal status"_qs;
+        QTest::newRow("the other table missing") << false << u"zh"_qs << u"greeting"_qs << u"Hello"_qs;
+    }
+    void lookUpsInAnotherLanguage() {
+        QFETCH(bool, withChinese);
+        QFETCH(QString, language);
+        QFETCH(QString, key);
+        QFETCH(QString, shown);
+        Fixture fixture(QStringLiteral("en_US"), withChinese);
+        fixture.scope->initialize();
+        QCOMPARE(textIn(language, key, {{QStringLiteral("count"), QStringLiteral("7")}}), shown);
+        QVERIFY(!fixture.scope->hasFailed());
+        QCOMPARE(fixture.scope->currentLocale(), QStringLiteral("en"));
+        QCOMPARE(textOf(QStringLiteral("greeting")), QStringLiteral("Hello"));
+    }
+
     void standByTexts() {
         const StandByText standBy{QStringLiteral("Add act {n}"), QStringLiteral("新增大节奏 {n}")};
         const TextArgs args{{QStringLiteral("n"), QStringLiteral("2")}};

@@ -205,6 +205,35 @@ private Q_SLOTS:
         QVERIFY(!preview.body()->isVisible());
     }
 
+    // The header's counts read whole in both languages at the panel's width,
+    // on a second line where they run long; the title keeps its own width.
+    void theHeaderShowsItsWholeSummary_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("width");
+        QTest::newRow("en, panel") << u"en"_qs << 568;
+        QTest::newRow("zh, panel") << u"zh"_qs << 568;
+        QTest::newRow("en, narrow") << u"en"_qs << 380;
+    }
+    void theHeaderShowsItsWholeSummary() {
+        QFETCH(QString, language);
+        QFETCH(int, width);
+        const quillory::test::ScopedProductLook look;
+        const quillory::test::ScopedLanguage texts(language);
+        std::vector<AiContextManifestEntry> entries;
+        for (int i = 0; i < 20; ++i) entries.push_back(previewEntry(QString::number(i), i < 7, 180));
+        const AiContextManifest manifest{entries};
+        AiContextPreview preview({}, manifest, false);
+        preview.resize(width, 200);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        const QString summary = aiContextSummary({}, manifest);
+        const QStringList lines = preview.header()->summaryLabel()->visibleLines();
+        QVERIFY2(!lines.join(QString()).contains(QChar(0x2026)), qPrintable(lines.join(u" | "_qs)));
+        QCOMPARE(lines.join(QString()).remove(u' '), QString(summary).remove(u' '));
+        const QStringList title = preview.header()->titleLabel()->visibleLines();
+        QCOMPARE(title, QStringList{preview.header()->titleLabel()->text()});
+    }
+
     void screenshots() {
         const quillory::test::ScopedProductLook look;
         const quillory::test::ScopedLanguage english(QStringLiteral("en"));

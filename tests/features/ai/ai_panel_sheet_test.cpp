@@ -450,6 +450,53 @@ private Q_SLOTS:
         QCOMPARE(int(banner->tone()), tone);
     }
 
+    // Signed out, or a guest the gateway wants an account of: the banner
+    // offers the sign-in page, and the hint typed meanwhile waits in the next panel.
+    void aRunRefusedForWantOfAnAccountOffersSignInAndKeepsTheHint_data() {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("signed out") << false;
+        QTest::newRow("guest refused by the gateway") << true;
+    }
+    void aRunRefusedForWantOfAnAccountOffersSignInAndKeepsTheHint() {
+        QFETCH(bool, signedIn);
+        SheetRig rig;
+        QList<QWidget*> signInFrom;
+        const auto adjust = [&](AiPanelSheetServices& services) {
+            services.openSignIn = [&signInFrom](QWidget* from) { signInFrom.append(from); };
+            if (signedIn) return;
+            services.accessTokenReader = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+        };
+        const std::vector<AiPanelInputTarget> targets{sheetTarget(AiPanelInputScope::selection, u"林舟推开门。"_qs)};
+        AiPanelSheet& sheet = rig.open(AiFunctionType::polish, targets, std::nullopt, adjust);
+        sheet.hintField()->setPlainText(u"Keep the rain in."_qs);
+        if (signedIn) rig.server.enqueue(u"POST"_qs, kSheetStreamRoute, aigateway::refusal(401, u"unauthorized"_qs));
+        run(sheet.startRun());
+        QTRY_VERIFY(sheet.controller().snapshot().error.has_value());
+        QCOMPARE(int(rig.server.requestsTo(u"POST"_qs, kSheetStreamRoute).size()), signedIn ? 1 : 0);
+        auto* banner = qobject_cast<AiStatusBanner*>(section(sheet, u"aiPanelErrorBanner"_qs));
+        QVERIFY(banner != nullptr);
+        QCOMPARE(banner->messageLabel()->text(), l10n::textOf(u"aiErrorUnauthorized"_qs));
+        QVERIFY(banner->actionButton() != nullptr && banner->actionButton()->isEnabled());
+        QCOMPARE(banner->actionButton()->text(), l10n::textOf(u"userGoToLogin"_qs));
+        banner->actionButton()->click();
+        QCOMPARE(signInFrom, QList<QWidget*>{&rig.window});
+        QVERIFY(!rig.closedWith().value_or(QVariant()).isValid());
+        rig.sheet.clear();
+        AiPanelSheet& again = rig.open(AiFunctionType::polish, targets, std::nullopt, adjust);
+        QCOMPARE(again.hintField()->toPlainText(), u"Keep the rain in."_qs);
+    }
+
+    void withoutASignInPageTheRefusalShowsNoButton() {
+        SheetRig rig;
+        AiPanelSheet& sheet = rig.open(AiFunctionType::continueWriting);
+        rig.server.enqueue(u"POST"_qs, kSheetStreamRoute, aigateway::refusal(401, u"unauthorized"_qs));
+        run(sheet.startRun());
+        QTRY_VERIFY(sheet.controller().snapshot().error.has_value());
+        auto* banner = qobject_cast<AiStatusBanner*>(section(sheet, u"aiPanelErrorBanner"_qs));
+        QVERIFY(banner != nullptr);
+        QVERIFY(banner->actionButton() == nullptr);
+    }
+
     void theFocusesAreForgottenWhenThePanelCloses() {
         SheetRig rig;
         const std::vector<AiPanelInputTarget> targets{

@@ -1,12 +1,17 @@
 #include "test_registry.h"
 
 #include "../story/workspace/workspace_fixture.h"
+#include "english_page_check.h"
 #include "local_http_server.h"
+#include "scoped_language.h"
+#include "test_locations.h"
 
+#include "features/cover/data/cover_legacy_catalog.h"
 #include "features/cover/domain/cover_default_draft_factory.h"
 #include "features/cover/domain/cover_design_draft.h"
 #include "features/cover/presentation/cover_image_resolver.h"
 #include "features/library/presentation/library_work_cover_generator.h"
+#include "shared/assets/app_asset_store.h"
 #include "shared/images/image_loader.h"
 
 #include <QBuffer>
@@ -167,6 +172,37 @@ private Q_SLOTS:
             run(covers.generator.buildRandomImageTemplateCoverDraft(QStringLiteral("Harbour")));
         QCOMPARE(cover::CoverLegacyJsonAdapter::toJsonString(draft),
                  cover::CoverLegacyJsonAdapter::toJsonString(covers.generator.defaultCoverDraft(QStringLiteral("Harbour"))));
+    }
+
+    // The shipped templates carry a Chinese subtitle; a cover without one of
+    // its own gets the book's words instead, and a Chinese book keeps them.
+    void aNewTemplatedCoverSpeaksTheBooksLanguage_data() {
+        QTest::addColumn<QString>("appLanguage");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("subtitle");
+        QTest::newRow("english app, english book") << u"en"_qs << u"The Lamp at Dusk"_qs << u"A Novel"_qs;
+        QTest::newRow("chinese app, english book") << u"zh"_qs << u"The Lamp at Dusk"_qs << u"A Novel"_qs;
+        QTest::newRow("english app, title without letters") << u"en"_qs << u"1984"_qs << u"A Novel"_qs;
+        QTest::newRow("chinese app, chinese book") << u"zh"_qs << u"雪夜"_qs << u"长篇小说"_qs;
+        QTest::newRow("english app, chinese book") << u"en"_qs << u"雪夜"_qs << u"长篇小说"_qs;
+    }
+    void aNewTemplatedCoverSpeaksTheBooksLanguage() {
+        QFETCH(QString, appLanguage);
+        QFETCH(QString, title);
+        QFETCH(QString, subtitle);
+        const test::ScopedLanguage language(appLanguage);
+        WorkspaceSpace space;
+        assets::FolderAppAssetStore shipped(test::builtAssetFolder());
+        LibraryWorkCoverGenerator generator(space.open(), std::make_shared<cover::CoverLegacyCatalog>(shipped),
+                                            [] { return kGeneratorAnonymous; });
+        const cover::CoverDesignDraft draft = run(generator.buildRandomImageTemplateCoverDraft(title));
+        const auto& shown = draft.currentPage()->slot(cover::CoverSlot::subtitle);
+        QVERIFY(shown && std::holds_alternative<cover::CoverTextItem>(*shown));
+        QCOMPARE(std::get<cover::CoverTextItem>(*shown).text, subtitle);
+        if (!title.contains(test::hanCharacterPattern())) {
+            const QString stored = cover::CoverLegacyJsonAdapter::toJsonString(draft);
+            QVERIFY2(!stored.contains(test::hanCharacterPattern()), qPrintable(stored));
+        }
     }
 
     void coverIdsAreTheWorkAndTheMoment() {

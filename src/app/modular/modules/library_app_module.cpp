@@ -15,6 +15,7 @@
 #include "app/modular/modules/whole_book_analysis_opener.h"
 #include "app/router/app_router.h"
 #include "app/router/app_router_view.h"
+#include "app/shell/app_link_navigation.h"
 #include "app/shell/shell_services.h"
 #include "core/spawn_logged.h"
 #include "core/text.h"
@@ -862,6 +863,9 @@ QCoro::Task<void> LibraryAppModule::registerServices(AppServiceRegistry& registr
     std::shared_ptr<const AppToastService> toasts = registry.find<AppToastService>();
     panel.toasts = toasts ? toasts : std::make_shared<const AppToastService>();
     panel.reviewSuggestions = ai::reviewChapterAnalysisSuggestions;
+    panel.openSignIn = [](QWidget* from) {
+        if (AppRouter* router = AppRouterView::routerAbove(from)) AppAuthNavigation::pushLoginRequired(*router);
+    };
     registry.registerSingleton(std::make_shared<ai::AiPanelService>(ai::AiPanelService{ai::aiPanelLauncher(std::move(panel))}));
 }
 

@@ -66,6 +66,10 @@ struct WholeBookAnalysisRunner::Pass {
     // those decisions, never as skipped and never asking again.
     QSet<QString> decidedPastCheckpoint;
     QSet<QString> feedbackRecorded;
+    // Chapters that failed just before the run stopped: the checkpoint stays
+    // before them, so the continuation takes them up again, and they no
+    // longer count as failed unless they fail once more.
+    QSet<QString> failedPastCheckpoint;
     qint64 lastSortOrder = -1;
     qint64 startMs = 0;
     WholeBookRunTally tally;
@@ -148,6 +152,10 @@ QCoro::Task<WholeBookAnalysisRunResult> WholeBookAnalysisRunner::execute(Progres
         if (sortOrders.value(chapterId, -1) <= pass.lastSortOrder) continue;
         if (item.suggestionId) pass.decidedPastCheckpoint.insert(chapterId);
         if (item.kind == u"early_graph_feedback") pass.feedbackRecorded.insert(chapterId);
+        if (item.kind == u"chapter_failure") pass.failedPastCheckpoint.insert(chapterId);
+        if (item.kind == WholeBookChapterUsage::itemKind()) {
+            pass.tally.addUsage(WholeBookChapterUsage::fromJson(WholeBookAnalysisRepository::decodeJson(item.afterJson)));
+        }
     }
     co_await runs_.markStatus(pass.runId, WholeBookAnalysisRunStatus::running);
 
@@ -189,6 +197,8 @@ QCoro::Task<void> WholeBookAnalysisRunner::analyzeOne(Pass& pass, qint64 positio
                               message);
     };
 
+    const bool failedBefore = pass.failedPastCheckpoint.remove(chapter.id);
+    if (failedBefore) --tally.failedChapters;
     if (pass.decidedPastCheckpoint.contains(chapter.id)) {
         const std::optional<AutoAdoptOutcome> adopted = co_await adopter_->countAdoptedByRun(chapter, pass.runId);
         if (adopted) {
@@ -244,12 +254,15 @@ QCoro::Task<void> WholeBookAnalysisRunner::analyzeOne(Pass& pass, qint64 positio
     json::Json after = json::Json::object();
     after["error"] = json::toUtf8(reason);
     after["title"] = json::toUtf8(chapter.title);
-    AnalysisRunItemDraft item{.runId = pass.runId,
-                              .chapterId = chapter.id,
-                              .kind = QStringLiteral("chapter_failure"),
-                              .action = QStringLiteral("skip"),
-                              .after = std::move(after)};
-    co_await runs_.addItem(std::move(item));
+    // One failure row a chapter, however often it fails.
+    if (!failedBefore) {
+        AnalysisRunItemDraft item{.runId = pass.runId,
+                                  .chapterId = chapter.id,
+                                  .kind = QStringLiteral("chapter_failure"),
+                                  .action = QStringLiteral("skip"),
+                                  .after = std::move(after)};
+        co_await runs_.addItem(std::move(item));
+    }
     const WholeBookAnalysisProgress progress =
         chapterReport(aiBuiltinText("本章失败（%1），已继续下一章；下次运行会重新分析本章",
                                     "This chapter failed (%1); the run went on, and the next run analyzes it again")

@@ -31,14 +31,22 @@ json::Json chapterSummaryState(const database::StoryChapter& chapter) {
     return state;
 }
 
-WholeBookChapterWriteResult chapterWriteResult(const AutoAdoptOutcome& outcome, const AiJsonResult& reply,
+WholeBookChapterUsage chapterUsage(const AiJsonResult& reply) {
+    WholeBookChapterUsage usage;
+    if (reply.usage) {
+        usage.inputTokens = reply.usage->promptTokens.value_or(0);
+        usage.outputTokens = reply.usage->completionTokens.value_or(0);
+    }
+    usage.cost = reply.billing ? reply.billing->billedUnits : 0.0;
+    return usage;
+}
+
+WholeBookChapterWriteResult chapterWriteResult(const AutoAdoptOutcome& outcome, const WholeBookChapterUsage& usage,
                                                const QString& chapterTitle) {
     WholeBookChapterWriteResult result = wholeBookAdoptionResult(outcome, chapterTitle);
-    if (reply.usage) {
-        result.inputTokens = reply.usage->promptTokens.value_or(0);
-        result.outputTokens = reply.usage->completionTokens.value_or(0);
-    }
-    result.cost = reply.billing ? reply.billing->billedUnits : 0.0;
+    result.inputTokens = usage.inputTokens;
+    result.outputTokens = usage.outputTokens;
+    result.cost = usage.cost;
     return result;
 }
 
@@ -128,6 +136,8 @@ QCoro::Task<WholeBookChapterWriteResult> WholeBookChapterStep::analyze(const Who
     options.totalTimeLimit = requestTimeLimit_;
     QList<ChatMessage> messages(composed.begin(), composed.end());
     const AiJsonResult reply = co_await gateway_.analyzeJsonWithOptions(action, std::move(messages), options);
+    const WholeBookChapterUsage usage = chapterUsage(reply);
+    co_await recordUsage(request, usage);
 
     const QString label = promptLabel(int(request.chapter.sortOrder), previousSummary);
     const SuggestionResult mapped = co_await mapper_.createProposedSuggestions(
@@ -137,7 +147,7 @@ QCoro::Task<WholeBookChapterWriteResult> WholeBookChapterStep::analyze(const Who
     }
     const AutoAdoptOutcome outcome = co_await adopter_.adopt(request.chapter, request.runId, mapped.suggestionIds);
     co_await recordSummaryChange(request, before);
-    co_return chapterWriteResult(outcome, reply, request.chapter.title);
+    co_return chapterWriteResult(outcome, usage, request.chapter.title);
 }
 
 QCoro::Task<std::optional<WholeBookChapterWriteResult>> WholeBookChapterStep::finishInterrupted(
@@ -163,6 +173,29 @@ QCoro::Task<void> WholeBookChapterStep::recordSummaryChange(const WholeBookChapt
                                   .before = chapterSummaryState(before)};
         co_await runs_.addItem(std::move(item));
     }
+}
+
+QCoro::Task<void> WholeBookChapterStep::recordUsage(const WholeBookChapterRequest& request,
+                                                    WholeBookChapterUsage usage) {
+    AnalysisRunItemDraft item{.runId = request.runId,
+                              .chapterId = request.chapter.id,
+                              .kind = WholeBookChapterUsage::itemKind(),
+                              .action = QStringLiteral("skip"),
+                              .after = usage.toJson()};
+    co_await runs_.addItem(std::move(item));
+}
+
+json::Json WholeBookChapterUsage::toJson() const {
+    return json::Json{{"inputTokens", inputTokens}, {"outputTokens", outputTokens}, {"cost", cost}};
+}
+
+WholeBookChapterUsage WholeBookChapterUsage::fromJson(const json::Json& stored) {
+    WholeBookChapterUsage usage;
+    if (!stored.is_object()) return usage;
+    usage.inputTokens = json::readInt(stored, "inputTokens").value_or(0);
+    usage.outputTokens = json::readInt(stored, "outputTokens").value_or(0);
+    usage.cost = json::readDouble(stored, "cost").value_or(0.0);
+    return usage;
 }
 
 WholeBookChapterWriteResult wholeBookAdoptionResult(const AutoAdoptOutcome& outcome, const QString& chapterTitle) {

@@ -10,6 +10,7 @@
 //     WholeBookChapterStep step(stories, runs, settings, gateway, timers, mapper, adopter);
 //     const WholeBookChapterWriteResult counts = co_await step.analyzeWithRetry(request);
 
+#include "core/json.h"
 #include "data/database/tables.h"
 #include "features/ai/domain/prompt_composer.h"
 #include "features/ai/domain/whole_book_analysis_status.h"
@@ -66,6 +67,21 @@ struct WholeBookChapterWriteResult {
     std::vector<WholeBookAnalysisFailure> failures;  // kind fact, one per failed adoption
 };
 
+// What one chapter's reply cost, kept as a run item ("chapter_usage") the
+// moment the reply arrives: a run cut off before that chapter's checkpoint
+// lost the figures from its metrics, and its continuation takes them from here.
+struct WholeBookChapterUsage {
+    static QString itemKind() { return QStringLiteral("chapter_usage"); }
+
+    qint64 inputTokens = 0;
+    qint64 outputTokens = 0;
+    double cost = 0;
+
+    json::Json toJson() const;
+    // Missing or unreadable figures read as 0.
+    static WholeBookChapterUsage fromJson(const json::Json& stored);
+};
+
 struct WholeBookChapterRequest {
     database::StoryChapter chapter;  // as the run listed it
     int position = 0;                // in the run's chapter list
@@ -112,6 +128,7 @@ private:
     // Nothing when the chapter's stored analysis was fully adopted.
     QCoro::Task<std::optional<WholeBookChapterWriteResult>> finishInterrupted(const WholeBookChapterRequest& request);
     QCoro::Task<void> recordSummaryChange(const WholeBookChapterRequest& request, const database::StoryChapter& before);
+    QCoro::Task<void> recordUsage(const WholeBookChapterRequest& request, WholeBookChapterUsage usage);
 
     story::StoryRepository& stories_;
     WholeBookAnalysisRepository& runs_;

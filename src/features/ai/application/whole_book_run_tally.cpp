@@ -82,6 +82,12 @@ void WholeBookRunTally::add(const WholeBookChapterWriteResult& chapter) {
     cost += chapter.cost;
 }
 
+void WholeBookRunTally::addUsage(const WholeBookChapterUsage& usage) {
+    inputTokens += usage.inputTokens;
+    outputTokens += usage.outputTokens;
+    cost += usage.cost;
+}
+
 WholeBookAnalysisMetrics WholeBookRunTally::checkpointMetrics(std::chrono::milliseconds callElapsed) const {
     WholeBookAnalysisMetrics metrics;
     metrics.analyzedChapters = analyzedChapters;

@@ -18,6 +18,7 @@
 namespace quillory::ai {
 
 struct SummaryLadderOutcome;
+struct WholeBookChapterUsage;
 struct WholeBookChapterWriteResult;
 
 struct WholeBookRunTally {
@@ -56,6 +57,8 @@ struct WholeBookRunTally {
     static WholeBookRunTally continuing(const database::AiAnalysisRun& record);
 
     void add(const WholeBookChapterWriteResult& chapter);
+    // A reply paid for before the checkpoint that would have counted it.
+    void addUsage(const WholeBookChapterUsage& usage);
 
     // What every checkpoint stores: no ladder counts yet, tokens kept.
     WholeBookAnalysisMetrics checkpointMetrics(std::chrono::milliseconds callElapsed) const;

@@ -164,7 +164,7 @@ std::vector<AiContextBodyItem> aiContextManifestBody(const AiContextManifest& ma
 AiContextPreviewHeader::AiContextPreviewHeader(const QString& title, const QString& summary, QWidget* parent)
     : QAbstractButton(parent),
       title_(new cards::ElidedLabel(title, 1, this)),
-      summary_(new cards::ElidedLabel(summary, 1, this)),
+      summary_(new cards::ElidedLabel(summary, 2, this)),
       chevron_(new QLabel(this)) {
     const appearance::AppTheme& theme = cards::cardTheme();
     setObjectName(QStringLiteral("aiContextPreviewHeader"));
@@ -191,13 +191,13 @@ AiContextPreviewHeader::AiContextPreviewHeader(const QString& title, const QStri
     small.setPixelSize(theme.textStyles().bodySmall.pixelSize - 1);
     summary_->setFont(small);
     summary_->setColour(theme.scheme().onSurfaceVariant);
-    for (cards::ElidedLabel* label : {title_, summary_}) {
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-    // The title keeps what it needs first; the summary takes what is left at the far end.
-    row->addWidget(title_, 3);
-    row->addWidget(summary_, 2);
+    for (cards::ElidedLabel* label : {title_, summary_}) label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The title keeps its own width; the summary takes the rest at the far
+    // end, on a second line where an English count runs long.
+    title_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    summary_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(title_);
+    row->addWidget(summary_, 1);
     chevron_->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(chevron_);
     setExpanded(false);

@@ -11,6 +11,7 @@
 #include "features/ai/presentation/ai_billing_feedback.h"
 #include "features/ai/presentation/ai_chapter_analysis_result_view.h"
 #include "features/ai/presentation/ai_context_preview.h"
+#include "features/ai/presentation/ai_panel_kept_hints.h"
 #include "features/ai/presentation/ai_result_actions.h"
 #include "features/ai/presentation/ai_sheet_header.h"
 #include "features/ai/presentation/ai_state_card.h"
@@ -18,6 +19,7 @@
 #include "features/ai/presentation/ai_streaming_text.h"
 #include "features/story/data/story_suggestion_store.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
@@ -121,9 +123,12 @@ int aiPanelResultBoxMaxHeight(AiFunctionType type) {
 }
 
 QString aiPanelErrorText(const QString& error) {
+    return aiDisplayErrorMessage(aiPanelNeedsSignIn(error) ? QStringLiteral("unauthorized") : error);
+}
+
+bool aiPanelNeedsSignIn(const QString& error) {
     // The JSON path reports a missing sign-in by its message, the stream by its code.
-    const QString code = error == AiAuthRequiredException().message() ? QStringLiteral("unauthorized") : error;
-    return aiDisplayErrorMessage(code);
+    return error == u"unauthorized" || error == AiAuthRequiredException().message();
 }
 
 QCoro::Task<std::optional<AiPanelAcceptance>> showAiPanel(AiPanelRequest request, AiPanelSheetServices services) {
@@ -226,6 +231,7 @@ AiPanelSheet::AiPanelSheet(app::AppPanel& panel, std::shared_ptr<story::StoryRep
     inputs.action = request_.action;
     inputs.workId = request_.workId;
     controller_ = std::make_unique<AiPanelSessionController>(*story_, std::move(inputs));
+    hintText_ = AiPanelKeptHints::take(request_.chapterId, request_.action);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 12);
@@ -425,7 +431,12 @@ void AiPanelSheet::placeErrorBanner() {
     shownError_ = wanted;
     if (!wanted) return;
     // Every failure, of the gateway or of this machine, takes the error colours and icon.
-    auto* banner = new AiStatusBanner(*wanted, AiStatusTone::error, QMargins(), std::nullopt, {}, list_);
+    const bool signIn = services_.openSignIn && aiPanelNeedsSignIn(*snapshot.error);
+    const std::optional<QString> action = signIn ? std::optional<QString>(l10n::AppLocalizations::of().userGoToLogin())
+                                                 : std::nullopt;
+    auto* banner = new AiStatusBanner(*wanted, AiStatusTone::error, QMargins(), action,
+                                      signIn ? std::function<void()>([this] { goToSignIn(); }) : std::function<void()>(),
+                                      list_);
     banner->setObjectName(QStringLiteral("aiPanelErrorBanner"));
     column_->insertWidget(0, banner);
     errorBanner_ = banner;
@@ -817,6 +828,16 @@ QCoro::Task<void> AiPanelSheet::acceptResult() {
 }
 
 void AiPanelSheet::reject() { closeWith(std::nullopt); }
+
+void AiPanelSheet::goToSignIn() {
+    if (closed_ || !services_.openSignIn) return;
+    AiPanelKeptHints::keep(request_.chapterId, request_.action, hintText_);
+    const QPointer<QWidget> from = request_.anchor;
+    const std::function<void(QWidget*)> open = services_.openSignIn;
+    // The sheet is modal: it closes first so the sign-in page can be used.
+    reject();
+    if (from) open(from.data());
+}
 
 void AiPanelSheet::cancelGeneration() { controller_->cancelGeneration(); }
 

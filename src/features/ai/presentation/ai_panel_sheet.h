@@ -53,6 +53,9 @@ struct AiPanelSheetServices {
     AiAccessTokenReader accessTokenReader;
     // None: an analysis to be reviewed closes the panel and waits in the AI inbox.
     AiSuggestionReviewEntry reviewSuggestions;
+    // Opens the sign-in page from the given widget. None: a run refused for
+    // want of an account says so without a button.
+    std::function<void(QWidget* from)> openSignIn;
 };
 
 // The sheet's height as a share of the screen, before the phone adjustment.
@@ -61,6 +64,8 @@ double aiPanelHeightFraction(AiFunctionType type);
 int aiPanelResultBoxMaxHeight(AiFunctionType type);
 // The error's text for the banner; a sign-in failure reads as the sign-in message.
 QString aiPanelErrorText(const QString& error);
+// Whether the error is a run refused for want of a signed-in account.
+bool aiPanelNeedsSignIn(const QString& error);
 // Whether accept is offered: always for an analysis, for a writing action
 // only once it has a candidate to write.
 bool aiPanelOffersAccept(AiFunctionType type, std::size_t candidates);
@@ -106,6 +111,8 @@ public:
     QCoro::Task<void> showCustomRetryDialog();
     QCoro::Task<void> acceptResult();
     void reject();
+    // Keeps the typed hint for the next panel, closes and opens the sign-in page.
+    void goToSignIn();
     void cancelGeneration();
     QString contextSummary() const;
 

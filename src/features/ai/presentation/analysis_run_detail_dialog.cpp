@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "core/spawn_logged.h"
 #include "core/text.h"
+#include "features/ai/application/whole_book_chapter_step.h"
 #include "features/ai/data/whole_book_analysis_repository.h"
 #include "features/ai/presentation/analysis_run_tile.h"
 #include "l10n/localized_text.h"
@@ -78,7 +79,7 @@ QString reasonLabel(const QString& code) {
 }
 
 QString kindLabel(const QString& kind) {
-    static const std::array<std::pair<const char*, const char*>, 9> kLabels = {{
+    static const std::array<std::pair<const char*, const char*>, 15> kLabels = {{
         {"chapter_summary", "historyKindChapterSummary"},
         {"character", "historyKindCharacter"},
         {"event", "historyKindEvent"},
@@ -88,6 +89,12 @@ QString kindLabel(const QString& kind) {
         {"power", "historyKindPower"},
         {"node_summary", "historyKindNodeSummary"},
         {"chapter_failure", "historyKindFailedChapter"},
+        {"foreshadowing", "historyKindForeshadowing"},
+        {"early_graph_feedback", "historyKindEarlyGraphFeedback"},
+        {"arc_segmentation", "historyKindArcSegmentation"},
+        {"region_navigation", "historyKindRegionNavigation"},
+        {"book_graph_proposal", "historyKindBookGraphProposal"},
+        {"book_graph_curation", "historyKindBookGraphCuration"},
     }};
     for (const auto& [listed, key] : kLabels) {
         if (kind == QLatin1String(listed)) return l10n::textOf(QString::fromLatin1(key));
@@ -100,6 +107,8 @@ RunItemTally tallyRunItems(const std::vector<AiAnalysisRunItem>& items) {
     QHash<QString, std::size_t> kinds;
     QHash<QString, std::size_t> reasons;
     for (const AiAnalysisRunItem& item : items) {
+        // What a reply cost is a figure of the run, neither written nor left out.
+        if (item.kind == WholeBookChapterUsage::itemKind()) continue;
         if (item.action != u"skip") {
             auto at = kinds.constFind(item.kind);
             if (at == kinds.constEnd()) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <string_view>
 
 namespace quillory::cover {
 namespace {
@@ -109,7 +110,8 @@ CoverDesignDraft CoverDraftWorkflow::updateNodeText(const CoverDesignDraft& draf
 }
 
 CoverDesignDraft CoverDraftWorkflow::applyNovelTemplate(const CoverDesignDraft& draft,
-                                                        const json::Json& templateObject) {
+                                                        const json::Json& templateObject,
+                                                        const std::optional<QString>& subtitlePlaceholder) {
     const double canvasWidth = draft.design ? draft.design->width.value_or(CoverSpec::kWidth) : CoverSpec::kWidth;
     const double canvasHeight = draft.design ? draft.design->height.value_or(CoverSpec::kHeight) : CoverSpec::kHeight;
     return workflowEditCurrentPage(draft, [&](json::Json& page) {
@@ -120,6 +122,9 @@ CoverDesignDraft CoverDraftWorkflow::applyNovelTemplate(const CoverDesignDraft& 
             if (oldText.is_string() && !oldText.get_ref<const std::string&>().empty() &&
                 workflowIsFilledObject(workflowMember(next, slot))) {
                 next[slot]["text"] = oldText;
+            } else if (subtitlePlaceholder && std::string_view(slot) == "subtitle" &&
+                       workflowIsFilledObject(workflowMember(next, slot))) {
+                next[slot]["text"] = json::toUtf8(*subtitlePlaceholder);
             }
         }
         if (workflowIsFilledObject(workflowMember(next, "title"))) {

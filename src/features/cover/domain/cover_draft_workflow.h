@@ -21,8 +21,11 @@ public:
     static CoverDesignDraft updateNodeText(const CoverDesignDraft& draft, const QString& slotKey, const QString& text,
                                            std::optional<double> fontSize = std::nullopt);
     // templateObject: the raw entry of a novel layout. Its page replaces the
-    // current one, keeping the old texts and refitting the title.
-    static CoverDesignDraft applyNovelTemplate(const CoverDesignDraft& draft, const json::Json& templateObject);
+    // current one, keeping the old texts and refitting the title. The
+    // template's subtitle is a Chinese placeholder: when the cover has no
+    // subtitle of its own, subtitlePlaceholder (when given) takes its place.
+    static CoverDesignDraft applyNovelTemplate(const CoverDesignDraft& draft, const json::Json& templateObject,
+                                               const std::optional<QString>& subtitlePlaceholder = std::nullopt);
     // layoutItem: the raw entry of a layout; only the slots' layouts change.
     static CoverDesignDraft applyLayout(const CoverDesignDraft& draft, const json::Json& layoutItem);
     // A blank or missing family removes "fontFamily" from the text slots.

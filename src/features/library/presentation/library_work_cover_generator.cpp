@@ -1,5 +1,6 @@
 #include "features/library/presentation/library_work_cover_generator.h"
 
+#include "features/cover/application/cover_template_subtitle.h"
 #include "features/cover/data/cover_legacy_catalog.h"
 #include "features/cover/domain/cover_default_draft_factory.h"
 #include "features/cover/domain/cover_draft_workflow.h"
@@ -129,7 +130,8 @@ QCoro::Task<cover::CoverDesignDraft> LibraryWorkCoverGenerator::buildRandomImage
         const qsizetype index = std::uniform_int_distribution<qsizetype>(0, pictures.size() - 1)(random);
         const json::Json& data = pictures.at(index).raw;
         if (!data.is_object()) co_return fallback;
-        co_return cover::CoverDraftWorkflow::applyNovelTemplate(fallback, cover::asJsonMap(data));
+        co_return cover::CoverDraftWorkflow::applyNovelTemplate(fallback, cover::asJsonMap(data),
+                                                                cover::coverTemplateSubtitle(fallback));
     } catch (const std::exception& error) {
         qDebug().noquote() << QStringLiteral("_buildRandomImageTemplateCoverDraft failed: ") +
                                   coverGeneratorErrorText(error);

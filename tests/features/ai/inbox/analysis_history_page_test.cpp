@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -155,6 +156,31 @@ class AnalysisHistoryPageTest : public QObject {
 private Q_SLOTS:
     void init() { texts_.emplace(QStringLiteral("en")); }
     void cleanup() { texts_.reset(); }
+
+    // Every kind a run records shows by a name of the catalogue in both
+    // languages, never by its stored word.
+    void everyRecordedKindHasAName_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"chapter_summary", "character", "event", "world", "relationship", "faction", "power",
+                                 "foreshadowing", "node_summary", "chapter_failure", "early_graph_feedback",
+                                 "arc_segmentation", "region_navigation", "book_graph_proposal",
+                                 "book_graph_curation"}) {
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+        }
+    }
+    void everyRecordedKindHasAName() {
+        QFETCH(QString, kind);
+        static const QRegularExpression han(QStringLiteral("[\\x{4E00}-\\x{9FFF}]"));
+        texts_.reset();
+        for (const QString& language : {QStringLiteral("en"), QStringLiteral("zh")}) {
+            texts_.emplace(language);
+            const QString name = history::kindLabel(kind);
+            QVERIFY2(name != kind && !name.contains(u'_'), qPrintable(language + u": "_qs + name));
+            QCOMPARE(name.contains(han), language == u"zh");
+            texts_.reset();
+        }
+        texts_.emplace(QStringLiteral("en"));
+    }
 
     void aWorkWithoutRunsShowsTheEmptyState() {
         HistoryRig rig;

@@ -208,6 +208,44 @@ private Q_SLOTS:
         QCOMPARE(withoutTime(completed.metrics), withoutTime(expected.metrics));
     }
 
+    // Paused while chapter 3's refusal is on its way: the checkpoint stays
+    // before chapter 3, so the continuation takes it up again, and the
+    // run's counts hold it once, as analysed or as failed.
+    void aChapterFailedJustBeforeAPauseCountsOnceWhenTakenUpAgain_data() {
+        QTest::addColumn<bool>("failsAgain");
+        QTest::newRow("analysed on the continuation") << false;
+        QTest::newRow("failing again") << true;
+    }
+    void aChapterFailedJustBeforeAPauseCountsOnceWhenTakenUpAgain() {
+        QFETCH(bool, failsAgain);
+        RunnerSpace space;
+        space.script->add(3, FakeQuilloryServer::held(aigateway::refusal(422, QStringLiteral("ai_request_failed"))));
+        if (failsAgain) space.script->add(3, aigateway::refusal(422, QStringLiteral("ai_request_failed")));
+        auto runner = space.makeRunner();
+        QCoro::Task<WholeBookAnalysisRunResult> running = runner->run({}, space.preflightOfAll());
+        QTRY_COMPARE(space.gateway.server.heldCount(), 1);
+        QVERIFY(runner->pause());
+        space.gateway.server.releaseHeld();
+        const WholeBookAnalysisRunResult paused = run(std::move(running));
+        QCOMPARE(paused.status, WholeBookAnalysisRunStatus::paused);
+        QCOMPARE(paused.metrics.analyzedChapters, 2);
+        QCOMPARE(paused.metrics.failedChapters, 1);
+        const database::AiAnalysisRun record = space.record(paused.runId);
+        QCOMPARE(record.lastChapterSortOrder, 1);
+
+        auto continuing = space.makeRunner();
+        const WholeBookAnalysisRunResult completed = run(continuing->execute({}, space.preflightOfAll(), record));
+        QCOMPARE(completed.status, WholeBookAnalysisRunStatus::completed);
+        QCOMPARE(space.analysisRequests(3).size(), 2);
+        QCOMPARE(completed.metrics.analyzedChapters, failsAgain ? 7 : 8);
+        QCOMPARE(completed.metrics.failedChapters, failsAgain ? 1 : 0);
+        QCOMPARE(completed.metrics.analyzedChapters + completed.metrics.failedChapters +
+                     completed.metrics.skippedChapters,
+                 8);
+        QCOMPARE(space.items(completed.runId, QStringLiteral("chapter_failure")).size(), std::size_t(1));
+        QCOMPARE(space.record(completed.runId).failedChapters, qint64(failsAgain ? 1 : 0));
+    }
+
     void aPauseDuringARetryWaitLetsTheNextAttemptRun() {
         RunnerSpace space;
         space.script->add(3, aigateway::refusal(500, QStringLiteral("upstream_error")));

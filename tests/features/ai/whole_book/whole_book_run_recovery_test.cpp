@@ -39,12 +39,14 @@ RunnerSpaceShape interruptedShape() { return {.chapters = kInterruptedChapters, 
 // Summaries an earlier analysis wrote, so the new ones are adopted.
 void withAiSummaries(RunnerSpace& space) { space.sql(QStringLiteral("UPDATE story_chapters SET summary_source = 'ai'")); }
 
-QList<qint64> uninterruptedCounters() {
+WholeBookAnalysisMetrics uninterruptedMetrics() {
     RunnerSpace space(interruptedShape());
     withAiSummaries(space);
     auto runner = space.makeRunner();
-    return adoptionCounters(space.runAll(*runner, space.preflightOfAll()).metrics);
+    return space.runAll(*runner, space.preflightOfAll()).metrics;
 }
+
+QList<qint64> uninterruptedCounters() { return adoptionCounters(uninterruptedMetrics()); }
 
 // From the chapter's first decision on, its run items cannot be written:
 // with everything refused, as if the process had died there (the run is not
@@ -180,7 +182,8 @@ private Q_SLOTS:
 
     void aChapterAdoptedBeforeItsCheckpointIsCountedOnceAsAnalysed() {
         QFETCH(int, chapterNumber);
-        const QList<qint64> expected = uninterruptedCounters();
+        const WholeBookAnalysisMetrics whole = uninterruptedMetrics();
+        const QList<qint64> expected = adoptionCounters(whole);
         RunnerSpace space(interruptedShape());
         withAiSummaries(space);
         cutBeforeCheckpointOf(space, chapterNumber);
@@ -209,6 +212,10 @@ private Q_SLOTS:
         QCOMPARE(result.metrics.skippedChapters, 0);
         QCOMPARE(result.metrics.failedChapters, 0);
         QCOMPARE(adoptionCounters(result.metrics), expected);
+        // The cut chapter's reply was paid for once, before the kill, and still counts.
+        QCOMPARE(result.metrics.inputTokens, whole.inputTokens);
+        QCOMPARE(result.metrics.outputTokens, whole.outputTokens);
+        QCOMPARE(result.metrics.cost.get<double>(), whole.cost.get<double>());
         const std::vector<database::AiAnalysisRunItem> feedback =
             run(space.runs.listItemsOfKind(result.runId, QStringLiteral("early_graph_feedback")));
         QCOMPARE(std::count_if(feedback.begin(), feedback.end(),

@@ -2,6 +2,7 @@
 
 #include "core/spawn_logged.h"
 #include "features/cover/application/cover_designer_controller.h"
+#include "features/cover/application/cover_template_subtitle.h"
 #include "features/cover/data/cover_legacy_catalog.h"
 #include "features/cover/domain/cover_draft_workflow.h"
 #include "features/cover/presentation/cover_static_preview.h"
@@ -57,7 +58,7 @@ QString novelTemplateEnglishName(const QString& name) {
 }
 
 CoverDesignDraft withNovelTemplate(const CoverDesignDraft& draft, const CoverLegacyCatalogItem& item) {
-    return CoverDraftWorkflow::applyNovelTemplate(draft, json::Json(item.raw));
+    return CoverDraftWorkflow::applyNovelTemplate(draft, json::Json(item.raw), coverTemplateSubtitle(draft));
 }
 
 }  // namespace
