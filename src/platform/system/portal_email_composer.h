@@ -4,7 +4,7 @@
 // descriptors so no program needs to reach into our folders. Its answer
 // arrives as the Response signal of a request object, as for OpenURI.
 
-#include "platform/system/portal_url_opener.h"
+#include "platform/system/portal_request.h"
 
 #include <QCoroTask>
 #include <QDBusConnection>

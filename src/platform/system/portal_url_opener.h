@@ -4,41 +4,15 @@
 // the user which one. Its answer arrives later as the Response signal of a
 // request object, which is watched before the call so it cannot be missed.
 
+#include "platform/system/portal_request.h"
+
 #include <QCoroTask>
 #include <QDBusConnection>
-#include <QObject>
 #include <QUrl>
-#include <QVariantMap>
 
 #include <chrono>
 
 namespace quillory::platform {
-
-// What the portal made of an address.
-enum class PortalOpenOutcome {
-    Opened,
-    // The user closed the portal's chooser: nothing else should open it.
-    Cancelled,
-    // No portal answered, or it could not open the address.
-    NotOpened,
-};
-
-// The path the portal gives the request this connection makes with token.
-QString portalRequestPath(const QDBusConnection& bus, const QString& token);
-
-// Hears one request's Response signal.
-class PortalRequestResponse final : public QObject {
-    Q_OBJECT
-
-public:
-    using QObject::QObject;
-
-public Q_SLOTS:
-    void receive(uint response, const QVariantMap& results);
-
-Q_SIGNALS:
-    void received(uint response);
-};
 
 class PortalUrlOpener {
 public:

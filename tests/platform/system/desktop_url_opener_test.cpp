@@ -97,7 +97,7 @@ private Q_SLOTS:
             QDBusConnection bus = QDBusConnection::connectToBus(bus_.address, connectionName);
             QVERIFY(bus.isConnected());
             if (portal == u"failed") {
-                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("portal could not open")));
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("OpenURI could not be done")));
             }
             const DesktopUrlOpener desktop(program, 500ms, bus);
             const QString address = QStringLiteral("https://quillory.app/help?topic=a%20b");

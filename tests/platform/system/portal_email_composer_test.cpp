@@ -70,7 +70,7 @@ private Q_SLOTS:
             QDBusConnection bus = QDBusConnection::connectToBus(bus_.address, connectionName);
             QVERIFY(bus.isConnected());
             if (portal == u"failed") {
-                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not start the mail")));
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("ComposeEmail could not be done")));
             }
             const PortalEmailComposer composer(bus, 500ms);
             QCOMPARE(quillory::test::run(composer.compose(QStringLiteral("节奏树"), {}, {first, second})), outcome);
