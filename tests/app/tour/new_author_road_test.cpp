@@ -7,6 +7,7 @@
 
 #include "test_registry.h"
 
+#include "english_page_check.h"
 #include "open_panel.h"
 #include "task_runner.h"
 #include "tour_fixture.h"
@@ -14,6 +15,7 @@
 #include "features/desktop/presentation/desktop_bookmark_bar.h"
 #include "features/desktop/presentation/desktop_bookshelf_home.h"
 #include "features/reader/presentation/reader_page.h"
+#include "l10n/app_language.h"
 #include "features/desktop/presentation/desktop_chapter_tree.h"
 #include "features/desktop/presentation/desktop_chapter_tree_model.h"
 #include "features/desktop/presentation/desktop_command_palette.h"
@@ -21,6 +23,7 @@
 #include "features/editor/presentation/editor_shell.h"
 #include "features/story/domain/nouvra_chapter.h"
 #include "features/story/domain/nouvra_work.h"
+#include "features/settings/data/app_settings_repository.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "platform/editor/view/editor_view.h"
 #include "shell/app_file_picker.h"
@@ -35,6 +38,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPointer>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -419,6 +423,39 @@ private Q_SLOTS:
         QVERIFY(test::run(workspace->findActiveWorkByTitle(novelTitle)).has_value());
         QTRY_VERIFY(shelf()->pager()->position() == double(shelf()->pager()->currentPage()));
         check(window, QStringLiteral("21-shelf-after-restore"));
+
+        // 6. English chosen in Settings: the interface follows, and the choice is what is stored.
+        auto* settingsButton = product.find<QAbstractButton>(QStringLiteral("desktop-bar-settings"));
+        QVERIFY(settingsButton != nullptr);
+        QTest::mouseClick(settingsButton, Qt::LeftButton);
+        QWidget* localeTile = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((localeTile = product.find<QWidget>(QStringLiteral("settings-locale-tile"))) != nullptr &&
+                                     localeTile->isVisible(),
+                                 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        QTest::mouseClick(localeTile, Qt::LeftButton, {}, localeTile->rect().center());
+        QRadioButton* english = nullptr;
+        QTRY_VERIFY((english = product.find<QRadioButton>(QStringLiteral("settings-locale-option-en"))) != nullptr &&
+                    english->isVisible());
+        check(window, QStringLiteral("22-language-sheet"));
+        // On its label, where a reader clicks.
+        QTest::mouseClick(english, Qt::LeftButton, {}, QPoint(english->height() / 2, english->height() / 2));
+        QTRY_COMPARE(l10n::AppLanguage::current().canonicalLanguage(), QStringLiteral("en"));
+        QTRY_VERIFY_WITH_TIMEOUT((localeTile = product.find<QWidget>(QStringLiteral("settings-locale-tile"))) != nullptr &&
+                                     localeTile->isVisible(),
+                                 15000);
+        QTRY_VERIFY(product.pagesAtRest());
+        check(window, QStringLiteral("23-settings-in-english"));
+        auto* card = product.find<QWidget>(QStringLiteral("desktop-utility-panel-card"));
+        QVERIFY(card != nullptr);
+        const QStringList chinese = test::englishPageProblems(*card);
+        QVERIFY2(chinese.isEmpty(), qPrintable(chinese.join(QStringLiteral("; "))));
+        QCOMPARE(product.find<QAbstractButton>(QStringLiteral("desktop-home-tab"))->text(), QStringLiteral("Home"));
+        const auto stored = product.root().registry()->get<settings::AppSettingsRepository>();
+        QCOMPARE(test::run(stored->load()).localeSetting, settings::AppLocaleSetting::En);
+        const QPointer<app::AppPanelLayer> panel = test::openPanel(window);
+        QTest::mouseClick(product.find<QAbstractButton>(QStringLiteral("desktop-utility-panel-close")), Qt::LeftButton);
+        QTRY_VERIFY(test::TourProduct::panelGone(panel));
     }
 
     void cleanup() {

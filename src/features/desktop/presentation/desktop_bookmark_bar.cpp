@@ -471,6 +471,15 @@ bool DesktopBookmarkBar::onBackground(const QPoint& position) const {
     return child == nullptr || child == workActions_;
 }
 
+void DesktopBookmarkBar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The labels are the language's: a switch writes them again.
+    if (event->type() == QEvent::LanguageChange) {
+        syncTabs();
+        refreshActions();
+    }
+}
+
 void DesktopBookmarkBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), cards::cardTheme().chromeSurface());

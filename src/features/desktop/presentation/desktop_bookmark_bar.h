@@ -74,6 +74,7 @@ public:
     cloud_backup::CloudBackupEditorSaveStatus shownStatus(int tabIndex) const;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -22,9 +22,21 @@ constexpr qreal kUtilityPanelRadius = 18;
 // Rounded on the left only: the right side meets the window's edge.
 class DesktopUtilityPanelCard final : public QWidget {
 public:
-    explicit DesktopUtilityPanelCard(QWidget* parent) : QWidget(parent) {}
+    explicit DesktopUtilityPanelCard(DesktopUtilityPanel panel) : panel_(panel) {}
+
+    // The header's words, written again when the language changes.
+    void setHeader(QLabel* title, QToolButton* close) {
+        title_ = title;
+        close_ = close;
+        label();
+    }
 
 protected:
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::LanguageChange) label();
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -35,6 +47,16 @@ protected:
         right.addRect(area.adjusted(area.width() / 2, 0, 0, 0));
         painter.fillPath(shape.united(right), palette().color(QPalette::Window));
     }
+
+private:
+    void label() {
+        if (title_ != nullptr) title_->setText(desktopUtilityPanelTitle(panel_));
+        if (close_ != nullptr) close_->setToolTip(desktop::desktopText("Close", "关闭"));
+    }
+
+    DesktopUtilityPanel panel_;
+    QLabel* title_ = nullptr;
+    QToolButton* close_ = nullptr;
 };
 
 QIcon desktopUtilityCloseIcon(const QColor& colour) {
@@ -119,7 +141,7 @@ QCoro::Task<void> DesktopUtilityPanelHost::show(DesktopUtilityPanel panel, std::
     options.entrance = app::AppPanelEntrance::SlideFromRight;
     options.entranceMs = kUtilityPanelSlideMs;
     auto build = [panel, content](app::AppPanel& handle) -> QWidget* {
-        auto* card = new DesktopUtilityPanelCard(nullptr);
+        auto* card = new DesktopUtilityPanelCard(panel);
         card->setObjectName(QStringLiteral("desktop-utility-panel-card"));
         // Fills the panel's place, however short its pages.
         card->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -128,7 +150,7 @@ QCoro::Task<void> DesktopUtilityPanelHost::show(DesktopUtilityPanel panel, std::
         column->setSpacing(0);
         auto* header = new QHBoxLayout;
         header->setContentsMargins(20, 12, 12, 8);
-        auto* title = new QLabel(desktopUtilityPanelTitle(panel), card);
+        auto* title = new QLabel(card);
         title->setObjectName(QStringLiteral("desktop-utility-panel-title"));
         QFont font = title->font();
         font.setPointSizeF(font.pointSizeF() * 1.15);
@@ -141,7 +163,7 @@ QCoro::Task<void> DesktopUtilityPanelHost::show(DesktopUtilityPanel panel, std::
         close->setCursor(Qt::PointingHandCursor);
         close->setIcon(desktopUtilityCloseIcon(card->palette().color(QPalette::PlaceholderText)));
         close->setIconSize(QSize(18, 18));
-        close->setToolTip(desktop::desktopText("Close", "关闭"));
+        card->setHeader(title, close);
         QObject::connect(close, &QToolButton::clicked, card, [&handle] { handle.dismiss(); });
         header->addWidget(close);
         column->addLayout(header);
