@@ -28,6 +28,7 @@
 #include <QCoroSignal>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -398,6 +399,8 @@ private Q_SLOTS:
         window.resize(480, 900);
         rig.open();
         rig.widget->setParent(&window);
+        // The window owns the page now, also when a check fails early.
+        const auto disown = qScopeGuard([&rig] { (void)rig.widget.release(); });
         window.show();
         QVERIFY(rig.settle());
         QCOMPARE(rig.widget->shownState(), state);
@@ -431,7 +434,6 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
-        rig.widget.release()->deleteLater();
     }
 
     void edgeCodesAndVersions() {
