@@ -412,6 +412,9 @@ private Q_SLOTS:
             QTest::mouseClick(rig.widget->findChild<QToolButton*>(QStringLiteral("community-cooperation-copy-material")),
                               Qt::LeftButton);
             QTRY_COMPARE(rig.snacks.size(), 2);
+            if (QTest::currentDataTag() == QByteArray("zh content")) {
+                test::saveProductScreenshot(*rig.widget, QStringLiteral("community/cooperation-console-content-zh"));
+            }
             rig.widget->showPreview();
             QVERIFY(test::waitForOpenPanel(window) != nullptr);
         }
