@@ -99,6 +99,7 @@ const QSet<QString>& sameInBothLanguages() {
         QStringLiteral("appTitle"),           QStringLiteral("userLoginMethodApple"),
         QStringLiteral("userLoginMethodGoogle"), QStringLiteral("userLoginMethodQq"),
         QStringLiteral("settingsLanguageEn"), QStringLiteral("settingsLanguageZh"),
+        QStringLiteral("communityCooperationConsoleMetricGmv"),
     };
     return keys;
 }

@@ -1,5 +1,6 @@
 #include "test_registry.h"
 
+#include "english_page_check.h"
 #include "fake_social_server.h"
 #include "open_panel.h"
 #include "product_look.h"
@@ -27,6 +28,7 @@
 #include <QCoroSignal>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -230,6 +232,18 @@ struct PublicRig {
 
 QString key(const char* name, const l10n::TextArgs& args = {}) { return l10n::textOf(QString::fromLatin1(name), args); }
 
+// Every text a widget under root shows or tells: label and button texts and tooltips, hidden ones too.
+QStringList shownTexts(const QWidget& root) {
+    QStringList texts;
+    for (QWidget* widget : root.findChildren<QWidget*>()) {
+        if (auto* label = qobject_cast<QLabel*>(widget)) texts << label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) texts << button->text();
+        texts << widget->toolTip();
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
 }  // namespace community_promotion_pages_test
 
 using namespace community_promotion_pages_test;
@@ -345,6 +359,84 @@ private Q_SLOTS:
         QVERIFY(rig.settle());
         QCOMPARE(rig.text("community-cooperation-policy"),
                  QStringLiteral("书院收益池：30%；院长实际分成：15%；导师每席：7.5%（最多3席）；符合资格的掌院额外分成：5%。"));
+    }
+
+    // The console, its preview, its snack bars and its refusals follow the
+    // interface language: no Han character in English, no English word in
+    // Chinese. The academy's own texts are in Latin letters here and taken out
+    // of the Chinese check, as are the product's name and the GMV figure.
+    void theConsoleSpeaksTheInterfaceLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("basis");
+        QTest::newRow("en content") << "en" << "content" << "business_truth";
+        QTest::newRow("zh content") << "zh" << "content" << "business_truth";
+        QTest::newRow("en content, unmarked basis") << "en" << "content" << "traffic";
+        QTest::newRow("zh content, unmarked basis") << "zh" << "content" << "traffic";
+        QTest::newRow("en no invitation code") << "en" << "failure" << "business_truth";
+        QTest::newRow("zh no invitation code") << "zh" << "failure" << "business_truth";
+        QTest::newRow("en forbidden") << "en" << "forbidden" << "business_truth";
+        QTest::newRow("zh forbidden") << "zh" << "forbidden" << "business_truth";
+    }
+    void theConsoleSpeaksTheInterfaceLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, state);
+        QFETCH(QString, basis);
+        const test::ScopedLanguage shownLanguage(language);
+        ConsoleRig rig;
+        rig.signIn();
+        rig.academy["name"] = "Northgate";
+        rig.page["community"]["name"] = "Northgate";
+        rig.page["community"]["description"] = "Weekly serials";
+        rig.page["owner"]["nickname"] = "Inkwell";
+        rig.page["cooperation"]["materialCodes"] = {"alliance_intro", "author_recruit", "community_recruit", "social_post",
+                                                    "rights", "refund_settlement", "faq"};
+        rig.page["cooperation"]["benefitCodes"] = {"community_content", "submission_review", "creator_growth", "revenue_share"};
+        rig.summary["attributionBasis"] = json::toUtf8(basis);
+        if (state == u"failure") rig.academy.erase("inviteCode");
+        if (state == u"forbidden") rig.academy["ownerId"] = "u-someone";
+        QWidget window;
+        window.resize(480, 900);
+        rig.open();
+        rig.widget->setParent(&window);
+        // The window owns the page now, also when a check fails early.
+        const auto disown = qScopeGuard([&rig] { (void)rig.widget.release(); });
+        window.show();
+        QVERIFY(rig.settle());
+        QCOMPARE(rig.widget->shownState(), state);
+        if (state == u"content") {
+            QCOMPARE(rig.titles("community-cooperation-material").size(), 7);
+            QCOMPARE(rig.titles("community-cooperation-benefit").size(), 4);
+            QTest::mouseClick(rig.widget->findChild<QPushButton*>(QStringLiteral("community-cooperation-copy-link")),
+                              Qt::LeftButton);
+            QTest::mouseClick(rig.widget->findChild<QToolButton*>(QStringLiteral("community-cooperation-copy-material")),
+                              Qt::LeftButton);
+            QTRY_COMPARE(rig.snacks.size(), 2);
+            if (QTest::currentDataTag() == QByteArray("zh content")) {
+                test::saveProductScreenshot(*rig.widget, QStringLiteral("community/cooperation-console-content-zh"));
+            }
+            rig.widget->showPreview();
+            QVERIFY(test::waitForOpenPanel(window) != nullptr);
+        }
+        QStringList texts = shownTexts(window) + rig.snacks;
+        QVERIFY(texts.size() > (state == u"content" ? 60 : 3));
+        QStringList wrong;
+        if (language == u"en") {
+            for (const QString& text : texts) {
+                if (text.contains(test::hanCharacterPattern())) wrong << text;
+            }
+            if (state == u"content") wrong << test::englishPageProblems(window);
+        } else {
+            static const QRegularExpression englishWord(QStringLiteral("[A-Za-z]{3,}"));
+            for (QString text : texts) {
+                for (const char* data : {"Northgate", "Weekly serials", "Inkwell", "/alliance/AB12CD34",
+                                         "academy-cooperation-v1", "Quillory", "GMV"}) {
+                    text.remove(QString::fromLatin1(data));
+                }
+                if (text.contains(englishWord)) wrong << text;
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
     }
 
     void edgeCodesAndVersions() {

@@ -7,6 +7,7 @@
 #include "features/community/data/community_repository.h"
 #include "features/community/domain/community_cooperation_link.h"
 #include "features/community/domain/community_money_format.h"
+#include "l10n/app_localizations.h"
 #include "l10n/money_format.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
@@ -34,9 +35,7 @@ namespace {
 
 using appearance::AppIconRole;
 
-QString consolePair(const char* inChinese, const char* inEnglish) { return communityInline(inChinese, inEnglish); }
-
-bool consoleChinese() { return consolePair("zh", "en") == u"zh"; }
+l10n::AppLocalizations cooperationTexts() { return l10n::AppLocalizations::of(); }
 
 QCoro::Task<CommunityListItem> consoleCommunity(std::shared_ptr<CommunityRepository> repository, QString id) {
     QCoro::Task<CommunityListItem> reading = repository->getCommunity(id);
@@ -98,72 +97,40 @@ struct ConsoleMaterial {
 };
 
 ConsoleMaterial consoleMaterialOf(const QString& code, const QString& name) {
-    const auto both = [&](const char* title, const char* titleEn, const QString& chinese, const QString& english) {
-        return ConsoleMaterial{consolePair(title, titleEn), consoleChinese() ? chinese : english};
-    };
+    const l10n::AppLocalizations texts = cooperationTexts();
     if (code == u"alliance_intro") {
-        return both("30 秒书院介绍", "30-second intro",
-                    QStringLiteral("《") + name + QStringLiteral("》面向认真创作与持续成长的作者，提供作品交流、投稿精选、社群协作与符合规则的收益分账。"),
-                    name + QStringLiteral(" is for writers focused on sustained creation and growth, with work exchange, "
-                                          "submissions, community collaboration, and eligible revenue sharing."));
+        return {texts.communityCooperationConsoleMaterialIntro(), texts.communityCooperationConsoleMaterialIntroText(name)};
     }
     if (code == u"author_recruit") {
-        return both("作者招募话术", "Author recruitment",
-                    QStringLiteral("正在认真写作？欢迎加入《") + name +
-                        QStringLiteral("》。在这里可以交流作品、参与投稿与精选运营，并与同路作者一起成长。"),
-                    QStringLiteral("Writing seriously? Join ") + name +
-                        QStringLiteral(" to exchange work, participate in submissions and featuring, and grow with "
-                                       "fellow writers."));
+        return {texts.communityCooperationConsoleMaterialAuthorRecruit(),
+                texts.communityCooperationConsoleMaterialAuthorRecruitText(name)};
     }
     if (code == u"community_recruit") {
-        return both("社群招募话术", "Community recruitment",
-                    QStringLiteral("《") + name + QStringLiteral("》持续招募创作者与读者伙伴。加入后可参与书院内容、作品讨论和社群活动。"),
-                    name + QStringLiteral(" is welcoming creators and readers to participate in academy content, work "
-                                          "discussions, and community activities."));
+        return {texts.communityCooperationConsoleMaterialCommunityRecruit(),
+                texts.communityCooperationConsoleMaterialCommunityRecruitText(name)};
     }
     if (code == u"social_post") {
-        return both("社媒短文案", "Social post",
-                    QStringLiteral("找到一个适合长期创作的书院：《") + name +
-                        QStringLiteral("》。想找同路作者、作品反馈与持续运营，可以来看看。"),
-                    QStringLiteral("A home for long-term writing: ") + name +
-                        QStringLiteral(". If you want fellow writers, work feedback, and ongoing community operations, "
-                                       "take a look."));
+        return {texts.communityCooperationConsoleMaterialSocialPost(),
+                texts.communityCooperationConsoleMaterialSocialPostText(name)};
     }
     if (code == u"rights") {
-        return both("权益说明", "Benefits",
-                    QStringLiteral("书院权益以当前产品规则与服务端配置为准，包括内容协作、投稿运营、创作者成长与符合条件的收益分账。"),
-                    QStringLiteral("Academy benefits follow current product rules and server configuration, including "
-                                   "content collaboration, submission operations, creator growth, and eligible revenue "
-                                   "sharing."));
+        return {texts.communityCooperationConsoleMaterialRights(), texts.communityCooperationConsoleMaterialRightsText()};
     }
     if (code == u"refund_settlement") {
-        return both("结算退款说明", "Settlement & refunds",
-                    QStringLiteral("收益先经过退款观察期再进入现金钱包；退款可能形成后续收益抵扣调整。最终金额与状态以钱包和服务端账本为准。"),
-                    QStringLiteral("Earnings pass a refund hold before entering the cash wallet. Refunds may create "
-                                   "adjustments offset against future earnings. Final amounts and status follow the "
-                                   "server ledger."));
+        return {texts.communityCooperationConsoleMaterialRefund(), texts.communityCooperationConsoleMaterialRefundText()};
     }
     if (code == u"faq") {
-        return both("常见问题", "FAQ",
-                    QStringLiteral("Q：加入是否自动产生收益？A：不会。只有符合归因与分账规则的真实订单才进入收益计算。"),
-                    QStringLiteral("Q: Does joining automatically create earnings? A: No. Only real orders meeting "
-                                   "attribution and sharing rules are included."));
+        return {texts.communityCooperationConsoleMaterialFaq(), texts.communityCooperationConsoleMaterialFaqText()};
     }
     return {code, QString()};
 }
 
 QString consoleBenefitOf(const QString& code) {
-    if (code == u"community_content") return consolePair("共建书院内容与作品展示", "Co-create academy content and showcases");
-    if (code == u"submission_review") {
-        return consolePair("参与投稿、审核与精选运营", "Participate in submissions, review, and featuring");
-    }
-    if (code == u"creator_growth") {
-        return consolePair("通过社群与作品运营积累创作者影响力", "Grow creator reach through community and work operations");
-    }
-    if (code == u"revenue_share") {
-        return consolePair("符合规则的归因订单参与书院收益分账",
-                    "Eligible attributed orders participate in alliance revenue sharing");
-    }
+    const l10n::AppLocalizations texts = cooperationTexts();
+    if (code == u"community_content") return texts.communityCooperationConsoleBenefitContent();
+    if (code == u"submission_review") return texts.communityCooperationConsoleBenefitReview();
+    if (code == u"creator_growth") return texts.communityCooperationConsoleBenefitGrowth();
+    if (code == u"revenue_share") return texts.communityCooperationConsoleBenefitRevenue();
     return {};
 }
 
@@ -177,7 +144,8 @@ CommunityCooperationConsolePage::CommunityCooperationConsolePage(CommunityCooper
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new CommunityAppBar(consolePair("推广与合作", "Promotion & cooperation"), services_.page.navigator));
+    const l10n::AppLocalizations texts = cooperationTexts();
+    column->addWidget(new CommunityAppBar(texts.communityConsoleCooperation(), services_.page.navigator));
     stack_ = new QStackedWidget;
     busy_ = new QWidget;
     busy_->setObjectName(QStringLiteral("community-cooperation-loading"));
@@ -188,18 +156,18 @@ CommunityCooperationConsolePage::CommunityCooperationConsolePage(CommunityCooper
     forbiddenView_->setObjectName(QStringLiteral("community-cooperation-forbidden"));
     auto* forbiddenColumn = new QVBoxLayout(forbiddenView_);
     forbiddenColumn->setContentsMargins(24, 24, 24, 24);
-    QLabel* refusal =
-        communityTextLabel(consolePair("你没有查看书院经营数据的权限。", "You do not have access to academy business data."),
-                           "bodyMedium", QStringLiteral("community-cooperation-forbidden-text"));
+    QLabel* refusal = communityTextLabel(texts.communityCooperationConsoleForbidden(), "bodyMedium",
+                                         QStringLiteral("community-cooperation-forbidden-text"));
     refusal->setAlignment(Qt::AlignCenter);
     forbiddenColumn->addWidget(refusal, 0, Qt::AlignCenter);
     stack_->addWidget(forbiddenView_);
 
     failureText_ = communityTextLabel(QString(), "bodyMedium", QStringLiteral("community-cooperation-error"));
-    QPushButton* retry = communityIconButton(consolePair("重试", "Retry"), AppIconRole::refresh, QStringLiteral("community-cooperation-retry"));
+    QPushButton* retry = communityIconButton(texts.communityRetryAction(), AppIconRole::refresh,
+                                             QStringLiteral("community-cooperation-retry"));
     connect(retry, &QPushButton::clicked, this, &CommunityCooperationConsolePage::reload);
     auto* failureCard =
-        new panels::SharedFeatureSectionCard(consolePair("推广与合作", "Promotion & cooperation"), nullptr, {failureText_, retry});
+        new panels::SharedFeatureSectionCard(texts.communityConsoleCooperation(), nullptr, {failureText_, retry});
     auto* failureHolder = new QWidget;
     auto* failureColumn = new QVBoxLayout(failureHolder);
     failureColumn->setContentsMargins(16, 16, 16, 16);
@@ -275,7 +243,7 @@ QCoro::Task<void> CommunityCooperationConsolePage::load() {
         }
         const QString code = text::trimmed(academy.inviteCode.value_or(QString()));
         if (code.isEmpty()) {
-            error_ = consolePair("当前书院尚无可用邀请码。", "This alliance has no active invite code yet.");
+            error_ = cooperationTexts().communityCooperationConsoleNoInviteCode();
             finishLoad();
             co_return;
         }
@@ -320,39 +288,30 @@ void CommunityCooperationConsolePage::showState() {
     } else if (!error_ && community_ && data_ && summary_) {
         stack_->setCurrentWidget(content_);
     } else {
-        failureText_->setText(error_ && !error_->isEmpty() ? *error_ : consolePair("加载失败。", "Unable to load."));
+        failureText_->setText(error_ && !error_->isEmpty() ? *error_ : cooperationTexts().communityCooperationConsoleLoadFailed());
         stack_->setCurrentWidget(failureView_);
     }
 }
 
 QString CommunityCooperationConsolePage::policySentence(const CommunityCooperationData& data) {
-    if (!data.copyVersion.startsWith(u"academy-cooperation-")) {
-        return consolePair("实际分成比例请以当前公布的书院收益政策为准。",
-                    "Revenue shares are subject to the current published academy policy.");
-    }
+    const l10n::AppLocalizations texts = cooperationTexts();
+    if (!data.copyVersion.startsWith(u"academy-cooperation-")) return texts.communityCooperationConsolePolicyUnpublished();
     const CommunitySettlementPolicy& policy = data.settlementPolicy;
-    return consolePair("书院收益池：", "Academy pool: ") + communityPercent(policy.communityShareRate) +
-           consolePair("；院长实际分成：", "; dean: ") + communityPercent(policy.ownerShareRate * policy.communityShareRate) +
-           consolePair("；导师每席：", "; each mentor: ") + communityPercent(policy.communityShareRate * policy.mentorSeatRate) +
-           consolePair("（最多", " (up to ") + QString::number(policy.maxMentors) +
-           consolePair("席）；符合资格的掌院额外分成：", "); eligible master: additional ") +
-           communityPercent(policy.masterShareRate) + consolePair("。", ".");
+    return texts.communityCooperationConsolePolicy(
+        communityPercent(policy.communityShareRate), communityPercent(policy.ownerShareRate * policy.communityShareRate),
+        communityPercent(policy.communityShareRate * policy.mentorSeatRate), QString::number(policy.maxMentors),
+        communityPercent(policy.masterShareRate));
 }
 
 QString CommunityCooperationConsolePage::refundSentence(const CommunitySettlementPolicy& policy) {
-    const QString days = QString::number(policy.refundHoldDays);
-    const QString minimum = l10n::formatMoneyFen(policy.minWithdrawFen);
-    if (consoleChinese()) {
-        return QStringLiteral("退款观察期 ") + days + QStringLiteral(" 天；最低提现 ") + minimum +
-               QStringLiteral("。退款后的负向调整由后续收益抵扣。");
-    }
-    return days + QStringLiteral("-day refund hold; minimum withdrawal ") + minimum +
-           QStringLiteral(". Refund adjustments are offset against future earnings.");
+    return cooperationTexts().communityCooperationConsoleRefund(QString::number(policy.refundHoldDays),
+                                                            l10n::formatMoneyFen(policy.minWithdrawFen));
 }
 
 void CommunityCooperationConsolePage::buildContent() {
     const CommunityCooperationData& data = *data_;
     const CommunityPromotionSummary& summary = *summary_;
+    const l10n::AppLocalizations texts = cooperationTexts();
     auto* column = new QWidget;
     column->setProperty("appRole", QStringLiteral("page"));
     auto* cards = new QVBoxLayout(column);
@@ -361,22 +320,16 @@ void CommunityCooperationConsolePage::buildContent() {
 
     // Overview.
     {
-        QList<QWidget*> children{communityTextLabel(
-            consolePair("书院围绕明确的创作方向，把交流、投稿、审核、展示与推荐串成一条成长路径。你负责定位与经营，Quillory提供工具。",
-                 "An academy brings writers together around a clear creative focus. Quillory connects discussion, "
-                 "submission, review, display and featuring; you set the direction."),
-            "bodyMedium")};
+        QList<QWidget*> children{communityTextLabel(texts.communityCooperationConsoleOverviewIntro(), "bodyMedium")};
         children.append(communityTextLabel(data.name, "titleMedium", QStringLiteral("community-cooperation-name")));
         if (!text::trimmed(data.description).isEmpty()) {
             children.append(communityMuted(communityTextLabel(data.description, "bodyMedium")));
         }
-        children.append(consoleIconRow(AppIconRole::groups, consolePair("聚集同路作者", "Find writers who share your focus")));
-        children.append(consoleIconRow(AppIconRole::rateReview, consolePair("投稿、审核与反馈",
-                                                             "Review published submissions and give clear decisions")));
-        children.append(
-            consoleIconRow(AppIconRole::autoAwesome, consolePair("推荐真正值得读的作品", "Feature promising work after approval")));
-        auto* card = new panels::SharedFeatureSectionCard(consolePair("让好故事不再独行", "Help great stories grow together"),
-                                                          nullptr, children);
+        children.append(consoleIconRow(AppIconRole::groups, texts.communityCooperationConsoleGatherWriters()));
+        children.append(consoleIconRow(AppIconRole::rateReview, texts.communityCooperationConsoleReviewSubmissions()));
+        children.append(consoleIconRow(AppIconRole::autoAwesome, texts.communityCooperationConsoleFeatureWorks()));
+        auto* card =
+            new panels::SharedFeatureSectionCard(texts.communityCooperationConsoleOverviewTitle(), nullptr, children);
         card->setObjectName(QStringLiteral("community-cooperation-overview"));
         cards->addWidget(card);
     }
@@ -386,13 +339,14 @@ void CommunityCooperationConsolePage::buildContent() {
         const QString link = buildCommunityCooperationLink(data.code);
         QLabel* shown = communityTextLabel(link, "bodyMedium", QStringLiteral("community-cooperation-link"));
         shown->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        QPushButton* copyLink = communityIconButton(consolePair("复制链接", "Copy link"), AppIconRole::copy,
-                                           QStringLiteral("community-cooperation-copy-link"));
+        QPushButton* copyLink = communityIconButton(texts.communityCooperationConsoleCopyLink(), AppIconRole::copy,
+                                                    QStringLiteral("community-cooperation-copy-link"));
         connect(copyLink, &QPushButton::clicked, this, [this, link] {
-            spawnReported(copy(link, consolePair("链接已复制", "Link copied")), QStringLiteral("community-cooperation-copy"));
+            spawnReported(copy(link, cooperationTexts().communityCooperationConsoleLinkCopied()),
+                          QStringLiteral("community-cooperation-copy"));
         });
-        QPushButton* previewButton = communityIconButton(consolePair("预览", "Preview"), AppIconRole::visibility,
-                                                QStringLiteral("community-cooperation-preview"));
+        QPushButton* previewButton = communityIconButton(texts.communityCooperationConsolePreview(), AppIconRole::visibility,
+                                                         QStringLiteral("community-cooperation-preview"));
         connect(previewButton, &QPushButton::clicked, this, &CommunityCooperationConsolePage::showPreview);
         auto* buttons = new QWidget;
         auto* row = new QHBoxLayout(buttons);
@@ -400,12 +354,8 @@ void CommunityCooperationConsolePage::buildContent() {
         row->setSpacing(12);
         row->addWidget(copyLink, 1);
         row->addWidget(previewButton, 1);
-        QLabel* note = communityMuted(communityTextLabel(
-            consolePair("这是一份可分享的书院合作介绍页，不代表书院公开。进入私密书院仍需有效邀请码；访问合作页不会自动产生归因或收益。",
-                 "This shareable cooperation page does not make the academy public. A valid invitation is still "
-                 "required to join, and viewing the page does not create attribution or earnings."),
-            "bodySmall"));
-        cards->addWidget(new panels::SharedFeatureSectionCard(consolePair("书院合作主页", "Academy cooperation page"), nullptr,
+        QLabel* note = communityMuted(communityTextLabel(texts.communityCooperationConsoleLinkNote(), "bodySmall"));
+        cards->addWidget(new panels::SharedFeatureSectionCard(texts.communityCooperationConsoleLinkTitle(), nullptr,
                                                               {shown, buttons, note}));
     }
 
@@ -418,61 +368,46 @@ void CommunityCooperationConsolePage::buildContent() {
         const auto yuan = [](qint64 fen) { return l10n::formatMoneyFen(fen); };
         const struct {
             const char* key;
-            const char* zh;
-            const char* en;
+            QString label;
             QString value;
         } metrics[] = {
-            {"views", "访问", "Views", count(summary.pageViews)},
-            {"invite-clicks", "邀请点击", "Invite clicks", count(summary.inviteClicks)},
-            {"joins", "加入", "Joins", count(summary.joins)},
-            {"attributions", "新增归因", "New attributions", count(summary.newAttributions)},
-            {"paid-users", "付费用户", "Paying users", count(summary.paidUsers)},
-            {"paid-orders", "付费订单", "Paid orders", count(summary.paidOrders)},
-            {"gmv", "GMV", "GMV", yuan(summary.grossFen)},
-            {"pending", "待结算", "Pending", yuan(summary.pendingRevenueFen)},
-            {"settled", "已结算", "Settled", yuan(summary.settledRevenueFen)},
-            {"refunded", "退款金额", "Refunded", yuan(summary.refundGrossFen)},
-            {"refund-adjustments", "退款调整", "Refund adjustments", yuan(summary.refundAdjustmentFen)},
+            {"views", texts.communityCooperationConsoleMetricViews(), count(summary.pageViews)},
+            {"invite-clicks", texts.communityCooperationConsoleMetricInviteClicks(), count(summary.inviteClicks)},
+            {"joins", texts.communityCooperationConsoleMetricJoins(), count(summary.joins)},
+            {"attributions", texts.communityCooperationConsoleMetricAttributions(), count(summary.newAttributions)},
+            {"paid-users", texts.communityCooperationConsoleMetricPaidUsers(), count(summary.paidUsers)},
+            {"paid-orders", texts.communityCooperationConsoleMetricPaidOrders(), count(summary.paidOrders)},
+            {"gmv", texts.communityCooperationConsoleMetricGmv(), yuan(summary.grossFen)},
+            {"pending", texts.communityCooperationConsoleMetricPending(), yuan(summary.pendingRevenueFen)},
+            {"settled", texts.communityCooperationConsoleMetricSettled(), yuan(summary.settledRevenueFen)},
+            {"refunded", texts.communityCooperationConsoleMetricRefunded(), yuan(summary.refundGrossFen)},
+            {"refund-adjustments", texts.communityCooperationConsoleMetricRefundAdjustments(),
+             yuan(summary.refundAdjustmentFen)},
         };
         for (const auto& metric : metrics) {
-            flow->addWidget(consoleMetricTile(consolePair(metric.zh, metric.en), metric.value, QString::fromLatin1(metric.key)));
+            flow->addWidget(consoleMetricTile(metric.label, metric.value, QString::fromLatin1(metric.key)));
         }
         const bool truth = summary.attributionBasis == u"business_truth";
-        QLabel* basis = communityMuted(communityTextLabel(
-            truth ? consolePair("加入、归因、付费和收益均来自服务端真实业务账本，不由访问埋点推断。",
-                         "Joins, attribution, payments, and earnings come from server business records, not "
-                         "traffic-event inference.")
-                  : consolePair("当前统计口径尚未标记为真实业务账本，请以服务端最终账务为准。",
-                         "This summary is not marked as business-truth attribution; use the server ledger as the "
-                         "final source."),
-            "bodySmall", QStringLiteral("community-cooperation-basis")));
-        const QString days = QString::number(summary.days);
-        auto* card = new panels::SharedFeatureSectionCard(
-            consolePair("推广效果（近 ", "Promotion results (") + days + consolePair(" 天）", " days)"), nullptr, {tiles, basis});
+        QLabel* basis = communityMuted(communityTextLabel(truth ? texts.communityCooperationConsoleBasisBusinessTruth()
+                                                                : texts.communityCooperationConsoleBasisUnmarked(),
+                                                          "bodySmall", QStringLiteral("community-cooperation-basis")));
+        auto* card = new panels::SharedFeatureSectionCard(texts.communityCooperationConsoleResultsTitle(summary.days),
+                                                          nullptr, {tiles, basis});
         card->setObjectName(QStringLiteral("community-cooperation-metrics"));
         cards->addWidget(card);
     }
 
     // Growth guide.
     {
-        QList<QWidget*> children{communityTextLabel(
-            consolePair("先说清书院适合谁、能提供什么，再到创作者聚集的地方分享有价值的原创经验。",
-                 "Explain who your academy helps and what it offers. Share useful original advice where writers "
-                 "already gather."),
-            "bodyMedium")};
+        QList<QWidget*> children{communityTextLabel(texts.communityCooperationConsoleGrowthIntro(), "bodyMedium")};
         const struct {
             const char* number;
-            const char* titleZh;
-            const char* titleEn;
-            const char* textZh;
-            const char* textEn;
+            QString title;
+            QString text;
         } steps[] = {
-            {"01", "让更多人发现", "Help people discover your academy", "分享合作页或邀请码，观察访问与邀请点击。",
-             "Share the cooperation page or invitation; review visits and clicks."},
-            {"02", "建立有效关系", "Build verified relationships", "加入与归因按服务端规则确认，浏览并不自动产生收入。",
-             "Joins and attribution require server confirmation; a page view generates no earnings."},
-            {"03", "按真实业务结算", "Settle eligible business", "仅合格的真实付费订单参与结算；退款可能调整最终金额。",
-             "Only qualifying paid orders enter settlement; refunds can change final amounts."},
+            {"01", texts.communityCooperationConsoleStepDiscover(), texts.communityCooperationConsoleStepDiscoverHint()},
+            {"02", texts.communityCooperationConsoleStepRelate(), texts.communityCooperationConsoleStepRelateHint()},
+            {"03", texts.communityCooperationConsoleStepSettle(), texts.communityCooperationConsoleStepSettleHint()},
         };
         for (const auto& step : steps) {
             auto* row = new QWidget;
@@ -482,31 +417,27 @@ void CommunityCooperationConsolePage::buildContent() {
             auto* number = new CommunityNumberBadge(QString::fromLatin1(step.number), 28);
             number->setObjectName(QStringLiteral("community-cooperation-step-number"));
             line->addWidget(number, 0, Qt::AlignTop);
-            auto* texts = new QVBoxLayout;
-            texts->setSpacing(2);
-            QLabel* stepTitle = communityTextLabel(consolePair(step.titleZh, step.titleEn), "bodyMedium");
+            auto* stepTexts = new QVBoxLayout;
+            stepTexts->setSpacing(2);
+            QLabel* stepTitle = communityTextLabel(step.title, "bodyMedium");
             QFont strong = stepTitle->font();
             strong.setBold(true);
             stepTitle->setFont(strong);
-            texts->addWidget(stepTitle);
-            texts->addWidget(communityMuted(communityTextLabel(consolePair(step.textZh, step.textEn), "bodySmall")));
-            line->addLayout(texts, 1);
+            stepTexts->addWidget(stepTitle);
+            stepTexts->addWidget(communityMuted(communityTextLabel(step.text, "bodySmall")));
+            line->addLayout(stepTexts, 1);
             children.append(row);
         }
         children.append(communityDivider());
-        children.append(communityMuted(communityTextLabel(
-            consolePair("请遵守各平台规则，优先公开分享原创经验；只在对方愿意交流时发送邀请链接，不抓取名单或群发私信。",
-                 "Follow platform rules: share useful original content publicly, offer links when requested, and "
-                 "avoid scraped lists or unsolicited mass messages."),
-            "bodySmall")));
-        cards->addWidget(new panels::SharedFeatureSectionCard(consolePair("从邀请到真实回报", "From invitations to real returns"),
-                                                              nullptr, children));
+        children.append(communityMuted(communityTextLabel(texts.communityCooperationConsoleRulesNote(), "bodySmall")));
+        cards->addWidget(
+            new panels::SharedFeatureSectionCard(texts.communityCooperationConsoleGrowthTitle(), nullptr, children));
     }
 
     // Materials.
     {
         const QString version = data.copyVersion.isEmpty() ? QStringLiteral("—") : data.copyVersion;
-        QList<QWidget*> children{communityTextLabel(consolePair("资料版本：", "Copy version: ") + version, "bodySmall",
+        QList<QWidget*> children{communityTextLabel(texts.communityCooperationConsoleCopyVersion(version), "bodySmall",
                                                     QStringLiteral("community-cooperation-copy-version"))};
         for (const QString& code : data.materialCodes) {
             const ConsoleMaterial material = consoleMaterialOf(code, data.name);
@@ -515,10 +446,10 @@ void CommunityCooperationConsolePage::buildContent() {
             copyButton->setObjectName(QStringLiteral("community-cooperation-copy-material"));
             copyButton->setAutoRaise(true);
             copyButton->setIcon(appearance::AppIcon::icon(AppIconRole::copy));
-            copyButton->setToolTip(consolePair("复制", "Copy"));
+            copyButton->setToolTip(texts.copy());
             const QString textToCopy = material.text;
             connect(copyButton, &QToolButton::clicked, this, [this, textToCopy] {
-                spawnReported(copy(textToCopy, consolePair("话术已复制", "Copy copied")),
+                spawnReported(copy(textToCopy, cooperationTexts().communityCooperationConsoleMaterialCopied()),
                               QStringLiteral("community-cooperation-copy"));
             });
             auto* tile = new panels::SharedFeatureActionTile({.leading = communityIconLabel(AppIconRole::copy),
@@ -530,7 +461,8 @@ void CommunityCooperationConsolePage::buildContent() {
             tile->setObjectName(QStringLiteral("community-cooperation-material"));
             children.append(tile);
         }
-        auto* card = new panels::SharedFeatureSectionCard(consolePair("推广资料", "Promotion materials"), nullptr, children);
+        auto* card =
+            new panels::SharedFeatureSectionCard(texts.communityCooperationConsoleMaterialsTitle(), nullptr, children);
         card->setObjectName(QStringLiteral("community-cooperation-materials"));
         cards->addWidget(card);
     }
@@ -553,20 +485,18 @@ void CommunityCooperationConsolePage::buildContent() {
             communityTextLabel(policySentence(data), "bodyMedium", QStringLiteral("community-cooperation-policy")));
         children.append(communityTextLabel(refundSentence(data.settlementPolicy), "bodyMedium",
                                            QStringLiteral("community-cooperation-refund")));
-        children.append(communityMuted(communityTextLabel(
-            consolePair("以上为当前服务端规则参数，并非收入承诺。具体资格、比例、到账和提现以实际有效业务及应用内当时公示规则为准。",
-                 "These are current server policy parameters, not an income promise. Eligibility, rates, settlement "
-                 "and withdrawals depend on qualifying business and the rules published in-app at that time."),
-            "bodySmall")));
-        auto* card = new panels::SharedFeatureSectionCard(consolePair("合作权益", "Cooperation benefits"), nullptr, children);
+        children.append(
+            communityMuted(communityTextLabel(texts.communityCooperationConsolePolicyDisclaimer(), "bodySmall")));
+        auto* card =
+            new panels::SharedFeatureSectionCard(texts.communityCooperationConsoleBenefitsTitle(), nullptr, children);
         card->setObjectName(QStringLiteral("community-cooperation-benefits"));
         cards->addWidget(card);
     }
 
     // Invitations stay on the invite page.
     {
-        QPushButton* open = communityIconButton(consolePair("前往邀请页", "Open invite page"), AppIconRole::personAdd,
-                                       QStringLiteral("community-cooperation-open-invites"));
+        QPushButton* open = communityIconButton(texts.communityCooperationConsoleOpenInvites(), AppIconRole::personAdd,
+                                                QStringLiteral("community-cooperation-open-invites"));
         const CommunityListItem academy = *community_;
         connect(open, &QPushButton::clicked, this, [this, academy] {
             if (services_.page.openRoute) {
@@ -576,12 +506,8 @@ void CommunityCooperationConsolePage::buildContent() {
             }
         });
         cards->addWidget(new panels::SharedFeatureSectionCard(
-            consolePair("邀请管理", "Invite management"), nullptr,
-            {communityTextLabel(consolePair("邀请码、邀请记录和成员邀请仍由现有邀请页统一管理，这里不重复生成或维护。",
-                                     "Invite codes, invite records, and member invitations remain managed by the "
-                                     "existing invite page."),
-                                "bodyMedium"),
-             open}));
+            texts.communityCooperationConsoleInvitesTitle(), nullptr,
+            {communityTextLabel(texts.communityCooperationConsoleInvitesNote(), "bodyMedium"), open}));
     }
     cards->addStretch(1);
 
@@ -616,7 +542,7 @@ void CommunityCooperationConsolePage::showPreview() {
 QCoro::Task<void> CommunityCooperationConsolePage::preview() {
     const CommunityCooperationData data = *data_;
     app::AppSheetConfig config;
-    config.title = consolePair("合作页预览", "Cooperation preview");
+    config.title = cooperationTexts().communityCooperationConsolePreviewTitle();
     config.maxWidth = 640;
     config.showDragHandle = true;
     config.isDismissible = true;
@@ -631,12 +557,13 @@ QCoro::Task<void> CommunityCooperationConsolePage::preview() {
         if (!text::trimmed(data.description).isEmpty()) {
             column->addWidget(communityMuted(communityTextLabel(data.description, "bodyMedium")));
         }
-        column->addWidget(communityTextLabel(consolePair("院长：", "Owner: ") + communityCooperationOwnerName(data.owner),
-                                             "bodyMedium", QStringLiteral("community-preview-owner")));
-        column->addWidget(communityTextLabel(
-            consolePair("成员 ", "") + QString::number(data.memberCount) + consolePair(" · 内容 ", " members · ") +
-                QString::number(data.articleCount) + consolePair("", " posts"),
-            "bodyMedium", QStringLiteral("community-preview-counts")));
+        const l10n::AppLocalizations texts = cooperationTexts();
+        column->addWidget(
+            communityTextLabel(texts.communityCooperationConsolePreviewOwner(communityCooperationOwnerName(data.owner)),
+                               "bodyMedium", QStringLiteral("community-preview-owner")));
+        column->addWidget(
+            communityTextLabel(texts.communityCooperationConsolePreviewCounts(data.memberCount, data.articleCount),
+                               "bodyMedium", QStringLiteral("community-preview-counts")));
         return sheet;
     };
     QCoro::Task<std::optional<QVariant>> showing = app::AppSheet::show(app::AppSurfaceContext::of(this), config, content);

@@ -41,11 +41,6 @@ QString communityRoleLabel(const QString& role) {
     return texts.communityRoleMember();
 }
 
-QString communityInline(const char* inChinese, const char* inEnglish) {
-    const bool chinese = l10n::AppLanguage::current().language.toLower().startsWith(u"zh");
-    return QString::fromUtf8(chinese ? inChinese : inEnglish);
-}
-
 bool communityLanguageIsZh() { return l10n::AppLanguage::current().language == u"zh"; }
 
 QLabel* communityIconLabel(appearance::AppIconRole role, QColor colour, int side) {

@@ -117,9 +117,6 @@ private:
 // A member role's shown name: owner, editor, else member.
 QString communityRoleLabel(const QString& role);
 
-// An inline pair: the Chinese text when the language code, lower-cased,
-// starts with "zh", else the English one.
-QString communityInline(const char* inChinese, const char* inEnglish);
 // The language code is exactly "zh".
 bool communityLanguageIsZh();
 
