@@ -55,6 +55,25 @@ QString AllianceCover::pillText() const {
     return visibility + QStringLiteral(" · ") + l10n::textOf(QStringLiteral("communityDiscoveryAcademyUnit"));
 }
 
+QFont AllianceCover::pillFont() const {
+    QFont pill = font();
+    pill.setPixelSize(11);
+    pill.setWeight(QFont::Medium);
+    return pill;
+}
+
+QString AllianceCover::pillLine() const {
+    const QString glyph = centredPill_ ? QString() : (data_.isPublic ? QStringLiteral("◍ ") : QStringLiteral("▣ "));
+    return glyph + pillText();
+}
+
+QRect AllianceCover::pillRect() const {
+    const QFontMetrics metrics(pillFont());
+    const int pillWidth = metrics.horizontalAdvance(pillLine()) + 16;
+    const int pillHeight = metrics.height() + 6;
+    return QRect(centredPill_ ? (width() - pillWidth) / 2 : 10, 10, pillWidth, pillHeight);
+}
+
 void AllianceCover::paintOverlay(QPainter& painter) const {
     if (overlay_) {
         QLinearGradient shade(QPointF(0, 0), QPointF(0, height()));
@@ -63,21 +82,14 @@ void AllianceCover::paintOverlay(QPainter& painter) const {
         painter.fillRect(rect(), shade);
     }
 
-    QFont pillFont = font();
-    pillFont.setPixelSize(11);
-    pillFont.setWeight(QFont::Medium);
-    const QFontMetrics pillMetrics(pillFont);
-    const QString glyph = centredPill_ ? QString() : (data_.isPublic ? QStringLiteral("◍ ") : QStringLiteral("▣ "));
-    const QString pill = glyph + pillText();
-    const int pillWidth = pillMetrics.horizontalAdvance(pill) + 16;
-    const int pillHeight = pillMetrics.height() + 6;
-    const QRect pillBox(centredPill_ ? (width() - pillWidth) / 2 : 10, 10, pillWidth, pillHeight);
+    const QRect pillBox = pillRect();
     QPainterPath pillShape;
-    pillShape.addRoundedRect(QRectF(pillBox), pillHeight / 2.0, pillHeight / 2.0);
-    painter.fillPath(pillShape, QColor(255, 255, 255, 46));
-    painter.setFont(pillFont);
+    pillShape.addRoundedRect(QRectF(pillBox), pillBox.height() / 2.0, pillBox.height() / 2.0);
+    // A dark scrim under white text reads on pale covers as well as on dark ones.
+    painter.fillPath(pillShape, QColor(0, 0, 0, 150));
+    painter.setFont(pillFont());
     painter.setPen(Qt::white);
-    painter.drawText(pillBox, Qt::AlignCenter, pill);
+    painter.drawText(pillBox, Qt::AlignCenter, pillLine());
 
     if (overlay_) {
         QFont nameFont = font();

@@ -19,6 +19,8 @@ public:
 
     // The text of the visibility pill.
     QString pillText() const;
+    // Where the pill is drawn.
+    QRect pillRect() const;
 
     CommunityHeaderBackgroundRenderer* background() const { return background_; }
     // The shade, pill and texts over the background.
@@ -28,6 +30,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QFont pillFont() const;
+    QString pillLine() const;
+
     AllianceCardData data_;
     bool overlay_;
     bool centredPill_;

@@ -1,5 +1,7 @@
 #pragma once
 // The back arrow of app bars, with the toolkit's localised "Back" tooltip.
+// It draws its own round hover, press and focus marks: the platform's
+// square tool-button frame looked like a box around the arrow.
 
 #include <QColor>
 #include <QToolButton>
@@ -21,6 +23,16 @@ public:
                            int density = 0, QWidget* parent = nullptr);
 
     static QString backTooltip();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QColor colour_;
+    // Focus given by the keyboard shows a ring; focus that came with the window does not.
+    bool keyboardFocus_ = false;
 };
 
 }  // namespace quillory::controls

@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
@@ -360,6 +361,32 @@ private Q_SLOTS:
         QVERIFY(field->document()->isUndoAvailable());
         field->undo();
         QCOMPARE(field->toPlainText(), QStringLiteral("hello more"));
+    }
+
+    // Emptied by a send, the compact field is one line again, with no scroll bar.
+    void theCompactFieldShrinksBackAfterASend_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one line") << "Nice";
+        QTest::newRow("wrapping past three lines") << QString(40, u'字') + QStringLiteral(" words ").repeated(30);
+        QTest::newRow("line breaks") << "one\ntwo\nthree\nfour\nfive";
+    }
+    void theCompactFieldShrinksBackAfterASend() {
+        QFETCH(QString, text);
+        const test::ScopedProductLook look;
+        const Texts texts;
+        auto source = sourceWith({entry(QStringLiteral("t"))});
+        Screen screen(source, serverTarget(), true);
+        QVERIFY(QTest::qWaitForWindowExposed(&screen.window));
+        auto* field = screen.part<QPlainTextEdit>("comment-panel-field");
+        const int oneLine = field->height();
+        screen.type(text);
+        screen.send();
+        QTRY_COMPARE(source->calls.count(QStringLiteral("list")), 2);
+        QTRY_VERIFY(!screen.panel->isLoading() && !screen.panel->isSubmitting());
+        QCOMPARE(field->toPlainText(), QString());
+        QTRY_COMPARE(field->height(), oneLine);
+        QVERIFY(!field->verticalScrollBar()->isVisible());
+        QVERIFY(!field->horizontalScrollBar()->isVisible());
     }
 
     void theAuthorOpensByItsTrimmedId_data() {

@@ -145,6 +145,7 @@ struct ArticleRig {
             if (!session.controller->isAuthenticated()) return std::nullopt;
             return session.controller->state().identity->id;
         };
+        services.session = session.controller;
         services.snack = [this](const QString& text) { snacks.append(text); };
         services.push = [this](const QString& name, const QHash<QString, QString>& path,
                                const QList<std::pair<QString, QString>>& query) {
@@ -444,6 +445,49 @@ private Q_SLOTS:
         QCOMPARE(rig.logins, 1);
         QVERIFY(!test::saveProductScreenshot(*rig.page, QStringLiteral("community/forum-article-signed-out"))
                      .isEmpty());
+    }
+
+    // Signing in from the banner brings the composer without reopening; signing out brings the banner back.
+    void thePageFollowsTheSession() {
+        ArticleRig rig;
+        rig.comments = std::make_shared<comments::RemoteSocialCommentRepository>(rig.client);
+        rig.server.respond(QStringLiteral("POST"), QStringLiteral("/social/comment/comments/query"),
+                           [](const FakeSocialServer::Request&, int) {
+                               return FakeSocialServer::items(json::Json::array(), 0, 1, 20);
+                           });
+        // The academy's forum manager is "boss"; anybody else may do nothing.
+        rig.server.respond(QStringLiteral("GET"), QStringLiteral("/community/:id/policy-snapshot"),
+                           [](const FakeSocialServer::Request& request, int) {
+                               const bool boss = request.userId == QStringLiteral("boss");
+                               return FakeSocialServer::ok(
+                                   {{"permissions", {{"canManageForum", boss}}}});
+                           });
+        rig.open();
+        QVERIFY(rig.settle());
+        rig.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.page.get()));
+        comments::CommentPanel* thread = rig.page->thread();
+        auto* banner = thread->findChild<comments::CommentBanner*>(QStringLiteral("comment-panel-info"));
+        auto* form = thread->findChild<QWidget*>(QStringLiteral("comment-panel-form"));
+        QTRY_VERIFY(!thread->isLoading());
+        QVERIFY(banner->isVisible() && !form->isVisible());
+        QVERIFY(rig.page->menuValues().isEmpty());
+
+        rig.server.signIn(*rig.session.controller, QStringLiteral("boss"));
+        QTRY_VERIFY(form->isVisible());
+        QVERIFY(!banner->isVisible());
+        QVERIFY(rig.settle());
+        QTRY_VERIFY(!thread->isLoading());
+        // The manager's rights came with the new viewer's policy.
+        QCOMPARE(rig.page->menuValues(), (QStringList{"edit", "pin", "hide", "delete"}));
+        QVERIFY(rig.page->menuButton()->isVisible());
+
+        test::run(rig.session.controller->signOut());
+        QTRY_VERIFY(banner->isVisible());
+        QVERIFY(!form->isVisible());
+        QVERIFY(rig.settle());
+        QVERIFY(rig.page->menuValues().isEmpty());
+        QVERIFY(!rig.page->menuButton()->isVisible());
     }
 
 private:

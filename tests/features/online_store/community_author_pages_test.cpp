@@ -14,6 +14,7 @@
 #include "features/online_store/presentation/community_author_follow_model.h"
 #include "features/online_store/presentation/community_author_follow_page.h"
 #include "features/online_store/presentation/community_author_profile_page.h"
+#include "features/online_store/presentation/community_author_work_grid.h"
 #include "features/online_store/presentation/community_author_texts.h"
 #include "features/social_core/data/quillory_social_client.h"
 #include "features/user/application/user_session_controller.h"
@@ -94,12 +95,9 @@ struct AuthorRig {
               client, session.socialSession, SharedPreferencesCommunityReadHistoryStore::create(preferences),
               std::make_shared<OnlineStorePublicationPackageCache>(
                   std::make_shared<test::MemoryPublicationPackageStore>(), preferences))) {
-        const json::Json works =
-            json::Json::array({workJson(QStringLiteral("s1"), QStringLiteral("completed")),
-                               workJson(QStringLiteral("s2"), QStringLiteral("ongoing"))});
         server.respond(
             QStringLiteral("GET"), QStringLiteral("/social/store/authors/:id"),
-            [this, works](const FakeSocialServer::Request& request, int) {
+            [this](const FakeSocialServer::Request& request, int) {
                 return FakeSocialServer::item(
                     {{"authorId", json::toUtf8(request.parameters.value("id"))},
                      {"authorName", json::toUtf8(authorName)},
@@ -181,6 +179,8 @@ struct AuthorRig {
 
     // The profile's name, set before the page opens.
     QString authorName = QStringLiteral("林晚");
+    json::Json works = json::Json::array({workJson(QStringLiteral("s1"), QStringLiteral("completed")),
+                                          workJson(QStringLiteral("s2"), QStringLiteral("ongoing"))});
 
     bool settle() {
         // The lists follow the profile.
@@ -555,6 +555,36 @@ private Q_SLOTS:
         QTRY_VERIFY2(name->fontMetrics().horizontalAdvance(name->text()) <= name->width(), qPrintable(name->text()));
         QCOMPARE(name->text() == rig.authorName, whole);
         if (!whole) QVERIFY2(name->text().endsWith(QChar(0x2026)), qPrintable(name->text()));
+    }
+
+    // However few the works and however wide the page, a cover keeps its 3:4 shape at a card's size.
+    void aCoverKeepsItsShape_data() {
+        QTest::addColumn<int>("works");
+        QTest::addColumn<int>("width");
+        QTest::newRow("one work, wide") << 1 << 1280;
+        QTest::newRow("two works, wide") << 2 << 1600;
+        QTest::newRow("one work, narrow") << 1 << 420;
+    }
+    void aCoverKeepsItsShape() {
+        QFETCH(int, works);
+        QFETCH(int, width);
+        AuthorRig rig;
+        if (works == 1) rig.works = json::Json::array({workJson(QStringLiteral("s1"), QStringLiteral("completed"))});
+        CommunityAuthorProfilePage* page = rig.open(QStringLiteral("a1"));
+        page->resize(width, 720);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        QVERIFY(rig.settle());
+        QWidget* card = nullptr;
+        QTRY_VERIFY((card = page->findChild<QWidget*>(QStringLiteral("shared-work-grid-s1"))) != nullptr &&
+                    card->isVisible() && card->width() > 0);
+        QWidget* cover = nullptr;
+        for (QWidget* child : card->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->pos() == QPoint(0, 0) && child->width() == card->width()) cover = child;
+        }
+        QVERIFY(cover != nullptr);
+        QVERIFY2(card->width() <= AuthorWorkGridInputs::kMaxCardWidth, qPrintable(QString::number(card->width())));
+        QVERIFY(qAbs(cover->height() - cover->width() * 4 / 3) <= 1);
     }
 
     void coverChange() {

@@ -6,6 +6,7 @@
 #include "features/community/domain/community_alliance_card.h"
 #include "features/community/domain/community_list_item.h"
 #include "shared/cards/alliance_card_data.h"
+#include "shared/cards/alliance_cover.h"
 #include "shared/cards/card_grid_metrics.h"
 #include "shared/cards/shared_alliance_card_list.h"
 
@@ -116,6 +117,39 @@ private Q_SLOTS:
         const auto background = CommunityHeaderBackground::fromCommunityCover(coverId, source, url);
         QCOMPARE(background.kind, kind);
         QCOMPARE(background.value, value);
+    }
+
+    // The visibility pill reads on the palest and the darkest cover, centred or in the corner.
+    void thePillReadsOnEveryCover_data() {
+        QTest::addColumn<QString>("coverId");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("centred");
+        QTest::newRow("theme text cover") << "" << "default" << true;
+        QTest::newRow("pale yellow tint") << "preset:color:tint5" << "custom" << true;
+        QTest::newRow("pale lavender tint, corner pill") << "preset:color:tint1" << "custom" << false;
+        QTest::newRow("pale pastel gradient") << "preset:gradient:gradient7" << "custom" << true;
+        QTest::newRow("deep blue gradient, corner pill") << "preset:gradient:gradient6" << "custom" << false;
+    }
+    void thePillReadsOnEveryCover() {
+        QFETCH(QString, coverId);
+        QFETCH(QString, source);
+        QFETCH(bool, centred);
+        const quillory::test::ScopedProductLook look;
+        const quillory::test::ScopedLanguage texts(QStringLiteral("zh"));
+        AllianceCardData data = sampleAcademies(1).first();
+        data.isPublic = true;
+        data.coverSource = source;
+        if (!coverId.isEmpty()) data.coverId = coverId;
+        QWidget window;
+        auto* cover = new AllianceCover(data, false, centred, {}, &window);
+        cover->setGeometry(0, 0, 240, 150);
+        window.resize(240, 150);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect pill = cover->pillRect();
+        QVERIFY(cover->rect().contains(pill));
+        const double contrast = quillory::test::strongestContrast(cover->grab(pill).toImage());
+        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("pill contrast %1").arg(contrast)));
     }
 
     void recordFromListItem() {

@@ -149,6 +149,44 @@ private Q_SLOTS:
         QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
     }
 
+    // Hovered, pressed or focused, the back arrow lights a round patch; its corners stay the bar's.
+    void theBackArrowHasNoBox_data() {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("hovered") << "hovered";
+        QTest::newRow("pressed") << "pressed";
+        QTest::newRow("focused") << "focused";
+    }
+    void theBackArrowHasNoBox() {
+        QFETCH(QString, state);
+        const test::ScopedProductLook look;
+        QWidget bar;
+        bar.setAutoFillBackground(true);
+        bar.resize(120, 64);
+        auto* back = new SharedAppBarBackButton({}, std::nullopt, 0, &bar);
+        back->move(8, 8);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        // Focus that came with the window draws no ring; only the keyboard's does.
+        back->setAttribute(Qt::WA_UnderMouse, false);
+        const QImage idle = back->grab().toImage();
+        if (state == u"hovered") {
+            back->setAttribute(Qt::WA_UnderMouse, true);
+        } else if (state == u"pressed") {
+            back->setDown(true);
+        } else {
+            back->clearFocus();
+            back->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(back->hasFocus());
+        }
+        const QImage shown = back->grab().toImage();
+        const QRgb barColour = bar.grab(QRect(100, 4, 1, 1)).toImage().pixel(0, 0);
+        const int far = shown.width() - 4;
+        for (const QPoint corner : {QPoint(3, 3), QPoint(far, 3), QPoint(3, far), QPoint(far, far)}) {
+            QCOMPARE(QColor(shown.pixel(corner)), QColor(barColour));
+        }
+        QVERIFY2(shown != idle, "the state shows nothing");
+    }
+
     void tonalFill_data() {
         QTest::addColumn<bool>("active");
         QTest::addColumn<QColor>("fill");

@@ -43,6 +43,7 @@ QWidget* buildForumArticleRoute(const AppRouteBuildContext& context) {
         if (!session || !session->isAuthenticated() || !session->state().identity) return std::nullopt;
         return session->state().identity->id;
     };
+    services.session = session;
     const std::shared_ptr<AppToastService> toast = registry.find<AppToastService>();
     services.snack = [toast](const QString& text) {
         if (toast) toast->showInfo(text);

@@ -47,9 +47,11 @@ QLabel* plainLabel(const QString& text, int pixelSize, int weight, const QColor&
     return label;
 }
 
-// The height of a text field of the given visible lines.
+// The height of a text field of the given visible lines. The text edit counts its last line as
+// shown only with one more margin and a pixel below it; short of that it offers a scroll bar.
 int fieldHeight(const QPlainTextEdit* field, int lines) {
-    return lines * field->fontMetrics().lineSpacing() + 2 * (8 + 1) + 2 * int(field->document()->documentMargin());
+    const int margin = int(std::ceil(field->document()->documentMargin()));
+    return lines * field->fontMetrics().lineSpacing() + 2 * (8 + 1) + 3 * margin + 1;
 }
 
 }  // namespace

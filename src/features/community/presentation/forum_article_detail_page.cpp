@@ -10,6 +10,7 @@
 #include "features/community/presentation/forum_article_post_header.h"
 #include "features/social_core/domain/social_api_exception.h"
 #include "features/social_core/domain/social_error_presenter.h"
+#include "features/user/application/user_session_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_icon.h"
@@ -104,10 +105,31 @@ ForumArticleDetailPage::ForumArticleDetailPage(ForumArticleDetailServices servic
     stack_->addWidget(retry_);
     column->addWidget(stack_, 1);
     refreshActions();
+    viewer_ = viewer();
+    if (services_.session) {
+        connect(services_.session.get(), &user::UserSessionController::changed, this,
+                &ForumArticleDetailPage::followSession);
+    }
     spawnReported(loadArticle(), QStringLiteral("forum-article-load"));
 }
 
 ForumArticleDetailPage::~ForumArticleDetailPage() = default;
+
+std::pair<bool, std::optional<QString>> ForumArticleDetailPage::viewer() const {
+    const bool signedIn = services_.session && services_.session->isAuthenticated();
+    return {signedIn, services_.userId ? services_.userId() : std::nullopt};
+}
+
+void ForumArticleDetailPage::followSession() {
+    // The session also changes while it is busy; only another viewer counts.
+    const std::pair<bool, std::optional<QString>> now = viewer();
+    if (now == viewer_) return;
+    viewer_ = now;
+    // Rights, likes and the composer are the new viewer's.
+    refreshActions();
+    if (panel_ != nullptr) panel_->reload();
+    spawnReported(loadArticle(), QStringLiteral("forum-article-load"));
+}
 
 QString ForumArticleDetailPage::effectiveCommunityId() const {
     if (resolvedCommunityId_) return *resolvedCommunityId_;
@@ -143,6 +165,7 @@ QString ForumArticleDetailPage::shownState() const {
 
 QCoro::Task<void> ForumArticleDetailPage::loadArticle() {
     QPointer<ForumArticleDetailPage> self(this);
+    const int generation = ++loadGeneration_;
     loading_ = true;
     error_ = nullptr;
     if (!article_) stack_->setCurrentIndex(0);
@@ -175,17 +198,18 @@ QCoro::Task<void> ForumArticleDetailPage::loadArticle() {
                 policy.reset();
             }
         }
-        if (!self) co_return;
+        // A load for a viewer since gone leaves the page to the newer one.
+        if (!self || generation != loadGeneration_) co_return;
         article_ = loaded;
         resolvedCommunityId_ = communityId;
         policy_ = policy;
         likedByViewer_ = loaded.likedByViewer.value_or(false);
         showArticle();
     } catch (...) {
-        if (!self) co_return;
+        if (!self || generation != loadGeneration_) co_return;
         error_ = std::make_exception_ptr(forum->normalizeError(std::current_exception()));
     }
-    if (!self) co_return;
+    if (!self || generation != loadGeneration_) co_return;
     loading_ = false;
     if (!article_) {
         const l10n::AppLocalizations texts = l10n::AppLocalizations::of();

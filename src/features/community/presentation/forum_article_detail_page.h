@@ -3,6 +3,7 @@
 // the article is the embedded comment panel's header. Its owner and the
 // academy's forum managers edit, pin, hide or restore and delete it from the
 // app bar, and share it. A result arriving after the page has gone is dropped.
+// A sign-in or sign-out on the way reloads it for the new viewer.
 
 #include "features/comments/domain/comment_repository.h"
 #include "features/comments/presentation/comment_panel.h"
@@ -31,6 +32,10 @@ namespace quillory::images {
 class ImageLoader;
 }
 
+namespace quillory::user {
+class UserSessionController;
+}
+
 namespace quillory::community {
 
 class CommunityRepository;
@@ -44,6 +49,8 @@ struct ForumArticleDetailServices {
     std::shared_ptr<comments::CommentRepository> comments;
     // The signed-in user's id; none when signed out.
     std::function<std::optional<QString>()> userId;
+    // Whose sign-in and sign-out the page follows; none: the viewer stays the one it opened for.
+    std::shared_ptr<user::UserSessionController> session;
     std::function<void(const QString& text)> snack;
     std::function<void(const QString& name, const QHash<QString, QString>& path,
                        const QList<std::pair<QString, QString>>& query)>
@@ -117,6 +124,9 @@ private:
     void openMenu();
     void refreshHeader();
     void refreshActions();
+    void followSession();
+    // Signed in, and as whom.
+    std::pair<bool, std::optional<QString>> viewer() const;
 
     ForumArticleDetailServices services_;
     QString articleId_;
@@ -126,6 +136,8 @@ private:
     std::optional<social::CommunityPolicySnapshot> policy_;
     std::optional<QString> resolvedCommunityId_;
     bool loading_ = true;
+    int loadGeneration_ = 0;
+    std::pair<bool, std::optional<QString>> viewer_;
     bool actionBusy_ = false;
     std::exception_ptr error_;
     bool likedByViewer_ = false;

@@ -4,6 +4,7 @@
 #include "features/online_store/domain/online_store_work_card.h"
 #include "features/online_store/presentation/community_author_texts.h"
 #include "l10n/app_localizations.h"
+#include "shared/cards/card_grid_metrics.h"
 #include "shared/cards/shared_work_card_list.h"
 #include "shared/controls/app_chips.h"
 
@@ -72,6 +73,9 @@ QWidget* buildAuthorWorkGrid(AuthorWorkGridInputs inputs) {
     };
     auto* list = new cards::SharedWorkCardList(std::move(options));
     list->setContentsMargins(16, 8, 16, 0);
+    constexpr int kColumns = 3;
+    list->setMaximumWidth(kColumns * AuthorWorkGridInputs::kMaxCardWidth +
+                          (kColumns - 1) * int(cards::CardGridMetrics{}.columnGap) + 16 + 16);
     QList<cards::WorkCardData> shown;
     for (const OnlineStoreWorkItem& work : *works) shown.append(workCardData(work));
     list->setItems(shown);

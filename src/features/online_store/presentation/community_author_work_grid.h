@@ -19,6 +19,9 @@ class ImageLoader;
 namespace quillory::online_store {
 
 struct AuthorWorkGridInputs {
+    // A card grows no wider: on a wide page a cover stays a cover, not a banner.
+    static constexpr int kMaxCardWidth = 200;
+
     QList<OnlineStoreWorkItem> works;
     bool favorites = false;
     // Shown when there are no works.
