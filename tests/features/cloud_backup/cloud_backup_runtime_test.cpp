@@ -147,9 +147,9 @@ private Q_SLOTS:
         runtime.rig.clock->advance(std::chrono::seconds(1900));
         runtime.timers.advance(CloudBackupRuntime::kRecheckInterval);
         QTRY_COMPARE(runtime.rig.cloud.logOf(Operation::get).size(), gets + 2);
-        // The upload packs the work under the sanitizers, on a busy machine well past five seconds.
+        // The upload packs the work under the sanitizers: on two busy cores past half a minute.
         QTRY_COMPARE_WITH_TIMEOUT(runtime.rig.cloud.work(kBackupWork)->revisionToken,
-                                  std::optional<QString>(QStringLiteral("rev-2")), 30000);
+                                  std::optional<QString>(QStringLiteral("rev-2")), 120000);
     }
 
     // A settled edit while a recheck waits on the server is marked as soon as

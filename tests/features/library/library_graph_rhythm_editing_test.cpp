@@ -1,5 +1,6 @@
 #include "test_registry.h"
 
+#include "held_database.h"
 #include "open_panel.h"
 #include "scoped_language.h"
 #include "scoped_product_look.h"
@@ -262,8 +263,7 @@ private Q_SLOTS:
         QCOMPARE(body.rhythmWorkspace()->selectedNodeId(), std::optional<QString>(made->id));
     }
 
-    // The page may close between making a new node and naming it: the node is
-    // still named.
+    // The page may close while a new node is made and named: it is still made and named.
     void aNodeMadeAsThePageClosesIsStillNamed() {
         Outline outline;
         LibraryGraphDetailBody& body = outline.show();
@@ -272,14 +272,17 @@ private Q_SLOTS:
         QCoro::Task<void> creating = body.createRhythmNode(false);
         app::AppPanelLayer* layer = outline.panel();
         QVERIFY(layer != nullptr);
-        // The first write's news closes the page.
-        QObject::connect(outline.workspace->database().get(), &database::AppDatabase::tablesChanged,
-                         outline.workspace->database().get(), [&outline] { outline.body.reset(); });
+        auto held = std::make_unique<test::HeldDatabase>(*outline.workspace->database());
         submitNodeSheet(layer, QStringLiteral("Night market"), QStringLiteral("Lanterns go out."));
+        QTRY_VERIFY(test::openPanel(*body.window()) == nullptr);
+        // The sheet's answer resumes the creation through a posted call; it
+        // then waits for the held database with its mutation under way.
+        QCoreApplication::sendPostedEvents();
+        outline.body.reset();
+        held.reset();
         run(std::move(creating));
-        QVERIFY(!outline.body);
-        QTRY_COMPARE(outline.nodes(kBeat).size(), before + 1);
         const std::vector<database::StoryGraphNode> beats = outline.nodes(kBeat);
+        QCOMPARE(beats.size(), before + 1);
         QVERIFY(std::any_of(beats.begin(), beats.end(), [&outline](const database::StoryGraphNode& beat) {
             return outline.block(beat).title == QStringLiteral("Night market");
         }));
