@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHash>
 #include <QPainter>
 #include <QPushButton>
@@ -150,6 +151,9 @@ double buttonTextContrast(QAbstractButton& button) {
 
 QStringList illegibleButtons(QWidget& root, double minimumRatio) {
     waitForFiniteAnimations(root);
+    // A part just built may still wait for its layout or its show: each is
+    // placed and shown before a button's text is looked for where it stands.
+    QCoreApplication::sendPostedEvents();
     QStringList problems;
     const QList<QAbstractButton*> buttons = root.findChildren<QAbstractButton*>();
     for (QAbstractButton* button : buttons) {
