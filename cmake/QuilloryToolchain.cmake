@@ -18,6 +18,9 @@ option(QUILLORY_FULL_DEBUG_INFO "Compile with full debug information (-g)" OFF)
 if(NOT QUILLORY_FULL_DEBUG_INFO)
   set(CMAKE_CXX_FLAGS_DEBUG "-g1")
 endif()
+# The level Debian builds its packages at; -O3 cost 13 % more compile time
+# (a view batch: 89 s of CPU against 78 s).
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 # Every suite links the whole application, so its debug sections dominate a
 # tree's size; compressed, a Debug tree takes a fraction of the disk.
 add_compile_options("$<$<CONFIG:Debug>:-gz>")
@@ -80,6 +83,10 @@ set(CMAKE_UNITY_BUILD_BATCH_SIZE 64)
 # A layer's sources compile while the layers below it are still being
 # archived; only the links wait for them.
 set(CMAKE_OPTIMIZE_DEPENDENCIES ON)
+# moc reads only sources, never a file another target generates, so a
+# target's moc need not wait for the libraries it links: the views' moc
+# waited two minutes of a two-core build for the model library's archive.
+set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
 
 # lld links a test executable in a fifth of the time of the default linker.
 include(CheckLinkerFlag)
