@@ -10,59 +10,52 @@ namespace {
 
 template <class Preview>
 LegacyFilePagePreview legacyFilePagePreviewOf(const Preview& preview) {
-    return {preview.previewId,        preview.fingerprint,      preview.displayName,
-            preview.readyWorkCount,   preview.blockedWorkCount, preview.chapterCount,
-            preview.mappedActorCount, preview.mappedRelationshipCount, preview.presence};
+    return {preview.previewId,        preview.fingerprint,
+            preview.displayName,      preview.readyWorkCount,
+            preview.blockedWorkCount, preview.chapterCount,
+            preview.mappedActorCount, preview.mappedRelationshipCount,
+            preview.presence};
+}
+
+// A coordinator's failure in the page's terms.
+template <class Failure, class Preview>
+QCoro::Task<LegacyFilePagePreview> pagePreviewOf(QCoro::Task<Preview> preparing) {
+    try {
+        co_return legacyFilePagePreviewOf(co_await preparing);
+    } catch (const Failure& error) {
+        throw LegacyFileMigrationFailure(error.code());
+    }
 }
 
 // Each road's coroutine holds its coordinator in its own frame: a lambda's
 // captures end with the lambda, which the page may drop mid-import.
-QCoro::Task<LegacyFilePagePreview> preparedCloudFile(std::shared_ptr<LegacyQdocCloudFileMigrationCoordinator> coordinator,
-                                                    QString name, QByteArray bytes) {
+template <class Failure, class Coordinator>
+QCoro::Task<std::optional<QString>> importedFile(std::shared_ptr<Coordinator> coordinator,
+                                                 QString fingerprint, QString previewId) {
+    try {
+        auto importing = coordinator->importAfterExplicitConfirmation(fingerprint, previewId);
+        const auto imported = co_await importing;
+        co_return imported.peopleWarningCode;
+    } catch (const Failure& error) {
+        throw LegacyFileMigrationFailure(error.code());
+    }
+}
+
+QCoro::Task<LegacyFilePagePreview> preparedCloudFile(
+    std::shared_ptr<LegacyQdocCloudFileMigrationCoordinator> coordinator, QString name, QByteArray bytes) {
     // Malformed UTF-8 is not a document: it fails as an unexpected error.
     std::optional<QString> document = text::decodeUtf8Strict(bytes);
     if (!document) throw AppError(QStringLiteral("cloud_file_not_utf8"), QStringLiteral("not UTF-8"));
-    try {
-        QCoro::Task<LegacyQdocCloudFileMigrationPreview> preparing = coordinator->prepare(name, document->toUtf8());
-        co_return legacyFilePagePreviewOf(co_await preparing);
-    } catch (const LegacyQdocCloudFileMigrationException& error) {
-        throw LegacyFileMigrationFailure(error.code());
-    }
+    co_return co_await pagePreviewOf<LegacyQdocCloudFileMigrationException>(
+        coordinator->prepare(name, document->toUtf8()));
 }
 
-QCoro::Task<std::optional<QString>> importedCloudFile(std::shared_ptr<LegacyQdocCloudFileMigrationCoordinator> coordinator,
-                                                      QString fingerprint, QString previewId) {
-    try {
-        QCoro::Task<LegacyQdocCloudFileMigrationResult> importing =
-            coordinator->importAfterExplicitConfirmation(fingerprint, previewId);
-        co_return (co_await importing).peopleWarningCode;
-    } catch (const LegacyQdocCloudFileMigrationException& error) {
-        throw LegacyFileMigrationFailure(error.code());
-    }
-}
-
-QCoro::Task<LegacyFilePagePreview> preparedArchiveFile(std::shared_ptr<LegacyArchiveFileMigrationCoordinator> coordinator,
-                                                      QString name, QByteArray bytes) {
+QCoro::Task<LegacyFilePagePreview> preparedArchiveFile(
+    std::shared_ptr<LegacyArchiveFileMigrationCoordinator> coordinator, QString name, QByteArray bytes) {
     if (!name.toLower().endsWith(QStringLiteral(".qnlegacy"))) {
         throw LegacyFileMigrationFailure(QStringLiteral("archive_file_extension_invalid"));
     }
-    try {
-        QCoro::Task<LegacyArchiveFileMigrationPreview> preparing = coordinator->prepare(bytes, name);
-        co_return legacyFilePagePreviewOf(co_await preparing);
-    } catch (const LegacyArchiveFileMigrationException& error) {
-        throw LegacyFileMigrationFailure(error.code());
-    }
-}
-
-QCoro::Task<std::optional<QString>> importedArchiveFile(std::shared_ptr<LegacyArchiveFileMigrationCoordinator> coordinator,
-                                                        QString fingerprint, QString previewId) {
-    try {
-        QCoro::Task<LegacyArchiveFileMigrationResult> importing =
-            coordinator->importAfterExplicitConfirmation(fingerprint, previewId);
-        co_return (co_await importing).peopleWarningCode;
-    } catch (const LegacyArchiveFileMigrationException& error) {
-        throw LegacyFileMigrationFailure(error.code());
-    }
+    co_return co_await pagePreviewOf<LegacyArchiveFileMigrationException>(coordinator->prepare(bytes, name));
 }
 
 LegacyFilePageRoad cloudFileRoad(std::shared_ptr<LegacyQdocCloudFileMigrationCoordinator> coordinator) {
@@ -77,7 +70,8 @@ LegacyFilePageRoad cloudFileRoad(std::shared_ptr<LegacyQdocCloudFileMigrationCoo
         return preparedCloudFile(coordinator, std::move(name), std::move(bytes));
     };
     road.importConfirmed = [coordinator](QString fingerprint, QString previewId) {
-        return importedCloudFile(coordinator, std::move(fingerprint), std::move(previewId));
+        return importedFile<LegacyQdocCloudFileMigrationException>(coordinator, std::move(fingerprint),
+                                                                   std::move(previewId));
     };
     return road;
 }
@@ -94,7 +88,8 @@ LegacyFilePageRoad archiveFileRoad(std::shared_ptr<LegacyArchiveFileMigrationCoo
         return preparedArchiveFile(coordinator, std::move(name), std::move(bytes));
     };
     road.importConfirmed = [coordinator](QString fingerprint, QString previewId) {
-        return importedArchiveFile(coordinator, std::move(fingerprint), std::move(previewId));
+        return importedFile<LegacyArchiveFileMigrationException>(coordinator, std::move(fingerprint),
+                                                                 std::move(previewId));
     };
     return road;
 }
@@ -102,14 +97,16 @@ LegacyFilePageRoad archiveFileRoad(std::shared_ptr<LegacyArchiveFileMigrationCoo
 }  // namespace
 
 LegacyQdocCloudFileMigrationPage::LegacyQdocCloudFileMigrationPage(
-    std::shared_ptr<LegacyQdocCloudFileMigrationCoordinator> coordinator, std::shared_ptr<app::AppFilePicker> picker,
-    std::function<void()> pop, QWidget* parent)
-    : LegacyFileMigrationPage(cloudFileRoad(std::move(coordinator)), std::move(picker), std::move(pop), parent) {}
+    std::shared_ptr<LegacyQdocCloudFileMigrationCoordinator> coordinator,
+    std::shared_ptr<app::AppFilePicker> picker, std::function<void()> pop, QWidget* parent)
+    : LegacyFileMigrationPage(cloudFileRoad(std::move(coordinator)), std::move(picker), std::move(pop),
+                              parent) {}
 
 LegacyArchiveFileMigrationPage::LegacyArchiveFileMigrationPage(
-    std::shared_ptr<LegacyArchiveFileMigrationCoordinator> coordinator, std::shared_ptr<app::AppFilePicker> picker,
-    std::function<void()> pop, QWidget* parent)
-    : LegacyFileMigrationPage(archiveFileRoad(std::move(coordinator)), std::move(picker), std::move(pop), parent) {}
+    std::shared_ptr<LegacyArchiveFileMigrationCoordinator> coordinator,
+    std::shared_ptr<app::AppFilePicker> picker, std::function<void()> pop, QWidget* parent)
+    : LegacyFileMigrationPage(archiveFileRoad(std::move(coordinator)), std::move(picker), std::move(pop),
+                              parent) {}
 
 }  // namespace quillory::migration
 
