@@ -14,6 +14,7 @@
 #include "features/online_store/presentation/community_author_follow_model.h"
 #include "features/online_store/presentation/community_author_follow_page.h"
 #include "features/online_store/presentation/community_author_profile_page.h"
+#include "features/online_store/presentation/community_author_profile_widgets.h"
 #include "features/online_store/presentation/community_author_work_grid.h"
 #include "features/online_store/presentation/community_author_texts.h"
 #include "features/social_core/data/quillory_social_client.h"
@@ -452,6 +453,45 @@ private Q_SLOTS:
         const int pinned = tab->mapTo(page, QPoint(0, 0)).y();
         QVERIFY(pinned >= bar && pinned < bar + 60);
         QVERIFY(tab->isVisible());
+    }
+
+    // A short page gives the works most of its first screen: the name and its
+    // actions stand beside the avatar and the cover shortens, and nothing of
+    // the header overlaps another part or the tabs.
+    void theHeaderLeavesTheFirstScreenToTheWorks_data() {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("coverHeight");
+        QTest::newRow("720 px") << 720 << author_profile::kShortCoverHeight;
+        QTest::newRow("1200 px") << 1200 << author_profile::kCoverHeight;
+    }
+    void theHeaderLeavesTheFirstScreenToTheWorks() {
+        QFETCH(int, height);
+        QFETCH(int, coverHeight);
+        AuthorRig rig;
+        CommunityAuthorProfilePage* page = rig.open(QStringLiteral("a1"));
+        page->resize(1280, height);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        QVERIFY(rig.settle());
+        auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("community-author-profile-scroll"));
+        auto* cover = page->findChild<QWidget*>(QStringLiteral("community-author-cover"));
+        auto* avatar = page->findChild<QWidget*>(QStringLiteral("community-author-avatar"));
+        auto* name = page->findChild<QWidget*>(QStringLiteral("community-author-name"));
+        auto* follow = page->findChild<QWidget*>(QStringLiteral("community-author-follow"));
+        auto* idLine = page->findChild<QWidget*>(QStringLiteral("author-numeric-id"));
+        auto* tab = page->findChild<QWidget*>(QStringLiteral("community-author-tab-0"));
+        QVERIFY(scroll && cover && avatar && name && follow && idLine && tab);
+        const auto box = [page](QWidget* widget) { return QRect(widget->mapTo(page, QPoint(0, 0)), widget->size()); };
+        QTRY_COMPARE(cover->height(), coverHeight);
+        const int top = scroll->mapTo(page, QPoint(0, 0)).y();
+        const int tabsAt = box(tab).top();
+        QVERIFY2(tabsAt - top <= coverHeight + 110, qPrintable(QString::number(tabsAt - top)));
+        QVERIFY(box(name).left() >= box(avatar).right());
+        QVERIFY(box(name).top() >= box(cover).bottom());
+        for (QWidget* part : {avatar, name, follow, idLine}) {
+            QVERIFY2(box(part).bottom() < tabsAt, qPrintable(part->objectName()));
+            QVERIFY2(part->visibleRegion().boundingRect().size() == part->size(), qPrintable(part->objectName()));
+        }
     }
 
     void copyNumericId_data() {

@@ -682,6 +682,9 @@ QWidget* CommunityAuthorProfilePage::buildProfileView() {
 bool CommunityAuthorProfilePage::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == trackSlot_ || (scroll_ != nullptr && watched == scroll_->viewport())) &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        if (band_ != nullptr && watched == scroll_->viewport()) {
+            band_->fitToPageHeight(scroll_->viewport()->height());
+        }
         placeTrack();
     }
     return QWidget::eventFilter(watched, event);
@@ -709,11 +712,10 @@ QWidget* CommunityAuthorProfilePage::buildHeader() {
                               initial, services_.imageLoader.get(), nullptr);
     avatar->setObjectName(QStringLiteral("community-author-avatar"));
     avatar->setFixedSize(author_profile::kAvatarSide, author_profile::kAvatarSide);
-    column->addWidget(new AuthorBand(cover, avatar, header));
 
     auto* identity = new QWidget(header);
     auto* identityRow = new QHBoxLayout(identity);
-    identityRow->setContentsMargins(24, 0, 24, 0);
+    identityRow->setContentsMargins(0, 0, 24, 0);
     identityRow->setSpacing(12);
     auto* nameColumn = new QVBoxLayout;
     nameColumn->setSpacing(6);
@@ -789,7 +791,9 @@ QWidget* CommunityAuthorProfilePage::buildHeader() {
     details->addStretch(1);
     nameColumn->addLayout(details);
     identityRow->addLayout(nameColumn, 1);
-    column->addWidget(identity);
+    band_ = new AuthorBand(cover, avatar, identity, header);
+    if (scroll_ != nullptr) band_->fitToPageHeight(scroll_->viewport()->height());
+    column->addWidget(band_);
     return header;
 }
 

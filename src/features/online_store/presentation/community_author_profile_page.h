@@ -39,6 +39,7 @@ class UserSessionController;
 
 namespace quillory::online_store {
 
+class AuthorBand;
 class CommunityAuthorFollowModel;
 class OnlineStoreRepository;
 
@@ -170,6 +171,7 @@ private:
     QScrollArea* scroll_ = nullptr;
     QWidget* track_ = nullptr;
     QWidget* trackSlot_ = nullptr;
+    QPointer<AuthorBand> band_;
     QStackedWidget* tabs_ = nullptr;
     QPushButton* followButton_ = nullptr;
 };

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quillory::online_store {
 namespace {
 
@@ -39,7 +41,6 @@ AuthorCover::AuthorCover(std::optional<QString> image, const std::optional<QStri
                          images::ImageLoader* loader, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("community-author-cover"));
-    setFixedHeight(kCoverHeight);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 20 + kAvatarSide / 2);
     column->addStretch(1);
@@ -103,17 +104,57 @@ void AuthorInitialTile::paintEvent(QPaintEvent*) {
     painter.drawText(rect(), Qt::AlignCenter, initial_);
 }
 
-AuthorBand::AuthorBand(AuthorCover* cover, QWidget* avatar, QWidget* parent)
-    : QWidget(parent), cover_(cover), avatar_(avatar) {
+namespace {
+// The identity starts past the avatar and a gap, a little below the cover.
+constexpr int kBandMargin = 24;
+constexpr int kIdentityLeft = kBandMargin + kAvatarSide + 16;
+constexpr int kIdentityTop = 10;
+}  // namespace
+
+AuthorBand::AuthorBand(AuthorCover* cover, QWidget* avatar, QWidget* identity, QWidget* parent)
+    : QWidget(parent), cover_(cover), avatar_(avatar), identity_(identity) {
     cover_->setParent(this);
+    identity_->setParent(this);
     avatar_->setParent(this);
     avatar_->raise();
-    setFixedHeight(kCoverHeight + kAvatarSide / 2);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void AuthorBand::fitToPageHeight(int pageHeight) {
+    const int height = std::clamp(pageHeight / 5, author_profile::kShortCoverHeight, kCoverHeight);
+    if (height == coverHeight_) return;
+    coverHeight_ = height;
+    updateGeometry();
+    if (width() > 0) resizeEvent(nullptr);
+}
+
+int AuthorBand::identityHeight(int width) const {
+    const int identityWidth = std::max(0, width - kIdentityLeft);
+    return identity_->hasHeightForWidth() ? identity_->heightForWidth(identityWidth)
+                                          : identity_->sizeHint().height();
+}
+
+int AuthorBand::heightForWidth(int width) const {
+    return coverHeight_ + std::max(kAvatarSide / 2, kIdentityTop + identityHeight(width));
+}
+
+QSize AuthorBand::sizeHint() const {
+    const int width = kIdentityLeft + identity_->sizeHint().width();
+    return {width, heightForWidth(width)};
+}
+
+QSize AuthorBand::minimumSizeHint() const {
+    const int width = kIdentityLeft + identity_->minimumSizeHint().width();
+    return {width, heightForWidth(width)};
 }
 
 void AuthorBand::resizeEvent(QResizeEvent*) {
-    cover_->setGeometry(0, 0, width(), kCoverHeight);
-    avatar_->setGeometry(24, kCoverHeight - kAvatarSide / 2, kAvatarSide, kAvatarSide);
+    cover_->setGeometry(0, 0, width(), coverHeight_);
+    avatar_->setGeometry(kBandMargin, coverHeight_ - kAvatarSide / 2, kAvatarSide, kAvatarSide);
+    identity_->setGeometry(kIdentityLeft, coverHeight_ + kIdentityTop, width() - kIdentityLeft,
+                           identityHeight(width()));
 }
 
 AuthorTabLabel::AuthorTabLabel(const QString& title, qint64 count, QWidget* parent)

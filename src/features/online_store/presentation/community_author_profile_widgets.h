@@ -17,6 +17,8 @@ namespace quillory::online_store {
 
 namespace author_profile {
 inline constexpr int kCoverHeight = 180;
+// A short page's cover: room for the bio's three lines above the avatar.
+inline constexpr int kShortCoverHeight = 144;
 inline constexpr int kAvatarSide = 84;
 inline constexpr int kTrackHeight = 56;
 }  // namespace author_profile
@@ -49,17 +51,30 @@ private:
     QString initial_;
 };
 
-// The band with the avatar over its lower edge.
+// The band with the avatar over its lower edge and the author's name and
+// actions beside the avatar, so the first screen keeps room for the works.
 class AuthorBand final : public QWidget {
 public:
-    AuthorBand(AuthorCover* cover, QWidget* avatar, QWidget* parent);
+    AuthorBand(AuthorCover* cover, QWidget* avatar, QWidget* identity, QWidget* parent);
+    // A fifth of the page's height, between the short and the full cover.
+    void fitToPageHeight(int pageHeight);
+    int coverHeight() const { return coverHeight_; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    int identityHeight(int width) const;
+
     AuthorCover* cover_;
     QWidget* avatar_;
+    QWidget* identity_;
+    int coverHeight_ = author_profile::kCoverHeight;
 };
 
 // One tab of the track: the title, then the count in smaller type.
