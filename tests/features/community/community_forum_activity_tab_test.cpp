@@ -28,6 +28,9 @@
 #include <QListView>
 #include <QNetworkAccessManager>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -486,6 +489,60 @@ private Q_SLOTS:
         QTest::mouseClick(rig.tab->cards()->viewport(), Qt::LeftButton, {}, first.center() + QPoint(0, 20));
         QVERIFY(!rig.pushed.isEmpty());
         QVERIFY(rig.pushed.back().startsWith(u"community-forum-article "));
+    }
+
+    // A forum longer than a page, in a scroll as the academy page holds the tab: the first paint lays
+    // out the first cards only, and scrolling down reveals the rest a page at a time, each card with the
+    // count its thread recorded meanwhile. A reload keeps what was revealed; another filter starts over.
+    void aLongForumRevealsItsCardsAsThePageScrollsDown() {
+        constexpr int total = 100;
+        ForumTabRig rig;
+        rig.articles = json::Json::array();
+        for (int i = 0; i < total; ++i) {
+            const std::string id = "a" + std::to_string(i);
+            rig.articles.push_back(articleJson(id.c_str(), "u2"));
+        }
+        rig.commentCounts = std::make_shared<ForumCommentCounts>();
+        rig.open();
+        QVERIFY(rig.settle());
+        QScrollArea page;
+        page.setWidgetResizable(true);
+        page.setFrameShape(QFrame::NoFrame);
+        page.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        page.setWidget(rig.tab.get());
+        const auto giveBack = qScopeGuard([&page] { page.takeWidget(); });
+        page.resize(420, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QListView* cards = rig.tab->cards();
+        const auto* model = static_cast<ForumArticleListModel*>(cards->model());
+        cards->viewport()->repaint();
+        QCoreApplication::processEvents();
+        QCOMPARE(model->rowCount(), ForumArticleListModel::kPageSize);
+        QCOMPARE(rig.tab->visibleArticles().size(), total);
+        QCOMPARE(cards->height(), cards->visualRect(model->index(model->rowCount() - 1, 0)).bottom() + 1);
+
+        rig.commentCounts->record(QStringLiteral("a90"), 7);
+        QScrollBar* scroll = page.verticalScrollBar();
+        for (int shown = ForumArticleListModel::kPageSize; shown < total; shown += ForumArticleListModel::kPageSize) {
+            QCOMPARE(model->rowCount(), shown);
+            scroll->setValue(scroll->maximum());
+            QTRY_COMPARE(model->rowCount(), std::min(total, shown + ForumArticleListModel::kPageSize));
+        }
+        QTRY_COMPARE(cards->height(), cards->visualRect(model->index(total - 1, 0)).bottom() + 1);
+        QCOMPARE(model->articles().at(90).commentCount, qint64(7));
+
+        scroll->setValue(scroll->maximum());
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {},
+                          cards->visualRect(model->index(total - 1, 0)).center() + QPoint(0, 20));
+        QCOMPARE(rig.pushed, QStringList{QStringLiteral("community-forum-article a99 ")});
+        const QSignalSpy reloads(rig.tab.get(), &CommunityForumActivityTab::settled);
+        rig.closes.back()();
+        QTRY_COMPARE(reloads.count(), 1);
+        QCOMPARE(model->rowCount(), total);
+
+        rig.tab->setFilter(ForumFeedFilter::latest);
+        QCOMPARE(model->rowCount(), ForumArticleListModel::kPageSize);
     }
 
 private:
