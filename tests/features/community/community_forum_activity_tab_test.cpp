@@ -495,6 +495,7 @@ private Q_SLOTS:
     // out the first cards only, and scrolling down reveals the rest a page at a time, each card with the
     // count its thread recorded meanwhile. A reload keeps what was revealed; another filter starts over.
     void aLongForumRevealsItsCardsAsThePageScrollsDown() {
+        const test::ScopedProductLook look;
         constexpr int total = 100;
         ForumTabRig rig;
         rig.articles = json::Json::array();
@@ -533,6 +534,7 @@ private Q_SLOTS:
         QCOMPARE(model->articles().at(90).commentCount, qint64(7));
 
         scroll->setValue(scroll->maximum());
+        QVERIFY(!test::saveProductScreenshot(page, QStringLiteral("community/forum-tab-long-scrolled")).isEmpty());
         QTest::mouseClick(cards->viewport(), Qt::LeftButton, {},
                           cards->visualRect(model->index(total - 1, 0)).center() + QPoint(0, 20));
         QCOMPARE(rig.pushed, QStringList{QStringLiteral("community-forum-article a99 ")});
