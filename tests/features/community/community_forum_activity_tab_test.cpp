@@ -23,6 +23,7 @@
 #include "l10n/localized_text.h"
 #include "shared/images/image_loader.h"
 
+#include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QBuffer>
 #include <QListView>
@@ -193,6 +194,17 @@ int facePixels(QListView* cards, int row) {
         for (int x = 0; x < shot.width(); ++x) count += shot.pixel(x, y) == qRgb(255, 0, 255) ? 1 : 0;
     }
     return count;
+}
+
+QList<ForumArticleItem> numberedArticles(int count) {
+    QList<ForumArticleItem> articles;
+    for (int i = 0; i < count; ++i) {
+        ForumArticleItem article;
+        article.id = QStringLiteral("a%1").arg(i);
+        article.title = QStringLiteral("帖子 %1").arg(i);
+        articles.append(article);
+    }
+    return articles;
 }
 
 social::CommunityPermissionSet managerRights() {
@@ -489,6 +501,48 @@ private Q_SLOTS:
         QTest::mouseClick(rig.tab->cards()->viewport(), Qt::LeftButton, {}, first.center() + QPoint(0, 20));
         QVERIFY(!rig.pushed.isEmpty());
         QVERIFY(rig.pushed.back().startsWith(u"community-forum-article "));
+    }
+
+    // The card model's rows are its feed's first articles, a page more on each request; a change to an
+    // article not shown yet is kept for when it is.
+    void theCardModelShowsItsFeedAPageAtATime() {
+        ForumArticleListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        const QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        constexpr int page = ForumArticleListModel::kPageSize;
+        model.setArticles(numberedArticles(page * 2 + 5));
+        QCOMPARE(model.rowCount(), page);
+        QCOMPARE(model.articles().size(), page * 2 + 5);
+        QVERIFY(!model.data(model.index(page - 1, 0), Qt::DisplayRole).toString().isEmpty());
+
+        ForumArticleItem later = model.articles().at(page + 3);
+        later.commentCount = 9;
+        model.replaceArticle(later);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(model.articles().at(page + 3).commentCount, qint64(9));
+
+        model.showNextPage();
+        QCOMPARE(model.rowCount(), page * 2);
+        QCOMPARE(inserted.count(), 2);
+        QCOMPARE(inserted.last().at(1).toInt(), page);
+        QCOMPARE(inserted.last().at(2).toInt(), page * 2 - 1);
+        model.showNextPage();
+        QCOMPARE(model.rowCount(), page * 2 + 5);
+        QVERIFY(!model.hasUnshown());
+        model.showNextPage();
+        QCOMPARE(inserted.count(), 3);
+
+        // A reload keeps the rows shown, as far as the new feed reaches; a new feed starts over.
+        model.setArticles(numberedArticles(page * 3), true);
+        QCOMPARE(model.rowCount(), page * 2 + 5);
+        model.setArticles(numberedArticles(10), true);
+        QCOMPARE(model.rowCount(), 10);
+        model.setArticles(numberedArticles(page * 3));
+        QCOMPARE(model.rowCount(), page);
+        model.setArticles({});
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(!model.hasUnshown());
     }
 
     // A forum longer than a page, in a scroll as the academy page holds the tab: the first paint lays
