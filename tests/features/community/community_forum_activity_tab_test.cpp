@@ -23,11 +23,15 @@
 #include "l10n/localized_text.h"
 #include "shared/images/image_loader.h"
 
+#include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QBuffer>
 #include <QListView>
 #include <QNetworkAccessManager>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -190,6 +194,17 @@ int facePixels(QListView* cards, int row) {
         for (int x = 0; x < shot.width(); ++x) count += shot.pixel(x, y) == qRgb(255, 0, 255) ? 1 : 0;
     }
     return count;
+}
+
+QList<ForumArticleItem> numberedArticles(int count) {
+    QList<ForumArticleItem> articles;
+    for (int i = 0; i < count; ++i) {
+        ForumArticleItem article;
+        article.id = QStringLiteral("a%1").arg(i);
+        article.title = QStringLiteral("帖子 %1").arg(i);
+        articles.append(article);
+    }
+    return articles;
 }
 
 social::CommunityPermissionSet managerRights() {
@@ -486,6 +501,104 @@ private Q_SLOTS:
         QTest::mouseClick(rig.tab->cards()->viewport(), Qt::LeftButton, {}, first.center() + QPoint(0, 20));
         QVERIFY(!rig.pushed.isEmpty());
         QVERIFY(rig.pushed.back().startsWith(u"community-forum-article "));
+    }
+
+    // The card model's rows are its feed's first articles, a page more on each request; a change to an
+    // article not shown yet is kept for when it is.
+    void theCardModelShowsItsFeedAPageAtATime() {
+        ForumArticleListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        const QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        constexpr int page = ForumArticleListModel::kPageSize;
+        model.setArticles(numberedArticles(page * 2 + 5));
+        QCOMPARE(model.rowCount(), page);
+        QCOMPARE(model.articles().size(), page * 2 + 5);
+        QVERIFY(!model.data(model.index(page - 1, 0), Qt::DisplayRole).toString().isEmpty());
+
+        ForumArticleItem later = model.articles().at(page + 3);
+        later.commentCount = 9;
+        model.replaceArticle(later);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(model.articles().at(page + 3).commentCount, qint64(9));
+
+        model.showNextPage();
+        QCOMPARE(model.rowCount(), page * 2);
+        QCOMPARE(inserted.count(), 2);
+        QCOMPARE(inserted.last().at(1).toInt(), page);
+        QCOMPARE(inserted.last().at(2).toInt(), page * 2 - 1);
+        model.showNextPage();
+        QCOMPARE(model.rowCount(), page * 2 + 5);
+        QVERIFY(!model.hasUnshown());
+        model.showNextPage();
+        QCOMPARE(inserted.count(), 3);
+
+        // A reload keeps the rows shown, as far as the new feed reaches; a new feed starts over.
+        model.setArticles(numberedArticles(page * 3), true);
+        QCOMPARE(model.rowCount(), page * 2 + 5);
+        model.setArticles(numberedArticles(10), true);
+        QCOMPARE(model.rowCount(), 10);
+        model.setArticles(numberedArticles(page * 3));
+        QCOMPARE(model.rowCount(), page);
+        model.setArticles({});
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(!model.hasUnshown());
+    }
+
+    // A forum longer than a page, in a scroll as the academy page holds the tab: the first paint lays
+    // out the first cards only, and scrolling down reveals the rest a page at a time, each card with the
+    // count its thread recorded meanwhile. A reload keeps what was revealed; another filter starts over.
+    void aLongForumRevealsItsCardsAsThePageScrollsDown() {
+        const test::ScopedProductLook look;
+        constexpr int total = 100;
+        ForumTabRig rig;
+        rig.articles = json::Json::array();
+        for (int i = 0; i < total; ++i) {
+            const std::string id = "a" + std::to_string(i);
+            rig.articles.push_back(articleJson(id.c_str(), "u2"));
+        }
+        rig.commentCounts = std::make_shared<ForumCommentCounts>();
+        rig.open();
+        QVERIFY(rig.settle());
+        QScrollArea page;
+        page.setWidgetResizable(true);
+        page.setFrameShape(QFrame::NoFrame);
+        page.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        page.setWidget(rig.tab.get());
+        const auto giveBack = qScopeGuard([&page] { page.takeWidget(); });
+        page.resize(420, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QListView* cards = rig.tab->cards();
+        const auto* model = static_cast<ForumArticleListModel*>(cards->model());
+        cards->viewport()->repaint();
+        QCoreApplication::processEvents();
+        QCOMPARE(model->rowCount(), ForumArticleListModel::kPageSize);
+        QCOMPARE(rig.tab->visibleArticles().size(), total);
+        QCOMPARE(cards->height(), cards->visualRect(model->index(model->rowCount() - 1, 0)).bottom() + 1);
+
+        rig.commentCounts->record(QStringLiteral("a90"), 7);
+        QScrollBar* scroll = page.verticalScrollBar();
+        for (int shown = ForumArticleListModel::kPageSize; shown < total; shown += ForumArticleListModel::kPageSize) {
+            QCOMPARE(model->rowCount(), shown);
+            scroll->setValue(scroll->maximum());
+            QTRY_COMPARE(model->rowCount(), std::min(total, shown + ForumArticleListModel::kPageSize));
+        }
+        QTRY_COMPARE(cards->height(), cards->visualRect(model->index(total - 1, 0)).bottom() + 1);
+        QCOMPARE(model->articles().at(90).commentCount, qint64(7));
+
+        scroll->setValue(scroll->maximum());
+        QVERIFY(!test::saveProductScreenshot(page, QStringLiteral("community/forum-tab-long-scrolled")).isEmpty());
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {},
+                          cards->visualRect(model->index(total - 1, 0)).center() + QPoint(0, 20));
+        QCOMPARE(rig.pushed, QStringList{QStringLiteral("community-forum-article a99 ")});
+        const QSignalSpy reloads(rig.tab.get(), &CommunityForumActivityTab::settled);
+        rig.closes.back()();
+        QTRY_COMPARE(reloads.count(), 1);
+        QCOMPARE(model->rowCount(), total);
+
+        rig.tab->setFilter(ForumFeedFilter::latest);
+        QCOMPARE(model->rowCount(), ForumArticleListModel::kPageSize);
     }
 
 private:

@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -37,9 +38,11 @@ namespace {
 // A list view as tall as its cards: the academy page's outer scroll moves it.
 // Its height is summed once per change of the cards or the width, from the
 // delegate's cached card heights: the page's layout asks for it many times.
+// Only the model's shown rows are cards; a paint that comes near the list's
+// end shows the next page, so scrolling down reveals them as it goes.
 class ForumCardList final : public QListView {
 public:
-    using QListView::QListView;
+    explicit ForumCardList(ForumArticleListModel* model) : model_(model) { setModel(model); }
 
     QSize sizeHint() const override { return {QListView::sizeHint().width(), contentHeight()}; }
     QSize minimumSizeHint() const override { return {0, contentHeight()}; }
@@ -71,6 +74,19 @@ public:
     std::function<void(const QPoint&)> onClick;
 
 protected:
+    void paintEvent(QPaintEvent* event) override {
+        QListView::paintEvent(event);
+        if (revealing_ || !model_->hasUnshown()) return;
+        // The cards' end, not the list's height: the list takes the height of new rows only later.
+        if (event->region().boundingRect().bottom() + kRevealReach < contentHeight()) return;
+        // Not within the paint: the new rows change the geometry being painted.
+        revealing_ = true;
+        QTimer::singleShot(0, this, [this] {
+            revealing_ = false;
+            model_->showNextPage();
+            cardsChanged();
+        });
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         QListView::mouseReleaseEvent(event);
         if (event->button() == Qt::LeftButton && onClick) onClick(event->position().toPoint());
@@ -91,6 +107,11 @@ protected:
     }
 
 private:
+    // How far below the painted part the next cards are wanted: about a screen.
+    static constexpr int kRevealReach = 900;
+
+    ForumArticleListModel* model_;
+    bool revealing_ = false;
     mutable int height_ = 0;
     mutable int heightWidth_ = -1;
     mutable int heightRows_ = -1;
@@ -185,9 +206,8 @@ CommunityForumActivityTab::CommunityForumActivityTab(CommunityForumTabServices s
     avatars_ = new images::AvatarPictureCache(services_.imageLoader.get(), this);
     inputs.avatars = avatars_;
     delegate_ = new ForumArticleCardDelegate(std::move(inputs), this);
-    auto* cards = new ForumCardList;
+    auto* cards = new ForumCardList(model_);
     cards->setObjectName(QStringLiteral("community-forum-cards"));
-    cards->setModel(model_);
     cards->setItemDelegate(delegate_);
     cards->setFrameShape(QFrame::NoFrame);
     cards->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -201,9 +221,9 @@ CommunityForumActivityTab::CommunityForumActivityTab(CommunityForumTabServices s
     cards_ = cards;
     // An arriving picture repaints the cards of its author only.
     connect(avatars_, &images::AvatarPictureCache::pictureArrived, this, [this](const QString& address) {
-        const QList<ForumArticleItem>& shown = model_->articles();
-        for (int row = 0; row < shown.size(); ++row) {
-            if (ForumArticleCardDelegate::avatarAddressOf(shown.at(row)) == address)
+        const QList<ForumArticleItem>& articles = model_->articles();
+        for (int row = 0; row < model_->rowCount(); ++row) {
+            if (ForumArticleCardDelegate::avatarAddressOf(articles.at(row)) == address)
                 cards_->update(model_->index(row));
         }
     });
@@ -333,7 +353,8 @@ QCoro::Task<void> CommunityForumActivityTab::loadData() {
         // A reload may bring changed articles under the same ids.
         delegate_->forgetHeights();
         rebuildPinned();
-        updateCards();
+        // A reload after an action keeps the cards the reader had scrolled through.
+        updateCards(true);
     }
     loading_ = false;
     showState();
@@ -403,8 +424,8 @@ void CommunityForumActivityTab::rebuildPinned() {
     }
 }
 
-void CommunityForumActivityTab::updateCards() {
-    model_->setArticles(visibleArticles());
+void CommunityForumActivityTab::updateCards(bool keepShown) {
+    model_->setArticles(visibleArticles(), keepShown);
     static_cast<ForumCardList*>(cards_)->cardsChanged();
 }
 

@@ -98,7 +98,8 @@ private:
     bool canEditArticle(const ForumArticleItem& article) const;
     void showState();
     void rebuildPinned();
-    void updateCards();
+    // The filter's articles as cards; keepShown: as many shown as before.
+    void updateCards(bool keepShown = false);
     void openArticle(const QString& articleId, const std::optional<QString>& communityId, const QString& forumId);
     void onCardClicked(const QPoint& point);
     void showFailure(std::exception_ptr error);

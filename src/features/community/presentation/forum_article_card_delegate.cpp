@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace quillory::community {
 namespace {
 
@@ -126,36 +128,49 @@ void drawForumBadge(QPainter& painter, const QRect& box, const QString& text, bo
 
 }  // namespace
 
-void ForumArticleListModel::setArticles(QList<ForumArticleItem> articles) {
-    if (articles_.isEmpty()) {
+void ForumArticleListModel::setArticles(QList<ForumArticleItem> articles, bool keepShown) {
+    const qsizetype shown = std::min(articles.size(), std::max<qsizetype>(kPageSize, keepShown ? shown_ : 0));
+    if (shown_ == 0) {
         // The first load, or a feed that was empty: the cards arrive as inserted rows.
-        if (articles.isEmpty()) return;
-        beginInsertRows({}, 0, int(articles.size()) - 1);
         articles_ = std::move(articles);
+        if (shown == 0) return;
+        beginInsertRows({}, 0, int(shown) - 1);
+        shown_ = shown;
         endInsertRows();
         return;
     }
     beginResetModel();
     articles_ = std::move(articles);
+    shown_ = shown;
     endResetModel();
+}
+
+void ForumArticleListModel::showNextPage() {
+    if (!hasUnshown()) return;
+    const qsizetype shown = std::min(articles_.size(), shown_ + kPageSize);
+    beginInsertRows({}, int(shown_), int(shown) - 1);
+    shown_ = shown;
+    endInsertRows();
 }
 
 void ForumArticleListModel::replaceArticle(const ForumArticleItem& article) {
     for (qsizetype row = 0; row < articles_.size(); ++row) {
         if (articles_[row].id != article.id) continue;
         articles_[row] = article;
-        const QModelIndex changed = index(int(row));
-        Q_EMIT dataChanged(changed, changed);
+        if (row < shown_) {
+            const QModelIndex changed = index(int(row));
+            Q_EMIT dataChanged(changed, changed);
+        }
         return;
     }
 }
 
 int ForumArticleListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(articles_.size());
+    return parent.isValid() ? 0 : int(shown_);
 }
 
 QVariant ForumArticleListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= articles_.size()) return {};
+    if (!index.isValid() || index.row() >= shown_) return {};
     const ForumArticleItem& article = articles_[index.row()];
     if (role == Qt::DisplayRole) return article.title;
     if (role == ArticleRole) return QVariant::fromValue(index.row());

@@ -1,6 +1,6 @@
 #pragma once
-// The academy forum's article cards: a list model over the visible articles
-// and the delegate that paints each card (author, meta line, menu, title,
+// The academy forum's article cards: a list model over the visible articles,
+// shown a page at a time, and the delegate that paints each card (author, meta line, menu, title,
 // badges, content, metrics and tags) and tells which part a point hits,
 // with no widget per card.
 
@@ -18,23 +18,32 @@ class AvatarPictureCache;
 
 namespace quillory::community {
 
+// The rows are the first articles only, a page more each time the list asks:
+// a card's height takes a text layout, so a long forum measures what is seen.
 class ForumArticleListModel final : public QAbstractListModel {
     Q_OBJECT
 
 public:
     enum Role { ArticleRole = Qt::UserRole + 1 };
+    static constexpr int kPageSize = 24;
     using QAbstractListModel::QAbstractListModel;
 
-    void setArticles(QList<ForumArticleItem> articles);
+    // Shows the first page, or as many rows as before when keepShown (a reload of the same feed).
+    void setArticles(QList<ForumArticleItem> articles, bool keepShown = false);
     // The article with the same id is replaced in place.
     void replaceArticle(const ForumArticleItem& article);
+    // Every article of the feed, the shown rows first.
     const QList<ForumArticleItem>& articles() const { return articles_; }
+    bool hasUnshown() const { return shown_ < articles_.size(); }
+    // The next page of articles arrives as inserted rows.
+    void showNextPage();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
     QList<ForumArticleItem> articles_;
+    qsizetype shown_ = 0;
 };
 
 enum class ForumCardPart { none, author, menu, card };
