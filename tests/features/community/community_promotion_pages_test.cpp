@@ -321,7 +321,7 @@ private Q_SLOTS:
         rig.open();
         QVERIFY(rig.settle());
         QCOMPARE(rig.widget->shownState(), QStringLiteral("failure"));
-        QCOMPARE(rig.text("community-cooperation-error"), QStringLiteral("This alliance has no active invite code yet."));
+        QCOMPARE(rig.text("community-cooperation-error"), QStringLiteral("This academy has no active invite code yet."));
         QCOMPARE(rig.pageRequests(), 0);
     }
 
