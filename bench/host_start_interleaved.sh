@@ -41,7 +41,8 @@ for case in cases:
             except (OSError, ValueError, KeyError):
                 continue
             for run in runs:
-                if run.get("run_name") == case and run.get("aggregate_name") == "median":
+                # The run name carries the repetition options after the case.
+                if run.get("run_name", "").split("/")[0] == case and run.get("aggregate_name") == "median":
                     times.append(run["real_time"])
                     if "rss_mb" in run:
                         rss.append(run["rss_mb"])

@@ -78,13 +78,18 @@ QPixmap AppBackgroundImages::coverPixmap(const QString& rawPath, const QSize& si
 
 QImage AppBackgroundImages::composeCover(const QString& file, const QSize& size, const QColor& canvas,
                                          double opacity) {
-    const QImage picture = readPicture(file);
-    if (picture.isNull() || size.isEmpty()) return {};
+    QImage covering = readPicture(file);
+    if (covering.isNull() || size.isEmpty()) return {};
+    // The decoded picture goes once scaled and the crop is drawn in place, so
+    // no more than two window-sized images are held at once: the pool
+    // thread's malloc arena keeps its high-water mark after the start.
+    covering = covering.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     QImage composed(size, QImage::Format_RGB32);
     composed.fill(canvas);
     QPainter painter(&composed);
     painter.setOpacity(std::clamp(opacity, 0.0, 1.0));
-    painter.drawImage(0, 0, coverCrop(picture, size));
+    const QPoint offset((covering.width() - size.width()) / 2, (covering.height() - size.height()) / 2);
+    painter.drawImage(QPoint(0, 0), covering, QRect(offset, size));
     painter.end();
     return composed;
 }
