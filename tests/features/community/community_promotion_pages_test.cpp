@@ -540,7 +540,11 @@ private Q_SLOTS:
         QVERIFY(rig.settle());
         const bool content = state != u"unavailable";
         QCOMPARE(rig.widget->shownState(), content ? QStringLiteral("content") : QStringLiteral("unavailable"));
-        if (content) QCOMPARE(rig.widget->findChildren<QWidget*>(QStringLiteral("community-public-material")).size(), 7);
+        if (content) {
+            QCOMPARE(rig.widget->findChildren<QWidget*>(QStringLiteral("community-public-material")).size(), 7);
+            // The page's view report lands before the server goes.
+            QTRY_COMPARE(rig.events().size(), 1);
+        }
         const QStringList texts = test::shownTexts(window);
         QVERIFY(texts.size() >= (content ? 40 : 3));
         QStringList wrong = test::wrongLanguageTexts(texts, language,
@@ -574,6 +578,8 @@ private Q_SLOTS:
         rig.open();
         QVERIFY(rig.settle());
         QCOMPARE(rig.widget->findChild<QLabel*>(QStringLiteral("community-public-policy"))->text(), sentence);
+        // The page's view report lands before the server goes.
+        QTRY_COMPARE(rig.events().size(), 1);
     }
 
     void thePublicPageReportsOneViewPerOpening() {
