@@ -4,6 +4,8 @@
 
 #include <QUrl>
 
+#include <exception>
+
 namespace quillory::app {
 namespace {
 
@@ -27,9 +29,17 @@ AppUrlLauncher::AppUrlLauncher(AsyncOpener opener, UnopenedNotice unopened)
 QCoro::Task<bool> AppUrlLauncher::open(QUrl url) const {
     // Copied before the wait: a caller may let the launcher go meanwhile.
     const UnopenedNotice unopened = unopened_;
-    QCoro::Task<bool> opening = opener_(url);
-    const bool opened = co_await opening;
+    bool opened = false;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<bool> opening = opener_(url);
+        opened = co_await opening;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The one notice of a failed open: callers add none of their own.
     if (!opened && unopened) unopened(url);
+    if (failure) std::rethrow_exception(failure);
     co_return opened;
 }
 

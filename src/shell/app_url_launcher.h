@@ -23,7 +23,8 @@ public:
     // Asks the system to open the link; true when it did.
     using Opener = std::function<bool(const QUrl&)>;
     using AsyncOpener = std::function<QCoro::Task<bool>(QUrl)>;
-    // Told of each address that nothing opened, so it can be offered to copy.
+    // Told of each address that nothing opened (the opener answered false or
+    // threw), so it can be offered to copy. It is the user's only notice of it.
     using UnopenedNotice = std::function<void(const QUrl&)>;
 
     // opener defaults to the desktop's opener, which answers its real outcome.

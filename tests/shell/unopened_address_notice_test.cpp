@@ -115,6 +115,23 @@ private Q_SLOTS:
         QVERIFY(cards.first()->findChild<QLabel*>(QStringLiteral("toastTitle"))->text().contains(u"/b"));
     }
 
+    // An opener that fails outright opened nothing either: the notice shows, and the failure still reaches the caller.
+    void aFailingOpenerIsToldTooAndItsFailureKept() {
+        const quillory::test::ScopedLanguage english(QStringLiteral("en"));
+        Desk desk;
+        const AppUrlLauncher failing(
+            [](QUrl) -> QCoro::Task<bool> {
+                throw UrlLaunchError(QStringLiteral("no opener"));
+                co_return false;
+            },
+            [notice = desk.notice](const QUrl& address) { notice->show(address); });
+        QVERIFY_THROWS_EXCEPTION(UrlLaunchError,
+                                 quillory::test::run(failing.launchExternal(QStringLiteral("https://quillory.app/c"))));
+        const QList<ToastCard*> cards = shownCards(desk.window);
+        QCOMPARE(cards.size(), 1);
+        QVERIFY(cards.first()->findChild<QLabel*>(QStringLiteral("toastTitle"))->text().contains(u"/c"));
+    }
+
     void aShortAddressShowsWhole() {
         QCOMPARE(UnopenedAddressNotice::shownAddress(QUrl(QStringLiteral("mailto:help@quillory.app"))),
                  QStringLiteral("mailto:help@quillory.app"));

@@ -42,6 +42,37 @@ inline const QSet<QString>& chineseTableTexts() {
     return texts;
 }
 
+// Every text a widget under root shows or tells: label and button texts and
+// tooltips, hidden ones too.
+inline QStringList shownTexts(const QWidget& root) {
+    QStringList texts;
+    for (QWidget* widget : root.findChildren<QWidget*>()) {
+        if (auto* label = qobject_cast<QLabel*>(widget)) texts << label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) texts << button->text();
+        texts << widget->toolTip();
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+// The texts that speak the wrong language: a Han character in English, or in
+// Chinese an English word once the page's own data (names, codes) is taken out.
+inline QStringList wrongLanguageTexts(const QStringList& texts, const QString& language,
+                                      const QStringList& ownData = {}) {
+    static const QRegularExpression englishWord(QStringLiteral("[A-Za-z]{3,}"));
+    QStringList wrong;
+    for (const QString& text : texts) {
+        if (language == u"en") {
+            if (text.contains(hanCharacterPattern())) wrong << text;
+            continue;
+        }
+        QString rest = text;
+        for (const QString& data : ownData) rest.remove(data);
+        if (rest.contains(englishWord)) wrong << text;
+    }
+    return wrong;
+}
+
 // One line for each shown text of the page an English reader should not see;
 // the widgets named in skipped, and all within them, are left out.
 inline QStringList englishPageProblems(QWidget& page, const QStringList& skipped = {}) {

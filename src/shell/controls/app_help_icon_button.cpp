@@ -3,11 +3,9 @@
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
-#include "shell/app_toast_service.h"
 #include "shell/app_url_launcher.h"
 
 #include <QLocale>
-#include <QPointer>
 
 namespace quillory::controls {
 
@@ -24,13 +22,9 @@ QCoro::Task<bool> attempt(QCoro::Task<bool> task) {
 
 }  // namespace
 
-AppHelpIconButton::AppHelpIconButton(AppHelpArticle article, QUrl webHost, const QString& tooltip, QString failureText,
-                                     Services services, QWidget* parent)
-    : QToolButton(parent),
-      article_(article),
-      webHost_(std::move(webHost)),
-      failureText_(std::move(failureText)),
-      services_(std::move(services)) {
+AppHelpIconButton::AppHelpIconButton(AppHelpArticle article, QUrl webHost, const QString& tooltip, Services services,
+                                     QWidget* parent)
+    : QToolButton(parent), article_(article), webHost_(std::move(webHost)), services_(std::move(services)) {
     setObjectName(QStringLiteral("appHelpIconButton"));
     setToolTip(tooltip);
     setAutoRaise(true);
@@ -45,20 +39,12 @@ QUrl AppHelpIconButton::articleUrl() const {
 }
 
 QCoro::Task<bool> AppHelpIconButton::openArticle() {
-    QPointer<AppHelpIconButton> self(this);
     const QString url = articleUrl().toString();
     std::shared_ptr<const app::AppUrlLauncher> launcher = services_.urlLauncher;
-    std::shared_ptr<const app::AppToastService> toast = services_.toast;
-    const QString failure = failureText_;
-    QCoro::Task<bool> inApp = launcher->launchInAppBrowserView(url);
-    bool opened = co_await attempt(std::move(inApp));
-    if (!opened) {
-        QCoro::Task<bool> external = launcher->launchExternal(url);
-        opened = co_await attempt(std::move(external));
-    }
-    if (!opened && !self.isNull() && self->isVisible()) {
-        toast->showError(failure);
-    }
+    // One attempt: the desktop's in-app view is the browser, so a second one
+    // would only reach the same opener and leave its notice behind.
+    QCoro::Task<bool> opening = launcher->launchInAppBrowserView(url);
+    const bool opened = co_await attempt(std::move(opening));
     co_return opened;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The help button of screens: a question mark in a circle that opens a
-// help-centre article for the current language, in the in-app browser view
-// or else the external browser; when neither opens it, a snack bar says so.
+// help-centre article for the current language in the in-app browser view,
+// which on the desktop is the browser. When nothing opens it, the launcher's
+// notice offers the address to copy.
 
 #include "shared/controls/help_article.h"
 
@@ -12,7 +13,6 @@
 #include <memory>
 
 namespace quillory::app {
-class AppToastService;
 class AppUrlLauncher;
 }  // namespace quillory::app
 
@@ -24,12 +24,11 @@ class AppHelpIconButton : public QToolButton {
 public:
     struct Services {
         std::shared_ptr<const app::AppUrlLauncher> urlLauncher;
-        std::shared_ptr<const app::AppToastService> toast;
     };
 
     // webHost: the product's web host below which the help centre lies.
-    AppHelpIconButton(AppHelpArticle article, QUrl webHost, const QString& tooltip, QString failureText,
-                      Services services, QWidget* parent = nullptr);
+    AppHelpIconButton(AppHelpArticle article, QUrl webHost, const QString& tooltip, Services services,
+                      QWidget* parent = nullptr);
 
     // The article's address for the language of the current locale.
     QUrl articleUrl() const;
@@ -39,7 +38,6 @@ public:
 private:
     AppHelpArticle article_;
     QUrl webHost_;
-    QString failureText_;
     Services services_;
 };
 

@@ -487,6 +487,24 @@ private Q_SLOTS:
         QCOMPARE(page.findChild<QLabel*>(QStringLiteral("call-detail-heading"))->textFormat(), Qt::PlainText);
     }
 
+    // The original page nothing opens is told once, by the launcher; the page adds no snack.
+    void anOriginalNothingOpenedIsToldOnce() {
+        BoardRig rig;
+        rig.signIn();
+        rig.board->calls.insert(QStringLiteral("c1"), json::Json{{"id", "c1"}, {"sourceUrl", "https://example.test/call"}});
+        QStringList unopened;
+        CallDetailServices services{.page = rig.services()};
+        services.launcher = std::make_shared<app::AppUrlLauncher>([](QUrl) -> QCoro::Task<bool> { co_return false; },
+                                                                  [&unopened](const QUrl& url) { unopened << url.toString(); });
+        CallDetailPage page(std::move(services), QStringLiteral("c1"));
+        QTRY_VERIFY(!page.isLoading());
+        QSignalSpy settled(&page, &CallDetailPage::settled);
+        page.openOriginal();
+        QTRY_COMPARE(settled.size(), 1);
+        QCOMPARE(unopened, QStringList{QStringLiteral("https://example.test/call")});
+        QCOMPARE(rig.snacks, QStringList());
+    }
+
     void detailActions() {
         BoardRig rig;
         rig.signIn();

@@ -1,5 +1,6 @@
 #include "test_registry.h"
 
+#include "english_page_check.h"
 #include "fake_social_server.h"
 #include "product_look.h"
 #include "scoped_language.h"
@@ -416,6 +417,76 @@ private Q_SLOTS:
         QWidget* tile = rig.console->findChild<QWidget*>(QStringLiteral("community-console-tile-public"));
         QVERIFY(tile != nullptr);
         QCOMPARE(tile->findChild<QLabel*>(QStringLiteral("community-console-tile-title"))->text(), QStringLiteral("Public listing"));
+    }
+
+    // The application page follows the interface language in each of its
+    // states and its snack bars: no Han character in English, no English word
+    // in Chinese; English counts and progress are one sentence each.
+    void thePublicApplicationSpeaksTheInterfaceLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("state");
+        for (const char* language : {"en", "zh"}) {
+            for (const char* state : {"private", "unmet", "public", "error"}) {
+                QTest::addRow("%s %s", language, state) << QString::fromLatin1(language) << QString::fromLatin1(state);
+            }
+        }
+    }
+    void thePublicApplicationSpeaksTheInterfaceLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, state);
+        const test::ScopedLanguage shownLanguage(language);
+        const test::ScopedProductLook look;
+        AcademyConsoleRig rig;
+        rig.signIn();
+        rig.application["conditions"] = json::Json::array(
+            {{{"key", "members"}, {"met", true}, {"current", 120}, {"required", 100}},
+             {{"key", "works"}, {"met", state != u"unmet"}, {"current", 12}, {"required", 50}},
+             {{"key", "stewards"}, {"met", true}, {"current", 2}, {"required", 2}},
+             {{"key", "age"}, {"met", true}, {"current", 30}, {"required", 7}}});
+        if (state == u"unmet") rig.application["eligible"] = false;
+        if (state == u"public") rig.application["isPublic"] = true;
+        if (state == u"error") {
+            rig.server.failOn(QStringLiteral("GET"), QStringLiteral("/community/:id/public-application"), 1,
+                              FakeSocialServer::error(403, "forbidden", "无权访问"));
+        }
+        QStringList snacks;
+        CommunityPublicApplicationServices services;
+        services.repository = rig.repository;
+        services.page.snack = [&snacks](const QString& text) { snacks.append(text); };
+        QWidget window;
+        window.resize(480, 1100);
+        auto* page = new CommunityPublicApplicationPage(std::move(services), QStringLiteral("c1"), &window);
+        page->resize(window.size());
+        window.show();
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(page->shownState(), state == u"error" ? QStringLiteral("error") : QStringLiteral("content"));
+        if (state != u"error") {
+            QCOMPARE(page->findChildren<QLabel*>(QStringLiteral("community-public-application-requirement-title")).size(), 4);
+            test::saveProductScreenshot(window, QStringLiteral("community/public-application-") + language + u'-' + state);
+        }
+        if (state == u"public") {
+            page->chooseJoinMode(QStringLiteral("open"));
+            QTRY_VERIFY(!page->isBusy());
+            page->chooseJoinMode(QStringLiteral("review"));
+            QTRY_VERIFY(!page->isBusy());
+            page->setPublic(false);
+            QTRY_VERIFY(!page->isBusy());
+            QCOMPARE(snacks.size(), 3);
+        }
+        if (state == u"private") {
+            page->setPublic(true);
+            QTRY_VERIFY(!page->isBusy());
+            QCOMPARE(snacks.size(), 1);
+        }
+        const QStringList texts = test::shownTexts(window) + snacks;
+        QVERIFY(texts.size() > (state == u"error" ? 2 : 12));
+        QStringList wrong = test::wrongLanguageTexts(texts, language);
+        if (language == u"en" && state != u"error") wrong << test::englishPageProblems(window);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
+        if (state == u"private") {
+            QCOMPARE(page->findChildren<QLabel*>(QStringLiteral("community-public-application-progress"))[1]->text(),
+                     language == u"en" ? QStringLiteral("Current: 12 / required: 50") : QStringLiteral("当前：12 / 要求：50"));
+        }
     }
 
     void publicApplicationEdges_data() {

@@ -232,18 +232,6 @@ struct PublicRig {
 
 QString key(const char* name, const l10n::TextArgs& args = {}) { return l10n::textOf(QString::fromLatin1(name), args); }
 
-// Every text a widget under root shows or tells: label and button texts and tooltips, hidden ones too.
-QStringList shownTexts(const QWidget& root) {
-    QStringList texts;
-    for (QWidget* widget : root.findChildren<QWidget*>()) {
-        if (auto* label = qobject_cast<QLabel*>(widget)) texts << label->text();
-        if (auto* button = qobject_cast<QAbstractButton*>(widget)) texts << button->text();
-        texts << widget->toolTip();
-    }
-    texts.removeAll(QString());
-    return texts;
-}
-
 }  // namespace community_promotion_pages_test
 
 using namespace community_promotion_pages_test;
@@ -418,24 +406,12 @@ private Q_SLOTS:
             rig.widget->showPreview();
             QVERIFY(test::waitForOpenPanel(window) != nullptr);
         }
-        QStringList texts = shownTexts(window) + rig.snacks;
+        QStringList texts = test::shownTexts(window) + rig.snacks;
         QVERIFY(texts.size() > (state == u"content" ? 60 : 3));
-        QStringList wrong;
-        if (language == u"en") {
-            for (const QString& text : texts) {
-                if (text.contains(test::hanCharacterPattern())) wrong << text;
-            }
-            if (state == u"content") wrong << test::englishPageProblems(window);
-        } else {
-            static const QRegularExpression englishWord(QStringLiteral("[A-Za-z]{3,}"));
-            for (QString text : texts) {
-                for (const char* data : {"Northgate", "Weekly serials", "Inkwell", "/alliance/AB12CD34",
-                                         "academy-cooperation-v1", "Quillory", "GMV"}) {
-                    text.remove(QString::fromLatin1(data));
-                }
-                if (text.contains(englishWord)) wrong << text;
-            }
-        }
+        QStringList wrong = test::wrongLanguageTexts(
+            texts, language,
+            {"Northgate", "Weekly serials", "Inkwell", "/alliance/AB12CD34", "academy-cooperation-v1", "Quillory", "GMV"});
+        if (language == u"en" && state == u"content") wrong << test::englishPageProblems(window);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
     }
 
@@ -520,6 +496,90 @@ private Q_SLOTS:
             test::saveProductScreenshot(window, QStringLiteral("community/cooperation-console-preview"));
         }
         rig.widget.release()->deleteLater();
+    }
+
+    // The public cooperation page follows the interface language: no Han
+    // character in English, no English word in Chinese beyond the academy's
+    // own texts, in Latin letters here.
+    void thePublicPageSpeaksTheInterfaceLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("state");
+        for (const char* language : {"en", "zh"}) {
+            for (const char* state : {"content", "unpublished policy", "unavailable"}) {
+                QTest::addRow("%s %s", language, state) << QString::fromLatin1(language) << QString::fromLatin1(state);
+            }
+        }
+    }
+    void thePublicPageSpeaksTheInterfaceLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, state);
+        const test::ScopedLanguage shownLanguage(language);
+        const test::ScopedProductLook look;
+        PublicRig rig;
+        rig.page["community"]["name"] = "Northgate";
+        rig.page["community"]["description"] = "Weekly serials";
+        rig.page["owner"]["nickname"] = "Inkwell";
+        rig.page["representativeWorks"] =
+            json::Json::array({{{"id", "store-1"}, {"title", "Long Night"}, {"summary", "Ten years of a city"}}});
+        rig.page["cooperation"]["materialCodes"] = {"alliance_intro", "author_recruit", "community_recruit", "social_post",
+                                                    "rights", "refund_settlement", "faq"};
+        rig.page["cooperation"]["benefitCodes"] = {"community_content", "submission_review", "creator_growth", "revenue_share"};
+        if (state == u"unpublished policy") rig.page["cooperation"]["copyVersion"] = "draft-2";
+        if (state == u"unavailable") {
+            rig.server.failOn(QStringLiteral("GET"), QStringLiteral("/community/cooperation/:code"), 1,
+                              FakeSocialServer::error(404, "invite_code_not_found", "邀请码无效"));
+        }
+        QWidget window;
+        window.resize(480, 1800);
+        rig.open();
+        rig.widget->setParent(&window);
+        // The window owns the page now, also when a check fails early.
+        const auto disown = qScopeGuard([&rig] { (void)rig.widget.release(); });
+        rig.widget->resize(window.size());
+        window.show();
+        QVERIFY(rig.settle());
+        const bool content = state != u"unavailable";
+        QCOMPARE(rig.widget->shownState(), content ? QStringLiteral("content") : QStringLiteral("unavailable"));
+        if (content) {
+            QCOMPARE(rig.widget->findChildren<QWidget*>(QStringLiteral("community-public-material")).size(), 7);
+            // The page's view report lands before the server goes.
+            QTRY_COMPARE(rig.events().size(), 1);
+        }
+        const QStringList texts = test::shownTexts(window);
+        QVERIFY(texts.size() >= (content ? 40 : 3));
+        QStringList wrong = test::wrongLanguageTexts(texts, language,
+                                                     {"Northgate", "Weekly serials", "Inkwell", "Long Night",
+                                                      "Ten years of a city", "Quillory"});
+        if (language == u"en" && content) wrong << test::englishPageProblems(window);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
+        if (state != u"unpublished policy") {
+            test::saveProductScreenshot(window, QStringLiteral("community/public-cooperation-") + language + u'-' + state);
+        }
+    }
+
+    // The policy is one sentence; English counts its mentor seats.
+    void thePublicPolicyIsOneSentence_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("mentors");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("en one seat") << "en" << 1
+                                     << "Academy pool: 30%; dean: 15%; each mentor: 7.5% (up to 1 seat); eligible master: 5%.";
+        QTest::newRow("en three seats") << "en" << 3
+                                        << "Academy pool: 30%; dean: 15%; each mentor: 7.5% (up to 3 seats); eligible master: 5%.";
+        QTest::newRow("zh") << "zh" << 3 << "书院收益池：30%；院长分成：15%；导师每席：7.5%（最多3席）；合格掌院：5%。";
+    }
+    void thePublicPolicyIsOneSentence() {
+        QFETCH(QString, language);
+        QFETCH(int, mentors);
+        QFETCH(QString, sentence);
+        const test::ScopedLanguage shownLanguage(language);
+        PublicRig rig;
+        rig.page["cooperation"]["settlementPolicy"]["maxMentors"] = mentors;
+        rig.open();
+        QVERIFY(rig.settle());
+        QCOMPARE(rig.widget->findChild<QLabel*>(QStringLiteral("community-public-policy"))->text(), sentence);
+        // The page's view report lands before the server goes.
+        QTRY_COMPARE(rig.events().size(), 1);
     }
 
     void thePublicPageReportsOneViewPerOpening() {

@@ -17,6 +17,9 @@
 #include "shell/app_url_launcher.h"
 #include "shell/product_links.h"
 #include "shell/toast_overlay.h"
+#include "shell/unopened_address_notice.h"
+#include "shell/app_clipboard_service.h"
+#include "l10n/app_localizations.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -40,6 +43,15 @@ using quillory::test::run;
 Q_DECLARE_METATYPE(quillory::settings::SettingsAboutPageKind)
 
 namespace {
+
+class AboutClipboard final : public quillory::app::AppClipboardService {
+public:
+    QCoro::Task<std::optional<QString>> readText() override { co_return std::nullopt; }
+    QCoro::Task<quillory::app::AppClipboardContent> readContent() override {
+        co_return quillory::app::AppClipboardContent{};
+    }
+    QCoro::Task<void> copyText(QString) override { co_return; }
+};
 
 PlatformProfile aboutLinuxProfile() {
     PlatformProfile profile;
@@ -285,14 +297,51 @@ private Q_SLOTS:
         QVERIFY2(fixture.opened.first().contains(u"?subject=Quillory%20Support"), qPrintable(fixture.opened.first()));
     }
 
-    void aLinkTheLauncherRefusesShowsTheToast() {
+    // A link nothing on the desktop opens is told once, by the launcher's
+    // notice with its "Copy address"; the page adds no notice of its own.
+    void aLinkNothingOpenedIsToldOnce_data() {
+        QTest::addColumn<SettingsAboutPageKind>("kind");
+        QTest::addColumn<QString>("tile");
+        QTest::addColumn<bool>("throws");
+        QTest::newRow("privacy, refused") << SettingsAboutPageKind::Terms << "about-terms-privacy" << false;
+        QTest::newRow("support mail, refused") << SettingsAboutPageKind::Contact << "about-contact-email" << false;
+        QTest::newRow("help centre, opener failed") << SettingsAboutPageKind::Help << "about-help-home" << true;
+        QTest::newRow("script tool, opener failed") << SettingsAboutPageKind::CreativeTools << "about-tool-script" << true;
+    }
+    void aLinkNothingOpenedIsToldOnce() {
+        QFETCH(SettingsAboutPageKind, kind);
+        QFETCH(QString, tile);
+        QFETCH(bool, throws);
+        const quillory::test::ScopedLanguage texts(QStringLiteral("en"));
         AboutPageFixture fixture;
-        fixture.launcherAnswers = false;
-        AppSettingsAboutPage& page = fixture.open(SettingsAboutPageKind::Terms);
-        QTest::mouseClick(page.findChild<QWidget*>(QStringLiteral("about-terms-privacy")), Qt::LeftButton);
-        QTRY_COMPARE(fixture.toastTitles(), QStringList{QStringLiteral("settingsSupportLinkUnavailableTitle")});
+        const auto notice = std::make_shared<const quillory::app::UnopenedAddressNotice>(
+            fixture.services.toasts, std::make_shared<AboutClipboard>());
+        QStringList unopened;
+        fixture.services.urlLauncher = std::make_shared<quillory::app::AppUrlLauncher>(
+            [throws](QUrl) -> QCoro::Task<bool> {
+                if (throws) throw quillory::app::UrlLaunchError(QStringLiteral("no opener"));
+                co_return false;
+            },
+            [&unopened, notice](const QUrl& address) {
+                unopened << address.toString();
+                notice->show(address);
+            });
+        AppSettingsAboutPage& page = fixture.open(kind);
+        QTest::mouseClick(page.findChild<QWidget*>(tile), Qt::LeftButton);
+        QTRY_COMPARE(unopened.size(), 1);
+        QTRY_COMPARE(fixture.toastTitles().size(), 1);
+        QVERIFY2(fixture.toastTitles().first().contains(
+                     quillory::app::UnopenedAddressNotice::shownAddress(QUrl(unopened.first()))),
+                 qPrintable(fixture.toastTitles().first()));
+        QVERIFY(!fixture.toastTitles().contains(quillory::l10n::AppLocalizations::of().settingsSupportLinkUnavailableTitle()));
+    }
+
+    void aMissingLinkIsToldByThePage() {
+        AboutPageFixture fixture;
+        fixture.open(SettingsAboutPageKind::Terms);
         run(openSupportLink(QUrl(), *fixture.services.urlLauncher, fixture.services.toasts.get()));
-        QTRY_COMPARE(fixture.toastTitles().size(), 2);
+        QTRY_COMPARE(fixture.toastTitles(), QStringList{QStringLiteral("settingsSupportLinkUnavailableTitle")});
+        QVERIFY(fixture.opened.isEmpty());
     }
 
     void changelogPicksTheInstalledNote_data() {

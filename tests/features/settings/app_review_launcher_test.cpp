@@ -76,7 +76,7 @@ private Q_SLOTS:
         QTest::newRow("cannot open the store: web page")
             << false << QStringList({QStringLiteral("https://")}) << AppReviewOpenResult::browserFallback
             << QStringList({QStringLiteral("https://apps.microsoft.com/detail/9NQUILLORY")});
-        QTest::newRow("web page fails too") << false << QStringList() << AppReviewOpenResult::failed
+        QTest::newRow("web page fails too") << false << QStringList() << AppReviewOpenResult::unopened
                                             << QStringList({QStringLiteral("https://apps.microsoft.com/detail/9NQUILLORY")});
     }
     void windowsAsksTheReviewComponentFirst() {
@@ -122,7 +122,7 @@ private Q_SLOTS:
             << AppReviewOpenResult::browserFallback
             << QStringList({market, QStringLiteral("https://play.google.com/store/apps/details?id=app.quillory.writer")});
         QTest::newRow("huawei store app first") << "com.huawei.appmarket" << QStringList()
-                                                << AppReviewOpenResult::failed
+                                                << AppReviewOpenResult::unopened
                                                 << QStringList({QStringLiteral("appmarket://details?id=app.quillory.writer"),
                                                                 market, home});
     }

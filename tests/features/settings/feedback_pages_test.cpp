@@ -538,6 +538,11 @@ private Q_SLOTS:
         buttonIn(*section, QStringLiteral("settings-feedback-reward-open-store"))->click();
         QTRY_COMPARE(rig.launcher->opens, 2);
         QCOMPARE(rig.toastTitles().size(), 1);
+        // The desktop's launcher has told of the page it could not open: no second notice.
+        rig.launcher->result = AppReviewOpenResult::unopened;
+        buttonIn(*section, QStringLiteral("settings-feedback-reward-open-store"))->click();
+        QTRY_COMPARE(rig.launcher->opens, 3);
+        QCOMPARE(rig.toastTitles().size(), 1);
     }
 
     void screenshots_data() {

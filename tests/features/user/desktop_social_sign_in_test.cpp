@@ -388,12 +388,7 @@ private Q_SLOTS:
     void endsWhenTheBrowserCannotOpen() {
         Attempt attempt;
         attempt.browser.refuse = true;
-        try {
-            run(attempt.launch(QStringLiteral("qq")));
-            QFAIL("no failure");
-        } catch (const StateError& error) {
-            QCOMPARE(error.message(), QStringLiteral("无法打开系统浏览器完成授权。"));
-        }
+        QVERIFY_THROWS_EXCEPTION(UserAuthBrowserUnopenedError, run(attempt.launch(QStringLiteral("qq"))));
         QTRY_VERIFY(portIsFree(attempt.browser.port()));
     }
 

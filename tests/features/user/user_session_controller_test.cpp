@@ -590,6 +590,24 @@ private Q_SLOTS:
         QVERIFY(session.controller->isAuthenticated());
     }
 
+    // A browser sign-in whose page nothing opened ends as a guest without a
+    // word of its own: the launcher's notice has told the user. Other failures keep theirs.
+    void aBrowserSignInNothingOpenedAddsNoNotice_data() {
+        QTest::addColumn<bool>("unopened");
+        QTest::newRow("no browser opened") << true;
+        QTest::newRow("another failure") << false;
+    }
+    void aBrowserSignInNothingOpenedAddsNoNotice() {
+        QFETCH(bool, unopened);
+        Session session;
+        session.repository->actionError = unopened ? std::make_exception_ptr(UserAuthBrowserUnopenedError())
+                                                   : std::make_exception_ptr(StateError(QStringLiteral("callback refused")));
+        session.make();
+        QVERIFY(!quillory::test::run(session.controller->signInWithDesktopSocial(QStringLiteral("google"))));
+        QVERIFY(session.repository->calls.contains(QStringLiteral("desktopSocial:google")));
+        QCOMPARE(session.controller->state().errorMessage.has_value(), !unopened);
+    }
+
     void legacyLinkNeedsAnAccount() {
         Session session;
         session.make();

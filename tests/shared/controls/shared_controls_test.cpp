@@ -137,7 +137,7 @@ private Q_SLOTS:
         bar->addWidget(new AppBarSearchField(QStringLiteral("Search works"), &form), 1);
         auto launcher = std::make_shared<app::AppUrlLauncher>([](const QUrl&) { return true; });
         bar->addWidget(new AppHelpIconButton(AppHelpArticle::Submission, QUrl(QStringLiteral("https://www.example.com")),
-                                             QStringLiteral("Help"), QString(), {launcher, nullptr}, &form));
+                                             QStringLiteral("Help"), {launcher}, &form));
         layout->addLayout(bar);
         layout->addStretch();
         layout->addWidget(new AppPrimaryActionButton(QStringLiteral("Continue"), [] {}, 50, &form));
@@ -414,59 +414,52 @@ private Q_SLOTS:
         QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
     }
 
+    // One attempt, as the desktop's in-app view is the browser; when it fails
+    // the launcher's notice is the only one shown.
     void helpButton_data() {
         QTest::addColumn<QLocale>("locale");
-        QTest::addColumn<QStringList>("answers");  // the opener's answers, in turn
-        QTest::addColumn<QStringList>("opened");
-        QTest::addColumn<bool>("snackBar");
+        QTest::addColumn<QString>("answer");  // the opener's answer
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("notices");
         const QString english = QStringLiteral("https://www.example.com/help/en/tools/ai-analysis.html");
         const QString standard = QStringLiteral("https://www.example.com/help/tools/ai-analysis.html");
-        QTest::newRow("in-app view") << QLocale(QLocale::English) << QStringList{QStringLiteral("yes")}
-                                     << QStringList{english} << false;
-        QTest::newRow("external after the view") << QLocale(QLocale::Chinese) << QStringList{QStringLiteral("no"), QStringLiteral("yes")}
-                                                 << QStringList{standard, standard} << false;
-        QTest::newRow("errors count as not opened")
-            << QLocale(QLocale::English) << QStringList{QStringLiteral("throw"), QStringLiteral("throw")}
-            << QStringList{english, english} << true;
-        QTest::newRow("neither opens") << QLocale(QLocale::Chinese) << QStringList{QStringLiteral("no"), QStringLiteral("no")}
-                                       << QStringList{standard, standard} << true;
+        QTest::newRow("in-app view") << QLocale(QLocale::English) << "yes" << english << 0;
+        QTest::newRow("in-app view, Chinese") << QLocale(QLocale::Chinese) << "yes" << standard << 0;
+        QTest::newRow("errors count as not opened") << QLocale(QLocale::English) << "throw" << english << 1;
+        QTest::newRow("nothing opens") << QLocale(QLocale::Chinese) << "no" << standard << 1;
     }
 
     void helpButton() {
         QFETCH(QLocale, locale);
-        QFETCH(QStringList, answers);
-        QFETCH(QStringList, opened);
-        QFETCH(bool, snackBar);
+        QFETCH(QString, answer);
+        QFETCH(QString, address);
+        QFETCH(int, notices);
         QLocale::setDefault(locale);
         QWidget window;
         window.resize(400, 300);
         QStringList asked;
-        auto launcher = std::make_shared<app::AppUrlLauncher>([&](const QUrl& url) {
-            asked << url.toString();
-            const QString answer = answers.value(asked.size() - 1);
-            if (answer == u"throw") {
-                throw app::UrlLaunchError(QStringLiteral("refused"));
-            }
-            return answer == u"yes";
-        });
         auto toast = std::make_shared<app::AppToastService>([&window] { return &window; },
                                                             [](QObject*, std::chrono::milliseconds, std::function<void()>) {});
+        auto launcher = std::make_shared<app::AppUrlLauncher>(
+            [&asked, answer](QUrl url) -> QCoro::Task<bool> {
+                asked << url.toString();
+                if (answer == u"throw") throw app::UrlLaunchError(QStringLiteral("refused"));
+                co_return answer == u"yes";
+            },
+            [toast](const QUrl&) { toast->showWithAction(QStringLiteral("Unopened"), QStringLiteral("Copy address"), [] {}); });
         auto* button = new AppHelpIconButton(AppHelpArticle::AiAnalysis, QUrl(QStringLiteral("https://www.example.com")),
-                                             QStringLiteral("Help"), QStringLiteral("Link unavailable"),
-                                             {launcher, toast}, &window);
+                                             QStringLiteral("Help"), {launcher}, &window);
         QCOMPARE(button->toolTip(), QStringLiteral("Help"));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(test::run(button->openArticle()), !snackBar);
-        QCOMPARE(asked, opened);
+        QCOMPARE(test::run(button->openArticle()), notices == 0);
+        QCOMPARE(asked, QStringList{address});
         const QList<app::ToastCard*> cards = window.findChildren<app::ToastCard*>();
-        QCOMPARE(cards.size(), snackBar ? 1 : 0);
-        if (snackBar) {
+        QCOMPARE(cards.size(), notices);
+        if (notices > 0) {
             QStringList texts;
-            for (const QLabel* label : cards.first()->findChildren<QLabel*>()) {
-                texts << label->text();
-            }
-            QVERIFY2(texts.contains(QStringLiteral("Link unavailable")), qPrintable(texts.join(u'|')));
+            for (const QLabel* label : cards.first()->findChildren<QLabel*>()) texts << label->text();
+            QVERIFY2(texts.contains(QStringLiteral("Unopened")), qPrintable(texts.join(u'|')));
         }
     }
 };

@@ -48,7 +48,7 @@ QWidget* buildLibraryAiInboxRoutePage(const AppRouteBuildContext& context) {
     const std::shared_ptr<ProductLinks> links = registry.find<ProductLinks>();
     inputs.webHost = links ? links->webSite : ProductLinks::standard().webSite;
     std::shared_ptr<const AppUrlLauncher> launcher = registry.find<AppUrlLauncher>();
-    inputs.help = {launcher ? launcher : std::make_shared<const AppUrlLauncher>(), toasts};
+    inputs.help = {launcher ? launcher : std::make_shared<const AppUrlLauncher>()};
     auto* built = new ai::AiInboxPage(std::move(inputs), context.parent);
     *page = built;
     return built;

@@ -130,7 +130,7 @@ QWidget* buildSubmitWorkRoute(const AppRouteBuildContext& context) {
     const std::shared_ptr<ProductLinks> links = registry.find<ProductLinks>();
     services.webHost = links ? links->webSite : ProductLinks::standard().webSite;
     std::shared_ptr<const AppUrlLauncher> launcher = registry.find<AppUrlLauncher>();
-    services.help = {launcher ? launcher : std::make_shared<const AppUrlLauncher>(), toast};
+    services.help = {launcher ? launcher : std::make_shared<const AppUrlLauncher>()};
     auto* built = new submission::SubmitWorkPage(std::move(services), arguments.workId,
                                                  embedded ? std::nullopt : arguments.communityId, embedded,
                                                  context.parent);

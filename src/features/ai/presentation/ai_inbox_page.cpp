@@ -165,9 +165,7 @@ QWidget* AiInboxPage::buildAppBar() {
     selectButton_ = iconButton(appearance::AppIconRole::checklist, QString(), "ai-inbox-select", bar);
     layout->addWidget(selectButton_);
     auto* help = new controls::AppHelpIconButton(controls::AppHelpArticle::AiAnalysis, inputs_.webHost,
-                                                 l10n::textOf(QStringLiteral("helpOpenArticle")),
-                                                 l10n::textOf(QStringLiteral("settingsSupportLinkUnavailableTitle")),
-                                                 inputs_.help, bar);
+                                                 l10n::textOf(QStringLiteral("helpOpenArticle")), inputs_.help, bar);
     help->setObjectName(QStringLiteral("ai-inbox-help"));
     layout->addWidget(help);
     return bar;

@@ -290,10 +290,10 @@ QCoro::Task<void> CallDetailPage::runOpenOriginal() {
         Q_EMIT settled();
         co_return;
     }
+    // When nothing opens it, the launcher's notice offers the address to copy.
     QCoro::Task<bool> launching = services_.launcher->launchExternal(*address);
-    const bool opened = co_await launching;
+    co_await launching;
     if (self.isNull()) co_return;
-    if (!opened) services_.page.snack(texts.callDetailOpenLinkFailed());
     Q_EMIT settled();
 }
 

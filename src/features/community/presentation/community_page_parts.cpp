@@ -1,7 +1,6 @@
 #include "features/community/presentation/community_page_parts.h"
 
 #include "features/social_core/domain/social_error_presenter.h"
-#include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
@@ -40,8 +39,6 @@ QString communityRoleLabel(const QString& role) {
     if (role == u"editor") return texts.communityRoleEditor();
     return texts.communityRoleMember();
 }
-
-bool communityLanguageIsZh() { return l10n::AppLanguage::current().language == u"zh"; }
 
 QLabel* communityIconLabel(appearance::AppIconRole role, QColor colour, int side) {
     if (!colour.isValid()) {

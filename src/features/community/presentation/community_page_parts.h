@@ -117,9 +117,6 @@ private:
 // A member role's shown name: owner, editor, else member.
 QString communityRoleLabel(const QString& role);
 
-// The language code is exactly "zh".
-bool communityLanguageIsZh();
-
 // An icon of side pixels in colour (the primary colour when invalid).
 QLabel* communityIconLabel(appearance::AppIconRole role, QColor colour = {}, int side = 20);
 // A label of plain text in a text role, wrapping.

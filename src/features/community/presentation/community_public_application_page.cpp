@@ -3,6 +3,7 @@
 #include "core/uncaught_failure.h"
 #include "features/social_core/domain/social_error_presenter.h"
 #include "features/community/data/community_repository.h"
+#include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/app_chips.h"
@@ -25,10 +26,7 @@ namespace {
 
 using appearance::AppIconRole;
 
-// Chinese only for the language code exactly "zh".
-QString applicationPair(const char* inChinese, const char* inEnglish) {
-    return QString::fromUtf8(communityLanguageIsZh() ? inChinese : inEnglish);
-}
+l10n::AppLocalizations applicationTexts() { return l10n::AppLocalizations::of(); }
 
 bool applicationFlag(const json::Json& object, const char* name) {
     const json::Json* member = json::presentMember(object, name);
@@ -73,7 +71,7 @@ CommunityPublicApplicationPage::CommunityPublicApplicationPage(CommunityPublicAp
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new CommunityAppBar(applicationPair("申请公开书院", "Public academy application"),
+    column->addWidget(new CommunityAppBar(applicationTexts().communityPublicApplicationTitle(),
                                           services_.page.navigator));
     stack_ = new QStackedWidget;
     busyView_ = new QWidget;
@@ -87,7 +85,7 @@ CommunityPublicApplicationPage::CommunityPublicApplicationPage(CommunityPublicAp
     errorText_ = communityTextLabel(QString(), "bodyMedium", QStringLiteral("community-public-application-error-text"));
     errorText_->setAlignment(Qt::AlignCenter);
     errorColumn->addWidget(errorText_);
-    auto* retry = new QPushButton(applicationPair("重试", "Retry"));
+    auto* retry = new QPushButton(applicationTexts().communityPublicApplicationRetry());
     retry->setObjectName(QStringLiteral("community-public-application-retry"));
     retry->setFlat(true);
     connect(retry, &QPushButton::clicked, this, &CommunityPublicApplicationPage::reload);
@@ -119,10 +117,11 @@ QString CommunityPublicApplicationPage::shownState() const {
 
 QString CommunityPublicApplicationPage::requirementTitle(const json::Json& requirement) {
     const QString key = applicationText(requirement, "key");
-    if (key == u"members") return applicationPair("成员超过100人", "More than 100 members");
-    if (key == u"works") return applicationPair("上架作品超过50部", "More than 50 listed works");
-    if (key == u"stewards") return applicationPair("至少2名在任执事", "At least 2 active stewards");
-    if (key == u"age") return applicationPair("书院成立满7天", "Academy at least 7 days old");
+    const l10n::AppLocalizations texts = applicationTexts();
+    if (key == u"members") return texts.communityPublicApplicationRequirementMembers();
+    if (key == u"works") return texts.communityPublicApplicationRequirementWorks();
+    if (key == u"stewards") return texts.communityPublicApplicationRequirementStewards();
+    if (key == u"age") return texts.communityPublicApplicationRequirementAge();
     return applicationText(requirement, "label");
 }
 
@@ -171,8 +170,9 @@ QCoro::Task<void> CommunityPublicApplicationPage::runSetPublic(bool wanted) {
         if (!self) co_return;
         data_ = answer;
         if (services_.page.snack) {
-            services_.page.snack(wanted ? applicationPair("申请成功，书院已显示在书院首页", "Published to academy discovery")
-                                        : applicationPair("已关闭公开展示", "Removed from public discovery"));
+            const l10n::AppLocalizations texts = applicationTexts();
+            services_.page.snack(wanted ? texts.communityPublicApplicationPublished()
+                                        : texts.communityPublicApplicationUnpublished());
         }
     } catch (...) {
         if (!self) co_return;
@@ -215,8 +215,9 @@ QCoro::Task<void> CommunityPublicApplicationPage::runJoinMode(QString mode, QStr
         if (!self) co_return;
         data_ = answer;
         if (services_.page.snack) {
-            services_.page.snack(mode == u"review" ? applicationPair("加入方式已改为需审核", "Joining now requires review")
-                                                   : applicationPair("加入方式已改为自由加入", "Anyone can now join directly"));
+            const l10n::AppLocalizations texts = applicationTexts();
+            services_.page.snack(mode == u"review" ? texts.communityPublicApplicationJoinReview()
+                                                   : texts.communityPublicApplicationJoinOpen());
         }
     } catch (...) {
         if (!self) co_return;
@@ -244,14 +245,11 @@ QWidget* CommunityPublicApplicationPage::modeSelector() {
     row->setObjectName(QStringLiteral("community-public-application-modes"));
     auto* group = new QButtonGroup(row);
     group->setExclusive(true);
-    const struct {
-        const char* value;
-        const char* zh;
-        const char* en;
-    } modes[] = {{"open", "自由加入", "Open"}, {"review", "需审核", "Review"}};
-    for (const auto& choice : modes) {
-        auto* chip = new controls::AppChip(controls::AppChipKind::Choice, applicationPair(choice.zh, choice.en));
-        const QString value = QString::fromLatin1(choice.value);
+    const l10n::AppLocalizations texts = applicationTexts();
+    const std::pair<QString, QString> modes[] = {{QStringLiteral("open"), texts.communityPublicApplicationModeOpen()},
+                                                 {QStringLiteral("review"), texts.communityPublicApplicationModeReview()}};
+    for (const auto& [value, label] : modes) {
+        auto* chip = new controls::AppChip(controls::AppChipKind::Choice, label);
         chip->setObjectName(QStringLiteral("community-public-application-mode-") + value);
         chip->setChecked(joinMode_ == value);
         chip->setEnabled(!busy_);
@@ -267,6 +265,7 @@ void CommunityPublicApplicationPage::buildContent() {
     const json::Json& data = *data_;
     const bool listed = isPublic();
     const bool eligible = isEligible();
+    const l10n::AppLocalizations texts = applicationTexts();
     auto* holder = new QWidget;
     holder->setProperty("appRole", QStringLiteral("page"));
     auto* list = new QVBoxLayout(holder);
@@ -282,9 +281,8 @@ void CommunityPublicApplicationPage::buildContent() {
     toggle->setEnabled(!busy_ && (listed || eligible));
     connect(toggle, &QAbstractButton::toggled, this, [this](bool on) { setPublic(on); });
     publicColumn->addWidget(applicationRow(
-        AppIconRole::globe, applicationPair("公开书院", "Public academy"),
-        listed ? applicationPair("已公开，展示在书院首页；加入方式见下方", "Listed in discovery; join mode is set below")
-               : applicationPair("默认关闭，满足全部条件即可申请", "Private by default; meet every condition to apply"),
+        AppIconRole::globe, texts.communityPublicApplicationPublicTitle(),
+        listed ? texts.communityPublicApplicationPublicListed() : texts.communityPublicApplicationPublicPrivate(),
         toggle));
     list->addWidget(publicCard);
 
@@ -293,17 +291,14 @@ void CommunityPublicApplicationPage::buildContent() {
     joinColumn->setContentsMargins(16, 12, 16, 12);
     joinColumn->setSpacing(10);
     joinColumn->addWidget(applicationRow(
-        AppIconRole::verifiedUser, applicationPair("加入方式", "Join mode"),
-        listed ? applicationPair("公开书院可选自由加入或需审核", "Public academies are open or review-gated")
-               : applicationPair("私有书院固定邀请制，公开后可选择", "Invite-only while private; choose after publishing"),
+        AppIconRole::verifiedUser, texts.communityPublicApplicationJoinTitle(),
+        listed ? texts.communityPublicApplicationJoinListed() : texts.communityPublicApplicationJoinPrivate(),
         nullptr));
     if (listed) joinColumn->addWidget(modeSelector());
     list->addWidget(joinCard);
 
-    list->addWidget(communityTextLabel(applicationPair("申请条件", "Requirements"), "titleMedium"));
-    list->addWidget(communityMuted(communityTextLabel(
-        applicationPair("以下条件由服务器自动核验，全部达标才能申请公开。", "All requirements are verified by the server."),
-        "bodySmall")));
+    list->addWidget(communityTextLabel(texts.communityPublicApplicationRequirements(), "titleMedium"));
+    list->addWidget(communityMuted(communityTextLabel(texts.communityPublicApplicationRequirementsHint(), "bodySmall")));
     const json::Json* conditions = json::presentMember(data, "conditions");
     if (conditions != nullptr && conditions->is_array()) {
         for (const json::Json& requirement : *conditions) {
@@ -317,25 +312,23 @@ void CommunityPublicApplicationPage::buildContent() {
             met->setChecked(applicationFlag(requirement, "met"));
             met->setEnabled(false);
             line->addWidget(met, 0, Qt::AlignTop);
-            auto* texts = new QVBoxLayout;
-            texts->setSpacing(2);
-            texts->addWidget(communityTextLabel(requirementTitle(requirement), "bodyMedium",
+            auto* lines = new QVBoxLayout;
+            lines->setSpacing(2);
+            lines->addWidget(communityTextLabel(requirementTitle(requirement), "bodyMedium",
                                                 QStringLiteral("community-public-application-requirement-title")));
-            const QString current = applicationText(requirement, "current");
-            const QString required = applicationText(requirement, "required");
-            texts->addWidget(communityMuted(communityTextLabel(
-                communityLanguageIsZh() ? QStringLiteral("当前：") + current + QStringLiteral(" / 要求：") + required
-                                        : QStringLiteral("Current: ") + current + QStringLiteral(" / required: ") + required,
+            lines->addWidget(communityMuted(communityTextLabel(
+                texts.communityPublicApplicationProgress(applicationText(requirement, "current"),
+                                                         applicationText(requirement, "required")),
                 "bodySmall", QStringLiteral("community-public-application-progress"))));
-            line->addLayout(texts, 1);
+            line->addLayout(lines, 1);
             list->addWidget(card);
         }
     }
     if (!listed) {
         list->addWidget(modeSelector());
         auto* apply = new QPushButton(appearance::AppIcon::icon(AppIconRole::globe),
-                                      busy_ ? applicationPair("提交中…", "Submitting…")
-                                            : applicationPair("申请公开", "Apply to publish"));
+                                      busy_ ? texts.communityPublicApplicationSubmitting()
+                                            : texts.communityPublicApplicationApply());
         apply->setObjectName(QStringLiteral("community-public-application-apply"));
         apply->setProperty("appRole", QStringLiteral("filled"));
         apply->setEnabled(eligible && !busy_);
@@ -343,7 +336,7 @@ void CommunityPublicApplicationPage::buildContent() {
         list->addWidget(apply);
         if (!eligible) {
             list->addWidget(communityMuted(communityTextLabel(
-                applicationPair("请先完成未达标的条件。", "Complete the unchecked requirements first."), "bodySmall",
+                texts.communityPublicApplicationUnmet(), "bodySmall",
                 QStringLiteral("community-public-application-unmet"))));
         }
     }

@@ -316,20 +316,14 @@ void CommunityPublicCooperationPage::showState() {
 }
 
 QString CommunityPublicCooperationPage::policySentence(const CommunityCooperationData& data) {
-    const bool chinese = communityLanguageIsZh();
-    const auto pick = [chinese](const char* inChinese, const char* inEnglish) {
-        return QString::fromUtf8(chinese ? inChinese : inEnglish);
-    };
-    if (!data.copyVersion.startsWith(u"academy-cooperation-")) {
-        return pick("具体分成比例以当前公布的书院收益政策为准。",
-                    "Revenue shares are subject to the current published academy policy.");
-    }
+    if (!data.copyVersion.startsWith(u"academy-cooperation-")) return publicText("communityPublicCooperationPolicyUnpublished");
     const CommunitySettlementPolicy& policy = data.settlementPolicy;
-    return pick("书院收益池：", "Academy pool: ") + communityPercent(policy.communityShareRate) +
-           pick("；院长分成：", "; dean: ") + communityPercent(policy.ownerShareRate * policy.communityShareRate) +
-           pick("；导师每席：", "; each mentor: ") + communityPercent(policy.communityShareRate * policy.mentorSeatRate) +
-           pick("（最多", " (up to ") + QString::number(policy.maxMentors) + pick("席）；合格掌院：", "); eligible master: ") +
-           communityPercent(policy.masterShareRate) + pick("。", ".");
+    return publicText("communityPublicCooperationPolicy",
+                      {{QStringLiteral("pool"), communityPercent(policy.communityShareRate)},
+                       {QStringLiteral("dean"), communityPercent(policy.ownerShareRate * policy.communityShareRate)},
+                       {QStringLiteral("mentor"), communityPercent(policy.communityShareRate * policy.mentorSeatRate)},
+                       {QStringLiteral("mentors"), QString::number(policy.maxMentors)},
+                       {QStringLiteral("master"), communityPercent(policy.masterShareRate)}});
 }
 
 void CommunityPublicCooperationPage::buildContent() {

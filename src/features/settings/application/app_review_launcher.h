@@ -10,7 +10,8 @@ namespace quillory::settings {
 enum class AppReviewOpenResult {
     storeListing,     // a store application or the system's review component took it
     browserFallback,  // a web page opened instead
-    failed,           // nothing opened
+    unopened,         // the link reached the desktop, which opened nothing and said so
+    failed,           // nothing opened and nothing was said
 };
 
 class AppReviewLauncher {

@@ -41,6 +41,7 @@ QString PlatformAppReviewLauncher::webPage() const {
 }
 
 QCoro::Task<AppReviewOpenResult> PlatformAppReviewLauncher::openInBrowser(QString link) {
+    if (!app::AppUrlLauncher::parseLink(link)) co_return AppReviewOpenResult::failed;
     QCoro::Task<bool> opening = urls_->launchInAppBrowserView(std::move(link));
     bool opened = false;
     try {
@@ -48,7 +49,7 @@ QCoro::Task<AppReviewOpenResult> PlatformAppReviewLauncher::openInBrowser(QStrin
     } catch (const std::exception&) {
         opened = false;
     }
-    co_return opened ? AppReviewOpenResult::browserFallback : AppReviewOpenResult::failed;
+    co_return opened ? AppReviewOpenResult::browserFallback : AppReviewOpenResult::unopened;
 }
 
 QCoro::Task<AppReviewOpenResult> PlatformAppReviewLauncher::openOnAndroid() {

@@ -55,17 +55,17 @@ QUrl scriptToolUrl(const app::ProductLinks& links, const QString& languageCode) 
 
 QCoro::Task<void> openSupportLink(QUrl address, const app::AppUrlLauncher& launcher,
                                   const app::AppToastService* toasts) {
-    bool opened = false;
-    if (address.isValid() && !address.isEmpty()) {
-        const QString scheme = address.scheme();
-        const QString text = address.toString(QUrl::FullyEncoded);
-        const bool web = scheme.isEmpty() || scheme == u"http" || scheme == u"https";
-        QCoro::Task<bool> launching = web ? launcher.launchInAppBrowserView(text) : launcher.launchExternal(text);
-        opened = co_await launching;
+    const QString text = address.toString(QUrl::FullyEncoded);
+    // A link the desktop takes is the launcher's to report when nothing opens it;
+    // the page speaks only of a link it has not got.
+    if (!address.isValid() || address.isEmpty() || !app::AppUrlLauncher::parseLink(text)) {
+        if (toasts != nullptr) toasts->showError(l10n::AppLocalizations::of().settingsSupportLinkUnavailableTitle());
+        co_return;
     }
-    if (!opened && toasts != nullptr) {
-        toasts->showError(l10n::AppLocalizations::of().settingsSupportLinkUnavailableTitle());
-    }
+    const QString scheme = address.scheme();
+    const bool web = scheme == u"http" || scheme == u"https";
+    QCoro::Task<bool> launching = web ? launcher.launchInAppBrowserView(text) : launcher.launchExternal(text);
+    co_await launching;
 }
 
 }  // namespace quillory::settings

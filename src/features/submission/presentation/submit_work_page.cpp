@@ -169,8 +169,7 @@ SubmitWorkPage::SubmitWorkPage(SubmitWorkServices services, QString workId, std:
         }
         row->addWidget(plainLabel(texts.communitySubmitPageTitle(), QStringLiteral("submit-work-title"), "titleLarge"), 1);
         auto* help = new controls::AppHelpIconButton(controls::AppHelpArticle::Submission, services_.webHost,
-                                                     texts.helpOpenArticle(),
-                                                     texts.settingsSupportLinkUnavailableTitle(), services_.help);
+                                                     texts.helpOpenArticle(), services_.help);
         help->setObjectName(QStringLiteral("submit-work-help"));
         row->addWidget(help);
         column->addWidget(bar);

@@ -735,11 +735,17 @@ QCoro::Task<bool> UserSessionController::completeSignIn(QCoro::Task<UserSessionS
         }
         setState(std::move(signedIn));
         co_return true;
+    } catch (const UserAuthBrowserUnopenedError&) {
+        // Told once already, by the launcher's notice.
     } catch (...) {
         failure = normalizeErrorMessage(std::current_exception());
     }
     if (generation_ == started) {
-        co_await fallbackToGuest(*failure);
+        if (failure) {
+            co_await fallbackToGuest(*failure);
+        } else {
+            co_await fallbackToGuestSilently();
+        }
     }
     co_return false;
 }

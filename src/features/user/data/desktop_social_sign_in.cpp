@@ -114,9 +114,7 @@ QCoro::Task<DesktopSocialCode> launchDesktopSocialCode(DesktopSocialSignInServic
     try {
         QCoro::Task<bool> opening = services.launcher->launchExternal(start.toString(QUrl::FullyEncoded));
         const bool opened = co_await opening;
-        if (!opened) {
-            throw StateError(QStringLiteral("无法打开系统浏览器完成授权。"));
-        }
+        if (!opened) throw UserAuthBrowserUnopenedError();
         services.attemptTimer->singleShot(services.waitLimit, listener.get(), [attempt] {
             attempt->done.finish(std::make_exception_ptr(
                 UserAuthTimeoutError(QStringLiteral("The browser sign-in was not completed in time."))));

@@ -43,6 +43,14 @@ public:
     explicit UserAuthTimeoutError(QString message) : AppError(QStringLiteral("timeout"), std::move(message)) {}
 };
 
+// Nothing on the desktop opened the browser sign-in's page. The launcher has
+// told the user already, with the address to copy; the sign-in adds no word.
+class UserAuthBrowserUnopenedError : public AppError {
+public:
+    UserAuthBrowserUnopenedError()
+        : AppError(QStringLiteral("browser_unopened"), QStringLiteral("No browser opened the sign-in page.")) {}
+};
+
 // Someone signed in or out while the request ran: its result belongs to no
 // session now and was dropped.
 class UserSessionOvertakenError : public AppError {
