@@ -6,6 +6,7 @@
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
 #include "features/reader/domain/reader_style_document.h"
+#include "features/reader/domain/stored_reader_annotation.h"
 
 #include <algorithm>
 
@@ -192,12 +193,11 @@ QCoro::Task<std::vector<ReaderAnnotationSnapshot>> DatabaseReaderLocalStateRepos
         QStringLiteral("WHERE work_id = ? ORDER BY updated_at DESC, rowid DESC"), database::sqlArgs(workId));
     std::vector<ReaderAnnotationSnapshot> annotations;
     annotations.reserve(rows.size());
+    json::Utf8Buffer utf8;
+    json::RecentTexts texts;
     for (const database::ReaderAnnotationRow& row : rows) {
-        const std::optional<json::Json> value = json::parse(row.annotationJson);
-        if (!value) {
-            continue;
-        }
-        if (std::optional<ReaderAnnotationSnapshot> annotation = readerAnnotationFromJson(*value, workId)) {
+        if (std::optional<ReaderAnnotationSnapshot> annotation =
+                readStoredReaderAnnotation(row.annotationJson, workId, utf8, texts)) {
             annotations.push_back(std::move(*annotation));
         }
     }
