@@ -307,10 +307,13 @@ void sortReaderBookmarksNewestFirst(std::vector<ReaderBookmarkSnapshot>& bookmar
 }
 
 void sortReaderAnnotationsNewestFirst(std::vector<ReaderAnnotationSnapshot>& annotations) {
-    std::stable_sort(annotations.begin(), annotations.end(),
-                     [](const ReaderAnnotationSnapshot& a, const ReaderAnnotationSnapshot& b) {
-                         return a.updatedAt > b.updatedAt;
-                     });
+    const auto newer = [](const ReaderAnnotationSnapshot& a, const ReaderAnnotationSnapshot& b) {
+        return a.updatedAt > b.updatedAt;
+    };
+    // Stored rows come in this order already; moving thousands of them again costs.
+    if (!std::is_sorted(annotations.begin(), annotations.end(), newer)) {
+        std::stable_sort(annotations.begin(), annotations.end(), newer);
+    }
 }
 
 }  // namespace quillory::reader
