@@ -60,12 +60,17 @@ QCoro::Task<QList<comments::CommentEntry>> LocalReaderAnnotationCommentRepositor
         store_->loadAnnotations(annotatedWorkId(target));
     const std::vector<ReaderAnnotationSnapshot> annotations = co_await loading;
     QList<comments::CommentEntry> entries;
+    entries.reserve(qsizetype(annotations.size()));
     for (const ReaderAnnotationSnapshot& annotation : annotations) {
         if (annotationIsListed(target, annotation)) entries.append(commentFor(annotation));
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const comments::CommentEntry& a, const comments::CommentEntry& b) {
+    const auto newer = [](const comments::CommentEntry& a, const comments::CommentEntry& b) {
         return a.createdAt > b.createdAt;
-    });
+    };
+    // Annotations not edited since come newest first already.
+    if (!std::is_sorted(entries.begin(), entries.end(), newer)) {
+        std::stable_sort(entries.begin(), entries.end(), newer);
+    }
     co_return entries;
 }
 

@@ -6,6 +6,7 @@
 #include "data/database/app_database.h"
 #include "data/database/tables.h"
 #include "features/reader/domain/reader_style_document.h"
+#include "features/reader/domain/stored_reader_annotation.h"
 
 #include <algorithm>
 
@@ -187,17 +188,24 @@ QCoro::Task<void> DatabaseReaderLocalStateRepository::removeBookmark(QString boo
 
 QCoro::Task<std::vector<ReaderAnnotationSnapshot>> DatabaseReaderLocalStateRepository::loadAnnotations(
     QString workId) {
+    // Only the stored form is read: the other columns repeat what it holds.
     // Among equal update times the row written last comes first, as an upsert put it.
-    const std::vector<database::ReaderAnnotationRow> rows = co_await db_->selectRows<database::ReaderAnnotationRow>(
-        QStringLiteral("WHERE work_id = ? ORDER BY updated_at DESC, rowid DESC"), database::sqlArgs(workId));
+    QCoro::Task<database::SqlResult> selecting =
+        db_->select(QStringLiteral("SELECT annotation_json FROM reader_annotations WHERE work_id = ? "
+                                   "ORDER BY updated_at DESC, rowid DESC"),
+                    database::sqlArgs(workId));
+    const database::SqlResult rows = co_await selecting;
     std::vector<ReaderAnnotationSnapshot> annotations;
-    annotations.reserve(rows.size());
-    for (const database::ReaderAnnotationRow& row : rows) {
-        const std::optional<json::Json> value = json::parse(row.annotationJson);
-        if (!value) {
+    annotations.reserve(rows.rows.size());
+    json::Utf8Buffer utf8;
+    json::RecentTexts texts;
+    for (const database::SqlRow& row : rows.rows) {
+        const QString* stored = std::get_if<QString>(&row.front());
+        if (stored == nullptr) {
             continue;
         }
-        if (std::optional<ReaderAnnotationSnapshot> annotation = readerAnnotationFromJson(*value, workId)) {
+        if (std::optional<ReaderAnnotationSnapshot> annotation =
+                readStoredReaderAnnotation(*stored, workId, utf8, texts)) {
             annotations.push_back(std::move(*annotation));
         }
     }

@@ -94,38 +94,6 @@ std::optional<ReaderBookmarkSnapshot> readerStateBookmark(const Json& element, c
     return bookmark;
 }
 
-std::optional<ReaderAnnotationSnapshot> readerStateAnnotation(const Json& element, const QString& workId) {
-    if (!element.is_object()) {
-        return std::nullopt;
-    }
-    std::optional<QString> id = readerStateRequiredText(element, "id");
-    std::optional<QString> chapterId = readerStateRequiredText(element, "chapterId");
-    std::optional<QString> chapterTitle = readerStateRequiredText(element, "chapterTitle");
-    std::optional<QString> selectedText = readerStateRequiredText(element, "selectedText");
-    std::optional<QString> body = readerStateRequiredText(element, "body");
-    const std::optional<QString> type = readerStateRequiredText(element, "type");
-    const std::optional<qint64> createdAt = readerStateInteger(element, "createdAt");
-    const std::optional<qint64> updatedAt = readerStateInteger(element, "updatedAt");
-    const Json* anchor = readerStateMember(element, "anchor");
-    if (!id || !chapterId || !chapterTitle || !selectedText || !body || !type || !createdAt || !updatedAt ||
-        anchor == nullptr || !anchor->is_object()) {
-        return std::nullopt;
-    }
-    ReaderAnnotationSnapshot annotation;
-    annotation.id = std::move(*id);
-    annotation.workId = workId;
-    annotation.chapterId = std::move(*chapterId);
-    annotation.chapterTitle = std::move(*chapterTitle);
-    annotation.anchor = readerAnchorFromJson(*anchor, annotation.chapterId);
-    annotation.selectedText = std::move(*selectedText);
-    annotation.body = std::move(*body);
-    annotation.type = readerAnnotationTypeByName(*type);
-    annotation.highlightColor = readerStateNullableText(element, "highlightColor");
-    annotation.createdAt = *createdAt;
-    annotation.updatedAt = *updatedAt;
-    return annotation;
-}
-
 }  // namespace
 
 Json ReaderTextLocator::toJson() const {
@@ -234,20 +202,6 @@ Json readerAnchorToJson(const ReaderAnchor& anchor) {
     return object;
 }
 
-ReaderAnchor readerAnchorFromJson(const Json& json, const QString& annotationChapterId) {
-    if (!json.is_object()) {
-        throw ReaderStateDecodeError(QStringLiteral("an anchor is not an object"));
-    }
-    ReaderAnchor anchor;
-    anchor.chapterId = readerStateNullableText(json, "chapterId").value_or(annotationChapterId);
-    anchor.paragraphIndex = readerStateInteger(json, "paragraphIndex").value_or(0);
-    anchor.textOffset = readerStateInteger(json, "textOffset").value_or(0);
-    anchor.selectionStart = readerStateInteger(json, "selectionStart").value_or(anchor.textOffset);
-    anchor.selectionEnd = readerStateInteger(json, "selectionEnd").value_or(anchor.textOffset);
-    anchor.locator = readerStateLocator(json);
-    return anchor;
-}
-
 Json readerProgressToJson(const ReaderProgressSnapshot& progress) {
     Json object = Json::object();
     object["chapterId"] = json::toUtf8(progress.chapterId);
@@ -345,16 +299,6 @@ Json readerAnnotationsToJson(const std::vector<ReaderAnnotationSnapshot>& annota
     return array;
 }
 
-std::optional<ReaderAnnotationSnapshot> readerAnnotationFromJson(const Json& json, const QString& workId) {
-    try {
-        return readerStateAnnotation(json, workId);
-    } catch (const ReaderStateDecodeError&) {
-        return std::nullopt;
-    } catch (const Json::exception&) {
-        return std::nullopt;
-    }
-}
-
 void sortReaderBookmarksNewestFirst(std::vector<ReaderBookmarkSnapshot>& bookmarks) {
     std::stable_sort(bookmarks.begin(), bookmarks.end(),
                      [](const ReaderBookmarkSnapshot& a, const ReaderBookmarkSnapshot& b) {
@@ -363,10 +307,13 @@ void sortReaderBookmarksNewestFirst(std::vector<ReaderBookmarkSnapshot>& bookmar
 }
 
 void sortReaderAnnotationsNewestFirst(std::vector<ReaderAnnotationSnapshot>& annotations) {
-    std::stable_sort(annotations.begin(), annotations.end(),
-                     [](const ReaderAnnotationSnapshot& a, const ReaderAnnotationSnapshot& b) {
-                         return a.updatedAt > b.updatedAt;
-                     });
+    const auto newer = [](const ReaderAnnotationSnapshot& a, const ReaderAnnotationSnapshot& b) {
+        return a.updatedAt > b.updatedAt;
+    };
+    // Stored rows come in this order already; moving thousands of them again costs.
+    if (!std::is_sorted(annotations.begin(), annotations.end(), newer)) {
+        std::stable_sort(annotations.begin(), annotations.end(), newer);
+    }
 }
 
 }  // namespace quillory::reader

@@ -117,9 +117,6 @@ QString remoteStoreReaderStateWorkId(const std::optional<QString>& accountId, co
 // holding another JSON type makes the whole value unreadable; a wrongly typed
 // number falls back (offsets to 0, a locator's version to 1).
 nlohmann::ordered_json readerAnchorToJson(const ReaderAnchor& anchor);
-// A missing or null "chapterId" is the annotation's; missing selection bounds
-// take "textOffset". Throws ReaderStateDecodeError.
-ReaderAnchor readerAnchorFromJson(const nlohmann::ordered_json& json, const QString& annotationChapterId);
 
 nlohmann::ordered_json readerProgressToJson(const ReaderProgressSnapshot& progress);
 // None unless an object with a text "chapterId" and an integer "updatedAt".
@@ -135,9 +132,7 @@ std::vector<ReaderBookmarkSnapshot> readerBookmarksFromJson(const nlohmann::orde
 
 nlohmann::ordered_json readerAnnotationToJson(const ReaderAnnotationSnapshot& annotation);
 nlohmann::ordered_json readerAnnotationsToJson(const std::vector<ReaderAnnotationSnapshot>& annotations);
-// One stored annotation; none when it lacks a required member or does not decode.
-std::optional<ReaderAnnotationSnapshot> readerAnnotationFromJson(const nlohmann::ordered_json& json,
-                                                                 const QString& workId);
+// One stored annotation is read by readStoredReaderAnnotation (stored_reader_annotation.h).
 
 // Stable: entries with equal times keep their order.
 void sortReaderBookmarksNewestFirst(std::vector<ReaderBookmarkSnapshot>& bookmarks);
