@@ -7,6 +7,8 @@
 #include "core/json.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace quillory::test {
 namespace {
@@ -105,13 +107,30 @@ Json cannedJson(const DevelopmentRequest& request) {
     return Json::object();
 }
 
-FakeSocialServer::Reply streamedText(const DevelopmentRequest& request, int) {
+struct AiBillingCharge {
+    int units;
+    double balance;
+};
+
+// The author's feather points: each AI reply charges one and reports what is left,
+// so two runs in a row show two balances. Replies are made on the server's threads.
+class AiPointsAccount {
+public:
+    AiBillingCharge charge() { return {kChargedUnits, double(points_.fetch_sub(kChargedUnits) - kChargedUnits)}; }
+
+private:
+    static constexpr int kChargedUnits = 1;
+    std::atomic<int> points_{int(kDevelopmentBalance)};
+};
+
+FakeSocialServer::Reply streamedText(const DevelopmentRequest& request, AiPointsAccount& points) {
     const QString text = requestedAction(request) == u"nextHint"
                              ? QStringLiteral("1. The rain stopped.\n2. The door opened.\n3. The lamp went out.")
                              : QStringLiteral("The tide came in slowly, and Luo did not look back.");
     QList<QByteArray> events;
     for (const QString& word : text.split(u' ')) events << aigateway::chunkEvent(word + u' ');
-    events << aigateway::doneEvent(QStringLiteral("complete"), aigateway::billing(1, kDevelopmentBalance));
+    const AiBillingCharge charged = points.charge();
+    events << aigateway::doneEvent(QStringLiteral("complete"), aigateway::billing(charged.units, charged.balance));
     return FakeQuilloryServer::eventStream(aigateway::parts(events));
 }
 
@@ -129,9 +148,12 @@ void serveAccountAndAi(FakeSocialServer& server) {
                            {"reward", {{"baseReward", 3}, {"streakReward", 2}, {"totalReward", 5}, {"streakDays", 4}}},
                            {"balanceAfter", kDevelopmentBalance + 5}}));
     server.respond(QStringLiteral("GET"), QStringLiteral("/version"), always({{"version", "0.0.0"}}));
-    server.respond(QStringLiteral("POST"), QStringLiteral("/ai/text/stream"), streamedText);
-    server.respond(QStringLiteral("POST"), QStringLiteral("/ai/text/json"), [](const DevelopmentRequest& request, int) {
-        return aigateway::jsonAnswer(cannedJson(request), aigateway::billing(1, kDevelopmentBalance));
+    const auto points = std::make_shared<AiPointsAccount>();
+    server.respond(QStringLiteral("POST"), QStringLiteral("/ai/text/stream"),
+                   [points](const DevelopmentRequest& request, int) { return streamedText(request, *points); });
+    server.respond(QStringLiteral("POST"), QStringLiteral("/ai/text/json"), [points](const DevelopmentRequest& request, int) {
+        const AiBillingCharge charged = points->charge();
+        return aigateway::jsonAnswer(cannedJson(request), aigateway::billing(charged.units, charged.balance));
     });
 }
 

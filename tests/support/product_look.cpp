@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QHash>
+#include <QList>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -52,6 +53,31 @@ void waitForFiniteAnimations(QWidget& widget) {
             return true;
         },
         5000);
+}
+
+// Where every shown widget of the window stands.
+QList<QRect> shownGeometries(QWidget& window) {
+    QList<QRect> geometries;
+    for (const QWidget* child : window.findChildren<QWidget*>()) {
+        geometries.append(child->isVisibleTo(&window) ? child->geometry() : QRect());
+    }
+    return geometries;
+}
+
+// Delivers posted layouts until a pass moves nothing. One change posts the
+// next: a list just rebuilt is resized by its scroll area, whose range change
+// shows the scroll bar by a queued call, which narrows the list again. A
+// single pass left a picture of the list at its old height, its last part cut.
+void settleLayouts(QWidget& widget) {
+    QWidget& window = *widget.window();
+    constexpr int kMostPasses = 8;
+    QList<QRect> before = shownGeometries(window);
+    for (int pass = 0; pass < kMostPasses; ++pass) {
+        QCoreApplication::sendPostedEvents();
+        QList<QRect> after = shownGeometries(window);
+        if (after == before) return;
+        before = std::move(after);
+    }
 }
 
 double channelLuminance(int value) {
@@ -112,6 +138,7 @@ QImage renderAt(QWidget& widget, qreal devicePixelRatio) {
 
 QString saveProductScreenshot(QWidget& widget, const QString& name) {
     waitForFiniteAnimations(widget);
+    settleLayouts(widget);
     const QString path = screenshotPath(name + QStringLiteral(".png"));
     renderAt(widget, 1).save(path);
     renderAt(widget, 2).save(screenshotPath(name + QStringLiteral("@2x.png")));
@@ -153,7 +180,7 @@ QStringList illegibleButtons(QWidget& root, double minimumRatio) {
     waitForFiniteAnimations(root);
     // A part just built may still wait for its layout or its show: each is
     // placed and shown before a button's text is looked for where it stands.
-    QCoreApplication::sendPostedEvents();
+    settleLayouts(root);
     QStringList problems;
     const QList<QAbstractButton*> buttons = root.findChildren<QAbstractButton*>();
     for (QAbstractButton* button : buttons) {

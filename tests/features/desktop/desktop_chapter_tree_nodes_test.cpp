@@ -151,8 +151,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("english");
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("english") << true << QStringList{"5 chapters", "Preface",    "500 words",
-                                                        "Chapters",   "3 chapters", "Chapter 1 · 1200 words",
-                                                        "Chapter 2",  "Appendix"};
+                                                        "Chapters",   "3 chapters", "Ch. 1 · 1200 words",
+                                                        "Ch. 2",      "Appendix"};
         QTest::newRow("chinese") << false << QStringList{"5 章",    "序",   "500 字",
                                                          "章节",    "3 章", "第 1 章 · 1200 字",
                                                          "第 2 章", "附注"};

@@ -184,6 +184,22 @@ private Q_SLOTS:
         }
     }
 
+    // Two AI runs in a row report two balances: each reply charges its point.
+    void eachAiReplyReportsTheBalanceAfterItsCharge() {
+        Walk walk;
+        ai::BackendAiService service(walk.server.apiBaseUrl(), [token = walk.token()]() -> QCoro::Task<std::optional<QString>> {
+            co_return token;
+        });
+        const QList<ai::ChatMessage> asked{
+            ai::ChatMessage{QStringLiteral("user"), QStringLiteral("Analyse this chapter.\n") + kChapter}};
+        const ai::AiJsonResult first = test::run(service.analyzeJson(asked, QStringLiteral("standard")));
+        const ai::AiJsonResult second = test::run(service.analyzeJson(asked, QStringLiteral("standard")));
+        QVERIFY(first.billing.has_value() && second.billing.has_value());
+        QCOMPARE(first.billing->billedUnits, 1.0);
+        QCOMPARE(second.billing->billedUnits, 1.0);
+        QCOMPARE(second.billing->balance, std::optional<double>(*first.billing->balance - 1));
+    }
+
     void scriptedFaultChangesOnlyItsRoute() {
         Walk walk({*DevelopmentFault::parse(DevelopmentFault::Kind::fail, QStringLiteral("GET /growth/me=503"))});
         try {

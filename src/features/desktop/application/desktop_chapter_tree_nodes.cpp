@@ -75,7 +75,8 @@ DesktopTreeNode desktopTreeChapterNode(const NouvraChapter& chapter, const story
     QStringList parts;
     if (node.chapterNumber.value_or(0) > 0) {
         const QString number = QString::number(*node.chapterNumber);
-        parts.push_back(english ? QStringLiteral("Chapter ") + number
+        // The short English form keeps the detail beside a title in the sidebar's width.
+        parts.push_back(english ? QStringLiteral("Ch. ") + number
                                 : QStringLiteral("第 ") + number + QStringLiteral(" 章"));
     }
     if (chapter.wordCount > 0) {
@@ -121,7 +122,10 @@ std::vector<const RhythmTreeOutlineNode*> desktopTreeChildrenOf(const RhythmTree
 }
 
 bool desktopTreeMatches(const DesktopTreeNode& node, const QString& query) {
-    return node.title.toLower().contains(query) || node.subtitle.toLower().contains(query);
+    if (node.title.toLower().contains(query) || node.subtitle.toLower().contains(query)) return true;
+    // The row shows "Ch. 5"; an author still finds it as "chapter 5".
+    return node.chapterNumber.value_or(0) > 0 &&
+           (QStringLiteral("chapter ") + QString::number(*node.chapterNumber)).contains(query);
 }
 
 void desktopTreeFilterInto(const std::vector<DesktopTreeNode>& nodes, const QString& query,

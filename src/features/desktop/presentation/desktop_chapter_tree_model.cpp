@@ -120,6 +120,20 @@ QSize DesktopChapterTreeDelegate::sizeHint(const QStyleOptionViewItem& option, c
     return {std::max(option.rect.width(), 120), book ? kBookRowHeight : kRowHeight};
 }
 
+int DesktopChapterTreeDelegate::detailWidth(const QString& title, const QFont& titleFont, const QString& detail,
+                                            const QFont& detailFont, int room) {
+    if (detail.isEmpty()) return 0;
+    // Rounded up: elidedText measures in fractions and would cut a text that just fits.
+    const auto widthOf = [](const QString& text, const QFont& font) {
+        return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
+    };
+    // The title keeps the larger share of a narrow row; what a short title
+    // leaves is the detail's too.
+    const int share = std::min(kSubtitleMaxWidth, std::max(0, room * 2 / 5));
+    const int leftByTitle = room - kTreeRowGap - widthOf(title, titleFont);
+    return std::min(widthOf(detail, detailFont), std::max(share, leftByTitle));
+}
+
 void DesktopChapterTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                        const QModelIndex& index) const {
     const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
@@ -175,19 +189,12 @@ void DesktopChapterTreeDelegate::paint(QPainter* painter, const QStyleOptionView
     subtitleFont.setPixelSize(kTreeRowSubtitlePx);
     subtitleFont.setBold(false);
     const QFontMetrics subtitleMetrics(subtitleFont);
-    int subtitleWidth = 0;
-    if (!subtitle.isEmpty()) {
-        // Rounded up: elidedText measures in fractions and would cut a text that just fits.
-        const int natural = static_cast<int>(std::ceil(QFontMetricsF(subtitleFont).horizontalAdvance(subtitle))) + 1;
-        subtitleWidth = std::min(kSubtitleMaxWidth, natural);
-        // The title keeps the larger share of a narrow row.
-        subtitleWidth = std::min(subtitleWidth, std::max(0, (right - x) * 2 / 5));
-    }
-
     QFont titleFont = option.font;
     titleFont.setPixelSize(kTreeRowTitlePx);
     titleFont.setBold(active || book);
     const QFontMetrics titleMetrics(titleFont);
+    const int subtitleWidth =
+        detailWidth(index.data(Qt::DisplayRole).toString(), titleFont, subtitle, subtitleFont, right - x);
     const int titleRight = subtitleWidth > 0 ? right - kTreeRowGap - subtitleWidth : right;
     const QRect titleBox(x, option.rect.top(), std::max(0, titleRight - x), option.rect.height());
     painter->setFont(titleFont);

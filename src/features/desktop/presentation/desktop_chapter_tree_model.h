@@ -78,6 +78,10 @@ public:
     void setEnglish(bool english) { english_ = english; }
     // The "More actions" button of a chapter row drawn in rowRect.
     static QRect moreButtonRect(const QRect& rowRect);
+    // The width a row's detail is drawn in, beside its title, in a room of
+    // the row's text width.
+    static int detailWidth(const QString& title, const QFont& titleFont, const QString& detail, const QFont& detailFont,
+                           int room);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
