@@ -211,14 +211,23 @@ struct KeyedCard {
 template <typename Card, typename Build>
 QList<KeyedCard<Card>> keepOrBuildCards(QList<KeyedCard<Card>> previous, const QList<WorkCardData>& items,
                                         const WorkListOptions& options, const QString& prefix, const Build& build) {
-    QHash<QString, qsizetype> byKey;
-    byKey.reserve(previous.size());
-    for (qsizetype index = 0; index < previous.size(); ++index) {
-        byKey.insert(previous[index].key, index);
-    }
     QList<KeyedCard<Card>> next;
     next.reserve(items.size());
-    for (const WorkCardData& data : items) {
+    // A further page leaves the cards before it as they were: take them over
+    // in order, and look up by key only from the first card that differs.
+    qsizetype kept = 0;
+    while (kept < previous.size() && kept < items.size() && previous[kept].data == items[kept] &&
+           previous[kept].key == cardKey(options, items[kept], prefix)) {
+        KeyedCard<Card>& old = previous[kept];
+        next.append({std::move(old.key), old.data, std::exchange(old.widget, nullptr), old.height});
+        ++kept;
+    }
+    QHash<QString, qsizetype> byKey;
+    byKey.reserve(previous.size() - kept);
+    for (qsizetype index = kept; index < previous.size(); ++index) {
+        byKey.insert(previous[index].key, index);
+    }
+    for (const WorkCardData& data : items.mid(kept)) {
         QString key = cardKey(options, data, prefix);
         Card* widget = nullptr;
         int height = 0;
@@ -752,6 +761,8 @@ SharedWorkCardList::SharedWorkCardList(SharedWorkCardListOptions options, QWidge
 }
 
 void SharedWorkCardList::setItems(QList<WorkCardData> items) {
+    // The same records again leave the cards and the layout around them alone.
+    if (items == items_) return;
     items_ = std::move(items);
     if (!updateInPlace()) {
         rebuild();
