@@ -6,6 +6,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPixmap>
 #include <QTextBoundaryFinder>
 
 namespace quillory::cards {
@@ -41,8 +42,27 @@ void CoverTextFallback::paintEvent(QPaintEvent*) {
     const auto& scheme = cardTheme().scheme();
     const QColor ground = scheme.primaryContainer.isValid() ? scheme.primaryContainer : scheme.primary;
     const QColor ink = scheme.onPrimaryContainer.isValid() ? scheme.onPrimaryContainer : scheme.onPrimary;
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("%1x%2@%3 %4 %5 %6")
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio)
+                            .arg(ground.rgba())
+                            .arg(ink.rgba())
+                            .arg(font().key());
+    // A window repaint and a grab draw the same cover: shape its texts once.
+    if (key != renderedKey_) {
+        rendered_ = QPixmap(size() * ratio);
+        rendered_.setDevicePixelRatio(ratio);
+        rendered_.fill(Qt::transparent);
+        QPainter painter(&rendered_);
+        paintCover(painter, ground, ink);
+        renderedKey_ = key;
+    }
+    QPainter(this).drawPixmap(0, 0, rendered_);
+}
 
-    QPainter painter(this);
+void CoverTextFallback::paintCover(QPainter& painter, const QColor& ground, const QColor& ink) const {
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
     gradient.setColorAt(0, ground);

@@ -3,10 +3,13 @@
 // written top to bottom over the theme's primary container colour.
 
 #include <QFont>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+class QPainter;
 
 namespace quillory::cards {
 
@@ -30,10 +33,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintCover(QPainter& painter, const QColor& ground, const QColor& ink) const;
     QFont authorFont() const;
 
     QStringList titleLines_;
     QString authorLine_;
+    QPixmap rendered_;
+    QString renderedKey_;
 };
 
 }  // namespace quillory::cards

@@ -83,11 +83,15 @@ QStringList ElidedLabel::linesFor(int width) const {
     return lines;
 }
 
-QStringList ElidedLabel::visibleLines() const { return linesFor(width()); }
+QStringList ElidedLabel::visibleLines() const {
+    if (!lines_ || lines_->first != width()) lines_ = std::pair(width(), linesFor(width()));
+    return lines_->second;
+}
 
 void ElidedLabel::forgetMeasures() {
     sizeHint_.reset();
     heightForWidth_.reset();
+    lines_.reset();
 }
 
 void ElidedLabel::changeEvent(QEvent* event) {

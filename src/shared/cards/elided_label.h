@@ -2,6 +2,7 @@
 // A text cut with an ellipsis after a number of lines; one line never wraps.
 // With an action it answers clicks itself, so the card around it does not.
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -44,6 +45,8 @@ private:
     // Layouts ask for the same measures many times; shaping the text once is enough.
     mutable std::optional<QSize> sizeHint_;
     mutable std::optional<std::pair<int, int>> heightForWidth_;
+    // Each paint draws the lines of the current width: cut them once a width.
+    mutable std::optional<std::pair<int, QStringList>> lines_;
     int maxLines_;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
     std::function<void()> onTap_;

@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "l10n/localized_text.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHash>
 #include <QHBoxLayout>
@@ -195,12 +196,14 @@ private:
     int coverHeight_ = 0;
 };
 
-// A card with the key and the record it was built from.
+// A card with the key and the record it was built from. A card let go once
+// far out of view keeps its last height, so the places after it stay put.
 template <typename Card>
 struct KeyedCard {
     QString key;
     WorkCardData data;
     Card* widget = nullptr;
+    int height = 0;
 };
 
 // The cards of items in order: a previous card of the same key and record is
@@ -208,26 +211,37 @@ struct KeyedCard {
 template <typename Card, typename Build>
 QList<KeyedCard<Card>> keepOrBuildCards(QList<KeyedCard<Card>> previous, const QList<WorkCardData>& items,
                                         const WorkListOptions& options, const QString& prefix, const Build& build) {
-    QHash<QString, qsizetype> byKey;
-    byKey.reserve(previous.size());
-    for (qsizetype index = 0; index < previous.size(); ++index) {
-        byKey.insert(previous[index].key, index);
-    }
     QList<KeyedCard<Card>> next;
     next.reserve(items.size());
-    for (const WorkCardData& data : items) {
+    // A further page leaves the cards before it as they were: take them over
+    // in order, and look up by key only from the first card that differs.
+    qsizetype kept = 0;
+    while (kept < previous.size() && kept < items.size() && previous[kept].data == items[kept] &&
+           previous[kept].key == cardKey(options, items[kept], prefix)) {
+        KeyedCard<Card>& old = previous[kept];
+        next.append({std::move(old.key), old.data, std::exchange(old.widget, nullptr), old.height});
+        ++kept;
+    }
+    QHash<QString, qsizetype> byKey;
+    byKey.reserve(previous.size() - kept);
+    for (qsizetype index = kept; index < previous.size(); ++index) {
+        byKey.insert(previous[index].key, index);
+    }
+    for (const WorkCardData& data : items.mid(kept)) {
         QString key = cardKey(options, data, prefix);
         Card* widget = nullptr;
+        int height = 0;
         if (const auto found = byKey.constFind(key); found != byKey.cend()) {
             KeyedCard<Card>& old = previous[*found];
-            if (old.widget != nullptr && old.data == data) {
+            if (old.data == data) {
                 widget = std::exchange(old.widget, nullptr);
+                height = old.height;
             }
         }
         if (widget == nullptr) {
             widget = build(data);
         }
-        next.append({std::move(key), data, widget});
+        next.append({std::move(key), data, widget, height});
     }
     for (const KeyedCard<Card>& old : previous) {
         delete old.widget;
@@ -246,15 +260,21 @@ public:
 protected:
     // Builds the cards whose places meet the rectangle, in this body's coordinates.
     virtual void buildCardsIn(const QRect& wanted) = 0;
+    // Lets go of the built cards whose places lie wholly outside the rectangle.
+    virtual void releaseCardsOutside(const QRect&) {}
     virtual bool hasUnbuiltCards() const = 0;
 
     bool buildsLazily() const { return window()->isVisible(); }
 
+    // Builds within the visible part's height of it and lets go beyond three
+    // window heights, so a scroll back and forth neither builds nor deletes.
     void buildCardsInView() {
-        if (!hasUnbuiltCards() || !isVisible()) return;
+        if (!isVisible()) return;
         const QRect visible = visibleRegion().boundingRect();
         if (visible.isEmpty()) return;
-        buildCardsIn(visible.adjusted(0, -visible.height(), 0, visible.height()));
+        if (hasUnbuiltCards()) buildCardsIn(visible.adjusted(0, -visible.height(), 0, visible.height()));
+        const int reach = 3 * std::max(visible.height(), window()->height());
+        releaseCardsOutside(visible.adjusted(0, -reach, 0, reach));
     }
 
     void showEvent(QShowEvent*) override {
@@ -265,9 +285,7 @@ protected:
     // A scroll moves an ancestor, a window resizes one: either can bring places into view.
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) && hasUnbuiltCards()) {
-            buildCardsInView();
-        }
+        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) buildCardsInView();
         return QWidget::eventFilter(watched, event);
     }
 
@@ -285,6 +303,12 @@ private:
 
     QList<QPointer<QWidget>> watched_;
 };
+
+// The user is on the card: holding its focus or pointing at it.
+bool isInUse(const QWidget* card) {
+    const QWidget* focused = QApplication::focusWidget();
+    return card->underMouse() || (focused != nullptr && card->isAncestorOf(focused));
+}
 
 template <typename Card>
 qsizetype unbuiltCount(const QList<KeyedCard<Card>>& cards) {
@@ -338,6 +362,18 @@ protected:
             --unbuilt_;
             place(card.widget, metrics, index);
             card.widget->show();
+        }
+    }
+
+    void releaseCardsOutside(const QRect& kept) override {
+        const CardGridMetrics metrics = metricsFor(width());
+        for (int index = 0; index < cards_.size(); ++index) {
+            KeyedCard<WorkGridCard>& card = cards_[index];
+            if (card.widget == nullptr || metrics.cell(index).toRect().intersects(kept) || isInUse(card.widget)) {
+                continue;
+            }
+            delete std::exchange(card.widget, nullptr);
+            ++unbuilt_;
         }
     }
 
@@ -549,8 +585,9 @@ public:
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override {
+        if (width == laidOutWidth_) return laidOutHeight_;
         int height = 0;
-        for (const KeyedCard<WorkListTile>& tile : tiles_) height += tileHeight(tile.widget, width) + kSpacing;
+        for (const KeyedCard<WorkListTile>& tile : tiles_) height += tileHeight(tile, width) + kSpacing;
         return std::max(0, height - kSpacing);
     }
     QSize sizeHint() const override { return {360, heightForWidth(360)}; }
@@ -558,22 +595,45 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override { layoutTiles(); }
 
+    // A built tile asking for another height (a font or theme change) moves the tiles after it.
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest) layoutTiles();
+        return LazyCardBody::event(event);
+    }
+
     bool hasUnbuiltCards() const override { return unbuilt_ > 0; }
 
     void buildCardsIn(const QRect& wanted) override {
         bool built = false;
         int y = 0;
         for (KeyedCard<WorkListTile>& tile : tiles_) {
-            const int height = tileHeight(tile.widget, width());
+            const int height = tileHeight(tile, width());
             if (tile.widget == nullptr && y <= wanted.bottom() && y + height >= wanted.top()) {
                 tile.widget = buildTile(tile.data);
                 --unbuilt_;
                 built = true;
             }
             if (y > wanted.bottom()) break;
-            y += tileHeight(tile.widget, width()) + kSpacing;
+            y += tileHeight(tile, width()) + kSpacing;
         }
         if (built) layoutTiles();
+    }
+
+    // Every tile kept costs each later frame and grab a walk over its
+    // widgets, so a long list keeps only the tiles near the visible part.
+    void releaseCardsOutside(const QRect& kept) override {
+        int y = 0;
+        for (KeyedCard<WorkListTile>& tile : tiles_) {
+            const int height = tileHeight(tile, width());
+            WorkListTile* widget = tile.widget;
+            if (widget != nullptr && (y > kept.bottom() || y + height < kept.top()) && !isInUse(widget)) {
+                tile.height = height;
+                tile.widget = nullptr;
+                ++unbuilt_;
+                delete widget;
+            }
+            y += height + kSpacing;
+        }
     }
 
 private:
@@ -582,27 +642,38 @@ private:
 
     WorkListTile* buildTile(const WorkCardData& data) {
         auto* tile = new WorkListTile(options_, data, options_.bordered, this);
-        if (!measured_) measured_ = tileHeight(tile, 360);
+        if (!measured_) measured_ = measuredHeight(tile, 360);
         return tile;
     }
 
-    int tileHeight(const WorkListTile* tile, int width) const {
-        if (tile == nullptr) return measured_.value_or(kUnmeasuredTileHeight);
+    static int measuredHeight(const WorkListTile* tile, int width) {
         return tile->hasHeightForWidth() ? tile->heightForWidth(width) : tile->sizeHint().height();
     }
 
+    // A tile not built yet counts as tall as it last was, or as the first one built.
+    int tileHeight(const KeyedCard<WorkListTile>& tile, int width) const {
+        if (tile.widget != nullptr) return measuredHeight(tile.widget, width);
+        if (tile.height > 0) return tile.height;
+        return measured_.value_or(kUnmeasuredTileHeight);
+    }
+
     void layoutTiles() {
+        const int width = this->width();
         int y = 0;
-        for (const KeyedCard<WorkListTile>& tile : std::as_const(tiles_)) {
-            const int height = tileHeight(tile.widget, width());
+        for (KeyedCard<WorkListTile>& tile : tiles_) {
+            const int height = tileHeight(tile, width);
             if (tile.widget != nullptr) {
-                tile.widget->setGeometry(0, y, width(), height);
-                if (isVisible()) tile.widget->show();
+                tile.height = height;
+                const QRect place(0, y, width, height);
+                if (tile.widget->geometry() != place) tile.widget->setGeometry(place);
+                if (isVisible() && tile.widget->isHidden()) tile.widget->show();
             }
             y += height + kSpacing;
         }
-        if (y != laidOutHeight_) {
-            laidOutHeight_ = y;
+        const int height = std::max(0, y - kSpacing);
+        laidOutWidth_ = width;
+        if (height != laidOutHeight_) {
+            laidOutHeight_ = height;
             updateGeometry();
         }
         buildCardsInView();
@@ -612,6 +683,7 @@ private:
     QList<KeyedCard<WorkListTile>> tiles_;
     qsizetype unbuilt_ = 0;
     std::optional<int> measured_;
+    int laidOutWidth_ = -1;
     int laidOutHeight_ = -1;
 };
 
@@ -689,6 +761,8 @@ SharedWorkCardList::SharedWorkCardList(SharedWorkCardListOptions options, QWidge
 }
 
 void SharedWorkCardList::setItems(QList<WorkCardData> items) {
+    // The same records again leave the cards and the layout around them alone.
+    if (items == items_) return;
     items_ = std::move(items);
     if (!updateInPlace()) {
         rebuild();

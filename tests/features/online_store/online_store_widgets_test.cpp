@@ -2,11 +2,15 @@
 
 #include "features/online_store/presentation/online_store_state_panel.h"
 #include "features/online_store/presentation/online_store_work_list.h"
+#include "l10n/localized_text.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace quillory;
 using namespace quillory::online_store;
@@ -82,6 +86,45 @@ private Q_SLOTS:
         list.setItems({listedWork(QStringLiteral("ccc"))});
         QCOMPARE(list.items().size(), 1);
         QCOMPARE(list.findChildren<QToolButton*>(QStringLiteral("collectButton")).size(), 1);
+    }
+
+    // The screen hands the whole list again after each change: the tiles of
+    // unchanged works stay, a changed work's tile shows its change.
+    void setItemsKeepsOnlyTheUnchangedTiles_data() {
+        QTest::addColumn<bool>("collectFirst");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("firstKept");
+        QTest::newRow("further page") << false << 4 << true;
+        QTest::newRow("first work favourited") << true << 2 << false;
+        QTest::newRow("favourited and more") << true << 4 << false;
+        QTest::newRow("shorter") << false << 1 << true;
+    }
+
+    void setItemsKeepsOnlyTheUnchangedTiles() {
+        QFETCH(bool, collectFirst);
+        QFETCH(int, count);
+        QFETCH(bool, firstKept);
+        OnlineStoreWorkListInputs inputs;
+        inputs.items = {listedWork(QStringLiteral("a")), listedWork(QStringLiteral("bb"))};
+        inputs.onToggleFavorite = [](const OnlineStoreWorkItem&) {};
+        OnlineStoreWorkList list(inputs);
+        list.resize(480, 400);
+        list.show();
+        QPointer<QToolButton> first = list.findChild<QToolButton*>(QStringLiteral("collectButton"));
+        QVERIFY(first != nullptr);
+        QList<OnlineStoreWorkItem> next = inputs.items;
+        next[0].isCollected = collectFirst;
+        next.append({listedWork(QStringLiteral("ccc")), listedWork(QStringLiteral("dddd"))});
+        next = next.mid(0, count);
+        list.setItems(next);
+        QCOMPARE(list.items(), next);
+        const QList<QToolButton*> collect = list.findChildren<QToolButton*>(QStringLiteral("collectButton"));
+        QCOMPARE(collect.size(), count);
+        QCOMPARE(!first.isNull(), firstKept);
+        const bool shownCollected = std::any_of(collect.cbegin(), collect.cend(), [](const QToolButton* button) {
+            return button->toolTip() == l10n::textOf(QStringLiteral("readerRemoveFavorite"));
+        });
+        QCOMPARE(shownCollected, collectFirst);
     }
 
     void thePanelShowsItsButtonOnlyWithLabelAndAction_data() {

@@ -311,6 +311,57 @@ private Q_SLOTS:
         QVERIFY(built() < 120);
     }
 
+    // Scrolled far along, a long list keeps only the cards near the visible
+    // part, and the places of the rest stay put; a card holding the focus is
+    // kept wherever it is, and a card scrolled back to is built again where
+    // it stood.
+    void aLongListKeepsOnlyTheCardsNearTheVisiblePart_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("grid") << int(WorkCardMode::Grid) << QStringLiteral("shared-work-grid-");
+        QTest::newRow("list") << int(WorkCardMode::List) << QStringLiteral("shared-work-list-");
+    }
+
+    void aLongListKeepsOnlyTheCardsNearTheVisiblePart() {
+        QFETCH(int, mode);
+        QFETCH(QString, prefix);
+        QScrollArea view;
+        view.setWidgetResizable(true);
+        SharedWorkCardListOptions options;
+        options.mode = static_cast<WorkCardMode>(mode);
+        auto* list = new SharedWorkCardList(options);
+        view.setWidget(list);
+        view.resize(400, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        list->setItems(sampleWorks(300));
+        const auto card = [&](int index) { return list->findChild<QWidget*>(prefix + QStringLiteral("w%1").arg(index)); };
+        const auto built = [list] { return list->findChildren<CardTapSurface*>().size(); };
+        QTRY_VERIFY(card(0) != nullptr);
+        QScrollBar* bar = view.verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 10000);
+        const QRect firstPlace = card(0)->geometry();
+        QWidget* focused = card(1);
+        focused->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), focused);
+
+        for (int step = 1; step <= 10; ++step) bar->setValue(bar->maximum() * step / 10);
+        const int end = bar->maximum();
+        QTRY_VERIFY(card(299) != nullptr);
+        QVERIFY2(built() < 60, qPrintable(QString::number(built())));
+        QVERIFY(card(0) == nullptr);
+        QCOMPARE(card(1), focused);
+        QCOMPARE(bar->maximum(), end);
+
+        bar->setValue(0);
+        QTRY_VERIFY(card(0) != nullptr);
+        QCOMPARE(card(0)->geometry(), firstPlace);
+        QVERIFY(card(0)->isVisible());
+        QCOMPARE(bar->maximum(), end);
+    }
+
     void communityTileButtonsFollowRecord_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("collect");

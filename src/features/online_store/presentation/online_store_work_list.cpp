@@ -5,6 +5,8 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quillory::online_store {
 
 OnlineStoreWorkList::OnlineStoreWorkList(OnlineStoreWorkListInputs inputs, QWidget* parent)
@@ -43,6 +45,12 @@ OnlineStoreWorkList::OnlineStoreWorkList(OnlineStoreWorkListInputs inputs, QWidg
 }
 
 void OnlineStoreWorkList::setItems(QList<OnlineStoreWorkItem> items) {
+    // The screen hands the whole list again after each further page: the
+    // listed works in front stay as they are and only the new ones are added.
+    if (items.size() >= items_.size() && std::equal(items_.cbegin(), items_.cend(), items.cbegin())) {
+        if (items.size() > items_.size()) appendItems(items.mid(items_.size()));
+        return;
+    }
     items_ = std::move(items);
     cards_.clear();
     cards_.reserve(items_.size());
