@@ -94,8 +94,11 @@ private Q_SLOTS:
     // A further page measures its own rows only and goes after the last.
     void anAppendMeasuresOnlyItsRows() {
         ShownRows shown(QList<int>(2000, 28));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.view));
         shown.delegate->measured = 0;
         for (int row = 0; row < 20; ++row) shown.model.appendRow(rowsOf({40}));
+        // A layout the view put off would measure here.
+        QCoreApplication::processEvents();
         QCOMPARE(shown.delegate->measured, 20);
         QCOMPARE(shown.view.visualRect(shown.model.index(2000, 0)).top(), 2000 * 28);
         QCOMPARE(shown.view.contentHeight(), 2000 * 28 + 20 * 40);
