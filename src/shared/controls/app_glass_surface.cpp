@@ -156,11 +156,16 @@ void AppGlassSurface::paintEvent(QPaintEvent* /*event*/) {
         return;
     }
     rendering_ = true;
-    const QImage blurred = gaussianBlur(backdrop(), blurSigma_ * devicePixelRatioF());
+    QImage ground = backdrop();
     rendering_ = false;
+    // Comparing what lies behind costs a fraction of blurring it: a repaint over an unchanged ground reuses the blur.
+    if (ground != blurredGround_) {
+        blurred_ = gaussianBlur(ground, blurSigma_ * devicePixelRatioF());
+        blurredGround_ = std::move(ground);
+    }
     QPainter painter(this);
     painter.setClipRect(rect());
-    painter.drawImage(QPointF(0, 0), blurred);
+    painter.drawImage(QPointF(0, 0), blurred_);
 }
 
 AppGlassAppBar::AppGlassAppBar(QWidget* appBar, QWidget* parent) : AppGlassSurface(appBar, kGlassBlurSigma, parent) {

@@ -40,6 +40,8 @@ private:
     QWidget* content_;
     double blurSigma_;
     bool rendering_ = false;
+    QImage blurredGround_;  // the backdrop blurred_ was made from
+    QImage blurred_;
 };
 
 // An app bar on a glass surface of the standard blur; sized as the bar.

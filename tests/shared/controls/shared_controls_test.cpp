@@ -306,6 +306,23 @@ private Q_SLOTS:
         QCOMPARE(bar.blurSigma(), kGlassBlurSigma);
     }
 
+    // The blur of a repaint follows what lies behind now, not what lay there at the last one.
+    void glassFollowsAChangedBackdrop() {
+        GlassScene scene(new QWidget);
+        scene.parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.parent));
+        const QColor before = test::renderAt(*scene.glass, 1).pixelColor(2, 2);
+        QVERIFY2(before.red() > 150 && before.green() < 100, qPrintable(before.name()));
+        for (QWidget* half : scene.parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (half == scene.glass) continue;
+            QPalette palette = half->palette();
+            palette.setColor(QPalette::Window, Qt::green);
+            half->setPalette(palette);
+        }
+        const QColor after = test::renderAt(*scene.glass, 1).pixelColor(2, 2);
+        QVERIFY2(after.green() > 150 && after.red() < 100, qPrintable(after.name()));
+    }
+
     void glassTopBarOffset_data() {
         QTest::addColumn<double>("topInset");
         QTest::addColumn<double>("unreduced");

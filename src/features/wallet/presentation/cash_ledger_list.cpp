@@ -95,7 +95,7 @@ void CashLedgerModel::appendRows(const QList<CashRow>& rows) {
     endInsertRows();
 }
 
-CashLedgerDelegate::CashLedgerDelegate(QListView* view) : QStyledItemDelegate(view), view_(view) {}
+CashLedgerDelegate::CashLedgerDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
 
 QRect CashLedgerDelegate::cardSpan(const QRect& row) {
     const QRect body = panels::SharedFeaturePageBody::contentRect(row.size(), panels::SharedFeaturePageBody::kDefaultMaximumWidth);
@@ -131,13 +131,10 @@ QSize CashLedgerDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
 }
 
 CashLedgerList::CashLedgerList(QWidget* parent)
-    : QListView(parent), model_(new CashLedgerModel(this)), delegate_(new CashLedgerDelegate(this)) {
+    : StackedRowsView(parent), model_(new CashLedgerModel(this)) {
+    setItemDelegate(new CashLedgerDelegate(this));
     setModel(model_);
-    setItemDelegate(delegate_);
     setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setResizeMode(QListView::Adjust);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::NoFocus);
@@ -189,14 +186,13 @@ void CashLedgerList::replaceSection(QWidget* old, QWidget* made) {
 bool CashLedgerList::eventFilter(QObject* watched, QEvent* event) {
     // A section grew or shrank: its row takes its new height.
     if (event->type() == QEvent::LayoutRequest && (watched == above_ || watched == below_)) {
-        const QModelIndex index = model_->index(watched == above_ ? 0 : model_->belowRow());
-        Q_EMIT delegate_->sizeHintChanged(index);
+        remeasureRow(watched == above_ ? 0 : model_->belowRow());
     }
-    return QListView::eventFilter(watched, event);
+    return StackedRowsView::eventFilter(watched, event);
 }
 
 void CashLedgerList::updateGeometries() {
-    QListView::updateGeometries();
+    StackedRowsView::updateGeometries();
     verticalScrollBar()->setSingleStep(kScrollStep);
 }
 

@@ -4,12 +4,12 @@
 // each month header and entry between them is a painted row inside the
 // ledger's card. A further page inserts rows and a filter change replaces
 // them, so a long ledger makes no widget per entry and is never laid out
-// as one tall widget.
+// as one tall widget; a further page measures only its own rows.
 
 #include "features/wallet/presentation/cash_wallet_sections.h"
+#include "shared/controls/stacked_rows_view.h"
 
 #include <QAbstractListModel>
-#include <QListView>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -51,7 +51,7 @@ class CashLedgerDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
-    explicit CashLedgerDelegate(QListView* view);
+    explicit CashLedgerDelegate(QAbstractItemView* view);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -61,10 +61,10 @@ public:
     static QRect entrySpan(const QRect& row);
 
 private:
-    QListView* view_;
+    QAbstractItemView* view_;
 };
 
-class CashLedgerList final : public QListView {
+class CashLedgerList final : public controls::StackedRowsView {
     Q_OBJECT
 
 public:
@@ -87,7 +87,6 @@ private:
     void placeRows();
 
     CashLedgerModel* model_;
-    CashLedgerDelegate* delegate_;
     QPointer<QWidget> above_;
     QPointer<QWidget> below_;
     QVBoxLayout* aboveColumn_ = nullptr;
