@@ -172,11 +172,12 @@ void TreeDragReorderController::endFromLongPress(std::optional<QString> toolbarN
 
 void TreeDragReorderController::end() {
     const QString id = nodeId_;
-    const std::optional<int> drop = session_ ? session_->dropIndex : std::nullopt;
     const int start = startIndex_;
+    // A plain index, not a copied optional: GCC's -O2 took the copy's payload for unset.
+    const int drop = session_ && session_->dropIndex ? *session_->dropIndex : start;
     reset();
-    if (!id.isEmpty() && drop && *drop != start && inputs_.onReorder) {
-        inputs_.onReorder(id, *drop);
+    if (!id.isEmpty() && drop != start && inputs_.onReorder) {
+        inputs_.onReorder(id, drop);
     }
 }
 

@@ -31,6 +31,7 @@
 #include <QTest>
 
 #include <functional>
+#include <time.h>
 #include <stdexcept>
 
 using namespace quillory;
@@ -238,6 +239,26 @@ class CommentPanelTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A server's UTC time is shown on the reader's own clock.
+    void aCommentTimeReadsInLocalTime_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("UTC+8") << QByteArray("CST-8") << QStringLiteral("01-03 00:30");
+        QTest::newRow("UTC-5") << QByteArray("EST5") << QStringLiteral("01-02 11:30");
+    }
+    void aCommentTimeReadsInLocalTime() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, shown);
+        const QByteArray before = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        const QString label = commentTimeLabel(QDateTime(QDate(2026, 1, 2), QTime(16, 30), Qt::UTC));
+        if (hadZone) qputenv("TZ", before); else qunsetenv("TZ");
+        tzset();
+        QCOMPARE(label, shown);
+    }
+
     void threadsSplitAsTheSourceOrders_data() {
         QTest::addColumn<int>("replies");
         QTest::addColumn<QStringList>("rows");

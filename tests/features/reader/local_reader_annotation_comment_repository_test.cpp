@@ -4,6 +4,7 @@
 #include "data/database/app_database.h"
 #include "features/reader/data/local_reader_annotation_comment_repository.h"
 #include "features/reader/data/reader_local_state_repository.h"
+#include "scoped_language.h"
 #include "task_runner.h"
 
 #include <QTemporaryDir>
@@ -81,6 +82,26 @@ class LocalReaderAnnotationCommentRepositoryTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The annotations' author and the composer's hint speak the interface's language.
+    void theTextsFollowTheLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("author");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("en") << QStringLiteral("en") << QStringLiteral("My annotation")
+                            << QStringLiteral("Add annotations beside the paragraphs of the text.");
+        QTest::newRow("zh") << QStringLiteral("zh") << QStringLiteral("本地批注")
+                            << QStringLiteral("请在正文段落右侧继续添加批注。");
+    }
+    void theTextsFollowTheLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, author);
+        QFETCH(QString, hint);
+        const quillory::test::ScopedLanguage shown(language);
+        Rig rig;
+        QCOMPARE(run(rig.source.listComments(rig.target)).constLast().author.name, author);
+        QCOMPARE(rig.source.describeCapabilities().hint, hint);
+    }
+
     void listsNewestCreatedFirstWithTheMapping() {
         Rig rig;
         QCOMPARE(rig.ids(), (QStringList{"b", "c", "a"}));

@@ -78,7 +78,8 @@ struct Paragraph {
 
 }  // namespace
 
-QString commentTimeLabel(const QDateTime& time) { return time.toString(QStringLiteral("MM-dd HH:mm")); }
+// A server's time comes in UTC; the reader reads the clock on the wall.
+QString commentTimeLabel(const QDateTime& time) { return time.toLocalTime().toString(QStringLiteral("MM-dd HH:mm")); }
 
 QString commentFloorLabel(int floor) {
     const QString key = QStringLiteral("communityCommentFloor");

@@ -1,6 +1,7 @@
 #include "features/reader/data/local_reader_annotation_comment_repository.h"
 
 #include "features/reader/data/reader_local_state_repository.h"
+#include "l10n/localized_text.h"
 
 #include <algorithm>
 
@@ -36,7 +37,7 @@ LocalReaderAnnotationCommentRepository::LocalReaderAnnotationCommentRepository(
 
 comments::CommentRepositoryCapabilities LocalReaderAnnotationCommentRepository::describeCapabilities() const {
     return comments::CommentRepositoryCapabilities{comments::CommentSourceKind::localAnnotation, false, true,
-                                                   QStringLiteral("请在正文段落右侧继续添加批注。")};
+                                                   l10n::textOf(QStringLiteral("commentLocalAnnotationHint"))};
 }
 
 comments::CommentEntry LocalReaderAnnotationCommentRepository::commentFor(const ReaderAnnotationSnapshot& annotation) {
@@ -44,7 +45,7 @@ comments::CommentEntry LocalReaderAnnotationCommentRepository::commentFor(const 
     entry.id = annotation.id;
     entry.source = comments::CommentSourceKind::localAnnotation;
     entry.target = comments::CommentTarget::localWork(annotation.chapterTitle, annotation.workId);
-    entry.author = comments::CommentAuthor{kAuthorId, QStringLiteral("本地批注"), std::nullopt};
+    entry.author = comments::CommentAuthor{kAuthorId, l10n::textOf(QStringLiteral("commentLocalAnnotationAuthor")), std::nullopt};
     entry.content = annotation.body;
     entry.selectedText = annotation.selectedText;
     entry.chapterId = annotation.chapterId;
