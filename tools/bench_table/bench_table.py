@@ -91,19 +91,37 @@ def rows_of(results_dir):
     return rows
 
 
-def table(rows, notes, header):
-    lines = [header, "", "| benchmark | run | case | figure | value | target | met | note |",
-             "| --- | --- | --- | --- | --- | --- | --- | --- |"]
-    met = missed = 0
+def kept_rows(path, fresh):
+    """The rows of an earlier table for the benchmarks this run did not run, as (benchmark, line, met)."""
+    kept = []
+    if not path or not path.exists():
+        return kept
+    for line in path.read_text(encoding="utf-8").splitlines():
+        if not line.startswith("| ") or line.startswith(("| benchmark |", "| --- |")):
+            continue
+        cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+        if len(cells) < 8 or cells[0] in fresh:
+            continue
+        kept.append((cells[0], line, {"met": True, "**missed**": False}.get(cells[6])))
+    return kept
+
+
+def table(rows, notes, header, kept=()):
+    shown_rows = []
     for executable, measured, case, figure, value, target, ok, message in rows:
         verdict = "" if ok is None else ("met" if ok else "**missed**")
-        met += ok is True
-        missed += ok is False
         note = notes.get((executable, figure), notes.get((executable, "*"), message))
         shown = "" if value is None else number(value)
-        lines.append(f"| {executable} | {measured} | {case} | {figure} | {shown} | {target or ''} | {verdict} | {note} |")
-    lines.insert(1, "")
-    lines.insert(2, f"{met} figures meet their targets, {missed} miss them.")
+        shown_rows.append((executable, f"| {executable} | {measured} | {case} | {figure} | {shown} | {target or ''} "
+                                       f"| {verdict} | {note} |", ok))
+    # By benchmark, each benchmark's rows in their own order (the sort is stable).
+    shown_rows = sorted(shown_rows + list(kept), key=lambda row: row[0])
+    met = sum(ok is True for _, _, ok in shown_rows)
+    missed = sum(ok is False for _, _, ok in shown_rows)
+    lines = [header, "", f"{met} figures meet their targets, {missed} miss them.", "",
+             "| benchmark | run | case | figure | value | target | met | note |",
+             "| --- | --- | --- | --- | --- | --- | --- | --- |"]
+    lines += [line for _, line, _ in shown_rows]
     return "\n".join(lines) + "\n"
 
 
@@ -113,9 +131,12 @@ def main():
     parser.add_argument("--out", required=True, help="the Markdown file to write")
     parser.add_argument("--notes", help="tab-separated notes: benchmark, figure (or *), note")
     parser.add_argument("--header", default="# Benchmark figures", help="the lines above the table")
+    parser.add_argument("--keep", help="an earlier table whose rows of benchmarks not in --results stay")
     args = parser.parse_args()
     rows = rows_of(args.results)
-    text = table(rows, read_notes(pathlib.Path(args.notes) if args.notes else None), args.header)
+    fresh = {path.stem for path in pathlib.Path(args.results).glob("*.json")}
+    kept = kept_rows(pathlib.Path(args.keep) if args.keep else None, fresh)
+    text = table(rows, read_notes(pathlib.Path(args.notes) if args.notes else None), args.header, kept)
     pathlib.Path(args.out).write_text(text, encoding="utf-8")
     return 0
 
