@@ -81,6 +81,9 @@ struct ConfigRig {
     void press(const QString& name) {
         auto* button = find<QAbstractButton>(name);
         QVERIFY2(button != nullptr, qPrintable(name));
+        // A button the page just built shows on a later turn, and a click
+        // goes to what is shown where it lands, as a user's does.
+        QTRY_VERIFY2(button->isVisible(), qPrintable(name));
         QTest::mouseClick(button, Qt::LeftButton);
     }
     void waitIdle() { QTRY_VERIFY(!page->isWriting()); }

@@ -581,6 +581,9 @@ private Q_SLOTS:
         QScrollBar* scroll = page.verticalScrollBar();
         for (int shown = ForumArticleListModel::kPageSize; shown < total; shown += ForumArticleListModel::kPageSize) {
             QCOMPARE(model->rowCount(), shown);
+            // To the end as the page stands once it took the new cards' height.
+            QTRY_COMPARE(cards->height(), cards->visualRect(model->index(shown - 1, 0)).bottom() + 1);
+            QTRY_COMPARE(scroll->maximum(), std::max(0, page.widget()->height() - page.viewport()->height()));
             scroll->setValue(scroll->maximum());
             QTRY_COMPARE(model->rowCount(), std::min(total, shown + ForumArticleListModel::kPageSize));
         }
