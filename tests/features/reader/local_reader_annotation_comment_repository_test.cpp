@@ -103,6 +103,7 @@ private Q_SLOTS:
     }
 
     void listsNewestCreatedFirstWithTheMapping() {
+        const quillory::test::ScopedLanguage chinese(QStringLiteral("zh"));
         Rig rig;
         QCOMPARE(rig.ids(), (QStringList{"b", "c", "a"}));
         const comments::CommentEntry entry = run(rig.source.listComments(rig.target)).constLast();
@@ -160,6 +161,7 @@ private Q_SLOTS:
     }
 
     void refusesTheOtherWrites() {
+        const quillory::test::ScopedLanguage chinese(QStringLiteral("zh"));
         Rig rig;
         QCOMPARE(refusal([&] { run(rig.source.createComment(rig.target, QStringLiteral("x"))); }),
                  QStringLiteral("Local reader annotations must be created in reader body."));
