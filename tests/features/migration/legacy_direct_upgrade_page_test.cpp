@@ -174,11 +174,13 @@ private Q_SLOTS:
         QSet<int> seen;
         const auto shot = [&language, &seen](PageRig& rig, const QString& name) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            // The stage the picture was asked for: laying the page out for it
+            // delivers what was posted, and a running upgrade may move on.
+            seen.insert(int(rig.direct->state().stage));
             QVERIFY(
                 !test::saveProductScreenshot(
                      rig.window, QStringLiteral("migration/legacy-direct-upgrade-") + name + u'-' + language)
                      .isEmpty());
-            seen.insert(int(rig.direct->state().stage));
             const QStringList illegible = test::illegibleButtons(rig.window);
             QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
         };
