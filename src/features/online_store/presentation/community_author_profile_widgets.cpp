@@ -127,7 +127,7 @@ void AuthorBand::fitToPageHeight(int pageHeight) {
     if (height == coverHeight_) return;
     coverHeight_ = height;
     updateGeometry();
-    if (width() > 0) resizeEvent(nullptr);
+    placeParts();
 }
 
 int AuthorBand::identityHeight(int width) const {
@@ -150,7 +150,9 @@ QSize AuthorBand::minimumSizeHint() const {
     return {width, heightForWidth(width)};
 }
 
-void AuthorBand::resizeEvent(QResizeEvent*) {
+void AuthorBand::resizeEvent(QResizeEvent*) { placeParts(); }
+
+void AuthorBand::placeParts() {
     cover_->setGeometry(0, 0, width(), coverHeight_);
     avatar_->setGeometry(kBandMargin, coverHeight_ - kAvatarSide / 2, kAvatarSide, kAvatarSide);
     identity_->setGeometry(kIdentityLeft, coverHeight_ + kIdentityTop, width() - kIdentityLeft,

@@ -70,6 +70,7 @@ protected:
 
 private:
     int identityHeight(int width) const;
+    void placeParts();
 
     AuthorCover* cover_;
     QWidget* avatar_;
