@@ -1,6 +1,8 @@
 #pragma once
 // The native capabilities the host registers with the application, in their
-// fixed order. A capability this build cannot serve is registered as absent.
+// fixed order. The host serves deep links itself; every other one is
+// registered absent, since the application either serves it in process
+// (app/engine/app_served_capabilities.h) or lists it as not built.
 
 #include <array>
 #include <string_view>

@@ -11,18 +11,9 @@ namespace {
 using enum NotBuiltKind;
 
 constexpr std::array kNotBuilt = {
-    NotBuiltEntry{Capability, "audio_playback"},
-    NotBuiltEntry{Capability, "battery"},
-    NotBuiltEntry{Capability, "connectivity"},
-    NotBuiltEntry{Capability, "secure_storage"},
-    NotBuiltEntry{Capability, "text_to_speech"},
-    NotBuiltEntry{Capability, "hot_keys"},
-    NotBuiltEntry{Capability, "screen_brightness"},
-    NotBuiltEntry{Capability, "screen_info"},
-    NotBuiltEntry{Capability, "share"},
-    NotBuiltEntry{Capability, "tray"},
-    NotBuiltEntry{Capability, "url_launcher"},
-    NotBuiltEntry{Capability, "window_control"},
+    NotBuiltEntry{Capability, "battery", "the reader's header shows no battery reading"},
+    NotBuiltEntry{Capability, "text_to_speech", "the reader offers no read-aloud; its service reports itself unsupported"},
+    NotBuiltEntry{Capability, "screen_brightness", "the reader dims its page with a veil instead"},
 };
 
 const char* kindName(NotBuiltKind kind) {

@@ -8,7 +8,7 @@
 namespace quillory::app {
 
 enum class NotBuiltKind {
-    Capability,      // a native capability the host registers as absent
+    Capability,      // a native capability neither the host nor the application serves
     ShellService,    // a shell service type the bootstrap does not register yet
     ModuleServices,  // a module (by id) that does not register its services yet
     Page,            // a route (by name) that shows the not-available page

@@ -6,10 +6,13 @@
 #include "host_platform.h"
 #include "native_capabilities.h"
 
+#include "app/engine/app_served_capabilities.h"
 #include "app/not_built.h"
 
 #include <QLibrary>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace quillory::host;
 
@@ -118,13 +121,18 @@ private Q_SLOTS:
         QVERIFY(journal().contains(QStringLiteral("capability deep_links present")));
     }
 
-    void absentCapabilitiesAreOnTheNotBuiltList() {
+    // Each capability has exactly one answer: the host serves it, the
+    // application serves it in process, or the not-built list names it.
+    void everyCapabilityIsServedOnceOrListedNotBuilt() {
         HostDeepLinks deepLinks;
         for (const NativeCapability& capability : nativeCapabilities({.deepLinks = deepLinks.capability()})) {
-            if (capability.service == nullptr) {
-                QVERIFY2(quillory::app::isNotBuilt(quillory::app::NotBuiltKind::Capability, capability.name),
-                         capability.name.data());
-            }
+            const int answers = int(capability.service != nullptr) + int(quillory::app::isAppServed(capability.name)) +
+                                int(quillory::app::isNotBuilt(quillory::app::NotBuiltKind::Capability, capability.name));
+            QVERIFY2(answers == 1, capability.name.data());
+        }
+        for (const quillory::app::AppServedCapability& served : quillory::app::kAppServedCapabilities) {
+            QVERIFY2(std::ranges::find(kNativeCapabilityOrder, served.name) != kNativeCapabilityOrder.end(),
+                     served.name.data());
         }
     }
 
