@@ -1,18 +1,24 @@
 // The comment panel over a source answering 5,000 comments of 200 characters
 // in 1,000 threads (one with 500 replies, 875 with four, the rest with none):
 // the entries into the thread model, the panel to its first painted frame at
-// 1280 x 720, and expanding the thread of 500 replies.
+// 1280 x 720, expanding the thread of 500 replies, and scrolling the loaded
+// panel 80 screens down with the memory it then holds.
 
+#include "bench_percentiles.h"
 #include "bench_support.h"
+#include "bench_wait.h"
 
 #include "features/comments/presentation/comment_panel.h"
 #include "features/comments/presentation/comment_thread_model.h"
 
+#include <QElapsedTimer>
 #include <QListView>
+#include <QScrollBar>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -118,5 +124,41 @@ void BM_ExpandFiveHundredReplies(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ExpandFiveHundredReplies)->Unit(benchmark::kMillisecond);
+
+// From a scroll of one screen to the list's viewport drawn again, 80 times
+// down from the top right after the comments arrived, as a reader does: the
+// rows still to be laid out in batches are laid out between these frames.
+// The resident memory the panel holds once it has been scrolled through.
+void BM_ScrollFramesAndMemory(benchmark::State& state) {
+    state.counters["target_scroll_frame_p95_ms"] = 16;
+    state.counters["target_resident_mb_above_empty"] = 40;
+    bench::widgetApplication();
+    auto source = std::make_shared<BenchSource>();
+    for (auto _ : state) {
+        const double residentBefore = bench::residentMegabytes();
+        CommentPanel panel(benchOptions(source), {});
+        panel.resize(1280, 720);
+        panel.show();
+        if (!bench::waitUntil([&panel] { return !panel.isLoading() && panel.model().rowCount() > 0; })) {
+            state.SkipWithError("the comments did not arrive");
+            break;
+        }
+        QScrollBar* bar = panel.list()->verticalScrollBar();
+        std::vector<double> frames;
+        for (int frame = 0; frame < 80; ++frame) {
+            QElapsedTimer timer;
+            timer.start();
+            bar->setValue(std::min(bar->maximum(), bar->value() + panel.list()->viewport()->height()));
+            QCoreApplication::processEvents();
+            const QPixmap drawn = panel.list()->viewport()->grab();
+            benchmark::DoNotOptimize(drawn);
+            frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        state.counters["scroll_frame_p95_ms"] = bench::percentile(frames, 0.95);
+        state.counters["scroll_frame_max_ms"] = bench::percentile(frames, 1.0);
+        state.counters["resident_mb_above_empty"] = bench::residentMegabytes() - residentBefore;
+    }
+}
+BENCHMARK(BM_ScrollFramesAndMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
