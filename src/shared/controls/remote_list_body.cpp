@@ -10,6 +10,9 @@ namespace quillory::controls {
 RemoteListBody::RemoteListBody(Parts parts, QWidget* parent) : QStackedWidget(parent), parts_(std::move(parts)) {
     if (parts_.signedOut != nullptr) addWidget(parts_.signedOut);
     addWidget(parts_.loading);
+    // The panels take this place in turn, so each view keeps its index.
+    panel_ = new QWidget;
+    addWidget(panel_);
     addWidget(parts_.content);
     if (parts_.pullArea != nullptr) {
         auto* pull = new PullToRefreshWatcher(parts_.pullArea);
@@ -79,7 +82,11 @@ void RemoteListBody::showState() {
     const bool filled = parts_.hasContent();
     if (parts_.signedIn && !parts_.signedIn()) {
         state_ = State::signedOut;
-        setCurrentWidget(parts_.signedOut);
+        if (parts_.signedOut != nullptr) {
+            setCurrentWidget(parts_.signedOut);
+        } else {
+            showPanel(parts_.signedOutPanel());
+        }
     } else if (filled && (parts_.contentStaysThroughReload || (!loading_ && !failure_))) {
         state_ = State::content;
         setCurrentWidget(parts_.content);
@@ -96,14 +103,16 @@ void RemoteListBody::showState() {
 }
 
 void RemoteListBody::showPanel(QWidget* panel) {
-    // Out of the page at once, deleted later: it may be the sender of the click that led here.
-    if (panel_ != nullptr) {
-        removeWidget(panel_);
-        panel_->setParent(nullptr);
-        panel_->deleteLater();
+    if (panel == panel_) {
+        setCurrentWidget(panel_);
+        return;
     }
+    insertWidget(indexOf(panel_), panel);
+    // Out of the page at once, deleted later: it may be the sender of the click that led here.
+    removeWidget(panel_);
+    panel_->setParent(nullptr);
+    panel_->deleteLater();
     panel_ = panel;
-    addWidget(panel_);
     setCurrentWidget(panel_);
 }
 

@@ -33,11 +33,14 @@ public:
         // The page's own list; shown whenever hasContent() says it holds something.
         QWidget* content = nullptr;
         QWidget* loading = nullptr;
-        // Shown while signedIn() is false; both may be left out by a list that needs no account.
+        // Shown while signedIn() is false; a list that needs no account leaves both out.
         QWidget* signedOut = nullptr;
         std::function<bool()> signedIn;
+        // In place of signedOut: a panel built like the empty and failure panels.
+        std::function<QWidget*()> signedOutPanel;
         std::function<bool()> hasContent;
-        // Built anew each time the state is shown, since their texts may follow the page's filter.
+        // Built each time the state is shown, since their texts may follow the page's filter; a
+        // page with one panel for all its notices may hand back the panel it gave last, filled anew.
         std::function<QWidget*()> emptyPanel;
         // The failure of the last first-page request, told through the feature's error presenter.
         std::function<QWidget*(const std::exception_ptr& failure)> failurePanel;
@@ -108,6 +111,7 @@ private:
     // Each first-page request starts a new one; an answer of an older one is dropped.
     int generation_ = 0;
     std::exception_ptr failure_;
+    // The failure, empty or signed-out panel last shown, or its empty place.
     QWidget* panel_ = nullptr;
 };
 

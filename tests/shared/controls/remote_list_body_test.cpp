@@ -227,6 +227,57 @@ private Q_SLOTS:
         QCOMPARE(shown.body->currentWidget()->objectName(), QStringLiteral("empty"));
     }
 
+    // A page with one notice pane for all its states: the pane stays, filled
+    // anew, and every view keeps its place in the stack.
+    void oneNoticePaneServesEveryNoticeInItsPlace() {
+        bool signedIn = false;
+        bool filled = false;
+        auto* notice = new QLabel;
+        RemoteListBody::Parts parts;
+        parts.content = new QLabel(QStringLiteral("list"));
+        parts.loading = new QLabel(QStringLiteral("loading"));
+        parts.signedIn = [&signedIn] { return signedIn; };
+        parts.hasContent = [&filled] { return filled; };
+        parts.signedOutPanel = [notice] {
+            notice->setText(QStringLiteral("sign in"));
+            return notice;
+        };
+        parts.emptyPanel = [notice] {
+            notice->setText(QStringLiteral("nothing"));
+            return notice;
+        };
+        parts.failurePanel = [notice](const std::exception_ptr&) {
+            notice->setText(QStringLiteral("failed"));
+            return notice;
+        };
+        RemoteListBody body(std::move(parts));
+        remote_list_test::HeldServer server;
+        body.setSource<remote_list_test::Answer>(
+            [&server](int number) { return remote_list_test::HeldServer::ask(&server, number); },
+            [&filled](remote_list_test::Answer answer, int) {
+                filled = !answer.items.isEmpty();
+                return false;
+            });
+        QCOMPARE(body.state(), RemoteListBody::State::signedOut);
+        QCOMPARE(body.currentWidget(), notice);
+        QCOMPARE(body.currentIndex(), 1);
+        signedIn = true;
+        server.fail(0);
+        QCOMPARE(body.currentWidget(), notice);
+        QCOMPARE(notice->text(), QStringLiteral("failed"));
+        body.reload();
+        QCOMPARE(body.currentIndex(), 0);
+        server.answer(1, 0, false);
+        QCOMPARE(notice->text(), QStringLiteral("nothing"));
+        QCOMPARE(body.currentIndex(), 1);
+        body.reload();
+        server.answer(2, 2, false);
+        QCOMPARE(body.state(), RemoteListBody::State::content);
+        QCOMPARE(body.currentIndex(), 2);
+        QCOMPARE(body.count(), 3);
+        for (const auto& request : server.requests) request->latch.release();
+    }
+
     void theLoadingMoreSignalBracketsAFurtherPage() {
         ShownBody shown;
         QSignalSpy changes(shown.body.get(), &RemoteListBody::loadingMoreChanged);
