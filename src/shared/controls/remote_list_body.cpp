@@ -7,7 +7,8 @@
 
 namespace quillory::controls {
 
-RemoteListBody::RemoteListBody(Parts parts, QWidget* parent) : QStackedWidget(parent), parts_(std::move(parts)) {
+RemoteListBody::RemoteListBody(Parts parts, QWidget* parent)
+    : QStackedWidget(parent), parts_(std::move(parts)) {
     if (parts_.signedOut != nullptr) addWidget(parts_.signedOut);
     addWidget(parts_.loading);
     // The panels take this place in turn, so each view keeps its index.
@@ -43,7 +44,8 @@ QCoro::Task<void> RemoteListBody::loaded() {
 void RemoteListBody::loadMore() {
     if (!fetch_ || loading_ || loadingMore_ || !hasMore_) return;
     setLoadingMore(true);
-    spawnReported(runLoad(QPointer<RemoteListBody>(this), nextPage_, generation_), QStringLiteral("remote-list"));
+    spawnReported(runLoad(QPointer<RemoteListBody>(this), nextPage_, generation_),
+                  QStringLiteral("remote-list"));
 }
 
 QCoro::Task<void> RemoteListBody::runLoad(QPointer<RemoteListBody> body, int number, int generation) {

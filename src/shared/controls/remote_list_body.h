@@ -7,8 +7,9 @@
 // newer first-page request has overtaken is dropped, as is one that arrives
 // after the page has closed.
 //
-//     body_->setSource<OnlineStoreWorkPage>([repository](int number) { return repository->listReadHistory(number); },
-//                                           [this](OnlineStoreWorkPage page, int number) { ...; return hasMoreStoreWorks(page); });
+//     body_->setSource<OnlineStoreWorkPage>(
+//         [repository](int number) { return repository->listReadHistory(number); },
+//         [this](OnlineStoreWorkPage page, int number) { return takePage(std::move(page), number); });
 
 #include <QCoroTask>
 #include <QPointer>
@@ -66,7 +67,9 @@ public:
             const std::function<bool(Answer, int)> kept = take;
             QCoro::Task<Answer> asking = fetch(number);
             Answer answer = co_await asking;
-            Taking taking = [kept, answer = std::move(answer), number]() mutable { return kept(std::move(answer), number); };
+            Taking taking = [kept, answer = std::move(answer), number]() mutable {
+                return kept(std::move(answer), number);
+            };
             co_return taking;
         };
         reload();

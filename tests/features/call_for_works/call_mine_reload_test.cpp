@@ -1,9 +1,9 @@
 #include "test_registry.h"
 
-#include "latch.h"
 #include "features/call_for_works/data/call_repository.h"
 #include "features/call_for_works/presentation/call_list_model.h"
 #include "features/call_for_works/presentation/call_mine_page.h"
+#include "latch.h"
 
 #include <QTest>
 
@@ -27,11 +27,15 @@ public:
     bool isAuthenticated() const override { return true; }
     QCoro::Task<CallPage> listMyCalls(qint64) override { return held(this); }
     QCoro::Task<CallPage> listMyFavorites(qint64) override { return held(this); }
-    QCoro::Task<CallPage> listCalls(CallFilter, qint64, qint64) override { throw std::logic_error("not asked"); }
+    QCoro::Task<CallPage> listCalls(CallFilter, qint64, qint64) override {
+        throw std::logic_error("not asked");
+    }
     QCoro::Task<CallItem> getCall(QString) override { throw std::logic_error("not asked"); }
     QCoro::Task<CallDictionary> loadDictionary() override { throw std::logic_error("not asked"); }
     QCoro::Task<CallItem> setFavorite(QString, bool) override { throw std::logic_error("not asked"); }
-    QCoro::Task<void> reportCall(QString, std::optional<QString>) override { throw std::logic_error("not asked"); }
+    QCoro::Task<void> reportCall(QString, std::optional<QString>) override {
+        throw std::logic_error("not asked");
+    }
     QCoro::Task<CallItem> createCall(CallDraft) override { throw std::logic_error("not asked"); }
     QCoro::Task<CallItem> updateCall(QString, CallDraft) override { throw std::logic_error("not asked"); }
     QCoro::Task<CallItem> closeCall(QString) override { throw std::logic_error("not asked"); }

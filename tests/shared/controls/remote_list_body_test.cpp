@@ -163,17 +163,17 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("asked");
         using State = RemoteListBody::State;
         QTest::newRow("loading") << QStringList{} << int(State::loading) << QString() << 0 << QList<int>{1};
-        QTest::newRow("empty") << QStringList{"answer 0 0"} << int(State::empty) << QStringLiteral("empty") << 0
-                               << QList<int>{1};
+        QTest::newRow("empty") << QStringList{"answer 0 0"} << int(State::empty) << QStringLiteral("empty")
+                               << 0 << QList<int>{1};
         QTest::newRow("failed, told by the page's panel")
             << QStringList{"fail 0"} << int(State::failed) << QStringLiteral("failed") << 0 << QList<int>{1};
         QTest::newRow("content") << QStringList{"answer 0 3"} << int(State::content) << QString() << 3
                                  << QList<int>{1};
         QTest::newRow("signed out, whatever the list holds")
-            << QStringList{"answer 0 3", "sign out"} << int(State::signedOut) << QString() << 3 << QList<int>{1};
-        QTest::newRow("a further page appends")
-            << QStringList{"answer 0 3 more", "more", "answer 1 2"} << int(State::content) << QString() << 5
-            << QList<int>{1, 2};
+            << QStringList{"answer 0 3", "sign out"} << int(State::signedOut) << QString() << 3
+            << QList<int>{1};
+        QTest::newRow("a further page appends") << QStringList{"answer 0 3 more", "more", "answer 1 2"}
+                                                << int(State::content) << QString() << 5 << QList<int>{1, 2};
         QTest::newRow("no further page after the last")
             << QStringList{"answer 0 3", "more"} << int(State::content) << QString() << 3 << QList<int>{1};
         QTest::newRow("one further page at a time")
@@ -189,8 +189,8 @@ private Q_SLOTS:
             << QStringList{"reload", "answer 1 2", "fail 0"} << int(State::content) << QString() << 2
             << QList<int>{1, 1};
         QTest::newRow("a further page overtaken by a reload is dropped")
-            << QStringList{"answer 0 3 more", "more", "reload", "answer 2 1", "answer 1 4"} << int(State::content)
-            << QString() << 1 << QList<int>{1, 2, 1};
+            << QStringList{"answer 0 3 more", "more", "reload", "answer 2 1", "answer 1 4"}
+            << int(State::content) << QString() << 1 << QList<int>{1, 2, 1};
         QTest::newRow("a pull reloads and the content stays meanwhile")
             << QStringList{"answer 0 3", "pull"} << int(State::content) << QString() << 3 << QList<int>{1, 1};
         QTest::newRow("a pull's answer replaces the content")
@@ -210,7 +210,8 @@ private Q_SLOTS:
         for (const QString& step : steps) shown.run(step);
         QCOMPARE(int(shown.body->state()), state);
         if (!shownName.isEmpty()) QCOMPARE(shown.body->currentWidget()->objectName(), shownName);
-        if (state == int(RemoteListBody::State::content)) QCOMPARE(shown.body->currentWidget(), shown.content);
+        if (state == int(RemoteListBody::State::content))
+            QCOMPARE(shown.body->currentWidget(), shown.content);
         QCOMPARE(shown.items.size(), items);
         QCOMPARE(shown.server.numbersAsked(), asked);
     }

@@ -41,7 +41,8 @@ CallAdminListTab::CallAdminListTab(const QString& objectName, CallAdminServices 
     column->setSpacing(0);
 }
 
-controls::RemoteListBody* CallAdminListTab::setUp(QAbstractItemModel* model, controls::HitAreaDelegate* delegate,
+controls::RemoteListBody* CallAdminListTab::setUp(QAbstractItemModel* model,
+                                                  controls::HitAreaDelegate* delegate,
                                                   const QString& emptyText) {
     list_ = new controls::HitAreaListView(model, delegate);
     list_->setObjectName(QStringLiteral("call-admin-list"));
@@ -122,11 +123,12 @@ CallAdminQueueTab::CallAdminQueueTab(CallAdminServices services, QWidget* parent
     items_ = new CallRecordModel<CallQueueItem>(this);
     delegate_ = new CallQueueCardDelegate(*items_);
     setUp(items_, delegate_, l10n::AppLocalizations::of().callAdminQueueEmpty())
-        ->setSource<CallQueuePage>([repository = services_.repository](int) { return repository->listQueue(); },
-                                   [this](CallQueuePage page, int) {
-                                       items_->setRecords(std::move(page.items));
-                                       return false;
-                                   });
+        ->setSource<CallQueuePage>(
+            [repository = services_.repository](int) { return repository->listQueue(); },
+            [this](CallQueuePage page, int) {
+                items_->setRecords(std::move(page.items));
+                return false;
+            });
     connect(list(), &controls::HitAreaListView::areaPressed, this, [this](int row, const QString& area) {
         if (isBusy() || row < 0 || row >= items_->rowCount()) return;
         const CallQueueItem item = items_->at(row);
@@ -179,11 +181,12 @@ CallAdminSourcesTab::CallAdminSourcesTab(CallAdminServices services, QWidget* pa
     add_->setObjectName(QStringLiteral("call-admin-source-add"));
     connect(add_, &QPushButton::clicked, this, [this] { spawnReported(edit(std::nullopt), QStringLiteral("call-admin-add")); });
     setUp(sources_, delegate_, texts.callAdminSourcesEmpty())
-        ->setSource<CallSourcePage>([repository = services_.repository](int) { return repository->listSources(); },
-                                    [this](CallSourcePage page, int) {
-                                        sources_->setRecords(std::move(page.items));
-                                        return false;
-                                    });
+        ->setSource<CallSourcePage>(
+            [repository = services_.repository](int) { return repository->listSources(); },
+            [this](CallSourcePage page, int) {
+                sources_->setRecords(std::move(page.items));
+                return false;
+            });
     static_cast<QVBoxLayout*>(layout())->addWidget(callFloatingButtonRow(add_));
     connect(list(), &controls::HitAreaListView::areaPressed, this, &CallAdminSourcesTab::pressed);
 }

@@ -59,20 +59,23 @@ CallMineTab::CallMineTab(Kind kind, CallMineServices services, QWidget* parent)
     parts.emptyPanel = [this, posts]() -> QWidget* {
         const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
         if (!posts) {
-            return new CallMineEmptyState(QStringLiteral("call-mine-favorites-empty"),
-                                          appearance::AppIconRole::starOutline, texts.callMineFavoritesEmpty(),
-                                          l10n::textOf(QStringLiteral("callMineFavoritesEmptyHint")));
+            return new CallMineEmptyState(
+                QStringLiteral("call-mine-favorites-empty"), appearance::AppIconRole::starOutline,
+                texts.callMineFavoritesEmpty(), l10n::textOf(QStringLiteral("callMineFavoritesEmptyHint")));
         }
         return new CallMineEmptyState(
-            QStringLiteral("call-mine-posts-empty"), appearance::AppIconRole::campaign, texts.callMinePostsEmpty(),
-            l10n::textOf(QStringLiteral("callMinePostsEmptyHint")), texts.callListPublishAction(),
+            QStringLiteral("call-mine-posts-empty"), appearance::AppIconRole::campaign,
+            texts.callMinePostsEmpty(), l10n::textOf(QStringLiteral("callMinePostsEmptyHint")),
+            texts.callListPublishAction(),
             [this] { services_.page.push(QStringLiteral("call-publish"), {}, {}); });
     };
     body_ = new controls::RemoteListBody(std::move(parts));
     connect(body_, &controls::RemoteListBody::settled, this, &CallMineTab::settled);
     column->addWidget(body_);
     body_->setSource<CallPage>(
-        [repository, posts](int) { return posts ? repository->listMyCalls(kPageSize) : repository->listMyFavorites(kPageSize); },
+        [repository, posts](int) {
+            return posts ? repository->listMyCalls(kPageSize) : repository->listMyFavorites(kPageSize);
+        },
         [this](CallPage page, int) {
             calls_->setCalls(std::move(page.items));
             return false;

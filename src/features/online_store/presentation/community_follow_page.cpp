@@ -213,8 +213,8 @@ CommunityFollowPage::CommunityFollowPage(CommunityFollowServices services, QWidg
     parts.signedIn = [this] { return signedIn(); };
     parts.hasContent = [this] { return !items_.isEmpty(); };
     parts.failurePanel = [this](const std::exception_ptr& failure) {
-        auto* panel = OnlineStoreStatePanel::forFailure(social::SocialErrorPresenter::present(failure),
-                                                        [this] { loadFirstPage(); }, services_.goToLogin);
+        auto* panel = OnlineStoreStatePanel::forFailure(
+            social::SocialErrorPresenter::present(failure), [this] { loadFirstPage(); }, services_.goToLogin);
         panel->setObjectName(QStringLiteral("community-follow-retry"));
         return panel;
     };
@@ -232,9 +232,10 @@ CommunityFollowPage::CommunityFollowPage(CommunityFollowServices services, QWidg
     column->addWidget(body_, 1);
     connect(scroll_, &CommunityStoreWorkScroll::nearEnd, this, &CommunityFollowPage::loadMore);
     connect(scroll_, &CommunityStoreWorkScroll::pulled, this, &CommunityFollowPage::loadFirstPage);
-    connect(body_, &controls::RemoteListBody::loadingMoreChanged, scroll_, &CommunityStoreWorkScroll::setLoadingMore);
+    connect(body_, &controls::RemoteListBody::loadingMoreChanged, scroll_,
+            &CommunityStoreWorkScroll::setLoadingMore);
     connect(body_, &controls::RemoteListBody::settled, this, [this] {
-        showState();
+        showCounts();
         Q_EMIT settled();
     });
 
@@ -268,16 +269,16 @@ std::optional<QString> CommunityFollowPage::errorText() const {
 
 QString CommunityFollowPage::shownState() const {
     switch (body_->state()) {
-    case controls::RemoteListBody::State::signedOut:
-        return QStringLiteral("signedOut");
-    case controls::RemoteListBody::State::loading:
-        return QStringLiteral("loading");
-    case controls::RemoteListBody::State::content:
-        return QStringLiteral("list");
-    case controls::RemoteListBody::State::failed:
-        return QStringLiteral("error");
-    case controls::RemoteListBody::State::empty:
-        break;
+        case controls::RemoteListBody::State::signedOut:
+            return QStringLiteral("signedOut");
+        case controls::RemoteListBody::State::loading:
+            return QStringLiteral("loading");
+        case controls::RemoteListBody::State::content:
+            return QStringLiteral("list");
+        case controls::RemoteListBody::State::failed:
+            return QStringLiteral("error");
+        case controls::RemoteListBody::State::empty:
+            break;
     }
     return QStringLiteral("empty");
 }
@@ -320,7 +321,7 @@ void CommunityFollowPage::buildSegments() {
     segments_->show();
 }
 
-void CommunityFollowPage::showState() {
+void CommunityFollowPage::showCounts() {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     const QString label = tabLabel(tab_);
     summaryTitle_->setText(label);
@@ -330,6 +331,10 @@ void CommunityFollowPage::showState() {
     bannerText_->setText(tab_ == CommunityFollowTab::authors
                              ? texts.communityFollowAuthorsEmptyDescription()
                              : texts.communityFollowFavoritesEmptyDescription());
+}
+
+void CommunityFollowPage::showState() {
+    showCounts();
     body_->showState();
 }
 

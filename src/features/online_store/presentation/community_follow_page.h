@@ -99,6 +99,8 @@ private:
     void applyAuthorFlags(QList<OnlineStoreWorkItem>& items) const;
     void sessionChanged();
     void buildSegments();
+    // The summary's counts and the banner of the tab.
+    void showCounts();
     void showState();
     void setItems(QList<OnlineStoreWorkItem> items);
 

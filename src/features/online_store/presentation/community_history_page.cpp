@@ -132,7 +132,8 @@ CommunityHistoryPage::CommunityHistoryPage(CommunityHistoryServices services, bo
     column->addWidget(body_, 1);
     connect(scroll_, &CommunityStoreWorkScroll::nearEnd, this, &CommunityHistoryPage::loadMore);
     connect(scroll_, &CommunityStoreWorkScroll::pulled, this, &CommunityHistoryPage::loadFirstPage);
-    connect(body_, &controls::RemoteListBody::loadingMoreChanged, scroll_, &CommunityStoreWorkScroll::setLoadingMore);
+    connect(body_, &controls::RemoteListBody::loadingMoreChanged, scroll_,
+            &CommunityStoreWorkScroll::setLoadingMore);
     connect(body_, &controls::RemoteListBody::settled, this, [this] {
         showClearButton();
         Q_EMIT settled();
@@ -165,15 +166,15 @@ bool CommunityHistoryPage::hasMore() const { return body_->hasMore(); }
 
 QString CommunityHistoryPage::shownState() const {
     switch (body_->state()) {
-    case controls::RemoteListBody::State::loading:
-        return QStringLiteral("loading");
-    case controls::RemoteListBody::State::content:
-        return QStringLiteral("list");
-    case controls::RemoteListBody::State::failed:
-        return QStringLiteral("error");
-    case controls::RemoteListBody::State::signedOut:
-    case controls::RemoteListBody::State::empty:
-        break;
+        case controls::RemoteListBody::State::loading:
+            return QStringLiteral("loading");
+        case controls::RemoteListBody::State::content:
+            return QStringLiteral("list");
+        case controls::RemoteListBody::State::failed:
+            return QStringLiteral("error");
+        case controls::RemoteListBody::State::signedOut:
+        case controls::RemoteListBody::State::empty:
+            break;
     }
     return QStringLiteral("empty");
 }

@@ -139,17 +139,19 @@ MySubmissionsPage::MySubmissionsPage(MySubmissionsServices services, std::option
     parts.signedIn = [this] { return signedIn(); };
     parts.signedOutPanel = [this] {
         const l10n::AppLocalizations shown = l10n::AppLocalizations::of();
-        return showInfo(shown.communitySubmissionStatusLoginTitle(), shown.communitySubmissionStatusLoginDescription(),
-                        false);
+        return showInfo(shown.communitySubmissionStatusLoginTitle(),
+                        shown.communitySubmissionStatusLoginDescription(), false);
     };
     parts.hasContent = [this] { return model_->rowCount() > 0; };
     parts.contentStaysThroughReload = false;
     parts.failurePanel = [this](const std::exception_ptr& failure) {
-        return showInfo(l10n::AppLocalizations::of().communityRetryTitle(), submissionFailureText(failure), true);
+        return showInfo(l10n::AppLocalizations::of().communityRetryTitle(), submissionFailureText(failure),
+                        true);
     };
     parts.emptyPanel = [this] {
         const l10n::AppLocalizations shown = l10n::AppLocalizations::of();
-        return showInfo(shown.communitySubmissionStatusEmptyTitle(), shown.communitySubmissionStatusEmptyBody(), false);
+        return showInfo(shown.communitySubmissionStatusEmptyTitle(),
+                        shown.communitySubmissionStatusEmptyBody(), false);
     };
     body_ = new controls::RemoteListBody(std::move(parts));
     body_->setObjectName(QStringLiteral("my-submissions-body"));
@@ -176,7 +178,8 @@ void MySubmissionsPage::snack(const QString& text) const {
 void MySubmissionsPage::reload() { body_->reload(); }
 
 QCoro::Task<std::optional<std::vector<MySubmissionRow>>> MySubmissionsPage::fetchRows(
-    MySubmissionsServices services, bool signedIn, std::optional<QString> workId, std::optional<QString> communityId) {
+    MySubmissionsServices services, bool signedIn, std::optional<QString> workId,
+    std::optional<QString> communityId) {
     std::optional<std::vector<MySubmissionRow>> found;
     if (!signedIn) co_return found;
     QCoro::Task<social::SocialPagedResponse<SubmissionItem>> listing =
@@ -196,8 +199,9 @@ QCoro::Task<std::optional<std::vector<MySubmissionRow>>> MySubmissionsPage::fetc
     for (const SubmissionItem& item : page.items) {
         if (!workId || item.work.id == *workId) kept.push_back(item);
     }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const SubmissionItem& a, const SubmissionItem& b) { return a.updatedAt > b.updatedAt; });
+    std::stable_sort(kept.begin(), kept.end(), [](const SubmissionItem& a, const SubmissionItem& b) {
+        return a.updatedAt > b.updatedAt;
+    });
     // The local reads start together (tasks run eagerly) and are awaited in turn.
     std::vector<QCoro::Task<std::optional<library::NouvraWork>>> reads;
     reads.reserve(kept.size());

@@ -70,10 +70,9 @@ Q_SIGNALS:
 private:
     void reload();
     // The author's submissions as rows; none asked for while signed out.
-    static QCoro::Task<std::optional<std::vector<MySubmissionRow>>> fetchRows(MySubmissionsServices services,
-                                                                              bool signedIn,
-                                                                              std::optional<QString> workId,
-                                                                              std::optional<QString> communityId);
+    static QCoro::Task<std::optional<std::vector<MySubmissionRow>>> fetchRows(
+        MySubmissionsServices services, bool signedIn, std::optional<QString> workId,
+        std::optional<QString> communityId);
     // The one notice pane, filled for a state.
     QWidget* showInfo(const QString& title, const QString& message, bool retry);
     QCoro::Task<void> withdraw(SubmissionItem submission);

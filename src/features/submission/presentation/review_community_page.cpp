@@ -8,8 +8,8 @@
 #include "features/submission/data/submission_repository.h"
 #include "features/submission/presentation/review_submission_list.h"
 #include "features/submission/presentation/review_submissions_model.h"
-#include "features/submission/presentation/submission_reading_preview_page.h"
 #include "features/submission/presentation/submission_failure_text.h"
+#include "features/submission/presentation/submission_reading_preview_page.h"
 #include "features/submission/presentation/submission_status_visuals.h"
 #include "features/user/application/user_session_controller.h"
 #include "l10n/app_localizations.h"
@@ -224,7 +224,8 @@ ReviewCommunityPage::ReviewCommunityPage(ReviewCommunityServices services, QStri
     parts.hasContent = [this] { return !model_->items().empty(); };
     parts.contentStaysThroughReload = false;
     parts.failurePanel = [this](const std::exception_ptr& failure) {
-        return showInfo(l10n::AppLocalizations::of().communityRetryTitle(), submissionFailureText(failure), true);
+        return showInfo(l10n::AppLocalizations::of().communityRetryTitle(), submissionFailureText(failure),
+                        true);
     };
     parts.emptyPanel = [this] {
         const l10n::AppLocalizations shown = l10n::AppLocalizations::of();
@@ -266,7 +267,7 @@ bool ReviewCommunityPage::isLoading() const { return body_->isLoading(); }
 void ReviewCommunityPage::reload() { body_->reload(); }
 
 QCoro::Task<ReviewCommunityPage::Queue> ReviewCommunityPage::fetchQueue(ReviewCommunityServices services,
-                                                                         QString communityId) {
+                                                                        QString communityId) {
     QCoro::Task<community::CommunityListItem> fetching = services.communities->getCommunity(communityId);
     const community::CommunityListItem academy = co_await fetching;
     QCoro::Task<social::SocialPagedResponse<SubmissionItem>> listing =
@@ -275,8 +276,9 @@ QCoro::Task<ReviewCommunityPage::Queue> ReviewCommunityPage::fetchQueue(ReviewCo
     Queue queue;
     queue.communityName = academy.name;
     queue.items.assign(page.items.begin(), page.items.end());
-    std::stable_sort(queue.items.begin(), queue.items.end(),
-                     [](const SubmissionItem& a, const SubmissionItem& b) { return a.updatedAt > b.updatedAt; });
+    std::stable_sort(
+        queue.items.begin(), queue.items.end(),
+        [](const SubmissionItem& a, const SubmissionItem& b) { return a.updatedAt > b.updatedAt; });
     co_return queue;
 }
 
