@@ -9,7 +9,7 @@
 #include "shared/appearance/app_icon.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/hit_area_list_view.h"
-#include "shared/controls/pull_to_refresh_watcher.h"
+#include "shared/controls/remote_list_body.h"
 #include "shared/controls/shared_page_app_bar.h"
 #include "shell/app_navigator.h"
 
@@ -21,8 +21,6 @@
 
 namespace quillory::calls {
 namespace {
-
-enum AdminStateIndex { kAdminBusy, kAdminError, kAdminEmpty, kAdminList };
 
 QWidget* busyView() {
     auto* busy = new QWidget;
@@ -36,53 +34,59 @@ QWidget* busyView() {
 // ---- the list part of both tabs ----
 
 CallAdminListTab::CallAdminListTab(const QString& objectName, CallAdminServices services, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)) {
+    : QWidget(parent), services_(std::move(services)), busyView_(busyView()) {
     setObjectName(objectName);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    stack_ = new QStackedWidget;
-    stack_->addWidget(busyView());
-    errorPanel_ = new CallStatePanel(QStringLiteral("call-admin-tab-error"));
-    stack_->addWidget(errorPanel_);
-    column->addWidget(stack_, 1);
 }
 
-void CallAdminListTab::setUp(QAbstractItemModel* model, controls::HitAreaDelegate* delegate, const QString& emptyText) {
-    auto* empty = new CallStatePanel(QStringLiteral("call-admin-tab-empty"));
-    empty->show(QString(), emptyText);
-    stack_->addWidget(empty);
+controls::RemoteListBody* CallAdminListTab::setUp(QAbstractItemModel* model,
+                                                  controls::HitAreaDelegate* delegate,
+                                                  const QString& emptyText) {
     list_ = new controls::HitAreaListView(model, delegate);
     list_->setObjectName(QStringLiteral("call-admin-list"));
     auto* framed = new QWidget;
     auto* frame = new QVBoxLayout(framed);
     frame->setContentsMargins(16, 12, 16, 0);
     frame->addWidget(list_);
-    stack_->addWidget(framed);
-    auto* pull = new controls::PullToRefreshWatcher(list_);
-    connect(pull, &controls::PullToRefreshWatcher::pulled, this, &CallAdminListTab::reload);
-    reload();
+    const std::shared_ptr<CallAdminRepository> repository = services_.repository;
+    controls::RemoteListBody::Parts parts;
+    parts.content = framed;
+    parts.loading = busyView_;
+    parts.pullArea = list_;
+    parts.contentStaysThroughReload = false;
+    parts.hasContent = [model] { return model->rowCount() > 0; };
+    parts.failurePanel = [this, repository](const std::exception_ptr& failure) {
+        auto* panel = new CallStatePanel(QStringLiteral("call-admin-tab-error"));
+        panel->show(QString(), callFailureText(repository->normalizeError(failure)),
+                    l10n::AppLocalizations::of().callRetryAction(), [this] { reload(); });
+        return panel;
+    };
+    parts.emptyPanel = [emptyText] {
+        auto* empty = new CallStatePanel(QStringLiteral("call-admin-tab-empty"));
+        empty->show(QString(), emptyText);
+        return empty;
+    };
+    body_ = new controls::RemoteListBody(std::move(parts));
+    connect(body_, &controls::RemoteListBody::settled, this, &CallAdminListTab::settled);
+    static_cast<QVBoxLayout*>(layout())->addWidget(body_, 1);
+    return body_;
 }
 
-void CallAdminListTab::reload() { spawnReported(load(), QStringLiteral("call-admin-load")); }
+bool CallAdminListTab::isLoading() const { return body_->isLoading(); }
+
+std::optional<QString> CallAdminListTab::error() const {
+    if (!body_->failure()) return std::nullopt;
+    return callFailureText(services_.repository->normalizeError(body_->failure()));
+}
+
+void CallAdminListTab::reload() { body_->reload(); }
 
 QCoro::Task<void> CallAdminListTab::load() {
-    QPointer<CallAdminListTab> self(this);
-    loading_ = true;
-    error_.reset();
-    showState();
-    const std::shared_ptr<CallAdminRepository> repository = services_.repository;
-    try {
-        QCoro::Task<void> fetching = fetch();
-        co_await fetching;
-        if (self.isNull()) co_return;
-    } catch (...) {
-        if (self.isNull()) co_return;
-        error_ = callFailureText(repository->normalizeError(std::current_exception()));
-    }
-    loading_ = false;
-    showState();
-    Q_EMIT settled();
+    body_->reload();
+    QCoro::Task<void> loading = body_->loaded();
+    co_await loading;
 }
 
 QCoro::Task<void> CallAdminListTab::runAction(std::function<QCoro::Task<void>()> action, QString doneText) {
@@ -112,24 +116,19 @@ QCoro::Task<void> CallAdminListTab::runAction(std::function<QCoro::Task<void>()>
     Q_EMIT settled();
 }
 
-void CallAdminListTab::showState() {
-    if (loading_) {
-        stack_->setCurrentIndex(kAdminBusy);
-    } else if (error_) {
-        errorPanel_->show(QString(), *error_, l10n::AppLocalizations::of().callRetryAction(), [this] { reload(); });
-        stack_->setCurrentIndex(kAdminError);
-    } else {
-        stack_->setCurrentIndex(count() == 0 ? kAdminEmpty : kAdminList);
-    }
-}
-
 // ---- queue ----
 
 CallAdminQueueTab::CallAdminQueueTab(CallAdminServices services, QWidget* parent)
     : CallAdminListTab(QStringLiteral("call-admin-queue"), std::move(services), parent) {
     items_ = new CallRecordModel<CallQueueItem>(this);
     delegate_ = new CallQueueCardDelegate(*items_);
-    setUp(items_, delegate_, l10n::AppLocalizations::of().callAdminQueueEmpty());
+    setUp(items_, delegate_, l10n::AppLocalizations::of().callAdminQueueEmpty())
+        ->setSource<CallQueuePage>(
+            [repository = services_.repository](int) { return repository->listQueue(); },
+            [this](CallQueuePage page, int) {
+                items_->setRecords(std::move(page.items));
+                return false;
+            });
     connect(list(), &controls::HitAreaListView::areaPressed, this, [this](int row, const QString& area) {
         if (isBusy() || row < 0 || row >= items_->rowCount()) return;
         const CallQueueItem item = items_->at(row);
@@ -146,15 +145,6 @@ CallAdminQueueTab::CallAdminQueueTab(CallAdminServices services, QWidget* parent
             spawnReported(reject(item), QStringLiteral("call-admin-reject"));
         }
     });
-}
-
-QCoro::Task<void> CallAdminQueueTab::fetch() {
-    // The tab may close while its list is read.
-    QPointer<CallAdminQueueTab> self(this);
-    QCoro::Task<CallQueuePage> reading = services_.repository->listQueue();
-    CallQueuePage page = co_await reading;
-    if (self.isNull()) co_return;
-    items_->setRecords(std::move(page.items));
 }
 
 void CallAdminQueueTab::setBusyLook(bool busy) {
@@ -190,18 +180,15 @@ CallAdminSourcesTab::CallAdminSourcesTab(CallAdminServices services, QWidget* pa
                            texts.callAdminSourceAdd());
     add_->setObjectName(QStringLiteral("call-admin-source-add"));
     connect(add_, &QPushButton::clicked, this, [this] { spawnReported(edit(std::nullopt), QStringLiteral("call-admin-add")); });
-    setUp(sources_, delegate_, texts.callAdminSourcesEmpty());
+    setUp(sources_, delegate_, texts.callAdminSourcesEmpty())
+        ->setSource<CallSourcePage>(
+            [repository = services_.repository](int) { return repository->listSources(); },
+            [this](CallSourcePage page, int) {
+                sources_->setRecords(std::move(page.items));
+                return false;
+            });
     static_cast<QVBoxLayout*>(layout())->addWidget(callFloatingButtonRow(add_));
     connect(list(), &controls::HitAreaListView::areaPressed, this, &CallAdminSourcesTab::pressed);
-}
-
-QCoro::Task<void> CallAdminSourcesTab::fetch() {
-    // The tab may close while its list is read.
-    QPointer<CallAdminSourcesTab> self(this);
-    QCoro::Task<CallSourcePage> reading = services_.repository->listSources();
-    CallSourcePage page = co_await reading;
-    if (self.isNull()) co_return;
-    sources_->setRecords(std::move(page.items));
 }
 
 void CallAdminSourcesTab::setBusyLook(bool busy) {

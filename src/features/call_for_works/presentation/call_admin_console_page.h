@@ -27,6 +27,7 @@ class AppNavigator;
 namespace quillory::controls {
 class HitAreaDelegate;
 class HitAreaListView;
+class RemoteListBody;
 }
 
 namespace quillory::calls {
@@ -52,9 +53,9 @@ class CallAdminListTab : public QWidget {
     Q_OBJECT
 
 public:
-    bool isLoading() const { return loading_; }
+    bool isLoading() const;
     bool isBusy() const { return busy_; }
-    const std::optional<QString>& error() const { return error_; }
+    std::optional<QString> error() const;
     controls::HitAreaListView* list() const { return list_; }
     void reload();
 
@@ -63,26 +64,24 @@ Q_SIGNALS:
 
 protected:
     CallAdminListTab(const QString& objectName, CallAdminServices services, QWidget* parent);
-    // Places the list with its model and delegate, and the empty text.
-    void setUp(QAbstractItemModel* model, controls::HitAreaDelegate* delegate, const QString& emptyText);
-    virtual QCoro::Task<void> fetch() = 0;
+    // Places the list with its model and delegate, and the empty text; the
+    // tab then gives the body its source.
+    controls::RemoteListBody* setUp(QAbstractItemModel* model, controls::HitAreaDelegate* delegate,
+                                    const QString& emptyText);
     virtual void setBusyLook(bool busy) = 0;
-    virtual int count() const = 0;
     // Busy while the action runs, then a reload; a failure tells the normalised message.
     QCoro::Task<void> runAction(std::function<QCoro::Task<void>()> action, QString doneText = QString());
 
     CallAdminServices services_;
 
 private:
+    // Reads the list again and ends once it is read.
     QCoro::Task<void> load();
-    void showState();
 
-    QStackedWidget* stack_;
-    CallStatePanel* errorPanel_;
+    QWidget* busyView_;
+    controls::RemoteListBody* body_ = nullptr;
     controls::HitAreaListView* list_ = nullptr;
-    bool loading_ = true;
     bool busy_ = false;
-    std::optional<QString> error_;
 };
 
 class CallAdminQueueTab final : public CallAdminListTab {
@@ -93,9 +92,7 @@ public:
     const CallRecordModel<CallQueueItem>& items() const { return *items_; }
 
 protected:
-    QCoro::Task<void> fetch() override;
     void setBusyLook(bool busy) override;
-    int count() const override { return items_->rowCount(); }
 
 private:
     QCoro::Task<void> reject(CallQueueItem item);
@@ -113,9 +110,7 @@ public:
     QPushButton* addButton() const { return add_; }
 
 protected:
-    QCoro::Task<void> fetch() override;
     void setBusyLook(bool busy) override;
-    int count() const override { return sources_->rowCount(); }
 
 private:
     void pressed(int row, const QString& area);

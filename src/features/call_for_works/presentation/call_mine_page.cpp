@@ -8,7 +8,7 @@
 #include "l10n/localized_text.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/hit_area_list_view.h"
-#include "shared/controls/pull_to_refresh_watcher.h"
+#include "shared/controls/remote_list_body.h"
 #include "shared/controls/shared_page_app_bar.h"
 
 #include <QPointer>
@@ -17,36 +17,16 @@
 #include <QVBoxLayout>
 
 namespace quillory::calls {
-namespace {
-
-enum MineStateIndex { kMineBusy, kMineError, kMineEmpty, kMineList };
-
-}  // namespace
 
 CallMineTab::CallMineTab(Kind kind, CallMineServices services, QWidget* parent)
     : QWidget(parent), kind_(kind), services_(std::move(services)) {
     const bool posts = kind_ == Kind::posts;
     setObjectName(posts ? QStringLiteral("call-mine-posts") : QStringLiteral("call-mine-favorites"));
-    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    stack_ = new QStackedWidget;
     auto* busy = new QWidget;
     busy->setObjectName(QStringLiteral("call-mine-loading"));
     (new QVBoxLayout(busy))->addWidget(new controls::AppBusyIndicator(36), 0, Qt::AlignCenter);
-    stack_->addWidget(busy);
-    errorPanel_ = new CallStatePanel(QStringLiteral("call-mine-error"));
-    stack_->addWidget(errorPanel_);
-    if (posts) {
-        stack_->addWidget(new CallMineEmptyState(
-            QStringLiteral("call-mine-posts-empty"), appearance::AppIconRole::campaign, texts.callMinePostsEmpty(),
-            l10n::textOf(QStringLiteral("callMinePostsEmptyHint")), texts.callListPublishAction(),
-            [this] { services_.page.push(QStringLiteral("call-publish"), {}, {}); }));
-    } else {
-        stack_->addWidget(new CallMineEmptyState(QStringLiteral("call-mine-favorites-empty"),
-                                                 appearance::AppIconRole::starOutline, texts.callMineFavoritesEmpty(),
-                                                 l10n::textOf(QStringLiteral("callMineFavoritesEmptyHint"))));
-    }
     calls_ = new CallListModel(this);
     controls::HitAreaDelegate* delegate = nullptr;
     if (posts) {
@@ -62,34 +42,59 @@ CallMineTab::CallMineTab(Kind kind, CallMineServices services, QWidget* parent)
     auto* frame = new QVBoxLayout(framed);
     frame->setContentsMargins(16, 12, 16, 0);
     frame->addWidget(list_);
-    stack_->addWidget(framed);
-    auto* pull = new controls::PullToRefreshWatcher(list_);
-    connect(pull, &controls::PullToRefreshWatcher::pulled, this, &CallMineTab::reload);
-    column->addWidget(stack_);
-    reload();
+
+    const std::shared_ptr<CallRepository> repository = services_.page.repository;
+    controls::RemoteListBody::Parts parts;
+    parts.content = framed;
+    parts.loading = busy;
+    parts.pullArea = list_;
+    parts.contentStaysThroughReload = false;
+    parts.hasContent = [this] { return calls_->rowCount() > 0; };
+    parts.failurePanel = [this, repository](const std::exception_ptr& failure) {
+        auto* panel = new CallStatePanel(QStringLiteral("call-mine-error"));
+        panel->show(QString(), callFailureText(repository->normalizeError(failure)),
+                    l10n::AppLocalizations::of().callRetryAction(), [this] { reload(); });
+        return panel;
+    };
+    parts.emptyPanel = [this, posts]() -> QWidget* {
+        const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+        if (!posts) {
+            return new CallMineEmptyState(
+                QStringLiteral("call-mine-favorites-empty"), appearance::AppIconRole::starOutline,
+                texts.callMineFavoritesEmpty(), l10n::textOf(QStringLiteral("callMineFavoritesEmptyHint")));
+        }
+        return new CallMineEmptyState(
+            QStringLiteral("call-mine-posts-empty"), appearance::AppIconRole::campaign,
+            texts.callMinePostsEmpty(), l10n::textOf(QStringLiteral("callMinePostsEmptyHint")),
+            texts.callListPublishAction(),
+            [this] { services_.page.push(QStringLiteral("call-publish"), {}, {}); });
+    };
+    body_ = new controls::RemoteListBody(std::move(parts));
+    connect(body_, &controls::RemoteListBody::settled, this, &CallMineTab::settled);
+    column->addWidget(body_);
+    body_->setSource<CallPage>(
+        [repository, posts](int) {
+            return posts ? repository->listMyCalls(kPageSize) : repository->listMyFavorites(kPageSize);
+        },
+        [this](CallPage page, int) {
+            calls_->setCalls(std::move(page.items));
+            return false;
+        });
 }
 
-void CallMineTab::reload() { spawnReported(load(), QStringLiteral("call-mine-load")); }
+bool CallMineTab::isLoading() const { return body_->isLoading(); }
+
+std::optional<QString> CallMineTab::error() const {
+    if (!body_->failure()) return std::nullopt;
+    return callFailureText(services_.page.repository->normalizeError(body_->failure()));
+}
+
+void CallMineTab::reload() { body_->reload(); }
 
 QCoro::Task<void> CallMineTab::load() {
-    QPointer<CallMineTab> self(this);
-    loading_ = true;
-    error_.reset();
-    showState();
-    const std::shared_ptr<CallRepository> repository = services_.page.repository;
-    try {
-        QCoro::Task<CallPage> reading =
-            kind_ == Kind::posts ? repository->listMyCalls(kPageSize) : repository->listMyFavorites(kPageSize);
-        CallPage page = co_await reading;
-        if (self.isNull()) co_return;
-        calls_->setCalls(std::move(page.items));
-    } catch (...) {
-        if (self.isNull()) co_return;
-        error_ = callFailureText(repository->normalizeError(std::current_exception()));
-    }
-    loading_ = false;
-    showState();
-    Q_EMIT settled();
+    body_->reload();
+    QCoro::Task<void> loading = body_->loaded();
+    co_await loading;
 }
 
 void CallMineTab::pressed(int row, const QString& area) {
@@ -168,18 +173,6 @@ void CallMineTab::setBusy(bool busy) {
     busy_ = busy;
     if (postDelegate_ != nullptr) postDelegate_->setBusy(busy);
     list_->viewport()->update();
-}
-
-void CallMineTab::showState() {
-    if (loading_) {
-        stack_->setCurrentIndex(kMineBusy);
-    } else if (error_) {
-        const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-        errorPanel_->show(QString(), *error_, texts.callRetryAction(), [this] { reload(); });
-        stack_->setCurrentIndex(kMineError);
-    } else {
-        stack_->setCurrentIndex(calls_->rowCount() == 0 ? kMineEmpty : kMineList);
-    }
 }
 
 CallMinePage::CallMinePage(CallMineServices services, QWidget* parent) : QWidget(parent), services_(std::move(services)) {

@@ -16,6 +16,7 @@ class QTabBar;
 
 namespace quillory::controls {
 class HitAreaListView;
+class RemoteListBody;
 }
 
 namespace quillory::calls {
@@ -39,9 +40,9 @@ public:
 
     CallMineTab(Kind kind, CallMineServices services, QWidget* parent = nullptr);
 
-    bool isLoading() const { return loading_; }
+    bool isLoading() const;
     bool isBusy() const { return busy_; }
-    const std::optional<QString>& error() const { return error_; }
+    std::optional<QString> error() const;
     controls::HitAreaListView* list() const { return list_; }
     const CallListModel& calls() const { return *calls_; }
 
@@ -52,23 +53,20 @@ Q_SIGNALS:
     void settled();
 
 private:
+    // Reads the list again and ends once it is read.
     QCoro::Task<void> load();
     QCoro::Task<void> runEdit(QString callId);
     QCoro::Task<void> runChange(CallItem item, bool deleting);
     void pressed(int row, const QString& area);
     void setBusy(bool busy);
-    void showState();
 
     Kind kind_;
     CallMineServices services_;
-    QStackedWidget* stack_;
-    CallStatePanel* errorPanel_;
+    controls::RemoteListBody* body_;
     CallListModel* calls_;
     CallMinePostDelegate* postDelegate_ = nullptr;
     controls::HitAreaListView* list_;
-    bool loading_ = true;
     bool busy_ = false;
-    std::optional<QString> error_;
 };
 
 class CallMinePage final : public QWidget {

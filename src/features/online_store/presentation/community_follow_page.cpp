@@ -3,12 +3,14 @@
 #include "core/uncaught_failure.h"
 #include "features/online_store/data/online_store_repository.h"
 #include "features/online_store/presentation/online_store_state_panel.h"
+#include "features/social_core/domain/social_error_presenter.h"
 #include "features/user/application/user_session_controller.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_icon_role.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
+#include "shared/controls/remote_list_body.h"
 #include "shared/controls/shared_horizontal_scroll.h"
 #include "shared/controls/shared_panel_colors.h"
 #include "shared/panels/panel_box.h"
@@ -17,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -137,11 +138,8 @@ CommunityFollowPage::CommunityFollowPage(CommunityFollowServices services, QWidg
     segmentLayout->addWidget(segmentScroll_);
     column->addWidget(segmentRow_);
 
-    body_ = new QStackedWidget(this);
-    column->addWidget(body_, 1);
-
     // Signed out: the summary at zero, the preview of both lists and the way to sign in.
-    auto* signedOutScroll = new QScrollArea(body_);
+    auto* signedOutScroll = new QScrollArea;
     signedOutScroll->setObjectName(QStringLiteral("community-follow-signed-out"));
     signedOutScroll->setFrameShape(QFrame::NoFrame);
     signedOutScroll->setWidgetResizable(true);
@@ -175,20 +173,12 @@ CommunityFollowPage::CommunityFollowPage(CommunityFollowServices services, QWidg
     signedOutColumn->addStretch(1);
     signedOutScroll->setWidget(signedOutContent);
     clearScrollGround(signedOutScroll);
-    signedOut_ = signedOutScroll;
-    body_->addWidget(signedOut_);
 
-    loadingView_ = new QWidget(body_);
-    auto* loadingColumn = new QVBoxLayout(loadingView_);
-    auto* ring = new controls::AppBusyIndicator(32, loadingView_);
+    auto* loadingView = new QWidget;
+    auto* loadingColumn = new QVBoxLayout(loadingView);
+    auto* ring = new controls::AppBusyIndicator(32, loadingView);
     ring->setObjectName(QStringLiteral("community-follow-loading"));
     loadingColumn->addWidget(ring, 0, Qt::AlignCenter);
-    body_->addWidget(loadingView_);
-
-    panelHolder_ = new QWidget(body_);
-    panelHolder_->setLayout(new QVBoxLayout);
-    panelHolder_->layout()->setContentsMargins(0, 0, 0, 0);
-    body_->addWidget(panelHolder_);
 
     OnlineStoreWorkListInputs inputs;
     inputs.labelOf = [](const OnlineStoreWorkItem& item) {
@@ -201,7 +191,7 @@ CommunityFollowPage::CommunityFollowPage(CommunityFollowServices services, QWidg
         openCommunityStoreAuthor(services_, item);
     };
     inputs.imageLoader = services_.imageLoader.get();
-    scroll_ = new CommunityStoreWorkScroll(std::move(inputs), body_);
+    scroll_ = new CommunityStoreWorkScroll(std::move(inputs));
     scroll_->setObjectName(QStringLiteral("community-follow-list"));
     scroll_->addHeader(summaryCard(summaryTitle_, authorsValue_, favoritesValue_, scroll_));
     panels::PanelBox* banner = card(scroll_);
@@ -215,16 +205,49 @@ CommunityFollowPage::CommunityFollowPage(CommunityFollowServices services, QWidg
     bannerText_->setWordWrap(true);
     bannerColumn->addWidget(bannerText_);
     scroll_->addHeader(banner);
+
+    controls::RemoteListBody::Parts parts;
+    parts.content = scroll_;
+    parts.loading = loadingView;
+    parts.signedOut = signedOutScroll;
+    parts.signedIn = [this] { return signedIn(); };
+    parts.hasContent = [this] { return !items_.isEmpty(); };
+    parts.failurePanel = [this](const std::exception_ptr& failure) {
+        auto* panel = OnlineStoreStatePanel::forFailure(
+            social::SocialErrorPresenter::present(failure), [this] { loadFirstPage(); }, services_.goToLogin);
+        panel->setObjectName(QStringLiteral("community-follow-retry"));
+        return panel;
+    };
+    parts.emptyPanel = [this] {
+        const l10n::AppLocalizations shown = l10n::AppLocalizations::of();
+        const bool authors = tab_ == CommunityFollowTab::authors;
+        auto* panel = new OnlineStoreStatePanel(
+            authors ? shown.communityFollowAuthorsEmptyTitle() : shown.communityFollowFavoritesEmptyTitle(),
+            authors ? shown.communityFollowAuthorsEmptyDescription()
+                    : shown.communityFollowFavoritesEmptyDescription());
+        panel->setObjectName(QStringLiteral("community-follow-empty"));
+        return panel;
+    };
+    body_ = new controls::RemoteListBody(std::move(parts), this);
+    column->addWidget(body_, 1);
     connect(scroll_, &CommunityStoreWorkScroll::nearEnd, this, &CommunityFollowPage::loadMore);
     connect(scroll_, &CommunityStoreWorkScroll::pulled, this, &CommunityFollowPage::loadFirstPage);
-    body_->addWidget(scroll_);
+    connect(body_, &controls::RemoteListBody::loadingMoreChanged, scroll_,
+            &CommunityStoreWorkScroll::setLoadingMore);
+    connect(body_, &controls::RemoteListBody::settled, this, [this] {
+        showCounts();
+        Q_EMIT settled();
+    });
 
     if (services_.session) {
         connect(services_.session.get(), &user::UserSessionController::changed, this,
                 &CommunityFollowPage::sessionChanged);
     }
     sessionChanged();
-    loadFirstPage();
+    const std::shared_ptr<OnlineStoreRepository> repository = services_.repository;
+    body_->setSource<FetchedPage>(
+        [this, repository](int number) { return fetchWithCounts(repository, tab_, number); },
+        [this](FetchedPage fetched, int number) { return takePage(std::move(fetched), number); });
 }
 
 CommunityFollowPage::~CommunityFollowPage() = default;
@@ -233,12 +256,31 @@ bool CommunityFollowPage::signedIn() const {
     return services_.session && services_.session->state().isAuthenticated();
 }
 
+bool CommunityFollowPage::isLoading() const { return body_->isLoading(); }
+
+bool CommunityFollowPage::isLoadingMore() const { return body_->isLoadingMore(); }
+
+bool CommunityFollowPage::hasMore() const { return body_->hasMore(); }
+
+std::optional<QString> CommunityFollowPage::errorText() const {
+    if (!body_->failure()) return std::nullopt;
+    return social::SocialErrorPresenter::present(body_->failure()).title;
+}
+
 QString CommunityFollowPage::shownState() const {
-    QWidget* shown = body_->currentWidget();
-    if (shown == signedOut_) return QStringLiteral("signedOut");
-    if (shown == loadingView_) return QStringLiteral("loading");
-    if (shown == scroll_) return QStringLiteral("list");
-    return error_ ? QStringLiteral("error") : QStringLiteral("empty");
+    switch (body_->state()) {
+        case controls::RemoteListBody::State::signedOut:
+            return QStringLiteral("signedOut");
+        case controls::RemoteListBody::State::loading:
+            return QStringLiteral("loading");
+        case controls::RemoteListBody::State::content:
+            return QStringLiteral("list");
+        case controls::RemoteListBody::State::failed:
+            return QStringLiteral("error");
+        case controls::RemoteListBody::State::empty:
+            break;
+    }
+    return QStringLiteral("empty");
 }
 
 void CommunityFollowPage::sessionChanged() {
@@ -279,18 +321,7 @@ void CommunityFollowPage::buildSegments() {
     segments_->show();
 }
 
-void CommunityFollowPage::showPanel(QWidget* panel) {
-    QLayout* layout = panelHolder_->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    layout->addWidget(panel);
-    panel->show();
-    body_->setCurrentWidget(panelHolder_);
-}
-
-void CommunityFollowPage::showState() {
+void CommunityFollowPage::showCounts() {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     const QString label = tabLabel(tab_);
     summaryTitle_->setText(label);
@@ -300,26 +331,11 @@ void CommunityFollowPage::showState() {
     bannerText_->setText(tab_ == CommunityFollowTab::authors
                              ? texts.communityFollowAuthorsEmptyDescription()
                              : texts.communityFollowFavoritesEmptyDescription());
-    scroll_->setLoadingMore(loadingMore_);
-    if (!signedIn()) {
-        body_->setCurrentWidget(signedOut_);
-    } else if (!items_.isEmpty()) {
-        body_->setCurrentWidget(scroll_);
-    } else if (loading_) {
-        body_->setCurrentWidget(loadingView_);
-    } else if (error_) {
-        auto* panel = OnlineStoreStatePanel::forFailure(*error_, [this] { loadFirstPage(); }, services_.goToLogin);
-        panel->setObjectName(QStringLiteral("community-follow-retry"));
-        showPanel(panel);
-    } else {
-        const bool authors = tab_ == CommunityFollowTab::authors;
-        auto* panel = new OnlineStoreStatePanel(
-            authors ? texts.communityFollowAuthorsEmptyTitle() : texts.communityFollowFavoritesEmptyTitle(),
-            authors ? texts.communityFollowAuthorsEmptyDescription()
-                    : texts.communityFollowFavoritesEmptyDescription());
-        panel->setObjectName(QStringLiteral("community-follow-empty"));
-        showPanel(panel);
-    }
+}
+
+void CommunityFollowPage::showState() {
+    showCounts();
+    body_->showState();
 }
 
 void CommunityFollowPage::setItems(QList<OnlineStoreWorkItem> items) {
@@ -339,20 +355,14 @@ void CommunityFollowPage::selectTab(CommunityFollowTab tab) {
     loadFirstPage();
 }
 
-void CommunityFollowPage::loadFirstPage() {
-    loading_ = true;
-    loadingMore_ = false;
-    hasMore_ = true;
-    nextPage_ = 1;
-    error_.reset();
-    showState();
-    spawnReported(runFirstPage(QPointer<CommunityFollowPage>(this), tab_, ++generation_),
-                  QStringLiteral("community-follow"));
-}
+void CommunityFollowPage::loadFirstPage() { body_->reload(); }
+
+void CommunityFollowPage::loadMore() { body_->loadMore(); }
 
 QCoro::Task<CommunityFollowPage::FetchedPage> CommunityFollowPage::fetchPage(
     std::shared_ptr<OnlineStoreRepository> repository, CommunityFollowTab tab, int page) {
     FetchedPage fetched;
+    fetched.tab = tab;
     if (tab == CommunityFollowTab::favorites) {
         QCoro::Task<OnlineStoreWorkPage> listing = repository->listFavoriteWorks(page);
         fetched.page = co_await listing;
@@ -382,77 +392,53 @@ QCoro::Task<std::pair<int, int>> CommunityFollowPage::fetchCounts(
     co_return std::pair<int, int>(int(authors.total), int(favorites.total));
 }
 
-QCoro::Task<void> CommunityFollowPage::runFirstPage(QPointer<CommunityFollowPage> page,
-                                                    CommunityFollowTab tab, int generation) {
-    const std::shared_ptr<OnlineStoreRepository> repository = page->services_.repository;
+QCoro::Task<CommunityFollowPage::FetchedPage> CommunityFollowPage::fetchWithCounts(
+    std::shared_ptr<OnlineStoreRepository> repository, CommunityFollowTab tab, int page) {
+    if (page > 1) {
+        QCoro::Task<FetchedPage> fetching = fetchPage(repository, tab, page);
+        FetchedPage further = co_await fetching;
+        co_return further;
+    }
     // Both start at once; each is awaited, so neither outlives the load.
     QCoro::Task<FetchedPage> fetching = fetchPage(repository, tab, 1);
     QCoro::Task<std::pair<int, int>> counting = fetchCounts(repository);
     std::optional<FetchedPage> fetched;
-    std::optional<std::pair<int, int>> counts;
     std::exception_ptr failure;
     try {
         fetched = co_await fetching;
     } catch (...) {
         failure = std::current_exception();
     }
+    std::optional<std::pair<int, int>> counts;
     try {
         counts = co_await counting;
     } catch (...) {
         if (!failure) failure = std::current_exception();
     }
-    if (!page || page->generation_ != generation) co_return;
-    if (fetched && counts) {
-        page->authorsCount_ = counts->first;
-        page->favoritesCount_ = counts->second;
-        if (fetched->followed) {
-            page->followedAuthors_ = *fetched->followed;
-            page->authorsCount_ = fetched->followedTotal;
+    if (failure) std::rethrow_exception(failure);
+    fetched->counts = *counts;
+    co_return *fetched;
+}
+
+bool CommunityFollowPage::takePage(FetchedPage fetched, int number) {
+    if (number == 1) {
+        authorsCount_ = fetched.counts.first;
+        favoritesCount_ = fetched.counts.second;
+        if (fetched.followed) {
+            followedAuthors_ = *fetched.followed;
+            authorsCount_ = fetched.followedTotal;
         }
-        QList<OnlineStoreWorkItem> items = fetched->page.items;
-        if (tab == CommunityFollowTab::authors) page->applyAuthorFlags(items);
-        page->setItems(std::move(items));
-        page->nextPage_ = 2;
-        page->hasMore_ = hasMoreStoreWorks(fetched->page);
-        if (tab == CommunityFollowTab::favorites) page->favoritesCount_ = int(fetched->page.total);
+        if (fetched.tab == CommunityFollowTab::favorites) favoritesCount_ = int(fetched.page.total);
+    }
+    QList<OnlineStoreWorkItem> items = fetched.page.items;
+    if (fetched.tab == CommunityFollowTab::authors) applyAuthorFlags(items);
+    if (number == 1) {
+        setItems(std::move(items));
     } else {
-        page->error_ = social::SocialErrorPresenter::present(failure);
+        items_.append(items);
+        scroll_->works()->appendItems(items);
     }
-    page->loading_ = false;
-    page->showState();
-    Q_EMIT page->settled();
-}
-
-void CommunityFollowPage::loadMore() {
-    if (loading_ || loadingMore_ || !hasMore_) return;
-    loadingMore_ = true;
-    scroll_->setLoadingMore(true);
-    spawnReported(runMore(QPointer<CommunityFollowPage>(this), tab_, nextPage_, generation_),
-                  QStringLiteral("community-follow"));
-}
-
-QCoro::Task<void> CommunityFollowPage::runMore(QPointer<CommunityFollowPage> page, CommunityFollowTab tab,
-                                               int number, int generation) {
-    std::optional<FetchedPage> fetched;
-    try {
-        QCoro::Task<FetchedPage> fetching = fetchPage(page->services_.repository, tab, number);
-        fetched = co_await fetching;
-    } catch (...) {
-        // The next scroll near the end asks for the same page again.
-        fetched.reset();
-    }
-    if (!page || page->generation_ != generation) co_return;
-    if (fetched) {
-        QList<OnlineStoreWorkItem> added = fetched->page.items;
-        if (tab == CommunityFollowTab::authors) page->applyAuthorFlags(added);
-        page->items_.append(added);
-        page->scroll_->works()->appendItems(added);
-        page->nextPage_ += 1;
-        page->hasMore_ = hasMoreStoreWorks(fetched->page);
-    }
-    page->loadingMore_ = false;
-    page->showState();
-    Q_EMIT page->settled();
+    return hasMoreStoreWorks(fetched.page);
 }
 
 void CommunityFollowPage::toggleFavorite(const OnlineStoreWorkItem& item) {

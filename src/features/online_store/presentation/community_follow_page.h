@@ -4,7 +4,6 @@
 // toggles and a retry panel. A signed-out user gets a preview with a way to
 // sign in. The route shows it alone; the reading home embeds it as it is.
 
-#include "features/social_core/domain/social_error_presenter.h"
 #include "features/online_store/presentation/community_store_work_page_parts.h"
 #include "features/social_core/domain/social_paged_response.h"
 
@@ -18,7 +17,10 @@
 
 class QLabel;
 class QScrollArea;
-class QStackedWidget;
+
+namespace quillory::controls {
+class RemoteListBody;
+}
 
 namespace quillory::user {
 class UserSessionController;
@@ -51,13 +53,11 @@ public:
     const QSet<QString>& followedAuthorIds() const { return followedAuthors_; }
     int authorsCount() const { return authorsCount_; }
     int favoritesCount() const { return favoritesCount_; }
-    bool isLoading() const { return loading_; }
-    bool isLoadingMore() const { return loadingMore_; }
-    bool hasMore() const { return hasMore_; }
+    bool isLoading() const;
+    bool isLoadingMore() const;
+    bool hasMore() const;
     // What the failed load says happened; empty while nothing failed.
-    std::optional<QString> errorText() const {
-        return error_ ? std::optional<QString>(error_->title) : std::nullopt;
-    }
+    std::optional<QString> errorText() const;
     // "signedOut", "loading", "empty", "error" or "list".
     QString shownState() const;
     CommunityStoreWorkScroll* workScroll() const { return scroll_; }
@@ -75,19 +75,23 @@ Q_SIGNALS:
 
 private:
     struct FetchedPage {
+        CommunityFollowTab tab = CommunityFollowTab::authors;
         OnlineStoreWorkPage page;
         // Page 1 of the authors tab: the first 200 followed authors and their total.
         std::optional<QSet<QString>> followed;
         int followedTotal = 0;
+        // Page 1: the followed authors' and the favourites' totals.
+        std::pair<int, int> counts;
     };
 
     static QCoro::Task<FetchedPage> fetchPage(std::shared_ptr<OnlineStoreRepository> repository,
                                               CommunityFollowTab tab, int page);
     static QCoro::Task<std::pair<int, int>> fetchCounts(std::shared_ptr<OnlineStoreRepository> repository);
-    static QCoro::Task<void> runFirstPage(QPointer<CommunityFollowPage> page, CommunityFollowTab tab,
-                                          int generation);
-    static QCoro::Task<void> runMore(QPointer<CommunityFollowPage> page, CommunityFollowTab tab, int number,
-                                     int generation);
+    // The tab's page and, with the first, both counts: each is awaited, so neither outlives the load.
+    static QCoro::Task<FetchedPage> fetchWithCounts(std::shared_ptr<OnlineStoreRepository> repository,
+                                                    CommunityFollowTab tab, int page);
+    // Takes a first or further page; says whether more follow.
+    bool takePage(FetchedPage fetched, int number);
     static QCoro::Task<void> runFavorite(QPointer<CommunityFollowPage> page, OnlineStoreWorkItem item);
     static QCoro::Task<void> runAuthorFollow(QPointer<CommunityFollowPage> page, OnlineStoreWorkItem item);
 
@@ -95,8 +99,9 @@ private:
     void applyAuthorFlags(QList<OnlineStoreWorkItem>& items) const;
     void sessionChanged();
     void buildSegments();
+    // The summary's counts and the banner of the tab.
+    void showCounts();
     void showState();
-    void showPanel(QWidget* panel);
     void setItems(QList<OnlineStoreWorkItem> items);
 
     CommunityFollowServices services_;
@@ -105,21 +110,11 @@ private:
     QSet<QString> followedAuthors_;
     int authorsCount_ = 0;
     int favoritesCount_ = 0;
-    bool loading_ = false;
-    bool loadingMore_ = false;
-    bool hasMore_ = true;
-    int nextPage_ = 1;
-    // Each first-page load starts a new one; an answer of an older one is dropped.
-    int generation_ = 0;
-    std::optional<social::SocialErrorNotice> error_;
 
     QWidget* segmentRow_ = nullptr;
     QScrollArea* segmentScroll_ = nullptr;
     panels::PanelSegmentedControl* segments_ = nullptr;
-    QStackedWidget* body_ = nullptr;
-    QWidget* signedOut_ = nullptr;
-    QWidget* loadingView_ = nullptr;
-    QWidget* panelHolder_ = nullptr;
+    controls::RemoteListBody* body_ = nullptr;
     CommunityStoreWorkScroll* scroll_ = nullptr;
     QLabel* summaryTitle_ = nullptr;
     QLabel* authorsValue_ = nullptr;

@@ -3,11 +3,13 @@
 #include "core/uncaught_failure.h"
 #include "features/online_store/data/online_store_repository.h"
 #include "features/online_store/presentation/online_store_state_panel.h"
+#include "features/social_core/domain/social_error_presenter.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_icon_role.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
+#include "shared/controls/remote_list_body.h"
 #include "shared/controls/shared_app_bar_back_button.h"
 #include "shared/controls/shared_panel_colors.h"
 #include "shared/panels/panel_box.h"
@@ -16,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace quillory::online_store {
@@ -90,18 +91,11 @@ CommunityHistoryPage::CommunityHistoryPage(CommunityHistoryServices services, bo
         column->addWidget(appBar_);
     }
 
-    body_ = new QStackedWidget(this);
-    column->addWidget(body_, 1);
-    loadingView_ = new QWidget(body_);
-    auto* loadingColumn = new QVBoxLayout(loadingView_);
-    auto* ring = new controls::AppBusyIndicator(32, loadingView_);
+    auto* loadingView = new QWidget;
+    auto* loadingColumn = new QVBoxLayout(loadingView);
+    auto* ring = new controls::AppBusyIndicator(32, loadingView);
     ring->setObjectName(QStringLiteral("community-history-loading"));
     loadingColumn->addWidget(ring, 0, Qt::AlignCenter);
-    body_->addWidget(loadingView_);
-    panelHolder_ = new QWidget(body_);
-    panelHolder_->setLayout(new QVBoxLayout);
-    panelHolder_->layout()->setContentsMargins(0, 0, 0, 0);
-    body_->addWidget(panelHolder_);
 
     OnlineStoreWorkListInputs inputs;
     inputs.labelOf = [](const OnlineStoreWorkItem& item) {
@@ -113,14 +107,42 @@ CommunityHistoryPage::CommunityHistoryPage(CommunityHistoryServices services, bo
         openCommunityStoreAuthor(services_, item);
     };
     inputs.imageLoader = services_.imageLoader.get();
-    scroll_ = new CommunityStoreWorkScroll(std::move(inputs), body_);
+    scroll_ = new CommunityStoreWorkScroll(std::move(inputs));
     scroll_->setObjectName(QStringLiteral("community-history-list"));
     scroll_->addHeader(historyBanner([this] { clearHistory(); }, scroll_));
+
+    controls::RemoteListBody::Parts parts;
+    parts.content = scroll_;
+    parts.loading = loadingView;
+    parts.hasContent = [this] { return !items_.isEmpty(); };
+    parts.failurePanel = [this](const std::exception_ptr& failure) {
+        auto* panel = OnlineStoreStatePanel::forFailure(social::SocialErrorPresenter::present(failure),
+                                                        [this] { loadFirstPage(); });
+        panel->setObjectName(QStringLiteral("community-history-retry"));
+        return panel;
+    };
+    parts.emptyPanel = [] {
+        const l10n::AppLocalizations shown = l10n::AppLocalizations::of();
+        auto* panel = new OnlineStoreStatePanel(shown.communityFollowHistoryEmptyTitle(),
+                                                shown.communityFollowHistoryEmptyDescription());
+        panel->setObjectName(QStringLiteral("community-history-empty"));
+        return panel;
+    };
+    body_ = new controls::RemoteListBody(std::move(parts), this);
+    column->addWidget(body_, 1);
     connect(scroll_, &CommunityStoreWorkScroll::nearEnd, this, &CommunityHistoryPage::loadMore);
     connect(scroll_, &CommunityStoreWorkScroll::pulled, this, &CommunityHistoryPage::loadFirstPage);
-    body_->addWidget(scroll_);
+    connect(body_, &controls::RemoteListBody::loadingMoreChanged, scroll_,
+            &CommunityStoreWorkScroll::setLoadingMore);
+    connect(body_, &controls::RemoteListBody::settled, this, [this] {
+        showClearButton();
+        Q_EMIT settled();
+    });
 
-    loadFirstPage();
+    const std::shared_ptr<OnlineStoreRepository> repository = services_.repository;
+    body_->setSource<OnlineStoreWorkPage>(
+        [repository](int number) { return repository->listReadHistory(number); },
+        [this](OnlineStoreWorkPage page, int number) { return takePage(std::move(page), number); });
 }
 
 CommunityHistoryPage::~CommunityHistoryPage() = default;
@@ -136,42 +158,34 @@ void CommunityHistoryPage::showEvent(QShowEvent* event) {
     appBar_->layout()->setContentsMargins(canGoBack ? 4 : 16, 4, 8, 4);
 }
 
+bool CommunityHistoryPage::isLoading() const { return body_->isLoading(); }
+
+bool CommunityHistoryPage::isLoadingMore() const { return body_->isLoadingMore(); }
+
+bool CommunityHistoryPage::hasMore() const { return body_->hasMore(); }
+
 QString CommunityHistoryPage::shownState() const {
-    QWidget* shown = body_->currentWidget();
-    if (shown == loadingView_) return QStringLiteral("loading");
-    if (shown == scroll_) return QStringLiteral("list");
-    return error_ ? QStringLiteral("error") : QStringLiteral("empty");
+    switch (body_->state()) {
+        case controls::RemoteListBody::State::loading:
+            return QStringLiteral("loading");
+        case controls::RemoteListBody::State::content:
+            return QStringLiteral("list");
+        case controls::RemoteListBody::State::failed:
+            return QStringLiteral("error");
+        case controls::RemoteListBody::State::signedOut:
+        case controls::RemoteListBody::State::empty:
+            break;
+    }
+    return QStringLiteral("empty");
 }
 
-void CommunityHistoryPage::showPanel(QWidget* panel) {
-    QLayout* layout = panelHolder_->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    layout->addWidget(panel);
-    panel->show();
-    body_->setCurrentWidget(panelHolder_);
+void CommunityHistoryPage::showClearButton() {
+    if (barClear_ != nullptr) barClear_->setVisible(!items_.isEmpty());
 }
 
 void CommunityHistoryPage::showState() {
-    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    if (barClear_ != nullptr) barClear_->setVisible(!items_.isEmpty());
-    scroll_->setLoadingMore(loadingMore_);
-    if (!items_.isEmpty()) {
-        body_->setCurrentWidget(scroll_);
-    } else if (loading_) {
-        body_->setCurrentWidget(loadingView_);
-    } else if (error_) {
-        auto* panel = OnlineStoreStatePanel::forFailure(*error_, [this] { loadFirstPage(); });
-        panel->setObjectName(QStringLiteral("community-history-retry"));
-        showPanel(panel);
-    } else {
-        auto* panel = new OnlineStoreStatePanel(texts.communityFollowHistoryEmptyTitle(),
-                                                texts.communityFollowHistoryEmptyDescription());
-        panel->setObjectName(QStringLiteral("community-history-empty"));
-        showPanel(panel);
-    }
+    showClearButton();
+    body_->showState();
 }
 
 void CommunityHistoryPage::setItems(QList<OnlineStoreWorkItem> items) {
@@ -179,67 +193,18 @@ void CommunityHistoryPage::setItems(QList<OnlineStoreWorkItem> items) {
     scroll_->works()->setItems(items_);
 }
 
-void CommunityHistoryPage::loadFirstPage() {
-    loading_ = true;
-    loadingMore_ = false;
-    hasMore_ = true;
-    nextPage_ = 1;
-    error_.reset();
-    showState();
-    spawnReported(runFirstPage(QPointer<CommunityHistoryPage>(this), ++generation_),
-                  QStringLiteral("community-history"));
-}
+void CommunityHistoryPage::loadFirstPage() { body_->reload(); }
 
-QCoro::Task<void> CommunityHistoryPage::runFirstPage(QPointer<CommunityHistoryPage> page, int generation) {
-    std::optional<OnlineStoreWorkPage> fetched;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<OnlineStoreWorkPage> reading = page->services_.repository->listReadHistory(1);
-        fetched = co_await reading;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!page || page->generation_ != generation) co_return;
-    if (fetched) {
-        page->setItems(fetched->items);
-        page->nextPage_ = 2;
-        page->hasMore_ = hasMoreStoreWorks(*fetched);
+void CommunityHistoryPage::loadMore() { body_->loadMore(); }
+
+bool CommunityHistoryPage::takePage(OnlineStoreWorkPage page, int number) {
+    if (number == 1) {
+        setItems(page.items);
     } else {
-        page->error_ = social::SocialErrorPresenter::present(failure);
+        items_.append(page.items);
+        scroll_->works()->appendItems(page.items);
     }
-    page->loading_ = false;
-    page->showState();
-    Q_EMIT page->settled();
-}
-
-void CommunityHistoryPage::loadMore() {
-    if (loading_ || loadingMore_ || !hasMore_) return;
-    loadingMore_ = true;
-    scroll_->setLoadingMore(true);
-    spawnReported(runMore(QPointer<CommunityHistoryPage>(this), nextPage_, generation_),
-                  QStringLiteral("community-history"));
-}
-
-QCoro::Task<void> CommunityHistoryPage::runMore(QPointer<CommunityHistoryPage> page, int number,
-                                                int generation) {
-    std::optional<OnlineStoreWorkPage> fetched;
-    try {
-        QCoro::Task<OnlineStoreWorkPage> reading = page->services_.repository->listReadHistory(number);
-        fetched = co_await reading;
-    } catch (...) {
-        // The next scroll near the end asks for the same page again.
-        fetched.reset();
-    }
-    if (!page || page->generation_ != generation) co_return;
-    if (fetched) {
-        page->items_.append(fetched->items);
-        page->scroll_->works()->appendItems(fetched->items);
-        page->nextPage_ += 1;
-        page->hasMore_ = hasMoreStoreWorks(*fetched);
-    }
-    page->loadingMore_ = false;
-    page->showState();
-    Q_EMIT page->settled();
+    return hasMoreStoreWorks(page);
 }
 
 void CommunityHistoryPage::toggleFavorite(const OnlineStoreWorkItem& item) {

@@ -4,7 +4,6 @@
 // clear the whole history without a question. The route gives it an app bar
 // of its own; embedded (in the reading home) it is the body alone.
 
-#include "features/social_core/domain/social_error_presenter.h"
 #include "features/online_store/presentation/community_store_work_page_parts.h"
 
 #include <QCoroTask>
@@ -12,13 +11,14 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <optional>
-
 class QPushButton;
-class QStackedWidget;
 
 namespace quillory::app {
 class AppNavigator;
+}
+
+namespace quillory::controls {
+class RemoteListBody;
 }
 
 namespace quillory::online_store {
@@ -36,9 +36,9 @@ public:
     ~CommunityHistoryPage() override;
 
     const QList<OnlineStoreWorkItem>& items() const { return items_; }
-    bool isLoading() const { return loading_; }
-    bool isLoadingMore() const { return loadingMore_; }
-    bool hasMore() const { return hasMore_; }
+    bool isLoading() const;
+    bool isLoadingMore() const;
+    bool hasMore() const;
     // "loading", "empty", "error" or "list".
     QString shownState() const;
     CommunityStoreWorkScroll* workScroll() const { return scroll_; }
@@ -58,31 +58,22 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    static QCoro::Task<void> runFirstPage(QPointer<CommunityHistoryPage> page, int generation);
-    static QCoro::Task<void> runMore(QPointer<CommunityHistoryPage> page, int number, int generation);
+    // Takes a first or further page; says whether more follow.
+    bool takePage(OnlineStoreWorkPage page, int number);
     static QCoro::Task<void> runFavorite(QPointer<CommunityHistoryPage> page, OnlineStoreWorkItem item);
     static QCoro::Task<void> runClear(QPointer<CommunityHistoryPage> page);
 
+    void showClearButton();
     void showState();
-    void showPanel(QWidget* panel);
     void setItems(QList<OnlineStoreWorkItem> items);
 
     CommunityHistoryServices services_;
     QList<OnlineStoreWorkItem> items_;
-    bool loading_ = false;
-    bool loadingMore_ = false;
-    bool hasMore_ = true;
-    int nextPage_ = 1;
-    // Each first-page load starts a new one; an answer of an older one is dropped.
-    int generation_ = 0;
-    std::optional<social::SocialErrorNotice> error_;
 
     QWidget* appBar_ = nullptr;
     QWidget* back_ = nullptr;
     QPushButton* barClear_ = nullptr;
-    QStackedWidget* body_ = nullptr;
-    QWidget* loadingView_ = nullptr;
-    QWidget* panelHolder_ = nullptr;
+    controls::RemoteListBody* body_ = nullptr;
     CommunityStoreWorkScroll* scroll_ = nullptr;
 };
 

@@ -10,9 +10,11 @@
 #include "features/submission/domain/submission_display_work.h"
 #include "features/submission/presentation/my_submission_list.h"
 #include "features/submission/presentation/my_submissions_model.h"
+#include "features/submission/presentation/submission_failure_text.h"
 #include "features/user/application/user_session_controller.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/app_busy_indicator.h"
+#include "shared/controls/remote_list_body.h"
 #include "shared/controls/shared_app_bar_back_button.h"
 
 #include <QDebug>
@@ -22,7 +24,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -52,8 +53,6 @@ QString communityNameOf(const QHash<QString, community::CommunityListItem>& acad
     return l10n::AppLocalizations::of().communitySubmissionStatusCommunityFallback();
 }
 
-enum Pane { loadingPane, infoPane, listPane };
-
 }  // namespace
 
 MySubmissionsPage::MySubmissionsPage(MySubmissionsServices services, std::optional<QString> workId,
@@ -77,8 +76,6 @@ MySubmissionsPage::MySubmissionsPage(MySubmissionsServices services, std::option
     row->addWidget(title, 1);
     column->addWidget(bar);
 
-    body_ = new QStackedWidget;
-    body_->setObjectName(QStringLiteral("my-submissions-body"));
     auto* loading = new QWidget;
     auto* loadingColumn = new QVBoxLayout(loading);
     auto* spinner = new controls::AppBusyIndicator(32);
@@ -86,7 +83,6 @@ MySubmissionsPage::MySubmissionsPage(MySubmissionsServices services, std::option
     loadingColumn->addStretch(1);
     loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
     loadingColumn->addStretch(1);
-    body_->addWidget(loading);
 
     auto* info = new QWidget;
     info->setObjectName(QStringLiteral("my-submissions-info"));
@@ -121,7 +117,7 @@ MySubmissionsPage::MySubmissionsPage(MySubmissionsServices services, std::option
     infoOuter->addStretch(1);
     infoOuter->addWidget(infoBox, 20);
     infoOuter->addStretch(1);
-    body_->addWidget(info);
+    info_ = info;
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("my-submissions-scroll"));
@@ -136,11 +132,39 @@ MySubmissionsPage::MySubmissionsPage(MySubmissionsServices services, std::option
     contentColumn->addWidget(list_);
     contentColumn->addStretch(1);
     scroll->setWidget(content);
-    body_->addWidget(scroll);
+
+    controls::RemoteListBody::Parts parts;
+    parts.content = scroll;
+    parts.loading = loading;
+    parts.signedIn = [this] { return signedIn(); };
+    parts.signedOutPanel = [this] {
+        const l10n::AppLocalizations shown = l10n::AppLocalizations::of();
+        return showInfo(shown.communitySubmissionStatusLoginTitle(),
+                        shown.communitySubmissionStatusLoginDescription(), false);
+    };
+    parts.hasContent = [this] { return model_->rowCount() > 0; };
+    parts.contentStaysThroughReload = false;
+    parts.failurePanel = [this](const std::exception_ptr& failure) {
+        return showInfo(l10n::AppLocalizations::of().communityRetryTitle(), submissionFailureText(failure),
+                        true);
+    };
+    parts.emptyPanel = [this] {
+        const l10n::AppLocalizations shown = l10n::AppLocalizations::of();
+        return showInfo(shown.communitySubmissionStatusEmptyTitle(),
+                        shown.communitySubmissionStatusEmptyBody(), false);
+    };
+    body_ = new controls::RemoteListBody(std::move(parts));
+    body_->setObjectName(QStringLiteral("my-submissions-body"));
     column->addWidget(body_, 1);
+    connect(body_, &controls::RemoteListBody::settled, this, &MySubmissionsPage::settled);
 
     if (services_.session) connect(services_.session.get(), &user::UserSessionController::changed, this, [this] { showState(); });
-    reload();
+    body_->setSource<std::optional<std::vector<MySubmissionRow>>>(
+        [this](int) { return fetchRows(services_, signedIn(), workId_, communityId_); },
+        [this](std::optional<std::vector<MySubmissionRow>> rows, int) {
+            if (rows) model_->setRows(std::move(*rows));
+            return false;
+        });
 }
 
 MySubmissionsPage::~MySubmissionsPage() = default;
@@ -151,101 +175,66 @@ void MySubmissionsPage::snack(const QString& text) const {
     if (services_.snack) services_.snack(text);
 }
 
-void MySubmissionsPage::reload() {
-    spawnLogged(load(), QStringLiteral("[MySubmissionsPage] load failed: "));
-}
+void MySubmissionsPage::reload() { body_->reload(); }
 
-QCoro::Task<void> MySubmissionsPage::load() {
-    QPointer<MySubmissionsPage> self(this);
-    const MySubmissionsServices services = services_;
-    if (!signedIn()) {
-        loading_ = false;
-        error_.reset();
-        showState();
-        Q_EMIT settled();
-        co_return;
-    }
-    loading_ = true;
-    error_.reset();
-    showState();
+QCoro::Task<std::optional<std::vector<MySubmissionRow>>> MySubmissionsPage::fetchRows(
+    MySubmissionsServices services, bool signedIn, std::optional<QString> workId,
+    std::optional<QString> communityId) {
+    std::optional<std::vector<MySubmissionRow>> found;
+    if (!signedIn) co_return found;
+    QCoro::Task<social::SocialPagedResponse<SubmissionItem>> listing =
+        services.submissions->listSubmissions(communityId, 100, true);
+    const social::SocialPagedResponse<SubmissionItem> page = co_await listing;
+    // The academies only name the submissions: when they fail, the list still shows, with the
+    // fallback name.
+    social::SocialPagedResponse<community::CommunityListItem> academies;
     try {
-        QCoro::Task<social::SocialPagedResponse<SubmissionItem>> listing =
-            services.submissions->listSubmissions(communityId_, 100, true);
-        const social::SocialPagedResponse<SubmissionItem> page = co_await listing;
-        if (self.isNull()) co_return;
-        // The academies only name the submissions: when they fail, the list still shows, with the
-        // fallback name.
-        social::SocialPagedResponse<community::CommunityListItem> academies;
-        try {
-            QCoro::Task<social::SocialPagedResponse<community::CommunityListItem>> mine =
-                services.communities->listMineCommunities(100);
-            academies = co_await mine;
-        } catch (const std::exception& failure) {
-            qInfo().noquote() << "[MySubmissionsPage] academy names unavailable:" << failure.what();
-        }
-        if (self.isNull()) co_return;
-        std::vector<SubmissionItem> kept;
-        for (const SubmissionItem& item : page.items) {
-            if (!workId_ || item.work.id == *workId_) kept.push_back(item);
-        }
-        std::stable_sort(kept.begin(), kept.end(),
-                         [](const SubmissionItem& a, const SubmissionItem& b) { return a.updatedAt > b.updatedAt; });
-        // The local reads start together (tasks run eagerly) and are awaited in turn.
-        std::vector<QCoro::Task<std::optional<library::NouvraWork>>> reads;
-        reads.reserve(kept.size());
-        for (const SubmissionItem& item : kept) reads.push_back(services.workspace->getWork(item.work.id));
-        std::vector<std::optional<library::NouvraWork>> locals;
-        for (auto& read : reads) {
-            std::optional<library::NouvraWork> local = co_await read;
-            locals.push_back(std::move(local));
-        }
-        if (self.isNull()) co_return;
-        QHash<QString, community::CommunityListItem> byId;
-        for (const community::CommunityListItem& academy : academies.items) byId.insert(academy.id, academy);
-        // Later submissions of one work overwrite the display work: one per work.
-        QHash<QString, library::NouvraWork> works;
-        for (std::size_t at = 0; at < kept.size(); ++at) {
-            works.insert(kept[at].work.id, resolveSubmissionDisplayWork(kept[at], locals[at]));
-        }
-        std::vector<MySubmissionRow> rows;
-        rows.reserve(kept.size());
-        for (const SubmissionItem& item : kept) {
-            rows.push_back({item, communityNameOf(byId, item.communityId), works.value(item.work.id)});
-        }
-        model_->setRows(std::move(rows));
-    } catch (const social::SocialApiException& failure) {
-        if (self.isNull()) co_return;
-        error_ = failure.message();
-    } catch (...) {
-        if (self.isNull()) co_return;
-        error_ = l10n::AppLocalizations::of().communityRetryTitle();
+        QCoro::Task<social::SocialPagedResponse<community::CommunityListItem>> mine =
+            services.communities->listMineCommunities(100);
+        academies = co_await mine;
+    } catch (const std::exception& failure) {
+        qInfo().noquote() << "[MySubmissionsPage] academy names unavailable:" << failure.what();
     }
-    if (self.isNull()) co_return;
-    loading_ = false;
-    showState();
-    Q_EMIT settled();
+    std::vector<SubmissionItem> kept;
+    for (const SubmissionItem& item : page.items) {
+        if (!workId || item.work.id == *workId) kept.push_back(item);
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const SubmissionItem& a, const SubmissionItem& b) {
+        return a.updatedAt > b.updatedAt;
+    });
+    // The local reads start together (tasks run eagerly) and are awaited in turn.
+    std::vector<QCoro::Task<std::optional<library::NouvraWork>>> reads;
+    reads.reserve(kept.size());
+    for (const SubmissionItem& item : kept) reads.push_back(services.workspace->getWork(item.work.id));
+    std::vector<std::optional<library::NouvraWork>> locals;
+    for (auto& read : reads) {
+        std::optional<library::NouvraWork> local = co_await read;
+        locals.push_back(std::move(local));
+    }
+    QHash<QString, community::CommunityListItem> byId;
+    for (const community::CommunityListItem& academy : academies.items) byId.insert(academy.id, academy);
+    // Later submissions of one work overwrite the display work: one per work.
+    QHash<QString, library::NouvraWork> works;
+    for (std::size_t at = 0; at < kept.size(); ++at) {
+        works.insert(kept[at].work.id, resolveSubmissionDisplayWork(kept[at], locals[at]));
+    }
+    std::vector<MySubmissionRow> rows;
+    rows.reserve(kept.size());
+    for (const SubmissionItem& item : kept) {
+        rows.push_back({item, communityNameOf(byId, item.communityId), works.value(item.work.id)});
+    }
+    found = std::move(rows);
+    co_return found;
 }
 
-void MySubmissionsPage::showState() {
-    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    const auto info = [this](const QString& title, const QString& message, bool retry) {
-        infoTitle_->setText(title);
-        infoText_->setText(message);
-        retry_->setVisible(retry);
-        body_->setCurrentIndex(infoPane);
-    };
-    if (!signedIn()) {
-        info(texts.communitySubmissionStatusLoginTitle(), texts.communitySubmissionStatusLoginDescription(), false);
-    } else if (loading_) {
-        body_->setCurrentIndex(loadingPane);
-    } else if (error_) {
-        info(texts.communityRetryTitle(), *error_, true);
-    } else if (model_->rowCount() == 0) {
-        info(texts.communitySubmissionStatusEmptyTitle(), texts.communitySubmissionStatusEmptyBody(), false);
-    } else {
-        body_->setCurrentIndex(listPane);
-    }
+QWidget* MySubmissionsPage::showInfo(const QString& title, const QString& message, bool retry) {
+    infoTitle_->setText(title);
+    infoText_->setText(message);
+    retry_->setVisible(retry);
+    return info_;
 }
+
+void MySubmissionsPage::showState() { body_->showState(); }
 
 void MySubmissionsPage::onAction(int row, MySubmissionAction action) {
     const SubmissionItem item = model_->rowAt(row).item;

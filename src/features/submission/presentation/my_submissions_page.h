@@ -17,7 +17,10 @@
 
 class QLabel;
 class QPushButton;
-class QStackedWidget;
+
+namespace quillory::controls {
+class RemoteListBody;
+}
 
 namespace quillory::community {
 class CommunityRepository;
@@ -33,6 +36,7 @@ namespace quillory::submission {
 
 class MySubmissionList;
 class MySubmissionsModel;
+struct MySubmissionRow;
 class SubmissionRepository;
 enum class MySubmissionAction;
 
@@ -65,7 +69,12 @@ Q_SIGNALS:
 
 private:
     void reload();
-    QCoro::Task<void> load();
+    // The author's submissions as rows; none asked for while signed out.
+    static QCoro::Task<std::optional<std::vector<MySubmissionRow>>> fetchRows(
+        MySubmissionsServices services, bool signedIn, std::optional<QString> workId,
+        std::optional<QString> communityId);
+    // The one notice pane, filled for a state.
+    QWidget* showInfo(const QString& title, const QString& message, bool retry);
     QCoro::Task<void> withdraw(SubmissionItem submission);
     QCoro::Task<void> openWorkReader(SubmissionItem submission);
     void onAction(int row, MySubmissionAction action);
@@ -76,9 +85,8 @@ private:
     MySubmissionsServices services_;
     std::optional<QString> workId_;
     std::optional<QString> communityId_;
-    bool loading_ = true;
-    std::optional<QString> error_;
-    QStackedWidget* body_ = nullptr;
+    controls::RemoteListBody* body_ = nullptr;
+    QWidget* info_ = nullptr;
     QLabel* infoTitle_ = nullptr;
     QLabel* infoText_ = nullptr;
     QPushButton* retry_ = nullptr;

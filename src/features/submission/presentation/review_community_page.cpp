@@ -8,12 +8,14 @@
 #include "features/submission/data/submission_repository.h"
 #include "features/submission/presentation/review_submission_list.h"
 #include "features/submission/presentation/review_submissions_model.h"
+#include "features/submission/presentation/submission_failure_text.h"
 #include "features/submission/presentation/submission_reading_preview_page.h"
 #include "features/submission/presentation/submission_status_visuals.h"
 #include "features/user/application/user_session_controller.h"
 #include "l10n/app_localizations.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/app_busy_indicator.h"
+#include "shared/controls/remote_list_body.h"
 #include "shared/controls/shared_app_bar_back_button.h"
 #include "shared/controls/shared_panel_colors.h"
 #include "shared/panels/panel_segmented_control.h"
@@ -117,8 +119,6 @@ protected:
     }
 };
 
-enum ReviewPane { reviewLoadingPane, reviewInfoPane, reviewListPane };
-
 }  // namespace
 
 ReviewCommunityPage::ReviewCommunityPage(ReviewCommunityServices services, QString communityId, QWidget* parent)
@@ -143,8 +143,6 @@ ReviewCommunityPage::ReviewCommunityPage(ReviewCommunityServices services, QStri
     row->addWidget(title_, 1);
     column->addWidget(bar);
 
-    body_ = new QStackedWidget;
-    body_->setObjectName(QStringLiteral("review-community-body"));
     auto* loading = new QWidget;
     auto* loadingColumn = new QVBoxLayout(loading);
     auto* spinner = new controls::AppBusyIndicator(32);
@@ -152,12 +150,11 @@ ReviewCommunityPage::ReviewCommunityPage(ReviewCommunityServices services, QStri
     loadingColumn->addStretch(1);
     loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
     loadingColumn->addStretch(1);
-    body_->addWidget(loading);
     retry_ = new QPushButton(texts.communityRetryAction());
     retry_->setObjectName(QStringLiteral("review-community-retry"));
     retry_->setProperty("appButton", QStringLiteral("filled"));
     connect(retry_, &QPushButton::clicked, this, [this] { reload(); });
-    body_->addWidget(infoState(QStringLiteral("review-community-info"), infoTitle_, infoText_, retry_));
+    info_ = infoState(QStringLiteral("review-community-info"), infoTitle_, infoText_, retry_);
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("review-community-scroll"));
@@ -215,15 +212,44 @@ ReviewCommunityPage::ReviewCommunityPage(ReviewCommunityServices services, QStri
     contentColumn->addWidget(list_);
     contentColumn->addStretch(1);
     scroll->setWidget(content);
-    body_->addWidget(scroll);
+
+    controls::RemoteListBody::Parts parts;
+    parts.content = scroll;
+    parts.loading = loading;
+    parts.signedIn = [this] { return signedIn(); };
+    parts.signedOutPanel = [this] {
+        const l10n::AppLocalizations shown = l10n::AppLocalizations::of();
+        return showInfo(shown.communityReviewLoginTitle(), shown.communityReviewLoginDescription(), false);
+    };
+    parts.hasContent = [this] { return !model_->items().empty(); };
+    parts.contentStaysThroughReload = false;
+    parts.failurePanel = [this](const std::exception_ptr& failure) {
+        return showInfo(l10n::AppLocalizations::of().communityRetryTitle(), submissionFailureText(failure),
+                        true);
+    };
+    parts.emptyPanel = [this] {
+        const l10n::AppLocalizations shown = l10n::AppLocalizations::of();
+        return showInfo(shown.communityReviewEmptyTitle(), shown.communityReviewEmptyBody(), false);
+    };
+    body_ = new controls::RemoteListBody(std::move(parts));
+    body_->setObjectName(QStringLiteral("review-community-body"));
     column->addWidget(body_, 1);
     layers_->addWidget(queue);
+    connect(body_, &controls::RemoteListBody::settled, this, [this] {
+        showState();
+        Q_EMIT settled();
+    });
 
     if (services_.session) {
         connect(services_.session.get(), &user::UserSessionController::changed, this, [this] { showState(); });
     }
     showState();
-    reload();
+    body_->setSource<Queue>([this](int) { return fetchQueue(services_, communityId_); },
+                            [this](Queue answer, int) {
+                                communityName_ = answer.communityName;
+                                model_->setItems(std::move(answer.items));
+                                return false;
+                            });
 }
 
 ReviewCommunityPage::~ReviewCommunityPage() = default;
@@ -236,71 +262,44 @@ void ReviewCommunityPage::snack(const QString& text) const {
     if (services_.snack) services_.snack(text);
 }
 
-void ReviewCommunityPage::reload() {
-    spawnLogged(load(), QStringLiteral("[ReviewCommunityPage] load failed: "));
+bool ReviewCommunityPage::isLoading() const { return body_->isLoading(); }
+
+void ReviewCommunityPage::reload() { body_->reload(); }
+
+QCoro::Task<ReviewCommunityPage::Queue> ReviewCommunityPage::fetchQueue(ReviewCommunityServices services,
+                                                                        QString communityId) {
+    QCoro::Task<community::CommunityListItem> fetching = services.communities->getCommunity(communityId);
+    const community::CommunityListItem academy = co_await fetching;
+    QCoro::Task<social::SocialPagedResponse<SubmissionItem>> listing =
+        services.submissions->listSubmissions(communityId, 100, false);
+    const social::SocialPagedResponse<SubmissionItem> page = co_await listing;
+    Queue queue;
+    queue.communityName = academy.name;
+    queue.items.assign(page.items.begin(), page.items.end());
+    std::stable_sort(
+        queue.items.begin(), queue.items.end(),
+        [](const SubmissionItem& a, const SubmissionItem& b) { return a.updatedAt > b.updatedAt; });
+    co_return queue;
 }
 
-QCoro::Task<void> ReviewCommunityPage::load() {
-    QPointer<ReviewCommunityPage> self(this);
-    const ReviewCommunityServices services = services_;
-    const QString communityId = communityId_;
-    loading_ = true;
-    error_.reset();
-    showState();
-    try {
-        QCoro::Task<community::CommunityListItem> fetching = services.communities->getCommunity(communityId);
-        const community::CommunityListItem academy = co_await fetching;
-        if (self.isNull()) co_return;
-        QCoro::Task<social::SocialPagedResponse<SubmissionItem>> listing =
-            services.submissions->listSubmissions(communityId, 100, false);
-        const social::SocialPagedResponse<SubmissionItem> page = co_await listing;
-        if (self.isNull()) co_return;
-        std::vector<SubmissionItem> items(page.items.begin(), page.items.end());
-        std::stable_sort(items.begin(), items.end(),
-                         [](const SubmissionItem& a, const SubmissionItem& b) { return a.updatedAt > b.updatedAt; });
-        communityName_ = academy.name;
-        model_->setItems(std::move(items));
-    } catch (const social::SocialApiException& failure) {
-        if (self.isNull()) co_return;
-        error_ = failure.message();
-    } catch (...) {
-        // Shown as a failure too, rather than as an empty queue.
-        if (self.isNull()) co_return;
-        error_ = l10n::AppLocalizations::of().communityRetryTitle();
-    }
-    if (self.isNull()) co_return;
-    loading_ = false;
-    showState();
-    Q_EMIT settled();
+QWidget* ReviewCommunityPage::showInfo(const QString& title, const QString& message, bool retry) {
+    infoTitle_->setText(title);
+    infoText_->setText(message);
+    retry_->setVisible(retry);
+    return info_;
 }
 
 void ReviewCommunityPage::showState() {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     const QString name = text::trimmed(communityName_.value_or(QString()));
     title_->setText(name.isEmpty() ? texts.communityReviewPageTitle() : texts.communityReviewPageTitleWithName(name));
-    const auto info = [this](const QString& title, const QString& message, bool retry) {
-        infoTitle_->setText(title);
-        infoText_->setText(message);
-        retry_->setVisible(retry);
-        body_->setCurrentIndex(reviewInfoPane);
-    };
-    if (!signedIn()) {
-        info(texts.communityReviewLoginTitle(), texts.communityReviewLoginDescription(), false);
-    } else if (loading_) {
-        body_->setCurrentIndex(reviewLoadingPane);
-    } else if (error_) {
-        info(texts.communityRetryTitle(), *error_, true);
-    } else if (model_->items().empty()) {
-        info(texts.communityReviewEmptyTitle(), texts.communityReviewEmptyBody(), false);
-    } else {
-        const ReviewQueueCounts counts = model_->counts();
-        bannerTitle_->setText(title_->text());
-        bannerSummary_->setText(texts.communityReviewQueueSummary(counts.pending, counts.total));
-        bannerBadge_->setText(QString::number(counts.total));
-        filteredEmpty_->setVisible(model_->rowCount() == 0);
-        list_->setVisible(model_->rowCount() > 0);
-        body_->setCurrentIndex(reviewListPane);
-    }
+    const ReviewQueueCounts counts = model_->counts();
+    bannerTitle_->setText(title_->text());
+    bannerSummary_->setText(texts.communityReviewQueueSummary(counts.pending, counts.total));
+    bannerBadge_->setText(QString::number(counts.total));
+    filteredEmpty_->setVisible(model_->rowCount() == 0);
+    list_->setVisible(model_->rowCount() > 0);
+    body_->showState();
 }
 
 void ReviewCommunityPage::chooseFilter(int index) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -23,6 +24,9 @@ class QStackedWidget;
 
 namespace quillory::community {
 class CommunityRepository;
+}
+namespace quillory::controls {
+class RemoteListBody;
 }
 namespace quillory::panels {
 class PanelSegmentedControl;
@@ -58,7 +62,7 @@ public:
     ReviewSubmissionsModel* model() const { return model_; }
     ReviewSubmissionList* list() const { return list_; }
     QString title() const;
-    bool isLoading() const { return loading_; }
+    bool isLoading() const;
     bool isBusy() const { return busy_; }
     // The manuscript open over the queue, none when the queue shows.
     SubmissionReadingPreviewPage* preview() const { return preview_; }
@@ -69,8 +73,15 @@ Q_SIGNALS:
     void settled();
 
 private:
+    struct Queue {
+        QString communityName;
+        std::vector<SubmissionItem> items;
+    };
+
     void reload();
-    QCoro::Task<void> load();
+    static QCoro::Task<Queue> fetchQueue(ReviewCommunityServices services, QString communityId);
+    // The one notice pane, filled for a state.
+    QWidget* showInfo(const QString& title, const QString& message, bool retry);
     QCoro::Task<void> review(SubmissionItem submission);
     QCoro::Task<void> updateStatus(SubmissionItem submission, ReviewDecision decision);
     void onAction(int row, ReviewCardAction action);
@@ -84,12 +95,11 @@ private:
     ReviewCommunityServices services_;
     QString communityId_;
     std::optional<QString> communityName_;
-    bool loading_ = true;
     bool busy_ = false;
-    std::optional<QString> error_;
     QStackedWidget* layers_ = nullptr;
     QLabel* title_ = nullptr;
-    QStackedWidget* body_ = nullptr;
+    controls::RemoteListBody* body_ = nullptr;
+    QWidget* info_ = nullptr;
     QLabel* infoTitle_ = nullptr;
     QLabel* infoText_ = nullptr;
     QPushButton* retry_ = nullptr;

@@ -1,0 +1,13 @@
+#pragma once
+// What a failed read of the submission lists says: the social service's own
+// message, or the retry title for any other failure, rather than an empty list.
+
+#include <QString>
+
+#include <exception>
+
+namespace quillory::submission {
+
+QString submissionFailureText(const std::exception_ptr& failure);
+
+}  // namespace quillory::submission
