@@ -1,7 +1,7 @@
 // The credit ledger loaded to 10,000 entries (500 pages of 20 from the local
 // fake account server): the event-loop time from each page's rows arriving
-// to the page laid out and drawn again, and one scrolled frame of the page
-// over all of them.
+// to the page laid out and drawn where it changed, and one scrolled frame of
+// the page over all of them.
 
 #include "bench_percentiles.h"
 #include "bench_support.h"
@@ -39,7 +39,7 @@ void BM_CreditLedgerLoadedTo10000(benchmark::State& state) {
             state.SkipWithError("the first ledger page did not arrive");
             return;
         }
-        // From the reply's arrival (the page's rows inserted) to the page laid out and drawn again.
+        // From the reply's arrival (the page's rows inserted) to the page laid out and drawn where it changed.
         std::vector<double> appends;
         QElapsedTimer append;
         QObject::connect(page.model(), &QAbstractItemModel::rowsAboutToBeInserted, &page, [&append] {
@@ -50,8 +50,8 @@ void BM_CreditLedgerLoadedTo10000(benchmark::State& state) {
             append.invalidate();
             QCoro::Task<void> loading = page.loadMore();
             if (!bench::waitUntil([&] { return page.model()->rowCount() > before; })) break;
+            // The relayouts and the repaints they asked for.
             QCoreApplication::processEvents();
-            page.repaint();
             appends.push_back(double(append.nsecsElapsed()) / 1e6);
         }
         std::vector<double> frames;
