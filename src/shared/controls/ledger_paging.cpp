@@ -8,12 +8,16 @@ bool LedgerPaging::hasMoreAfter(int page, int pageSize, qsizetype items, std::op
 }
 
 LedgerPaging::Ask LedgerPaging::restart() {
-    ++round_;
     nextPage_ = 1;
     loadingFirst_ = true;
-    loadingMore_ = false;
     hasMore_ = false;
-    return {round_, 1};
+    return {newRound(), 1};
+}
+
+int LedgerPaging::newRound() {
+    // A further read of an earlier round no longer holds the next one back.
+    loadingMore_ = false;
+    return ++round_;
 }
 
 void LedgerPaging::firstArrived(bool more) {

@@ -5,7 +5,7 @@
 // page of the old filter never lists under the new one and a refreshed list
 // has no gap. Pages are numbered from 1 by the one more-pages rule; a ledger
 // whose server names the next page by a cursor keeps the cursor and uses the
-// rounds and the one-further-read-at-a-time rule alone.
+// rounds (newRound) and the one-further-read-at-a-time rule (beginFurther) alone.
 //
 //     const std::optional<LedgerPaging::Ask> ask = paging_.askNextPage();
 //     if (!ask) co_return;  // the first page loads, a further one runs, or none follows
@@ -32,6 +32,8 @@ public:
 
     // The first page is asked anew: replies asked before are stale from now. The round's ask.
     Ask restart();
+    // Replies asked before are stale from now, where another reader brings the first page. The new round.
+    int newRound();
     bool isCurrent(int round) const { return round == round_; }
 
     // The current round's first page arrived, and whether more follow it (by hasMoreAfter), or it failed.

@@ -45,9 +45,10 @@ public:
 // A ledger as a page drives it: each ask is answered by a step of the script,
 // in any order, and an answer counts only while its round is current.
 struct DrivenLedger {
+    enum class Kind { first, numbered, cursor };
     struct Pending {
         LedgerPaging::Ask ask;
-        bool first = false;
+        Kind kind = Kind::numbered;
     };
 
     LedgerPaging paging;
@@ -63,11 +64,19 @@ struct DrivenLedger {
     void step(const QString& line) {
         const QStringList words = line.split(u' ');
         if (words[0] == u"first") {
-            asked.append({paging.restart(), true});
+            asked.append({paging.restart(), Kind::first});
             model.setEntries({});
+        } else if (words[0] == u"round") {
+            paging.newRound();
         } else if (words[0] == u"more") {
             if (const std::optional<LedgerPaging::Ask> ask = paging.askNextPage()) {
-                asked.append({*ask, false});
+                asked.append({*ask, Kind::numbered});
+            } else {
+                ++refused;
+            }
+        } else if (words[0] == u"cursor") {
+            if (const std::optional<int> round = paging.beginFurther()) {
+                asked.append({{*round, 0}, Kind::cursor});
             } else {
                 ++refused;
             }
@@ -76,8 +85,8 @@ struct DrivenLedger {
         } else if (words[0] == u"fail") {
             const Pending& pending = asked[words[1].toInt()];
             if (!paging.isCurrent(pending.ask.round)) return;
-            failed = pending.first;
-            pending.first ? paging.firstFailed() : paging.furtherEnded();
+            failed = pending.kind == Kind::first;
+            failed ? paging.firstFailed() : paging.furtherEnded();
         }
     }
 
@@ -87,12 +96,19 @@ struct DrivenLedger {
         for (int i = 0; i < count; ++i) entries.append({QStringLiteral("%1-%2").arg(askIndex).arg(i)});
         const bool more = LedgerPaging::hasMoreAfter(pending.ask.page, kPageSize, count, total);
         failed = false;
-        if (pending.first) {
-            model.setEntries(entries);
-            paging.firstArrived(more);
-        } else {
-            model.append(entries);
-            paging.pageArrived(pending.ask, more);
+        switch (pending.kind) {
+            case Kind::first:
+                model.setEntries(entries);
+                paging.firstArrived(more);
+                break;
+            case Kind::numbered:
+                model.append(entries);
+                paging.pageArrived(pending.ask, more);
+                break;
+            case Kind::cursor:
+                model.append(entries);
+                paging.furtherEnded();
+                break;
         }
     }
 
@@ -174,6 +190,11 @@ private Q_SLOTS:
         QTest::newRow("a stale further page is dropped")
             << QStringList{"first", "reply 0 20", "more", "first", "reply 2 20", "reply 1 20"} << qint64(-1) << 20
             << QStringList{"2"} << false << false << true << 2 << false << 0;
+        QTest::newRow("cursor pages one at a time") << QStringList{"round", "cursor", "cursor"} << qint64(-1) << 0
+                                                    << QStringList{} << false << true << false << 1 << false << 1;
+        QTest::newRow("a cursor page of an earlier round is dropped")
+            << QStringList{"round", "cursor", "round", "cursor", "reply 1 5", "reply 0 20"} << qint64(-1) << 5
+            << QStringList{"1"} << false << false << false << 1 << false << 0;
         QTest::newRow("a stale failure keeps the new round")
             << QStringList{"first", "reply 0 20", "more", "first", "fail 1"} << qint64(-1) << 0 << QStringList{}
             << true << false << false << 1 << false << 0;

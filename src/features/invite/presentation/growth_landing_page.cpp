@@ -364,7 +364,7 @@ QCoro::Task<void> GrowthLandingPage::loadMore(QString cursor) {
 }
 
 QCoro::Task<void> GrowthLandingPage::refresh() {
-    paging_.restart();
+    paging_.newRound();
     appended_.clear();
     appendedCursor_.reset();
     appendedMark_ = false;
