@@ -1,10 +1,11 @@
 // The credit ledger loaded to 10,000 entries (500 pages of 20 from the local
-// fake account server): the event-loop time of reading and appending each
-// page to the ledger model with the view's relayout, and one scrolled frame
-// of the page over all of them.
+// fake account server): the event-loop time from each page's rows arriving
+// to the page laid out and drawn where it changed, and one scrolled frame of
+// the page over all of them.
 
 #include "bench_percentiles.h"
 #include "bench_support.h"
+#include "bench_wait.h"
 #include "../tests/features/wallet/wallet_page_rig.h"
 
 #include "features/wallet/presentation/credit_ledger_list.h"
@@ -38,19 +39,20 @@ void BM_CreditLedgerLoadedTo10000(benchmark::State& state) {
             state.SkipWithError("the first ledger page did not arrive");
             return;
         }
-        // From the reply's arrival (the first page's rows inserted) to the view laid out again.
+        // From the reply's arrival (the page's rows inserted) to the page laid out and drawn where it changed.
         std::vector<double> appends;
-        auto* view = page.findChild<wallet::CreditLedgerView*>();
         QElapsedTimer append;
-        QObject::connect(page.model(), &QAbstractItemModel::rowsAboutToBeInserted, &page, [&append] { append.start(); });
-        QObject::connect(page.model(), &QAbstractItemModel::rowsInserted, &page, [&append, &appends, view] {
-            view->doItemsLayout();
-            appends.push_back(double(append.nsecsElapsed()) / 1e6);
+        QObject::connect(page.model(), &QAbstractItemModel::rowsAboutToBeInserted, &page, [&append] {
+            if (!append.isValid()) append.start();
         });
         while (page.model()->rowCount() < 10000) {
             const int before = page.model()->rowCount();
+            append.invalidate();
             QCoro::Task<void> loading = page.loadMore();
-            if (!QTest::qWaitFor([&] { return page.model()->rowCount() > before; }, 10000)) break;
+            if (!bench::waitUntil([&] { return page.model()->rowCount() > before; })) break;
+            // The relayouts and the repaints they asked for.
+            QCoreApplication::processEvents();
+            appends.push_back(double(append.nsecsElapsed()) / 1e6);
         }
         std::vector<double> frames;
         auto* scroll = page.findChild<QScrollArea*>(QStringLiteral("wallet-ledger-scroll"));

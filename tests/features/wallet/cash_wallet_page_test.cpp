@@ -473,6 +473,30 @@ private Q_SLOTS:
         QCOMPARE(page.ledger().first().id, QStringLiteral("cash-0"));
     }
 
+    // A further page asked before a refresh holds nothing back: the refreshed ledger pages on at once.
+    void aLateLoadMoreLeavesTheRefreshedLedgerPaging() {
+        WalletPageRig rig;
+        serveSummaryAndHistory(rig);
+        enqueueLists(rig, test::cashSettlementPageReply(1, 0), test::cashLedgerPageReply(1, 45));
+        rig.server.enqueue(QStringLiteral("GET"), kCashLedger,
+                           FakeQuilloryServer::held(FakeQuilloryServer::answerJson(200, test::cashLedgerPageReply(2, 45))));
+        CashWalletPage page(rig.cashServices());
+        QTRY_VERIFY(!page.isLoading() && page.ledger().size() == 20);
+        QCoro::Task<void> late = page.loadMore();
+        QTRY_COMPARE(rig.server.heldCount(), 1);
+        enqueueLists(rig, test::cashSettlementPageReply(1, 0), test::cashLedgerPageReply(1, 45));
+        run(page.refresh());
+        rig.server.enqueue(QStringLiteral("GET"), kCashLedger,
+                           FakeQuilloryServer::answerJson(200, test::cashLedgerPageReply(2, 45)));
+        run(page.loadMore());
+        QCOMPARE(page.ledger().size(), 40);
+        QVERIFY(page.ledgerHasMore());
+        rig.server.releaseHeld();
+        run(std::move(late));
+        QCOMPARE(page.ledger().size(), 40);
+        QCOMPARE(asked(rig, kCashLedger), 4);
+    }
+
     void filterAdjustWithNothingLoadedKeepsLoadMore() {
         WalletPageRig rig;
         serveSummaryAndHistory(rig);

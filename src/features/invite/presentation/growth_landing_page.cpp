@@ -296,7 +296,7 @@ void GrowthLandingPage::renderHistory() {
         if (cursor) {
             auto* button = new QPushButton;
             button->setObjectName(QStringLiteral("growth-load-more"));
-            if (loadingMore_) {
+            if (paging_.isLoadingMore()) {
                 button->setEnabled(false);
                 auto* inside = new QHBoxLayout(button);
                 inside->setContentsMargins(0, 0, 0, 0);
@@ -324,11 +324,11 @@ void GrowthLandingPage::renderHistory() {
 }
 
 QCoro::Task<void> GrowthLandingPage::loadMore(QString cursor) {
-    if (loadingMore_ || cursor.isEmpty()) co_return;
-    loadingMore_ = true;
+    if (cursor.isEmpty()) co_return;
+    const std::optional<int> round = paging_.beginFurther();
+    if (!round) co_return;
     historyMessageKey_.reset();
     renderHistory();
-    const int generation = historyGeneration_;
     const QPointer<GrowthLandingPage> self(this);
     std::optional<GrowthLedgerPage> page;
     bool failed = false;
@@ -340,7 +340,7 @@ QCoro::Task<void> GrowthLandingPage::loadMore(QString cursor) {
         failed = true;
     }
     // Gone, or overtaken by a refresh that started again from the first page.
-    if (self.isNull() || generation != self->historyGeneration_) co_return;
+    if (self.isNull() || !self->paging_.isCurrent(*round)) co_return;
     if (failed) {
         historyMessageKey_ = QStringLiteral("growth.loadFailed");
     } else if (!page) {
@@ -359,17 +359,16 @@ QCoro::Task<void> GrowthLandingPage::loadMore(QString cursor) {
         appendedCursor_ = page->nextCursor;
         appendedMark_ = true;
     }
-    loadingMore_ = false;
+    paging_.furtherEnded();
     renderHistory();
 }
 
 QCoro::Task<void> GrowthLandingPage::refresh() {
-    ++historyGeneration_;
+    paging_.newRound();
     appended_.clear();
     appendedCursor_.reset();
     appendedMark_ = false;
     historyMessageKey_.reset();
-    loadingMore_ = false;
     QCoro::Task<void> summary = summary_->reload();
     QCoro::Task<void> ledger = ledger_->reload();
     QCoro::Task<void> rules = rules_->reload();

@@ -10,6 +10,7 @@
 
 #include "features/invite/application/growth_loader.h"
 #include "features/invite/domain/growth_models.h"
+#include "shared/controls/ledger_paging.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -60,7 +61,7 @@ public:
     // The cursor the load-more button reads; none: no button.
     std::optional<QString> nextCursor() const;
     const std::optional<QString>& historyMessageKey() const { return historyMessageKey_; }
-    bool isLoadingMore() const { return loadingMore_; }
+    bool isLoadingMore() const { return paging_.isLoadingMore(); }
     // How many level-up notices were shown.
     int levelUpNotices() const { return levelUpNotices_; }
 
@@ -90,10 +91,9 @@ private:
     QList<GrowthLedgerEntry> appended_;
     std::optional<QString> appendedCursor_;
     bool appendedMark_ = false;
-    bool loadingMore_ = false;
     std::optional<QString> historyMessageKey_;
-    // A refresh starts a new one; a load-more of an older one is dropped.
-    int historyGeneration_ = 0;
+    // A refresh starts a new round; a load-more of an older one is dropped. The cursor names each further page.
+    controls::LedgerPaging paging_;
     int levelUpNotices_ = 0;
 
     QStackedWidget* body_ = nullptr;

@@ -25,13 +25,10 @@ QString growthLedgerTimeText(const QString& occurredAt) {
            local.time().toString(QStringLiteral("HH:mm"));
 }
 
-int GrowthLedgerModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(entries_.size());
-}
-
 QVariant GrowthLedgerModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= entries_.size()) return {};
-    const GrowthLedgerEntry& entry = entries_[index.row()];
+    const GrowthLedgerEntry* found = entryAt(index);
+    if (found == nullptr) return {};
+    const GrowthLedgerEntry& entry = *found;
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole: return l10n::textOfDataKey(entry.descriptionKey);
@@ -42,20 +39,6 @@ QVariant GrowthLedgerModel::data(const QModelIndex& index, int role) const {
         case ReversedRole: return entry.reversed;
         default: return {};
     }
-}
-
-void GrowthLedgerModel::setEntries(QList<GrowthLedgerEntry> entries) {
-    beginResetModel();
-    entries_ = std::move(entries);
-    endResetModel();
-}
-
-void GrowthLedgerModel::append(const QList<GrowthLedgerEntry>& entries) {
-    if (entries.isEmpty()) return;
-    const int first = int(entries_.size());
-    beginInsertRows({}, first, first + int(entries.size()) - 1);
-    entries_.append(entries);
-    endInsertRows();
 }
 
 void GrowthLedgerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -113,35 +96,9 @@ QSize GrowthLedgerDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
     return {option.rect.width(), kRowHeight};
 }
 
-GrowthLedgerView::GrowthLedgerView(GrowthLedgerModel* model, QWidget* parent) : QListView(parent) {
+GrowthLedgerView::GrowthLedgerView(GrowthLedgerModel* model, QWidget* parent)
+    : LedgerRowsView(model, new GrowthLedgerDelegate, parent) {
     setObjectName(QStringLiteral("growth-ledger-list"));
-    setModel(model);
-    setItemDelegate(new GrowthLedgerDelegate(this));
-    setUniformItemSizes(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
-    setMouseTracking(false);
-    viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { fitRows(); });
-    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { fitRows(); });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { fitRows(); });
-    fitRows();
-}
-
-QSize GrowthLedgerView::sizeHint() const {
-    return {QListView::sizeHint().width(), model()->rowCount() * GrowthLedgerDelegate::kRowHeight};
-}
-
-QSize GrowthLedgerView::minimumSizeHint() const { return {0, sizeHint().height()}; }
-
-void GrowthLedgerView::fitRows() {
-    setFixedHeight(model()->rowCount() * GrowthLedgerDelegate::kRowHeight);
-    updateGeometry();
 }
 
 }  // namespace quillory::invite

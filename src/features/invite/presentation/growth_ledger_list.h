@@ -5,9 +5,9 @@
 // a thousand entries scrolls like one of a screenful.
 
 #include "features/invite/domain/growth_models.h"
+#include "shared/controls/ledger_entries_model.h"
+#include "shared/controls/ledger_rows_view.h"
 
-#include <QAbstractListModel>
-#include <QListView>
 #include <QStyledItemDelegate>
 
 namespace quillory::invite {
@@ -16,7 +16,7 @@ namespace quillory::invite {
 // not parse comes back as it came.
 QString growthLedgerTimeText(const QString& occurredAt);
 
-class GrowthLedgerModel : public QAbstractListModel {
+class GrowthLedgerModel : public controls::LedgerEntriesModel<GrowthLedgerEntry> {
     Q_OBJECT
 
 public:
@@ -28,18 +28,10 @@ public:
         ReversedRole,   // "growth.reversed" follows the time, in the error colour
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using LedgerEntriesModel::LedgerEntriesModel;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     // DisplayRole: the translated description, as plain text.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-
-    const QList<GrowthLedgerEntry>& entries() const { return entries_; }
-    void setEntries(QList<GrowthLedgerEntry> entries);
-    void append(const QList<GrowthLedgerEntry>& entries);
-
-private:
-    QList<GrowthLedgerEntry> entries_;
 };
 
 class GrowthLedgerDelegate : public QStyledItemDelegate {
@@ -54,18 +46,12 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
-// As tall as its rows: the page's scroll area scrolls it.
-class GrowthLedgerView : public QListView {
+// The shared ledger rows with the XP history's delegate.
+class GrowthLedgerView : public controls::LedgerRowsView {
     Q_OBJECT
 
 public:
     explicit GrowthLedgerView(GrowthLedgerModel* model, QWidget* parent = nullptr);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-private:
-    void fitRows();
 };
 
 }  // namespace quillory::invite

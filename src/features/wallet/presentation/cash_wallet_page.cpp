@@ -65,11 +65,6 @@ CashWalletPage::CashWalletPage(CashWalletPageServices services, QWidget* parent)
 
 CashWalletPage::~CashWalletPage() = default;
 
-bool CashWalletPage::hasMoreAfter(int page, int pageSize, qsizetype items, std::optional<qint64> total) {
-    if (!total) return items >= pageSize;
-    return qint64(page - 1) * pageSize + items < *total;
-}
-
 QString CashWalletPage::token() const {
     return services_.watch ? services_.watch->accessToken().trimmed() : QString();
 }
@@ -92,18 +87,18 @@ QCoro::Task<void> CashWalletPage::refresh() {
     const int generation = ++generation_;
     loading_ = true;
     error_.reset();
-    nextLedgerPage_ = 1;
-    nextSettlementPage_ = 1;
+    ledgerPaging_.restart();
+    settlementPaging_.restart();
     resetLedger({});
     settlements_.clear();
-    ledgerHasMore_ = false;
-    settlementsHasMore_ = false;
     truncated_ = false;
     summaryDone_ = true;
     summary_.reset();
     const QString token = this->token();
     if (token.isEmpty() || !services_.repository) {
         loading_ = false;
+        ledgerPaging_.firstFailed();
+        settlementPaging_.firstFailed();
         historyDone_ = true;
         history_.clear();
         render();
@@ -158,56 +153,57 @@ QCoro::Task<void> CashWalletPage::loadLedgerFirst(QString token, int generation)
     std::optional<CashSettlementPage> settlements;
     std::optional<CashLedgerPage> ledger;
     try {
-        QCoro::Task<CashSettlementPage> askingSettlements = repository->fetchSettlements(token, nextSettlementPage_);
+        QCoro::Task<CashSettlementPage> askingSettlements =
+            repository->fetchSettlements(token, settlementPaging_.nextPage());
         settlements = co_await askingSettlements;
         if (self.isNull() || generation != self->generation_) co_return;
-        QCoro::Task<CashLedgerPage> askingLedger = repository->fetchLedger(token, nextLedgerPage_);
+        QCoro::Task<CashLedgerPage> askingLedger = repository->fetchLedger(token, self->ledgerPaging_.nextPage());
         ledger = co_await askingLedger;
     } catch (...) {
     }
     if (self.isNull() || generation != self->generation_) co_return;
     self->loading_ = false;
     if (!settlements || !ledger) {
+        self->ledgerPaging_.firstFailed();
+        self->settlementPaging_.firstFailed();
         self->error_ = walletText("walletLoadFail");
         self->render();
         co_return;
     }
     self->settlements_ = settlements->items;
-    self->nextSettlementPage_ = 2;
-    self->settlementsHasMore_ =
-        hasMoreAfter(settlements->page, settlements->pageSize, settlements->items.size(), settlements->total);
+    self->settlementPaging_.firstArrived(controls::LedgerPaging::hasMoreAfter(
+        settlements->page, settlements->pageSize, settlements->items.size(), settlements->total));
     self->truncated_ = settlements->truncated;
     self->resetLedger(ledger->items);
-    self->nextLedgerPage_ = 2;
-    self->ledgerHasMore_ = hasMoreAfter(ledger->page, ledger->pageSize, ledger->items.size(), ledger->total);
+    self->ledgerPaging_.firstArrived(
+        controls::LedgerPaging::hasMoreAfter(ledger->page, ledger->pageSize, ledger->items.size(), ledger->total));
     self->error_.reset();
     self->render();
 }
 
 QCoro::Task<void> CashWalletPage::loadMore() {
     const QString token = this->token();
-    if (loadingMoreLedger_ || !ledgerHasMore_ || loading_ || token.isEmpty()) co_return;
-    const int generation = generation_;
-    loadingMoreLedger_ = true;
+    if (loading_ || token.isEmpty()) co_return;
+    const std::optional<controls::LedgerPaging::Ask> ask = ledgerPaging_.askNextPage();
+    if (!ask) co_return;
     renewLedgerFoot();
     const QPointer<CashWalletPage> self(this);
     std::optional<CashLedgerPage> answer;
     try {
-        QCoro::Task<CashLedgerPage> asking = services_.repository->fetchLedger(token, nextLedgerPage_);
+        QCoro::Task<CashLedgerPage> asking = services_.repository->fetchLedger(token, ask->page);
         answer = co_await asking;
     } catch (...) {
     }
-    if (self.isNull()) co_return;
-    self->loadingMoreLedger_ = false;
-    if (generation == self->generation_) {
-        if (answer) {
-            self->ledger_.append(answer->items);
-            self->appendLedgerRows(answer->items);
-            ++self->nextLedgerPage_;
-            self->ledgerHasMore_ = hasMoreAfter(answer->page, answer->pageSize, answer->items.size(), answer->total);
-        } else if (self->services_.toast) {
-            self->services_.toast->showError(walletText("walletLoadFail"));
-        }
+    // A refresh since has its own ledger and foot.
+    if (self.isNull() || !self->ledgerPaging_.isCurrent(ask->round)) co_return;
+    if (answer) {
+        self->ledger_.append(answer->items);
+        self->appendLedgerRows(answer->items);
+        self->ledgerPaging_.pageArrived(*ask, controls::LedgerPaging::hasMoreAfter(answer->page, answer->pageSize,
+                                                                                   answer->items.size(), answer->total));
+    } else {
+        self->ledgerPaging_.furtherEnded();
+        if (self->services_.toast) self->services_.toast->showError(walletText("walletLoadFail"));
     }
     // Only the ledger changes: the list took the page's rows, its foot follows the paging state.
     self->renewLedgerFoot();
@@ -215,28 +211,26 @@ QCoro::Task<void> CashWalletPage::loadMore() {
 
 QCoro::Task<void> CashWalletPage::loadMoreSettlements() {
     const QString token = this->token();
-    if (loadingMoreSettlements_ || !settlementsHasMore_ || loading_ || token.isEmpty()) co_return;
-    const int generation = generation_;
-    loadingMoreSettlements_ = true;
+    if (loading_ || token.isEmpty()) co_return;
+    const std::optional<controls::LedgerPaging::Ask> ask = settlementPaging_.askNextPage();
+    if (!ask) co_return;
     render();
     const QPointer<CashWalletPage> self(this);
     std::optional<CashSettlementPage> answer;
     try {
-        QCoro::Task<CashSettlementPage> asking = services_.repository->fetchSettlements(token, nextSettlementPage_);
+        QCoro::Task<CashSettlementPage> asking = services_.repository->fetchSettlements(token, ask->page);
         answer = co_await asking;
     } catch (...) {
     }
-    if (self.isNull()) co_return;
-    self->loadingMoreSettlements_ = false;
-    if (generation == self->generation_) {
-        if (answer) {
-            self->settlements_.append(answer->items);
-            ++self->nextSettlementPage_;
-            self->settlementsHasMore_ = hasMoreAfter(answer->page, answer->pageSize, answer->items.size(), answer->total);
-            self->truncated_ = self->truncated_ || answer->truncated;
-        } else if (self->services_.toast) {
-            self->services_.toast->showError(walletText("walletLoadFail"));
-        }
+    if (self.isNull() || !self->settlementPaging_.isCurrent(ask->round)) co_return;
+    if (answer) {
+        self->settlements_.append(answer->items);
+        self->settlementPaging_.pageArrived(*ask, controls::LedgerPaging::hasMoreAfter(
+                                                      answer->page, answer->pageSize, answer->items.size(), answer->total));
+        self->truncated_ = self->truncated_ || answer->truncated;
+    } else {
+        self->settlementPaging_.furtherEnded();
+        if (self->services_.toast) self->services_.toast->showError(walletText("walletLoadFail"));
     }
     self->render();
 }
@@ -307,7 +301,7 @@ void CashWalletPage::renewLedgerFoot() {
         render();
         return;
     }
-    auto* made = new CashLedgerFoot(filter_, ledgerHasMore_, loadingMoreLedger_,
+    auto* made = new CashLedgerFoot(filter_, ledgerPaging_.hasMore(), ledgerPaging_.isLoadingMore(),
                                     [this] { spawnLogged(loadMore(), kRefreshFailed); });
     list_->replaceSection(ledgerFoot_, made);
     ledgerFoot_ = made;
@@ -375,12 +369,13 @@ void CashWalletPage::render() {
         std::function<void()> withdraw = [this] { openWithdrawDialog(); };
         above.append(new CashOverviewSection(summary, summary.withdraw.canSubmit ? withdraw : nullptr));
         if (!summary.byRole.isEmpty()) above.append(new CashRoleSection(summary));
-        above.append(new CashSettlementSection(settlements_, settlementsHasMore_, loadingMoreSettlements_, truncated_,
+        above.append(new CashSettlementSection(settlements_, settlementPaging_.hasMore(),
+                                               settlementPaging_.isLoadingMore(), truncated_,
                                                [this] { spawnLogged(loadMoreSettlements(), kRefreshFailed); }));
         ledgerHead_ = new CashLedgerHead(!ledgerRows_.isEmpty(), filter_,
                                          [this](CashLedgerFilter chosen) { setFilter(chosen); });
         above.append(ledgerHead_);
-        ledgerFoot_ = new CashLedgerFoot(filter_, ledgerHasMore_, loadingMoreLedger_,
+        ledgerFoot_ = new CashLedgerFoot(filter_, ledgerPaging_.hasMore(), ledgerPaging_.isLoadingMore(),
                                          [this] { spawnLogged(loadMore(), kRefreshFailed); });
         below.append(ledgerFoot_);
         below.append(new CashWithdrawStatusSection(summary, withdraw));

@@ -10,6 +10,7 @@
 #include "features/wallet/presentation/cash_wallet_sections.h"
 #include "features/wallet/presentation/wallet_page_services.h"
 #include "shared/appearance/app_icon_role.h"
+#include "shared/controls/ledger_paging.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -31,9 +32,6 @@ public:
     explicit CashWalletPage(CashWalletPageServices services, QWidget* parent = nullptr);
     ~CashWalletPage() override;
 
-    // More pages follow a reply; a ledger reply without a total has more when it is full.
-    static bool hasMoreAfter(int page, int pageSize, qsizetype items, std::optional<qint64> total);
-
     // Ends when every request it started has ended.
     QCoro::Task<void> refresh();
     QCoro::Task<void> loadMore();
@@ -43,8 +41,8 @@ public:
     void setFilter(CashLedgerFilter filter);
 
     bool isLoading() const { return loading_; }
-    bool ledgerHasMore() const { return ledgerHasMore_; }
-    bool settlementsHasMore() const { return settlementsHasMore_; }
+    bool ledgerHasMore() const { return ledgerPaging_.hasMore(); }
+    bool settlementsHasMore() const { return settlementPaging_.hasMore(); }
     bool settlementsTruncated() const { return truncated_; }
     const QList<CashLedgerItem>& ledger() const { return ledger_; }
     const QList<CashSettlementItem>& settlements() const { return settlements_; }
@@ -79,13 +77,10 @@ private:
     QList<CashWithdrawRequest> history_;
     QList<CashLedgerItem> ledger_;
     QList<CashSettlementItem> settlements_;
-    int nextLedgerPage_ = 1;
-    int nextSettlementPage_ = 1;
+    // Their first pages come with the page's load; a refresh drops the further pages asked before it.
+    controls::LedgerPaging ledgerPaging_;
+    controls::LedgerPaging settlementPaging_;
     bool loading_ = true;
-    bool loadingMoreLedger_ = false;
-    bool loadingMoreSettlements_ = false;
-    bool ledgerHasMore_ = false;
-    bool settlementsHasMore_ = false;
     bool truncated_ = false;
     std::optional<QString> error_;
     CashLedgerFilter filter_ = CashLedgerFilter::all;

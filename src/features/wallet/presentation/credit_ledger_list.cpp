@@ -18,13 +18,10 @@ constexpr int kGap = 12;
 
 }  // namespace
 
-int CreditLedgerModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(entries_.size());
-}
-
 QVariant CreditLedgerModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= entries_.size()) return {};
-    const WalletLedgerItem& entry = entries_[index.row()];
+    const WalletLedgerItem* found = entryAt(index);
+    if (found == nullptr) return {};
+    const WalletLedgerItem& entry = *found;
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole: return walletLedgerTitle(entry);
@@ -35,20 +32,6 @@ QVariant CreditLedgerModel::data(const QModelIndex& index, int role) const {
         case CreditRole: return entry.isCredit();
         default: return {};
     }
-}
-
-void CreditLedgerModel::setEntries(QList<WalletLedgerItem> entries) {
-    beginResetModel();
-    entries_ = std::move(entries);
-    endResetModel();
-}
-
-void CreditLedgerModel::append(const QList<WalletLedgerItem>& entries) {
-    if (entries.isEmpty()) return;
-    const int first = int(entries_.size());
-    beginInsertRows({}, first, first + int(entries.size()) - 1);
-    entries_.append(entries);
-    endInsertRows();
 }
 
 void CreditLedgerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -117,34 +100,9 @@ QSize CreditLedgerDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
     return {option.rect.width(), kRowHeight};
 }
 
-CreditLedgerView::CreditLedgerView(CreditLedgerModel* model, QWidget* parent) : QListView(parent) {
+CreditLedgerView::CreditLedgerView(CreditLedgerModel* model, QWidget* parent)
+    : LedgerRowsView(model, new CreditLedgerDelegate, parent) {
     setObjectName(QStringLiteral("wallet-ledger-list"));
-    setModel(model);
-    setItemDelegate(new CreditLedgerDelegate(this));
-    setUniformItemSizes(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
-    viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { fitRows(); });
-    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { fitRows(); });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { fitRows(); });
-    fitRows();
-}
-
-QSize CreditLedgerView::sizeHint() const {
-    return {QListView::sizeHint().width(), model()->rowCount() * CreditLedgerDelegate::kRowHeight};
-}
-
-QSize CreditLedgerView::minimumSizeHint() const { return {0, sizeHint().height()}; }
-
-void CreditLedgerView::fitRows() {
-    setFixedHeight(model()->rowCount() * CreditLedgerDelegate::kRowHeight);
-    updateGeometry();
 }
 
 }  // namespace quillory::wallet

@@ -4,14 +4,14 @@
 // as widgets, and each further page is inserted as rows.
 
 #include "features/wallet/domain/wallet_types.h"
+#include "shared/controls/ledger_entries_model.h"
+#include "shared/controls/ledger_rows_view.h"
 
-#include <QAbstractListModel>
-#include <QListView>
 #include <QStyledItemDelegate>
 
 namespace quillory::wallet {
 
-class CreditLedgerModel : public QAbstractListModel {
+class CreditLedgerModel : public controls::LedgerEntriesModel<WalletLedgerItem> {
     Q_OBJECT
 
 public:
@@ -23,18 +23,10 @@ public:
         CreditRole,        // the entry adds credits
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using LedgerEntriesModel::LedgerEntriesModel;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     // DisplayRole: walletLedgerTitle.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-
-    const QList<WalletLedgerItem>& entries() const { return entries_; }
-    void setEntries(QList<WalletLedgerItem> entries);
-    void append(const QList<WalletLedgerItem>& entries);
-
-private:
-    QList<WalletLedgerItem> entries_;
 };
 
 class CreditLedgerDelegate : public QStyledItemDelegate {
@@ -49,18 +41,12 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
-// As tall as its rows: the page's scroll area scrolls it.
-class CreditLedgerView : public QListView {
+// The shared ledger rows with the credit ledger's delegate.
+class CreditLedgerView : public controls::LedgerRowsView {
     Q_OBJECT
 
 public:
     explicit CreditLedgerView(CreditLedgerModel* model, QWidget* parent = nullptr);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-private:
-    void fitRows();
 };
 
 }  // namespace quillory::wallet

@@ -48,9 +48,7 @@ QVBoxLayout* plainColumn(QWidget* host, int spacing = 0) {
 }  // namespace
 
 bool CreditLedgerPage::hasMoreAfter(const WalletLedgerPage& page) {
-    const qint64 items = page.items.size();
-    if (page.total) return qint64(page.page - 1) * page.pageSize + items < *page.total;
-    return items >= page.pageSize;
+    return controls::LedgerPaging::hasMoreAfter(page.page, page.pageSize, page.items.size(), page.total);
 }
 
 WalletLedgerDirection CreditLedgerPage::directionOfTab(int index) {
@@ -101,6 +99,8 @@ CreditLedgerPage::CreditLedgerPage(WalletPageServices services, QWidget* parent)
             });
         });
     }
+    // Loading until the first page is asked after the first frame.
+    paging_.restart();
     render();
     // After the first frame.
     const QPointer<CreditLedgerPage> self(this);
@@ -195,7 +195,7 @@ void CreditLedgerPage::render() {
         body_->setCurrentIndex(BodySignedOut);
         return;
     }
-    if (loadingFirst_) {
+    if (paging_.isLoadingFirst()) {
         body_->setCurrentIndex(BodyLoading);
         return;
     }
@@ -203,9 +203,9 @@ void CreditLedgerPage::render() {
     errorText_->setText(error_.value_or(QString()));
     empty_->setVisible(model_->rowCount() == 0);
     view_->setVisible(model_->rowCount() > 0);
-    footer_->setVisible(hasMore_);
-    more_->setVisible(!loadingMore_);
-    moreBusy_->setVisible(loadingMore_);
+    footer_->setVisible(paging_.hasMore());
+    more_->setVisible(!paging_.isLoadingMore());
+    moreBusy_->setVisible(paging_.isLoadingMore());
     body_->setCurrentIndex(BodyContent);
 }
 
@@ -217,32 +217,24 @@ QCoro::Task<void> CreditLedgerPage::selectDirection(WalletLedgerDirection direct
         tabs_->setCurrentIndex(tabOf(direction));
     }
     model_->setEntries({});
-    nextPage_ = 1;
-    hasMore_ = false;
-    loadingFirst_ = true;
-    render();
     QCoro::Task<void> loading = loadFirst();
     co_await loading;
 }
 
 QCoro::Task<void> CreditLedgerPage::refresh() {
-    loadingFirst_ = true;
     error_.reset();
-    nextPage_ = 1;
     model_->setEntries({});
-    hasMore_ = false;
-    render();
     QCoro::Task<void> loading = loadFirst();
     co_await loading;
 }
 
 QCoro::Task<void> CreditLedgerPage::loadFirst() {
-    const int generation = ++generation_;
     // A further page of the earlier list is dropped when it arrives.
-    loadingMore_ = false;
+    const int round = paging_.restart().round;
+    render();
     const QString token = services_.watch ? services_.watch->accessToken().trimmed() : QString();
     if (token.isEmpty() || !services_.repository) {
-        loadingFirst_ = false;
+        paging_.firstFailed();
         error_.reset();
         render();
         co_return;
@@ -255,44 +247,40 @@ QCoro::Task<void> CreditLedgerPage::loadFirst() {
     } catch (...) {
         page.reset();
     }
-    if (self.isNull() || generation != self->generation_) co_return;
+    if (self.isNull() || !self->paging_.isCurrent(round)) co_return;
     if (page) {
         model_->setEntries(page->items);
-        nextPage_ = 2;
-        hasMore_ = hasMoreAfter(*page);
+        paging_.firstArrived(hasMoreAfter(*page));
         error_.reset();
     } else {
+        paging_.firstFailed();
         error_ = walletText("walletLoadFail");
     }
-    loadingFirst_ = false;
     render();
 }
 
 QCoro::Task<void> CreditLedgerPage::loadMore() {
-    if (loadingMore_ || !hasMore_ || loadingFirst_) co_return;
     const QString token = services_.watch ? services_.watch->accessToken().trimmed() : QString();
     if (token.isEmpty() || !services_.repository) co_return;
-    loadingMore_ = true;
+    const std::optional<controls::LedgerPaging::Ask> ask = paging_.askNextPage();
+    if (!ask) co_return;
     render();
-    const int generation = generation_;
-    const int asked = nextPage_;
     const QPointer<CreditLedgerPage> self(this);
     std::optional<WalletLedgerPage> page;
     try {
-        QCoro::Task<WalletLedgerPage> fetching = services_.repository->fetchLedger(token, direction_, asked);
+        QCoro::Task<WalletLedgerPage> fetching = services_.repository->fetchLedger(token, direction_, ask->page);
         page = co_await fetching;
     } catch (...) {
         page.reset();
     }
-    if (self.isNull() || generation != self->generation_) co_return;
+    if (self.isNull() || !self->paging_.isCurrent(ask->round)) co_return;
     if (page) {
         model_->append(page->items);
-        nextPage_ = asked + 1;
-        hasMore_ = hasMoreAfter(*page);
-    } else if (services_.toast) {
-        services_.toast->showError(walletText("walletLoadFail"));
+        paging_.pageArrived(*ask, hasMoreAfter(*page));
+    } else {
+        paging_.furtherEnded();
+        if (services_.toast) services_.toast->showError(walletText("walletLoadFail"));
     }
-    loadingMore_ = false;
     render();
 }
 

@@ -6,6 +6,7 @@
 
 #include "features/wallet/domain/wallet_types.h"
 #include "features/wallet/presentation/wallet_page_services.h"
+#include "shared/controls/ledger_paging.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -44,10 +45,10 @@ public:
     WalletLedgerDirection direction() const { return direction_; }
     CreditLedgerModel* model() const { return model_; }
     QTabBar* tabs() const { return tabs_; }
-    bool isLoadingFirst() const { return loadingFirst_; }
-    bool isLoadingMore() const { return loadingMore_; }
-    bool hasMore() const { return hasMore_; }
-    int nextPage() const { return nextPage_; }
+    bool isLoadingFirst() const { return paging_.isLoadingFirst(); }
+    bool isLoadingMore() const { return paging_.isLoadingMore(); }
+    bool hasMore() const { return paging_.hasMore(); }
+    int nextPage() const { return paging_.nextPage(); }
     const std::optional<QString>& error() const { return error_; }
 
 private:
@@ -58,14 +59,10 @@ private:
 
     WalletPageServices services_;
     WalletLedgerDirection direction_ = WalletLedgerDirection::all;
-    int nextPage_ = 1;
-    bool loadingFirst_ = true;
-    bool loadingMore_ = false;
-    bool hasMore_ = false;
+    // A refresh or a filter switch starts a new round; older replies are dropped.
+    controls::LedgerPaging paging_;
     std::optional<QString> error_;
     std::optional<QString> lastSettlement_;
-    // A refresh or a filter switch starts a new one; older replies are dropped.
-    int generation_ = 0;
 
     CreditLedgerModel* model_ = nullptr;
     QTabBar* tabs_ = nullptr;
