@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -35,28 +34,6 @@ using story::RhythmChapterSlotStatus;
 
 bool rcgsHoldsChapter(const RhythmChapterSlot& slot) { return slot.status != RhythmChapterSlotStatus::missing; }
 
-QWidget* rcgsScrolling(QWidget* body) {
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(body);
-    return scroll;
-}
-
-QHBoxLayout* rcgsButtons(QWidget* parent, const QString& prefix, const QString& acceptText, app::AppPanel& panel,
-                         std::function<void()> accept) {
-    auto* buttons = new QHBoxLayout;
-    QPushButton* cancel = rhythmGenerationButton(rhythmSummaryText(u"取消"_qs, u"Cancel"_qs), prefix + u"-cancel"_qs,
-                                                 RhythmButtonKind::secondary, parent);
-    app::AppPanel* handle = &panel;
-    QObject::connect(cancel, &QPushButton::clicked, parent, [handle] { handle->close(); });
-    QPushButton* go = rhythmGenerationButton(acceptText, prefix + u"-accept"_qs, RhythmButtonKind::primary, parent);
-    QObject::connect(go, &QPushButton::clicked, parent, std::move(accept));
-    buttons->addWidget(cancel, 1);
-    buttons->addWidget(go, 1);
-    return buttons;
-}
-
 class RhythmChapterCountView final : public QWidget {
 public:
     RhythmChapterCountView(const story::RhythmTreeOutlineNode& beat, RhythmChapterSlotPlan plan, app::AppPanel& panel)
@@ -66,11 +43,7 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(12);
-        column->addWidget(rhythmGenerationLabel(beat.title, u"titleMedium"_qs, this, u"rhythm-generation-node-title"_qs));
-        QLabel* about = rhythmGenerationLabel(beat.summary, u"bodySmall"_qs, this, u"rhythm-generation-node-summary"_qs);
-        about->setForegroundRole(QPalette::PlaceholderText);
-        about->setMaximumHeight(about->fontMetrics().lineSpacing() * 4 + 2);
-        column->addWidget(about);
+        addRhythmNodeHeading(column, this, beat.title, beat.summary);
         auto* facts = new controls::AppChipRow(8, this);
         const QString label = plan_.rangeLabel.value_or(QString());
         const QString complete = QString::number(plan_.existingWithSummaryCount);
@@ -110,8 +83,10 @@ public:
                                              u"bodySmall"_qs, this, u"rhythm-chapter-note"_qs);
         note->setForegroundRole(QPalette::PlaceholderText);
         column->addWidget(note);
-        column->addLayout(rcgsButtons(this, u"rhythm-chapter-count"_qs, rhythmSummaryText(u"生成"_qs, u"Generate"_qs), panel_,
-                                      [this] { panel_.close(count_); }));
+        column->addLayout(rhythmSheetButtons(this, u"rhythm-chapter-count-cancel"_qs, u"rhythm-chapter-count-accept"_qs,
+                                             rhythmSummaryText(u"生成"_qs, u"Generate"_qs), panel_,
+                                             [this] { panel_.close(count_); })
+                              .row);
         column->addStretch();
         showBatch();
     }
@@ -151,77 +126,31 @@ private:
     QWidget* batch_ = nullptr;
 };
 
-class RhythmChapterReviewView final : public QWidget {
-public:
-    RhythmChapterReviewView(std::vector<RhythmChapterGenerationCandidate> candidates, std::vector<int> targetNumbers,
-                            std::vector<RhythmChapterSlot> slots,
-                            std::shared_ptr<std::vector<RhythmChapterGenerationSelection>> accepted, app::AppPanel& panel)
-        : candidates_(std::move(candidates)), targetNumbers_(std::move(targetNumbers)), slots_(std::move(slots)),
-          accepted_(std::move(accepted)), panel_(panel) {
-        setObjectName(u"rhythm-chapter-review"_qs);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(12);
-        for (std::size_t i = 0; i < candidates_.size() && i < slots_.size(); ++i) {
-            const QString n = QString::number(i);
-            const bool holds = rcgsHoldsChapter(slots_[i]);
-            const QString number = QString::number(slots_[i].chapterNumber);
-            RhythmReviewCardSpec spec;
-            spec.label = rhythmSummaryText(u"第"_qs + number + u'章', u"Chapter "_qs + number);
-            spec.tag = holds ? rhythmSummaryText(u"补概要"_qs, u"Fill summary"_qs) : rhythmSummaryText(u"新建"_qs, u"New"_qs);
-            spec.titleLabel = rhythmSummaryText(u"章节标题"_qs, u"Chapter title"_qs);
-            spec.summaryLabel = rhythmSummaryText(u"章节概要"_qs, u"Chapter summary"_qs);
-            spec.title = candidates_[i].title;
-            spec.summary = candidates_[i].summary;
-            spec.titleEditable = !holds;
-            if (holds) spec.titleHint = rhythmSummaryText(u"已有章节保留原标题"_qs, u"Existing title is kept"_qs);
-            spec.checkKey = u"rhythm-chapter-check-"_qs + n;
-            spec.titleKey = u"rhythm-chapter-title-"_qs + n;
-            spec.summaryKey = u"rhythm-chapter-summary-"_qs + n;
-            spec.summaryLines = {2, 6};
-            auto* card = new RhythmReviewCard(spec, this);
-            cards_.push_back(card);
-            column->addWidget(card);
-        }
-        error_ = rhythmGenerationErrorLabel(this, u"rhythm-chapter-review-error"_qs);
-        error_->hide();
-        column->addWidget(error_);
-        column->addLayout(rcgsButtons(this, u"rhythm-chapter-review"_qs, rhythmSummaryText(u"采用选中"_qs, u"Use selected"_qs),
-                                      panel_, [this] { apply(); }));
-        column->addStretch();
+// The review's cards, one per slot: a held chapter keeps its title.
+std::vector<RhythmReviewCardSpec> rcgsReviewCards(const std::vector<RhythmChapterGenerationCandidate>& candidates,
+                                                  const std::vector<RhythmChapterSlot>& slots) {
+    std::vector<RhythmReviewCardSpec> cards;
+    for (std::size_t i = 0; i < candidates.size() && i < slots.size(); ++i) {
+        const QString n = QString::number(i);
+        const bool holds = rcgsHoldsChapter(slots[i]);
+        const QString number = QString::number(slots[i].chapterNumber);
+        RhythmReviewCardSpec spec;
+        spec.label = rhythmSummaryText(u"第"_qs + number + u'章', u"Chapter "_qs + number);
+        spec.tag = holds ? rhythmSummaryText(u"补概要"_qs, u"Fill summary"_qs) : rhythmSummaryText(u"新建"_qs, u"New"_qs);
+        spec.titleLabel = rhythmSummaryText(u"章节标题"_qs, u"Chapter title"_qs);
+        spec.summaryLabel = rhythmSummaryText(u"章节概要"_qs, u"Chapter summary"_qs);
+        spec.title = candidates[i].title;
+        spec.summary = candidates[i].summary;
+        spec.titleEditable = !holds;
+        if (holds) spec.titleHint = rhythmSummaryText(u"已有章节保留原标题"_qs, u"Existing title is kept"_qs);
+        spec.checkKey = u"rhythm-chapter-check-"_qs + n;
+        spec.titleKey = u"rhythm-chapter-title-"_qs + n;
+        spec.summaryKey = u"rhythm-chapter-summary-"_qs + n;
+        spec.summaryLines = {2, 6};
+        cards.push_back(spec);
     }
-
-private:
-    void apply() {
-        std::vector<RhythmChapterDraft> drafts;
-        for (const RhythmReviewCard* card : cards_) drafts.push_back({card->isSelected(), card->title(), card->summary()});
-        try {
-            std::vector<RhythmChapterGenerationSelection> chosen =
-                selectedRhythmChapterSelections(drafts, candidates_, targetNumbers_, slots_);
-            if (chosen.empty()) {
-                showError(rhythmSummaryText(u"至少选择一章"_qs, u"Select at least one chapter"_qs));
-                return;
-            }
-            *accepted_ = std::move(chosen);
-        } catch (const story::RhythmAiFormatError& error) {
-            showError(error.message());
-            return;
-        }
-        panel_.close(true);
-    }
-    void showError(const QString& text) {
-        error_->setText(text);
-        error_->show();
-    }
-
-    std::vector<RhythmChapterGenerationCandidate> candidates_;
-    std::vector<int> targetNumbers_;
-    std::vector<RhythmChapterSlot> slots_;
-    std::shared_ptr<std::vector<RhythmChapterGenerationSelection>> accepted_;
-    app::AppPanel& panel_;
-    std::vector<RhythmReviewCard*> cards_;
-    QLabel* error_ = nullptr;
-};
+    return cards;
+}
 
 }  // namespace
 
@@ -326,7 +255,7 @@ QCoro::Task<std::optional<std::vector<RhythmChapterSlot>>> showRhythmChapterCoun
                                                                                        RhythmChapterSlotPlan plan) {
     QCoro::Task<std::optional<QVariant>> shown = showRhythmGenerationSheet(
         context, rhythmSummaryText(u"生成章节规划"_qs, u"Generate chapter plans"_qs), u"rhythm-chapter-count-sheet"_qs,
-        [beat, plan](app::AppPanel& panel) -> QWidget* { return rcgsScrolling(new RhythmChapterCountView(beat, plan, panel)); });
+        [beat, plan](app::AppPanel& panel) -> QWidget* { return rhythmSheetScroll(new RhythmChapterCountView(beat, plan, panel)); });
     const std::optional<QVariant> answer = co_await shown;
     if (!answer || answer->typeId() != QMetaType::Int) co_return std::nullopt;
     std::vector<RhythmChapterSlot> batch = plan.generatableSlots();
@@ -342,7 +271,19 @@ QCoro::Task<std::optional<std::vector<RhythmChapterGenerationSelection>>> showRh
     QCoro::Task<std::optional<QVariant>> shown = showRhythmGenerationSheet(
         context, rhythmSummaryText(u"审核 "_qs + n + u" 章规划"_qs, u"Review "_qs + n + u" chapter plans"_qs),
         u"rhythm-chapter-review-sheet"_qs, [candidates, targetNumbers, slots, accepted](app::AppPanel& panel) -> QWidget* {
-            return rcgsScrolling(new RhythmChapterReviewView(candidates, targetNumbers, slots, accepted, panel));
+            return rhythmSheetScroll(new RhythmReviewView(
+                {.objectName = u"rhythm-chapter-review"_qs,
+                 .errorName = u"rhythm-chapter-review-error"_qs,
+                 .cancelName = u"rhythm-chapter-review-cancel"_qs,
+                 .applyName = u"rhythm-chapter-review-accept"_qs,
+                 .noneChosen = rhythmSummaryText(u"至少选择一章"_qs, u"Select at least one chapter"_qs),
+                 .cards = rcgsReviewCards(candidates, slots),
+                 .take =
+                     [accepted, candidates, targetNumbers, slots](const std::vector<RhythmProposalDraft>& drafts) {
+                         *accepted = selectedRhythmChapterSelections(drafts, candidates, targetNumbers, slots);
+                         return !accepted->empty();
+                     }},
+                panel));
         });
     const std::optional<QVariant> answer = co_await shown;
     if (!answer || !answer->toBool()) co_return std::nullopt;

@@ -3,6 +3,7 @@
 // (the blocked dialog), how many slots to process, the review of the AI's
 // titles and summaries, and the final confirmation.
 
+#include "features/ai/presentation/rhythm_generation_review_card.h"
 #include "features/story/application/rhythm_tree_outline.h"
 #include "features/story/domain/rhythm_chapter_slot_plan.h"
 
@@ -19,12 +20,7 @@ namespace quillory::ai {
 // The explanation of a blocked plan; nothing for a plan that can generate.
 std::optional<QString> rhythmChapterBlockMessage(const story::RhythmChapterSlotPlan& plan);
 
-// One card as the author left it.
-struct RhythmChapterDraft {
-    bool selected = true;
-    QString title;
-    QString summary;
-};
+using RhythmChapterDraft = RhythmProposalDraft;
 
 // The selected cards as selections, in order; RhythmAiFormatError with the
 // sheet's Chinese message for a mismatched, blank, too long or repeated one,

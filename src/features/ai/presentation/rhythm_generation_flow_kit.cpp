@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -286,6 +287,36 @@ QFont rhythmCountChipFont(QFont font) {
 
 QColor rhythmGenerationPrimaryColour() {
     return rgfSchemeColour([](const appearance::AppColorScheme& s) { return s.primary; }, QColor(0x67, 0x50, 0xA4));
+}
+
+QWidget* rhythmSheetScroll(QWidget* body) {
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(body);
+    return scroll;
+}
+
+void addRhythmNodeHeading(QVBoxLayout* column, QWidget* parent, const QString& title, const QString& summary) {
+    column->addWidget(rhythmGenerationLabel(title, u"titleMedium"_qs, parent, u"rhythm-generation-node-title"_qs));
+    QLabel* about = rhythmGenerationLabel(summary, u"bodySmall"_qs, parent, u"rhythm-generation-node-summary"_qs);
+    about->setForegroundRole(QPalette::PlaceholderText);
+    about->setMaximumHeight(about->fontMetrics().lineSpacing() * 4 + 2);
+    column->addWidget(about);
+}
+
+RhythmSheetButtons rhythmSheetButtons(QWidget* parent, const QString& cancelName, const QString& acceptName,
+                                      const QString& acceptText, app::AppPanel& panel, std::function<void()> accept) {
+    auto* row = new QHBoxLayout;
+    QPushButton* cancel = rhythmGenerationButton(rhythmSummaryText(u"取消"_qs, u"Cancel"_qs), cancelName,
+                                                 RhythmButtonKind::secondary, parent);
+    app::AppPanel* handle = &panel;
+    QObject::connect(cancel, &QPushButton::clicked, parent, [handle] { handle->close(); });
+    QPushButton* go = rhythmGenerationButton(acceptText, acceptName, RhythmButtonKind::primary, parent);
+    QObject::connect(go, &QPushButton::clicked, parent, std::move(accept));
+    row->addWidget(cancel, 1);
+    row->addWidget(go, 1);
+    return {row, go};
 }
 
 }  // namespace quillory::ai

@@ -19,9 +19,11 @@
 #include <memory>
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QNetworkAccessManager;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace quillory {
@@ -109,5 +111,16 @@ QPushButton* rhythmGenerationButton(const QString& text, const QString& name, Rh
 QColor rhythmGenerationPrimaryColour();
 // The font of a chip holding a lone digit, so a thin "1" stays legible.
 QFont rhythmCountChipFont(QFont font);
+// A sheet's body in a frameless scroll area.
+QWidget* rhythmSheetScroll(QWidget* body);
+// The node's title and summary above a sheet's controls.
+void addRhythmNodeHeading(QVBoxLayout* column, QWidget* parent, const QString& title, const QString& summary);
+// Cancel, which closes the panel with nothing, beside the primary button.
+struct RhythmSheetButtons {
+    QHBoxLayout* row;
+    QPushButton* accept;
+};
+RhythmSheetButtons rhythmSheetButtons(QWidget* parent, const QString& cancelName, const QString& acceptName,
+                                      const QString& acceptText, app::AppPanel& panel, std::function<void()> accept);
 
 }  // namespace quillory::ai

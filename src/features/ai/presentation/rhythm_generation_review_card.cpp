@@ -2,6 +2,7 @@
 
 #include "features/ai/presentation/rhythm_generation_flow_kit.h"
 #include "features/ai/presentation/rhythm_node_summary_dialogs.h"
+#include "features/story/domain/rhythm_generation_prompts.h"
 #include "shell/app_panel.h"
 
 #include <QCheckBox>
@@ -111,6 +112,47 @@ std::function<QWidget*(app::AppPanel&)> rhythmConfirmationContent(QString key, Q
         column->addLayout(foot);
         return root;
     };
+}
+
+RhythmReviewView::RhythmReviewView(RhythmReviewViewSpec spec, app::AppPanel& panel)
+    : spec_(std::move(spec)), panel_(panel) {
+    setObjectName(spec_.objectName);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    for (const RhythmReviewCardSpec& cardSpec : spec_.cards) {
+        auto* card = new RhythmReviewCard(cardSpec, this);
+        cards_.push_back(card);
+        column->addWidget(card);
+    }
+    error_ = rhythmGenerationErrorLabel(this, spec_.errorName);
+    error_->hide();
+    column->addWidget(error_);
+    column->addLayout(rhythmSheetButtons(this, spec_.cancelName, spec_.applyName,
+                                         rhythmSummaryText(u"采用选中"_qs, u"Use selected"_qs), panel_,
+                                         [this] { apply(); })
+                          .row);
+    column->addStretch();
+}
+
+void RhythmReviewView::apply() {
+    std::vector<RhythmProposalDraft> drafts;
+    for (const RhythmReviewCard* card : cards_) drafts.push_back({card->isSelected(), card->title(), card->summary()});
+    try {
+        if (!spec_.take(drafts)) {
+            showError(spec_.noneChosen);
+            return;
+        }
+    } catch (const story::RhythmAiFormatError& error) {
+        showError(error.message());
+        return;
+    }
+    panel_.close(true);
+}
+
+void RhythmReviewView::showError(const QString& text) {
+    error_->setText(text);
+    error_->show();
 }
 
 }  // namespace quillory::ai

@@ -11,10 +11,12 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
+class QVBoxLayout;
 
 namespace quillory::app {
 class AppPanel;
@@ -57,6 +59,45 @@ private:
     QCheckBox* check_ = nullptr;
     QPlainTextEdit* title_ = nullptr;
     QPlainTextEdit* summary_ = nullptr;
+};
+
+// One proposal as the author left it in the review sheet.
+struct RhythmProposalDraft {
+    bool selected = true;
+    QString title;
+    QString summary;
+};
+
+struct RhythmReviewViewSpec {
+    QString objectName;
+    QString errorName;
+    QString cancelName;
+    QString applyName;
+    // The error line when nothing was chosen.
+    QString noneChosen;
+    std::vector<RhythmReviewCardSpec> cards;
+    // Keeps what the drafts choose and says whether they chose anything;
+    // throws RhythmAiFormatError with the message to show.
+    std::function<bool(const std::vector<RhythmProposalDraft>& drafts)> take;
+};
+
+// The review step of both flows: one card per proposal, the error line, and
+// Cancel and "Use selected", which closes the sheet with true once the
+// selected drafts were taken.
+class RhythmReviewView final : public QWidget {
+    Q_OBJECT
+
+public:
+    RhythmReviewView(RhythmReviewViewSpec spec, app::AppPanel& panel);
+
+private:
+    void apply();
+    void showError(const QString& text);
+
+    RhythmReviewViewSpec spec_;
+    app::AppPanel& panel_;
+    std::vector<RhythmReviewCard*> cards_;
+    QLabel* error_ = nullptr;
 };
 
 // A confirmation's body: the intro, one line each, Cancel (false) and the

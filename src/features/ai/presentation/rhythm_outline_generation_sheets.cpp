@@ -10,12 +10,10 @@
 #include "shell/app_panel.h"
 
 #include <QButtonGroup>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -32,15 +30,6 @@ QString rogsRangeText(const RhythmChildRange& range) {
     return u"第"_qs + QString::number(range.startChapter) + u'-' + QString::number(range.endChapter) + u'章';
 }
 
-// The node's title and summary above a sheet's controls.
-void rogsAddNodeHeading(QVBoxLayout* column, QWidget* parent, const QString& title, const QString& summary) {
-    column->addWidget(rhythmGenerationLabel(title, u"titleMedium"_qs, parent, u"rhythm-generation-node-title"_qs));
-    QLabel* about = rhythmGenerationLabel(summary, u"bodySmall"_qs, parent, u"rhythm-generation-node-summary"_qs);
-    about->setForegroundRole(QPalette::PlaceholderText);
-    about->setMaximumHeight(about->fontMetrics().lineSpacing() * 4 + 2);
-    column->addWidget(about);
-}
-
 class RhythmOutlineCountView final : public QWidget {
 public:
     RhythmOutlineCountView(story::RhythmTreeMutationService& mutations, story::RhythmTreeOutlineNode node,
@@ -50,7 +39,7 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(12);
-        rogsAddNodeHeading(column, this, node_.title, node_.summary);
+        addRhythmNodeHeading(column, this, node_.title, node_.summary);
         column->addWidget(rhythmGenerationLabel(rhythmSummaryText(u"生成数量"_qs, u"Count"_qs), u"labelLarge"_qs, this));
         auto* chips = new controls::AppChipRow(8, this);
         auto* group = new QButtonGroup(this);
@@ -82,16 +71,11 @@ public:
                                              u"bodySmall"_qs, this, u"rhythm-outline-note"_qs);
         note->setForegroundRole(QPalette::PlaceholderText);
         column->addWidget(note);
-        auto* buttons = new QHBoxLayout;
-        QPushButton* cancel = rhythmGenerationButton(rhythmSummaryText(u"取消"_qs, u"Cancel"_qs),
-                                                     u"rhythm-outline-cancel"_qs, RhythmButtonKind::secondary, this);
-        connect(cancel, &QPushButton::clicked, this, [this] { panel_.close(); });
-        generate_ = rhythmGenerationButton(rhythmSummaryText(u"生成"_qs, u"Generate"_qs), u"rhythm-outline-generate"_qs,
-                                           RhythmButtonKind::primary, this);
-        connect(generate_, &QPushButton::clicked, this, [this] { panel_.close(count_); });
-        buttons->addWidget(cancel, 1);
-        buttons->addWidget(generate_, 1);
-        column->addLayout(buttons);
+        const RhythmSheetButtons buttons =
+            rhythmSheetButtons(this, u"rhythm-outline-cancel"_qs, u"rhythm-outline-generate"_qs,
+                               rhythmSummaryText(u"生成"_qs, u"Generate"_qs), panel_, [this] { panel_.close(count_); });
+        generate_ = buttons.accept;
+        column->addLayout(buttons.row);
         column->addStretch();
         choose(count_);
     }
@@ -154,81 +138,24 @@ private:
     QPushButton* generate_ = nullptr;
 };
 
-class RhythmOutlineReviewView final : public QWidget {
-public:
-    RhythmOutlineReviewView(const std::vector<RhythmAiChildBatchCandidate>& candidates,
-                            std::shared_ptr<std::vector<RhythmAiChildBatchCandidate>> accepted, app::AppPanel& panel)
-        : accepted_(std::move(accepted)), panel_(panel) {
-        setObjectName(u"rhythm-outline-review"_qs);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(12);
-        for (std::size_t i = 0; i < candidates.size(); ++i) {
-            const QString n = QString::number(i);
-            RhythmReviewCardSpec spec;
-            spec.label = rhythmSummaryText(u"第 "_qs + QString::number(i + 1) + u" 个"_qs, u"Item "_qs + QString::number(i + 1));
-            spec.titleLabel = rhythmSummaryText(u"标题"_qs, u"Title"_qs);
-            spec.summaryLabel = rhythmSummaryText(u"概要"_qs, u"Summary"_qs);
-            spec.title = candidates[i].title;
-            spec.summary = candidates[i].summary;
-            spec.titleKey = u"rhythm-generate-title-"_qs + n;
-            spec.summaryKey = u"rhythm-generate-summary-"_qs + n;
-            spec.checkKey = u"rhythm-generate-check-"_qs + n;
-            spec.summaryLines = {2, 5};
-            auto* card = new RhythmReviewCard(spec, this);
-            cards_.push_back(card);
-            column->addWidget(card);
-        }
-        error_ = rhythmGenerationErrorLabel(this, u"rhythm-outline-review-error"_qs);
-        error_->hide();
-        column->addWidget(error_);
-        auto* buttons = new QHBoxLayout;
-        QPushButton* cancel = rhythmGenerationButton(rhythmSummaryText(u"取消"_qs, u"Cancel"_qs),
-                                                     u"rhythm-outline-review-cancel"_qs, RhythmButtonKind::secondary, this);
-        connect(cancel, &QPushButton::clicked, this, [this] { panel_.close(); });
-        QPushButton* use = rhythmGenerationButton(rhythmSummaryText(u"采用选中"_qs, u"Use selected"_qs),
-                                                  u"rhythm-outline-review-apply"_qs, RhythmButtonKind::primary, this);
-        connect(use, &QPushButton::clicked, this, [this] { apply(); });
-        buttons->addWidget(cancel, 1);
-        buttons->addWidget(use, 1);
-        column->addLayout(buttons);
-        column->addStretch();
+// The review's cards, numbered in order.
+std::vector<RhythmReviewCardSpec> rogsReviewCards(const std::vector<RhythmAiChildBatchCandidate>& candidates) {
+    std::vector<RhythmReviewCardSpec> cards;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const QString n = QString::number(i);
+        RhythmReviewCardSpec spec;
+        spec.label = rhythmSummaryText(u"第 "_qs + QString::number(i + 1) + u" 个"_qs, u"Item "_qs + QString::number(i + 1));
+        spec.titleLabel = rhythmSummaryText(u"标题"_qs, u"Title"_qs);
+        spec.summaryLabel = rhythmSummaryText(u"概要"_qs, u"Summary"_qs);
+        spec.title = candidates[i].title;
+        spec.summary = candidates[i].summary;
+        spec.titleKey = u"rhythm-generate-title-"_qs + n;
+        spec.summaryKey = u"rhythm-generate-summary-"_qs + n;
+        spec.checkKey = u"rhythm-generate-check-"_qs + n;
+        spec.summaryLines = {2, 5};
+        cards.push_back(spec);
     }
-
-private:
-    void apply() {
-        std::vector<RhythmChildDraft> drafts;
-        for (const RhythmReviewCard* card : cards_) drafts.push_back({card->isSelected(), card->title(), card->summary()});
-        try {
-            std::vector<RhythmAiChildBatchCandidate> accepted = selectedRhythmChildCandidates(drafts);
-            if (accepted.empty()) {
-                showError(rhythmSummaryText(u"至少选择一个下级"_qs, u"Select at least one child"_qs));
-                return;
-            }
-            *accepted_ = std::move(accepted);
-        } catch (const story::RhythmAiFormatError& error) {
-            showError(error.message());
-            return;
-        }
-        panel_.close(true);
-    }
-    void showError(const QString& text) {
-        error_->setText(text);
-        error_->show();
-    }
-
-    std::shared_ptr<std::vector<RhythmAiChildBatchCandidate>> accepted_;
-    app::AppPanel& panel_;
-    std::vector<RhythmReviewCard*> cards_;
-    QLabel* error_ = nullptr;
-};
-
-QWidget* rogsScrolling(QWidget* body) {
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(body);
-    return scroll;
+    return cards;
 }
 
 }  // namespace
@@ -257,7 +184,7 @@ QCoro::Task<std::optional<int>> showRhythmOutlineCountSheet(QWidget* context, st
     QCoro::Task<std::optional<QVariant>> shown = showRhythmGenerationSheet(
         context, rhythmSummaryText(u"向下生成下级节奏"_qs, u"Generate child rhythms"_qs), u"rhythm-outline-count-sheet"_qs,
         [service, node](app::AppPanel& panel) -> QWidget* {
-            return rogsScrolling(new RhythmOutlineCountView(*service, node, panel));
+            return rhythmSheetScroll(new RhythmOutlineCountView(*service, node, panel));
         });
     const std::optional<QVariant> answer = co_await shown;
     if (!answer || answer->typeId() != QMetaType::Int) co_return std::nullopt;
@@ -271,7 +198,19 @@ QCoro::Task<std::optional<std::vector<RhythmAiChildBatchCandidate>>> showRhythmO
     QCoro::Task<std::optional<QVariant>> shown = showRhythmGenerationSheet(
         context, rhythmSummaryText(u"审核 "_qs + n + u" 个下级节奏"_qs, u"Review "_qs + n + u" child rhythms"_qs),
         u"rhythm-outline-review-sheet"_qs, [candidates, accepted](app::AppPanel& panel) -> QWidget* {
-            return rogsScrolling(new RhythmOutlineReviewView(candidates, accepted, panel));
+            return rhythmSheetScroll(new RhythmReviewView(
+                {.objectName = u"rhythm-outline-review"_qs,
+                 .errorName = u"rhythm-outline-review-error"_qs,
+                 .cancelName = u"rhythm-outline-review-cancel"_qs,
+                 .applyName = u"rhythm-outline-review-apply"_qs,
+                 .noneChosen = rhythmSummaryText(u"至少选择一个下级"_qs, u"Select at least one child"_qs),
+                 .cards = rogsReviewCards(candidates),
+                 .take =
+                     [accepted](const std::vector<RhythmProposalDraft>& drafts) {
+                         *accepted = selectedRhythmChildCandidates(drafts);
+                         return !accepted->empty();
+                     }},
+                panel));
         });
     const std::optional<QVariant> answer = co_await shown;
     if (!answer || !answer->toBool()) co_return std::nullopt;

@@ -6,6 +6,7 @@
 #include "features/story/data/rhythm_tree_mutation_service.h"
 #include "features/story/application/rhythm_tree_outline.h"
 #include "features/story/domain/rhythm_generation_prompts.h"
+#include "features/ai/presentation/rhythm_generation_review_card.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -17,12 +18,7 @@ class QWidget;
 
 namespace quillory::ai {
 
-// One proposal as the author left it in the review sheet.
-struct RhythmChildDraft {
-    bool selected = true;
-    QString title;
-    QString summary;
-};
+using RhythmChildDraft = RhythmProposalDraft;
 
 // The selected drafts trimmed, in order; RhythmAiFormatError with the
 // sheet's Chinese message for a blank, too long or repeated one.

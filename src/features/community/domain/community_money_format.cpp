@@ -11,4 +11,16 @@ QString communityPercent(double rate) {
     return QString::number(percent, 'f', 1) + u'%';
 }
 
+CommunityShareFigures communityShareFigures(const CommunitySettlementPolicy& policy) {
+    return {.pool = communityPercent(policy.communityShareRate),
+            .dean = communityPercent(policy.ownerShareRate * policy.communityShareRate),
+            .mentor = communityPercent(policy.communityShareRate * policy.mentorSeatRate),
+            .mentors = QString::number(policy.maxMentors),
+            .master = communityPercent(policy.masterShareRate)};
+}
+
+bool communityPolicyPublished(const CommunityCooperationData& data) {
+    return data.copyVersion.startsWith(u"academy-cooperation-");
+}
+
 }  // namespace quillory::community

@@ -7,6 +7,7 @@
 #include "features/community/data/community_repository.h"
 #include "features/community/domain/community_cooperation_link.h"
 #include "features/community/domain/community_money_format.h"
+#include "features/community/presentation/community_copy_text.h"
 #include "l10n/app_localizations.h"
 #include "l10n/money_format.h"
 #include "shared/appearance/app_icon.h"
@@ -295,12 +296,10 @@ void CommunityCooperationConsolePage::showState() {
 
 QString CommunityCooperationConsolePage::policySentence(const CommunityCooperationData& data) {
     const l10n::AppLocalizations texts = cooperationTexts();
-    if (!data.copyVersion.startsWith(u"academy-cooperation-")) return texts.communityCooperationConsolePolicyUnpublished();
-    const CommunitySettlementPolicy& policy = data.settlementPolicy;
-    return texts.communityCooperationConsolePolicy(
-        communityPercent(policy.communityShareRate), communityPercent(policy.ownerShareRate * policy.communityShareRate),
-        communityPercent(policy.communityShareRate * policy.mentorSeatRate), QString::number(policy.maxMentors),
-        communityPercent(policy.masterShareRate));
+    if (!communityPolicyPublished(data)) return texts.communityCooperationConsolePolicyUnpublished();
+    const CommunityShareFigures shares = communityShareFigures(data.settlementPolicy);
+    return texts.communityCooperationConsolePolicy(shares.pool, shares.dean, shares.mentor, shares.mentors,
+                                                   shares.master);
 }
 
 QString CommunityCooperationConsolePage::refundSentence(const CommunitySettlementPolicy& policy) {
@@ -342,7 +341,8 @@ void CommunityCooperationConsolePage::buildContent() {
         QPushButton* copyLink = communityIconButton(texts.communityCooperationConsoleCopyLink(), AppIconRole::copy,
                                                     QStringLiteral("community-cooperation-copy-link"));
         connect(copyLink, &QPushButton::clicked, this, [this, link] {
-            spawnReported(copy(link, cooperationTexts().communityCooperationConsoleLinkCopied()),
+            spawnReported(communityCopyText(this, services_.clipboard, link, services_.page.snack,
+                                            cooperationTexts().communityCooperationConsoleLinkCopied()),
                           QStringLiteral("community-cooperation-copy"));
         });
         QPushButton* previewButton = communityIconButton(texts.communityCooperationConsolePreview(), AppIconRole::visibility,
@@ -449,7 +449,8 @@ void CommunityCooperationConsolePage::buildContent() {
             copyButton->setToolTip(texts.copy());
             const QString textToCopy = material.text;
             connect(copyButton, &QToolButton::clicked, this, [this, textToCopy] {
-                spawnReported(copy(textToCopy, cooperationTexts().communityCooperationConsoleMaterialCopied()),
+                spawnReported(communityCopyText(this, services_.clipboard, textToCopy, services_.page.snack,
+                                                cooperationTexts().communityCooperationConsoleMaterialCopied()),
                               QStringLiteral("community-cooperation-copy"));
             });
             auto* tile = new panels::SharedFeatureActionTile({.leading = communityIconLabel(AppIconRole::copy),
@@ -518,20 +519,6 @@ void CommunityCooperationConsolePage::buildContent() {
     margins->addWidget(new panels::SharedFeaturePageBody(column));
     delete content_->takeWidget();
     content_->setWidget(holder);
-}
-
-QCoro::Task<void> CommunityCooperationConsolePage::copy(QString text, QString done) {
-    QPointer<CommunityCooperationConsolePage> self(this);
-    const std::shared_ptr<app::AppClipboardService> clipboard = services_.clipboard;
-    if (!clipboard) co_return;
-    try {
-        QCoro::Task<void> writing = clipboard->copyText(text);
-        co_await writing;
-    } catch (...) {
-        // A copy that did not reach the clipboard says nothing.
-        co_return;
-    }
-    if (self && services_.page.snack) services_.page.snack(done);
 }
 
 void CommunityCooperationConsolePage::showPreview() {

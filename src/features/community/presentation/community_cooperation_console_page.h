@@ -58,7 +58,6 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> load();
-    QCoro::Task<void> copy(QString text, QString done);
     QCoro::Task<void> preview();
     void finishLoad();
     void showState();

@@ -4,6 +4,7 @@
 #include "core/uncaught_failure.h"
 #include "features/community/data/community_cooperation_repository.h"
 #include "features/community/domain/community_money_format.h"
+#include "features/community/presentation/community_copy_text.h"
 #include "l10n/localized_text.h"
 #include "l10n/money_format.h"
 #include "shared/appearance/app_icon.h"
@@ -291,19 +292,6 @@ QCoro::Task<void> CommunityPublicCooperationPage::runJoin() {
     Q_EMIT settled();
 }
 
-QCoro::Task<void> CommunityPublicCooperationPage::copy(QString text) {
-    QPointer<CommunityPublicCooperationPage> self(this);
-    const std::shared_ptr<app::AppClipboardService> clipboard = services_.clipboard;
-    if (!clipboard) co_return;
-    try {
-        QCoro::Task<void> writing = clipboard->copyText(text);
-        co_await writing;
-    } catch (...) {
-        co_return;
-    }
-    if (self && services_.page.snack) services_.page.snack(publicText("communityPublicCooperationCopied"));
-}
-
 void CommunityPublicCooperationPage::showState() {
     if (loading_) {
         stack_->setCurrentWidget(busy_);
@@ -316,14 +304,13 @@ void CommunityPublicCooperationPage::showState() {
 }
 
 QString CommunityPublicCooperationPage::policySentence(const CommunityCooperationData& data) {
-    if (!data.copyVersion.startsWith(u"academy-cooperation-")) return publicText("communityPublicCooperationPolicyUnpublished");
-    const CommunitySettlementPolicy& policy = data.settlementPolicy;
-    return publicText("communityPublicCooperationPolicy",
-                      {{QStringLiteral("pool"), communityPercent(policy.communityShareRate)},
-                       {QStringLiteral("dean"), communityPercent(policy.ownerShareRate * policy.communityShareRate)},
-                       {QStringLiteral("mentor"), communityPercent(policy.communityShareRate * policy.mentorSeatRate)},
-                       {QStringLiteral("mentors"), QString::number(policy.maxMentors)},
-                       {QStringLiteral("master"), communityPercent(policy.masterShareRate)}});
+    if (!communityPolicyPublished(data)) return publicText("communityPublicCooperationPolicyUnpublished");
+    const CommunityShareFigures shares = communityShareFigures(data.settlementPolicy);
+    return publicText("communityPublicCooperationPolicy", {{QStringLiteral("pool"), shares.pool},
+                                                           {QStringLiteral("dean"), shares.dean},
+                                                           {QStringLiteral("mentor"), shares.mentor},
+                                                           {QStringLiteral("mentors"), shares.mentors},
+                                                           {QStringLiteral("master"), shares.master}});
 }
 
 void CommunityPublicCooperationPage::buildContent() {
@@ -487,7 +474,11 @@ void CommunityPublicCooperationPage::buildContent() {
             copyButton->setFlat(true);
             const QString textToCopy = material.text;
             connect(copyButton, &QPushButton::clicked, this,
-                    [this, textToCopy] { spawnReported(copy(textToCopy), QStringLiteral("community-public-copy")); });
+                    [this, textToCopy] {
+                        spawnReported(communityCopyText(this, services_.clipboard, textToCopy, services_.page.snack,
+                                                        publicText("communityPublicCooperationCopied")),
+                                      QStringLiteral("community-public-copy"));
+                    });
             head->addWidget(copyButton, 0, Qt::AlignTop);
             cardColumn->addLayout(head);
             cardColumn->addWidget(communityTextLabel(material.text, "bodySmall", QStringLiteral("community-public-material-text")));

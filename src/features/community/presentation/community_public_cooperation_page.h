@@ -86,7 +86,6 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> load();
     QCoro::Task<void> runJoin();
-    QCoro::Task<void> copy(QString text);
     void record(const QString& eventType);
     void showState();
     void buildContent();

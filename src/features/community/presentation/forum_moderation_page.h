@@ -4,13 +4,9 @@
 // replaces only its article; a decision under way disables its buttons.
 
 #include "features/community/presentation/community_page_parts.h"
-
-#include <QCoroTask>
-#include <QWidget>
+#include "shared/controls/decision_queue_page.h"
 
 #include <memory>
-
-class QStackedWidget;
 
 namespace quillory::community {
 
@@ -24,46 +20,31 @@ struct ForumModerationServices {
     std::shared_ptr<ForumRepository> repository;
 };
 
-class ForumModerationPage final : public QWidget {
+class ForumModerationPage final : public controls::DecisionQueuePage {
     Q_OBJECT
 
 public:
     ForumModerationPage(ForumModerationServices services, QString communityId, QWidget* parent = nullptr);
     ~ForumModerationPage() override;
 
-    bool isLoading() const { return loading_; }
-    // "loading", "failed", "empty" or "list".
-    QString shownState() const;
     ForumModerationModel* model() const { return model_; }
     // The pending articles, then the handled ones, in one list.
     ForumModerationView* view() const { return view_; }
 
-    void reload();
-    // "approved", "hidden" or anything else for rejected; nothing while that article's decision runs.
-    void decide(const QString& articleId, const QString& decision);
-
-Q_SIGNALS:
-    void settled();
+protected:
+    QCoro::Task<Outcome> readQueue() override;
+    void showReadFailure(const std::exception_ptr& failure) override;
+    // "approved", "hidden" or anything else for rejected.
+    QCoro::Task<Outcome> sendDecision(QString articleId, QString decision) override;
+    QString decisionFailureText(const std::exception_ptr& failure) const override;
+    void showDeciding(const QString& articleId, bool deciding) override;
 
 private:
-    QCoro::Task<void> load();
-    QCoro::Task<void> runDecision(QString articleId, QString decision);
-    void showState();
-
     ForumModerationServices services_;
     QString communityId_;
-    bool loading_ = true;
-    bool failed_ = false;
-    int loads_ = 0;
 
     ForumModerationModel* model_;
     ForumModerationOrder* order_;
-    QStackedWidget* outer_;
-    QWidget* busyView_;
-    QWidget* content_;
-    QStackedWidget* body_;
-    QWidget* failedView_;
-    QWidget* emptyView_;
     ForumModerationView* view_;
 };
 

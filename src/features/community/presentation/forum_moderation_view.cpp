@@ -5,7 +5,6 @@
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -181,48 +180,24 @@ void ForumModerationDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     painter->restore();
 }
 
-ForumModerationView::ForumModerationView(QWidget* parent) : QListView(parent) {
+ForumModerationView::ForumModerationView(QWidget* parent)
+    : DecisionCardsView(ForumModerationModel::IdRole, ForumModerationModel::BusyRole, parent) {
     setItemDelegate(new ForumModerationDelegate(this));
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setFrameShape(QFrame::NoFrame);
     // Rows are placed a batch at a time: the first screen paints before the
     // rest of a long list is measured.
     setLayoutMode(QListView::Batched);
     setBatchSize(kForumBatch);
-    // The page's canvas, between and below the cards.
-    viewport()->setBackgroundRole(QPalette::Window);
-    viewport()->setAutoFillBackground(true);
 }
 
-QPoint ForumModerationView::buttonCentre(int row, const QString& decision) const {
-    if (model() == nullptr || row < 0 || row >= model()->rowCount()) return {};
-    const QModelIndex index = model()->index(row, 0);
-    const ForumModerationCardLayout layout =
-        ForumModerationDelegate::layoutCard(visualRect(index), font(), index);
+QList<controls::DecisionButton> ForumModerationView::decisionButtons(const QModelIndex& index,
+                                                                     const QRect& rect) const {
+    const ForumModerationCardLayout layout = ForumModerationDelegate::layoutCard(rect, font(), index);
+    QList<controls::DecisionButton> buttons;
     for (int button = 0; button < 3; ++button) {
-        if (ForumModerationDelegate::decisionOf(button) == decision && !layout.buttons[button].isEmpty()) {
-            return layout.buttons[button].center();
-        }
+        if (!layout.buttons[button].isEmpty())
+            buttons.append({ForumModerationDelegate::decisionOf(button), layout.buttons[button]});
     }
-    return {};
-}
-
-void ForumModerationView::mouseReleaseEvent(QMouseEvent* event) {
-    QListView::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton) return;
-    const QPoint at = event->position().toPoint();
-    const QModelIndex index = indexAt(at);
-    if (!index.isValid() || index.data(ForumModerationModel::BusyRole).toBool()) return;
-    const ForumModerationCardLayout layout =
-        ForumModerationDelegate::layoutCard(visualRect(index), font(), index);
-    for (int button = 0; button < 3; ++button) {
-        if (layout.buttons[button].contains(at)) {
-            Q_EMIT decided(index.data(ForumModerationModel::IdRole).toString(),
-                           ForumModerationDelegate::decisionOf(button));
-        }
-    }
+    return buttons;
 }
 
 }  // namespace quillory::community

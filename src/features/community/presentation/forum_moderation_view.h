@@ -4,9 +4,10 @@
 // pending article, the approve, hide and reject buttons; the first row of
 // each section paints the section's header above its card.
 
+#include "shared/controls/decision_cards_view.h"
+
 #include <QFont>
 #include <QHash>
-#include <QListView>
 #include <QRect>
 #include <QStyledItemDelegate>
 
@@ -47,19 +48,14 @@ private:
     mutable QFont heightsFont_;
 };
 
-class ForumModerationView final : public QListView {
+class ForumModerationView final : public controls::DecisionCardsView {
     Q_OBJECT
 
 public:
     explicit ForumModerationView(QWidget* parent = nullptr);
-    // The centre of a row's decision button, for a click; an empty point when it has none.
-    QPoint buttonCentre(int row, const QString& decision) const;
-
-Q_SIGNALS:
-    void decided(const QString& articleId, const QString& decision);
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    QList<controls::DecisionButton> decisionButtons(const QModelIndex& index, const QRect& rect) const override;
 };
 
 }  // namespace quillory::community

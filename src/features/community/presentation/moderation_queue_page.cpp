@@ -1,131 +1,81 @@
 #include "features/community/presentation/moderation_queue_page.h"
 
-#include "core/uncaught_failure.h"
-#include "features/social_core/domain/social_error_presenter.h"
 #include "features/community/data/moderation_repository.h"
 #include "features/community/presentation/moderation_queue_model.h"
 #include "features/community/presentation/moderation_queue_view.h"
+#include "features/social_core/domain/social_error_presenter.h"
 #include "l10n/app_localizations.h"
-#include "shared/controls/app_busy_indicator.h"
 
 #include <QLabel>
-#include <QPointer>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace quillory::community {
 
 ModerationQueuePage::ModerationQueuePage(ModerationQueueServices services, QString communityId,
                                          QWidget* parent)
-    : QWidget(parent), services_(std::move(services)), communityId_(std::move(communityId)) {
-    setObjectName(QStringLiteral("moderation-queue-page"));
-    setProperty("appRole", QStringLiteral("page"));
+    : DecisionQueuePage({.name = QStringLiteral("moderation-queue"),
+                         .failedState = QStringLiteral("error"),
+                         .barWhileLoading = true,
+                         .rereadAfterDecision = true,
+                         .snack = services.page.snack},
+                        parent),
+      services_(std::move(services)),
+      communityId_(std::move(communityId)) {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     model_ = new ModerationQueueModel(this);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new CommunityAppBar(texts.communityConsoleModerationQueue(), services_.page.navigator));
-    stack_ = new QStackedWidget;
-    busyView_ = new QWidget;
-    (new QVBoxLayout(busyView_))->addWidget(new controls::AppBusyIndicator(36), 0, Qt::AlignCenter);
-    stack_->addWidget(busyView_);
     errorPanel_ = new CommunityStatePanel(QStringLiteral("moderation-queue-error"));
-    stack_->addWidget(errorPanel_);
-    emptyView_ = new QWidget;
-    auto* emptyColumn = new QVBoxLayout(emptyView_);
+    auto* emptyView = new QWidget;
+    auto* emptyColumn = new QVBoxLayout(emptyView);
     emptyColumn->setContentsMargins(24, 24, 24, 24);
     QLabel* empty = communityTextLabel(texts.communityModerationQueueEmpty(), "bodyMedium",
                                        QStringLiteral("moderation-queue-empty"));
     empty->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(empty, 0, Qt::AlignCenter);
-    stack_->addWidget(emptyView_);
     view_ = new ModerationQueueView;
     view_->setObjectName(QStringLiteral("moderation-queue-list"));
     view_->setModel(model_);
-    connect(view_, &ModerationQueueView::actionPressed, this, &ModerationQueuePage::act);
-    stack_->addWidget(view_);
-    column->addWidget(stack_, 1);
-    showState();
+    connect(view_, &ModerationQueueView::decided, this, &ModerationQueuePage::decide);
+    setParts({.bar = new CommunityAppBar(texts.communityConsoleModerationQueue(), services_.page.navigator),
+              .failedView = errorPanel_,
+              .emptyView = emptyView,
+              .list = view_,
+              .cards = model_});
     reload();
 }
 
 ModerationQueuePage::~ModerationQueuePage() = default;
 
-QString ModerationQueuePage::shownState() const {
-    if (loading_) return QStringLiteral("loading");
-    if (error_) return QStringLiteral("error");
-    return model_->rowCount() == 0 ? QStringLiteral("empty") : QStringLiteral("list");
-}
-
-void ModerationQueuePage::reload() { spawnReported(load(), QStringLiteral("moderation-queue-load")); }
-
-QCoro::Task<void> ModerationQueuePage::load() {
-    QPointer<ModerationQueuePage> self(this);
-    const int load = ++loads_;
-    loading_ = true;
-    error_.reset();
-    showState();
+QCoro::Task<ModerationQueuePage::Outcome> ModerationQueuePage::readQueue() {
     const std::shared_ptr<ModerationRepository> repository = services_.repository;
-    std::optional<QString> failure;
-    social::SocialPagedResponse<ModerationItem> page;
-    try {
-        QCoro::Task<social::SocialPagedResponse<ModerationItem>> reading =
-            repository->listItems(communityId_);
-        page = co_await reading;
-    } catch (...) {
-        failure = social::SocialErrorPresenter::line(std::current_exception());
-    }
-    // A later load owns the page.
-    if (!self || load != loads_) co_return;
-    if (failure) {
-        error_ = failure;
-    } else {
-        model_->setItems(std::move(page.items));
-    }
-    loading_ = false;
-    showState();
-    Q_EMIT settled();
+    ModerationQueueModel* model = model_;
+    QCoro::Task<social::SocialPagedResponse<ModerationItem>> reading = repository->listItems(communityId_);
+    social::SocialPagedResponse<ModerationItem> page = co_await reading;
+    Outcome show = [model, items = std::move(page.items)]() mutable { model->setItems(std::move(items)); };
+    co_return show;
 }
 
-void ModerationQueuePage::showState() {
-    if (loading_) {
-        stack_->setCurrentWidget(busyView_);
-    } else if (error_) {
-        errorPanel_->show(QString(), *error_, l10n::AppLocalizations::of().communityRetryAction(),
-                          [this] { reload(); });
-        stack_->setCurrentWidget(errorPanel_);
-    } else {
-        stack_->setCurrentWidget(model_->rowCount() == 0 ? emptyView_ : static_cast<QWidget*>(view_));
-    }
+void ModerationQueuePage::showReadFailure(const std::exception_ptr& failure) {
+    errorPanel_->show(QString(), social::SocialErrorPresenter::line(failure),
+                      l10n::AppLocalizations::of().communityRetryAction(), [this] { reload(); });
 }
 
-void ModerationQueuePage::act(const QString& itemId, const QString& action) {
-    if (model_->isBusy(itemId)) return;
-    spawnReported(runAction(itemId, action), QStringLiteral("moderation-queue-action"));
-}
-
-QCoro::Task<void> ModerationQueuePage::runAction(QString itemId, QString action) {
-    QPointer<ModerationQueuePage> self(this);
-    model_->setBusy(itemId, true);
+QCoro::Task<ModerationQueuePage::Outcome> ModerationQueuePage::sendDecision(QString itemId, QString action) {
     const std::shared_ptr<ModerationRepository> repository = services_.repository;
-    std::optional<QString> failure;
-    try {
-        QCoro::Task<void> sending = repository->performAction(action, itemId);
-        co_await sending;
-    } catch (...) {
-        failure = social::SocialErrorPresenter::line(std::current_exception());
-    }
-    if (!self) co_return;
-    model_->setBusy(itemId, false);
-    if (failure) {
-        if (services_.page.snack) services_.page.snack(*failure);
-        Q_EMIT settled();
-        co_return;
-    }
-    if (services_.page.snack)
-        services_.page.snack(l10n::AppLocalizations::of().communityModerationActionDone());
-    reload();
+    const std::function<void(const QString&)> snack = services_.page.snack;
+    QCoro::Task<void> sending = repository->performAction(action, itemId);
+    co_await sending;
+    Outcome confirm = [snack] {
+        if (snack) snack(l10n::AppLocalizations::of().communityModerationActionDone());
+    };
+    co_return confirm;
+}
+
+QString ModerationQueuePage::decisionFailureText(const std::exception_ptr& failure) const {
+    return social::SocialErrorPresenter::line(failure);
+}
+
+void ModerationQueuePage::showDeciding(const QString& itemId, bool deciding) {
+    model_->setBusy(itemId, deciding);
 }
 
 }  // namespace quillory::community

@@ -5,14 +5,9 @@
 // through reloads the whole queue, a failed one leaves it as it was.
 
 #include "features/community/presentation/community_page_parts.h"
-
-#include <QCoroTask>
-#include <QWidget>
+#include "shared/controls/decision_queue_page.h"
 
 #include <memory>
-#include <optional>
-
-class QStackedWidget;
 
 namespace quillory::community {
 
@@ -25,42 +20,32 @@ struct ModerationQueueServices {
     std::shared_ptr<ModerationRepository> repository;
 };
 
-class ModerationQueuePage final : public QWidget {
+class ModerationQueuePage final : public controls::DecisionQueuePage {
     Q_OBJECT
 
 public:
     ModerationQueuePage(ModerationQueueServices services, QString communityId, QWidget* parent = nullptr);
     ~ModerationQueuePage() override;
 
-    bool isLoading() const { return loading_; }
-    // "loading", "error", "empty" or "list".
-    QString shownState() const;
     ModerationQueueModel* model() const { return model_; }
     ModerationQueueView* view() const { return view_; }
-
-    void reload();
     // "approve" or "ignore" on one entry, as its button does; nothing while that entry's decision runs.
-    void act(const QString& itemId, const QString& action);
+    void act(const QString& itemId, const QString& action) { decide(itemId, action); }
 
-Q_SIGNALS:
-    void settled();
+protected:
+    QCoro::Task<Outcome> readQueue() override;
+    // The entries stay, unseen behind the failure.
+    void showReadFailure(const std::exception_ptr& failure) override;
+    QCoro::Task<Outcome> sendDecision(QString itemId, QString action) override;
+    QString decisionFailureText(const std::exception_ptr& failure) const override;
+    void showDeciding(const QString& itemId, bool deciding) override;
 
 private:
-    QCoro::Task<void> load();
-    QCoro::Task<void> runAction(QString itemId, QString action);
-    void showState();
-
     ModerationQueueServices services_;
     QString communityId_;
-    bool loading_ = true;
-    int loads_ = 0;
-    std::optional<QString> error_;
 
     ModerationQueueModel* model_;
-    QStackedWidget* stack_;
-    QWidget* busyView_;
     CommunityStatePanel* errorPanel_;
-    QWidget* emptyView_;
     ModerationQueueView* view_;
 };
 

@@ -5,7 +5,6 @@
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -135,42 +134,19 @@ void ModerationCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->restore();
 }
 
-ModerationQueueView::ModerationQueueView(QWidget* parent) : QListView(parent) {
+ModerationQueueView::ModerationQueueView(QWidget* parent)
+    : DecisionCardsView(ModerationQueueModel::IdRole, ModerationQueueModel::BusyRole, parent) {
     setItemDelegate(new ModerationCardDelegate(this));
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Every card is as tall as the next (the font decides), so one is measured, not ten thousand.
     setUniformItemSizes(true);
-    setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
-    // The page's canvas, between and below the cards.
-    viewport()->setBackgroundRole(QPalette::Window);
-    viewport()->setAutoFillBackground(true);
 }
 
-QPoint ModerationQueueView::buttonCentre(int row, const QString& action) const {
-    if (model() == nullptr || row < 0 || row >= model()->rowCount()) return {};
-    const QModelIndex index = model()->index(row, 0);
-    const ModerationCardLayout layout = ModerationCardDelegate::layoutCard(
-        visualRect(index), font(), index.data(ModerationQueueModel::RiskRole).toString());
-    return (action == u"approve" ? layout.approve : layout.ignore).center();
-}
-
-void ModerationQueueView::mouseReleaseEvent(QMouseEvent* event) {
-    QListView::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton) return;
-    const QPoint at = event->position().toPoint();
-    const QModelIndex index = indexAt(at);
-    if (!index.isValid() || index.data(ModerationQueueModel::BusyRole).toBool()) return;
-    const ModerationCardLayout layout = ModerationCardDelegate::layoutCard(
-        visualRect(index), font(), index.data(ModerationQueueModel::RiskRole).toString());
-    const QString id = index.data(ModerationQueueModel::IdRole).toString();
-    if (layout.approve.contains(at)) {
-        Q_EMIT actionPressed(id, QStringLiteral("approve"));
-    } else if (layout.ignore.contains(at)) {
-        Q_EMIT actionPressed(id, QStringLiteral("ignore"));
-    }
+QList<controls::DecisionButton> ModerationQueueView::decisionButtons(const QModelIndex& index,
+                                                                     const QRect& rect) const {
+    const ModerationCardLayout layout =
+        ModerationCardDelegate::layoutCard(rect, font(), index.data(ModerationQueueModel::RiskRole).toString());
+    return {{QStringLiteral("approve"), layout.approve}, {QStringLiteral("ignore"), layout.ignore}};
 }
 
 }  // namespace quillory::community

@@ -4,8 +4,9 @@
 // approve buttons, whose presses the view reports. One layout function
 // serves painting, sizing and the hit tests.
 
+#include "shared/controls/decision_cards_view.h"
+
 #include <QColor>
-#include <QListView>
 #include <QRect>
 #include <QStyledItemDelegate>
 
@@ -42,19 +43,15 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
-class ModerationQueueView final : public QListView {
+// Its cards' decisions are "approve" and "ignore".
+class ModerationQueueView final : public controls::DecisionCardsView {
     Q_OBJECT
 
 public:
     explicit ModerationQueueView(QWidget* parent = nullptr);
-    // The button's centre on screen, for a click; an empty point for no such row.
-    QPoint buttonCentre(int row, const QString& action) const;
-
-Q_SIGNALS:
-    void actionPressed(const QString& itemId, const QString& action);
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    QList<controls::DecisionButton> decisionButtons(const QModelIndex& index, const QRect& rect) const override;
 };
 
 }  // namespace quillory::community

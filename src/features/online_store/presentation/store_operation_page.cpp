@@ -8,8 +8,6 @@
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
-#include "shared/controls/app_busy_indicator.h"
-#include "shared/controls/pull_to_refresh_watcher.h"
 #include "shared/controls/shared_page_app_bar.h"
 #include "shared/images/image_loader.h"
 #include "shell/app_navigator.h"
@@ -18,7 +16,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -82,9 +79,13 @@ QString storeOperationFailureText(const std::exception_ptr& failure) {
 }
 
 StoreOperationPage::StoreOperationPage(StoreOperationServices services, QString communityId, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)), communityId_(std::move(communityId)) {
-    setObjectName(QStringLiteral("store-operation-page"));
-    setProperty("appRole", QStringLiteral("page"));
+    : DecisionQueuePage({.name = QStringLiteral("store-operation"),
+                         .pullToRefresh = true,
+                         .oneDecisionAtATime = true,
+                         .snack = services.snack},
+                        parent),
+      services_(std::move(services)),
+      communityId_(std::move(communityId)) {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     model_ = new StoreOperationModel(this);
     model_->setCoverRequest([this](const QString& address) {
@@ -99,22 +100,6 @@ StoreOperationPage::StoreOperationPage(StoreOperationServices services, QString 
     delisted_ = new StoreOperationSection(false, this);
     delisted_->setSourceModel(model_);
 
-    auto* outerColumn = new QVBoxLayout(this);
-    outerColumn->setContentsMargins(0, 0, 0, 0);
-    outer_ = new QStackedWidget;
-    outerColumn->addWidget(outer_);
-    // While loading only the indicator shows, without the title bar.
-    busyView_ = new QWidget;
-    (new QVBoxLayout(busyView_))->addWidget(new controls::AppBusyIndicator(36), 0, Qt::AlignCenter);
-    outer_->addWidget(busyView_);
-    content_ = new QWidget;
-    auto* column = new QVBoxLayout(content_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new controls::SharedPageAppBar(
-        QStringLiteral("store-operation"), texts.communityConsoleStoreOps(),
-        [navigator = services_.navigator] { return app::popActionOf(navigator); }));
-    body_ = new QStackedWidget;
     auto* failedColumn = new QWidget;
     auto* failedLayout = new QVBoxLayout(failedColumn);
     failedLayout->addWidget(
@@ -125,16 +110,13 @@ StoreOperationPage::StoreOperationPage(StoreOperationServices services, QString 
     retry->setFlat(true);
     connect(retry, &QPushButton::clicked, this, &StoreOperationPage::reload);
     failedLayout->addWidget(retry, 0, Qt::AlignHCenter);
-    failedView_ = storeCentred(failedColumn);
-    body_->addWidget(failedView_);
-    emptyView_ = storeCentred(
-        storeMutedLabel(texts.communityStoreOpsEmpty(), QStringLiteral("store-operation-empty")));
-    body_->addWidget(emptyView_);
-    list_ = new QScrollArea;
-    list_->setObjectName(QStringLiteral("store-operation-list"));
-    list_->setWidgetResizable(true);
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QWidget* empty =
+        storeCentred(storeMutedLabel(texts.communityStoreOpsEmpty(), QStringLiteral("store-operation-empty")));
+    auto* list = new QScrollArea;
+    list->setObjectName(QStringLiteral("store-operation-list"));
+    list->setWidgetResizable(true);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* sections = new QWidget;
     sections->setProperty("appRole", QStringLiteral("page"));
     auto* sectionColumn = new QVBoxLayout(sections);
@@ -154,24 +136,25 @@ StoreOperationPage::StoreOperationPage(StoreOperationServices services, QString 
     sectionColumn->addWidget(delistedHeader_);
     sectionColumn->addWidget(delistedView_);
     sectionColumn->addStretch(1);
-    list_->setWidget(sections);
-    body_->addWidget(list_);
-    column->addWidget(body_, 1);
-    outer_->addWidget(content_);
+    list->setWidget(sections);
     for (StoreOperationView* view : {listedView_, delistedView_}) {
         connect(view, &StoreOperationView::operated, this, &StoreOperationPage::operate);
         connect(view, &StoreOperationView::opened, this, &StoreOperationPage::openWork);
     }
-    auto* pull = new controls::PullToRefreshWatcher(list_);
-    connect(pull, &controls::PullToRefreshWatcher::pulled, this, &StoreOperationPage::reload);
     // The sections are recomputed from the works: a work changing status moves over.
     for (StoreOperationSection* section : {listed_, delisted_}) {
-        connect(section, &QAbstractItemModel::rowsInserted, this, &StoreOperationPage::showState);
-        connect(section, &QAbstractItemModel::rowsRemoved, this, &StoreOperationPage::showState);
-        connect(section, &QAbstractItemModel::modelReset, this, &StoreOperationPage::showState);
-        connect(section, &QAbstractItemModel::dataChanged, this, &StoreOperationPage::showState);
+        connect(section, &QAbstractItemModel::rowsInserted, this, &StoreOperationPage::arrangeSections);
+        connect(section, &QAbstractItemModel::rowsRemoved, this, &StoreOperationPage::arrangeSections);
+        connect(section, &QAbstractItemModel::modelReset, this, &StoreOperationPage::arrangeSections);
+        connect(section, &QAbstractItemModel::dataChanged, this, &StoreOperationPage::arrangeSections);
     }
-    showState();
+    setParts({.bar = new controls::SharedPageAppBar(
+                  QStringLiteral("store-operation"), texts.communityConsoleStoreOps(),
+                  [navigator = services_.navigator] { return app::popActionOf(navigator); }),
+              .failedView = storeCentred(failedColumn),
+              .emptyView = empty,
+              .list = list,
+              .cards = model_});
     reload();
 }
 
@@ -179,55 +162,25 @@ StoreOperationPage::~StoreOperationPage() = default;
 
 bool StoreOperationPage::isBusy() const { return model_->isBusy(); }
 
-QString StoreOperationPage::shownState() const {
-    if (loading_) return QStringLiteral("loading");
-    if (model_->rowCount() == 0) return failed_ ? QStringLiteral("failed") : QStringLiteral("empty");
-    return QStringLiteral("list");
-}
-
-void StoreOperationPage::reload() { spawnReported(load(), QStringLiteral("store-operation-load")); }
-
-QCoro::Task<void> StoreOperationPage::load() {
-    QPointer<StoreOperationPage> self(this);
-    const int load = ++loads_;
-    loading_ = true;
-    failed_ = false;
-    showState();
+QCoro::Task<StoreOperationPage::Outcome> StoreOperationPage::readQueue() {
     const std::shared_ptr<OnlineStoreRepository> store = services_.store;
     const QString communityId = communityId_;
-    QList<OnlineStoreWorkItem> works;
-    bool failed = false;
-    try {
-        QCoro::Task<OnlineStoreWorkPage> listing = store->listCommunityWorks(communityId, kStorePageSize);
-        const OnlineStoreWorkPage listed = co_await listing;
-        QCoro::Task<OnlineStoreWorkPage> delisting =
-            store->listCommunityWorks(communityId, kStorePageSize, false, QStringLiteral("delisted"));
-        const OnlineStoreWorkPage delisted = co_await delisting;
-        // A server that ignores the size still shows a page of it.
-        works = listed.items.mid(0, kStorePageSize) + delisted.items.mid(0, kStorePageSize);
-    } catch (...) {
-        // Either request failing drops what the first fetched.
-        failed = true;
-        works.clear();
-    }
-    if (!self || load != loads_) co_return;
-    model_->setWorks(std::move(works));
-    failed_ = failed;
-    loading_ = false;
-    showState();
-    Q_EMIT settled();
+    StoreOperationModel* model = model_;
+    // Either request failing drops what the first fetched.
+    QCoro::Task<OnlineStoreWorkPage> listing = store->listCommunityWorks(communityId, kStorePageSize);
+    const OnlineStoreWorkPage listed = co_await listing;
+    QCoro::Task<OnlineStoreWorkPage> delisting =
+        store->listCommunityWorks(communityId, kStorePageSize, false, QStringLiteral("delisted"));
+    const OnlineStoreWorkPage delisted = co_await delisting;
+    // A server that ignores the size still shows a page of it.
+    QList<OnlineStoreWorkItem> works = listed.items.mid(0, kStorePageSize) + delisted.items.mid(0, kStorePageSize);
+    Outcome show = [model, works = std::move(works)]() mutable { model->setWorks(std::move(works)); };
+    co_return show;
 }
 
-void StoreOperationPage::showState() {
-    if (loading_) {
-        outer_->setCurrentWidget(busyView_);
-        return;
-    }
-    outer_->setCurrentWidget(content_);
-    if (model_->rowCount() == 0) {
-        body_->setCurrentWidget(failed_ ? failedView_ : emptyView_);
-        return;
-    }
+void StoreOperationPage::showReadFailure(const std::exception_ptr&) { model_->setWorks({}); }
+
+void StoreOperationPage::arrangeSections() {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     const int listedCount = listed_->rowCount();
     const int delistedCount = delisted_->rowCount();
@@ -241,20 +194,28 @@ void StoreOperationPage::showState() {
     delistedView_->setVisible(delistedCount > 0);
     listedView_->fitRows();
     delistedView_->fitRows();
-    body_->setCurrentWidget(list_);
 }
 
 void StoreOperationPage::operate(const QString& workId, const QString& action) {
-    if (model_->isBusy() || model_->find(workId) == nullptr) return;
-    // Busy before the task starts: a second tap in the same turn returns at once.
-    model_->setBusy(true);
-    spawnReported(runOperation(workId, action), QStringLiteral("store-operation-update"));
+    if (model_->find(workId) != nullptr) decide(workId, action);
 }
 
-QCoro::Task<void> StoreOperationPage::runOperation(QString workId, QString action) {
-    QPointer<StoreOperationPage> self(this);
-    const OnlineStoreWorkItem work = *model_->find(workId);
+void StoreOperationPage::showDeciding(const QString&, bool deciding) { model_->setBusy(deciding); }
+
+QString StoreOperationPage::decisionFailureText(const std::exception_ptr& failure) const {
+    return storeOperationFailureText(failure);
+}
+
+QCoro::Task<StoreOperationPage::Outcome> StoreOperationPage::sendDecision(QString workId, QString action) {
+    const OnlineStoreWorkItem* found = model_->find(workId);
+    // Only a work of the list is operated on (operate() checks); another id changes nothing.
+    if (found == nullptr) {
+        Outcome nothing = [] {};
+        co_return nothing;
+    }
+    const OnlineStoreWorkItem work = *found;
     const std::shared_ptr<OnlineStoreRepository> store = services_.store;
+    StoreOperationModel* model = model_;
     std::optional<bool> pinned;
     std::optional<bool> recommended;
     std::optional<QString> status;
@@ -267,23 +228,11 @@ QCoro::Task<void> StoreOperationPage::runOperation(QString workId, QString actio
         status = action == u"relist" ? QStringLiteral("listed") : QStringLiteral("delisted");
         reason = action == u"relist" ? kRelistReason : kDelistReason;
     }
-    std::optional<OnlineStoreWorkItem> updated;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<OnlineStoreWorkItem> sending =
-            store->updateCommunityWorkOperation(work, reason, pinned, recommended, status);
-        updated = co_await sending;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (updated) {
-        model_->replace(*updated);
-    } else if (services_.snack) {
-        services_.snack(storeOperationFailureText(failure));
-    }
-    model_->setBusy(false);
-    Q_EMIT settled();
+    QCoro::Task<OnlineStoreWorkItem> sending =
+        store->updateCommunityWorkOperation(work, reason, pinned, recommended, status);
+    const OnlineStoreWorkItem updated = co_await sending;
+    Outcome replace = [model, updated] { model->replace(updated); };
+    co_return replace;
 }
 
 QCoro::Task<void> StoreOperationPage::loadCover(QString address) {

@@ -3,9 +3,9 @@
 // pin, daily pick, delist and relist, each sent at once with a fixed
 // reason. One operation at a time; it replaces only the work it returned.
 
-#include <QCoroTask>
+#include "shared/controls/decision_queue_page.h"
+
 #include <QHash>
-#include <QWidget>
 
 #include <exception>
 #include <functional>
@@ -13,8 +13,6 @@
 #include <optional>
 
 class QLabel;
-class QScrollArea;
-class QStackedWidget;
 
 namespace quillory::app {
 class AppNavigator;
@@ -45,7 +43,7 @@ struct StoreOperationServices {
 // The notice for a failed operation, by the server's error code.
 QString storeOperationFailureText(const std::exception_ptr& failure);
 
-class StoreOperationPage final : public QWidget {
+class StoreOperationPage final : public controls::DecisionQueuePage {
     Q_OBJECT
 
 public:
@@ -56,44 +54,33 @@ public:
     StoreOperationPage(StoreOperationServices services, QString communityId, QWidget* parent = nullptr);
     ~StoreOperationPage() override;
 
-    bool isLoading() const { return loading_; }
     bool isBusy() const;
-    // "loading", "failed", "empty" or "list".
-    QString shownState() const;
     StoreOperationModel* model() const { return model_; }
     StoreOperationView* listedView() const { return listedView_; }
     StoreOperationView* delistedView() const { return delistedView_; }
 
-    void reload();
-    // "daily-pick", "pin", "delist" or "relist" on the work; nothing while another runs.
+    // "daily-pick", "pin", "delist" or "relist" on a work of the list; nothing while another runs.
     void operate(const QString& workId, const QString& action);
 
-Q_SIGNALS:
-    void settled();
+protected:
+    QCoro::Task<Outcome> readQueue() override;
+    void showReadFailure(const std::exception_ptr& failure) override;
+    QCoro::Task<Outcome> sendDecision(QString workId, QString action) override;
+    QString decisionFailureText(const std::exception_ptr& failure) const override;
+    void showDeciding(const QString& workId, bool deciding) override;
 
 private:
-    QCoro::Task<void> load();
-    QCoro::Task<void> runOperation(QString workId, QString action);
     QCoro::Task<void> loadCover(QString address);
     void openWork(const QString& workId);
-    void showState();
+    // The sections' headers and heights, after their works changed.
+    void arrangeSections();
 
     StoreOperationServices services_;
     QString communityId_;
-    bool loading_ = true;
-    bool failed_ = false;
-    int loads_ = 0;
 
     StoreOperationModel* model_;
     StoreOperationSection* listed_;
     StoreOperationSection* delisted_;
-    QStackedWidget* outer_;
-    QWidget* busyView_;
-    QWidget* content_;
-    QStackedWidget* body_;
-    QWidget* failedView_;
-    QWidget* emptyView_;
-    QScrollArea* list_;
     QLabel* listedHeader_;
     QLabel* delistedHeader_;
     StoreOperationView* listedView_;

@@ -4,12 +4,11 @@
 #include "data/database/app_database.h"
 #include "features/story/data/faction_graph_store.h"
 #include "features/story/data/story_block_store.h"
-#include "features/story/data/story_character_store.h"
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
-#include "features/story/presentation/character_multi_picker_sheet.h"
 #include "features/story/presentation/graph_sheet_form.h"
 #include "features/story/presentation/linked_characters_field.h"
+#include "features/story/presentation/linked_characters_selection.h"
 #include "l10n/localized_text.h"
 
 #include <QComboBox>
@@ -55,12 +54,6 @@ QVBoxLayout* sheetColumn(QWidget* sheet) {
     column->setSpacing(14);
     column->addWidget(sheetGrabBar(sheet), 0, Qt::AlignHCenter);
     return column;
-}
-
-QStringList idsOf(const std::vector<StoryCharacterProfile>& profiles) {
-    QStringList ids;
-    for (const StoryCharacterProfile& profile : profiles) ids << profile.characterBlockId;
-    return ids;
 }
 
 json::Json namesOf(const std::vector<StoryCharacterProfile>& profiles) {
@@ -187,7 +180,7 @@ FactionInspectorSheet::FactionInspectorSheet(FactionInspectorInputs inputs, std:
     : QWidget(parent), inputs_(std::move(inputs)), close_(std::move(close)) {
     setObjectName(QStringLiteral("faction-inspector-sheet"));
     payload_ = decodeSheetPayload(inputs_.node.payloadJson);
-    characterIds_ = storedTextList(payload_, "characterIds");
+    const QStringList storedIds = storedTextList(payload_, "characterIds");
     regionId_ = inputs_.initialRegionId.value_or(QString());
     const double stored = sheetPayloadNumber(payload_, "influence").value_or(50.0);
     influence_ = std::isfinite(stored) ? std::clamp(stored, 1.0, 100.0) : 50.0;
@@ -214,9 +207,11 @@ FactionInspectorSheet::FactionInspectorSheet(FactionInspectorInputs inputs, std:
                 [this](int index) { regionId_ = region_->itemData(index).toString(); });
         addSheetField(column, sheetText("worldFactionRegionLabel"), region_);
     }
-    characters_ = new LinkedCharactersField([this](const QString& id) { removeCharacter(id); },
-                                            [this] { pickCharacters(); }, this);
-    column->addWidget(characters_);
+    characters_ = new LinkedCharactersSelection(inputs_.repository, inputs_.workId, storedIds,
+                                                QStringLiteral("faction-inspector"), this);
+    connect(characters_, &LinkedCharactersSelection::readingChanged, this,
+            &FactionInspectorSheet::refreshSaveEnabled);
+    column->addWidget(characters_->field());
     influenceLabel_ = sheetFieldLabel({}, this);
     influenceLabel_->setObjectName(QStringLiteral("faction-inspector-influence-label"));
     column->addWidget(influenceLabel_);
@@ -230,7 +225,7 @@ FactionInspectorSheet::FactionInspectorSheet(FactionInspectorInputs inputs, std:
             [this] { spawnReported(save(), QStringLiteral("faction-inspector")); });
     column->addWidget(submit_);
     setFocusProxy(name_);
-    spawnReported(loadSelectedCharacters(), QStringLiteral("faction-inspector"));
+    spawnReported(characters_->readIds(storedIds), QStringLiteral("faction-inspector"));
 }
 
 FactionInspectorSheet::~FactionInspectorSheet() { *alive_ = false; }
@@ -254,55 +249,24 @@ void FactionInspectorSheet::setRegionId(const QString& regionId) {
     if (region_) region_->setCurrentIndex(std::max(0, region_->findData(regionId)));
 }
 
-void FactionInspectorSheet::refreshSaveEnabled() { submit_->setEnabled(!saving_ && loadsRunning_ == 0); }
+const QStringList& FactionInspectorSheet::characterIds() const { return characters_->ids(); }
 
-QCoro::Task<void> FactionInspectorSheet::loadSelectedCharacters() {
-    const std::shared_ptr<bool> alive = alive_;
-    const std::shared_ptr<StoryRepository> repository = inputs_.repository;
-    const int generation = ++loadGeneration_;
-    ++loadsRunning_;
-    refreshSaveEnabled();
-    std::vector<StoryCharacterProfile> profiles;
-    std::exception_ptr failure;
-    try {
-        profiles = co_await repository->characters().listCharacterProfilesByIds(characterIds_, inputs_.workId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!*alive) co_return;
-    --loadsRunning_;
-    if (generation == loadGeneration_) {
-        charactersKnown_ = !failure;
-        if (!failure) {
-            selectedCharacters_ = std::move(profiles);
-            characterIds_ = idsOf(selectedCharacters_);
-            characters_->setCharacters(selectedCharacters_);
-        }
-    }
-    refreshSaveEnabled();
-    if (failure) std::rethrow_exception(failure);
+const std::vector<StoryCharacterProfile>& FactionInspectorSheet::selectedCharacters() const {
+    return characters_->characters();
 }
 
-void FactionInspectorSheet::pickCharacters() {
-    const std::shared_ptr<bool> alive = alive_;
-    auto confirmed = [this, alive](QStringList ids) {
-        if (*alive) applyPickedCharacters(std::move(ids));
-    };
-    spawnReported(showCharacterMultiPickerSheet(this, confirmed, inputs_.repository, characterIds_, inputs_.workId),
-                  QStringLiteral("faction-inspector"));
-}
+LinkedCharactersField* FactionInspectorSheet::charactersField() const { return characters_->field(); }
+
+void FactionInspectorSheet::refreshSaveEnabled() { submit_->setEnabled(!saving_ && !characters_->isReading()); }
+
+void FactionInspectorSheet::pickCharacters() { characters_->pick(); }
 
 void FactionInspectorSheet::applyPickedCharacters(QStringList ids) {
-    characterIds_ = std::move(ids);
-    spawnReported(loadSelectedCharacters(), QStringLiteral("faction-inspector"));
+    spawnReported(characters_->readIds(std::move(ids)), QStringLiteral("faction-inspector"));
 }
 
 void FactionInspectorSheet::removeCharacter(const QString& characterBlockId) {
-    characterIds_.removeAll(characterBlockId);
-    std::erase_if(selectedCharacters_, [&](const StoryCharacterProfile& profile) {
-        return profile.characterBlockId == characterBlockId;
-    });
-    characters_->setCharacters(selectedCharacters_);
+    characters_->remove(characterBlockId);
 }
 
 json::Json FactionInspectorSheet::savedPayload(const QString& blurb) const {
@@ -311,10 +275,10 @@ json::Json FactionInspectorSheet::savedPayload(const QString& blurb) const {
     payload["alignment"] = json::toUtf8(factionAlignmentStorageValue(alignment()));
     payload["influence"] = factionInfluenceValue(influence_);
     // Characters that could not be read keep the stored lists.
-    if (charactersKnown_) {
-        payload["characterIds"] = textList(characterIds_);
-        payload["characterNames"] = namesOf(selectedCharacters_);
-        payload["characterCount"] = qint64(selectedCharacters_.size());
+    if (characters_->isKnown()) {
+        payload["characterIds"] = textList(characters_->ids());
+        payload["characterNames"] = namesOf(characters_->characters());
+        payload["characterCount"] = qint64(characters_->characters().size());
     }
     return payload;
 }
@@ -325,7 +289,7 @@ QCoro::Task<void> FactionInspectorSheet::save() {
         if (inputs_.showMessage) inputs_.showMessage(sheetText("factionInspectorNameRequired"));
         co_return;
     }
-    if (saving_ || loadsRunning_ > 0) co_return;
+    if (saving_ || characters_->isReading()) co_return;
     const QString blurb = blurb_->toPlainText().trimmed();
     const json::Json payload = savedPayload(blurb);
     const std::shared_ptr<StoryRepository> repository = inputs_.repository;

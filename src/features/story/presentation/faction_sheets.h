@@ -29,6 +29,7 @@ class QSlider;
 namespace quillory::story {
 
 class LinkedCharactersField;
+class LinkedCharactersSelection;
 class StoryRepository;
 
 enum class FactionCreateType { region, faction };
@@ -99,9 +100,9 @@ public:
     FactionInspectorSheet(FactionInspectorInputs inputs, std::function<void()> close, QWidget* parent = nullptr);
     ~FactionInspectorSheet() override;
 
-    const QStringList& characterIds() const { return characterIds_; }
-    const std::vector<StoryCharacterProfile>& selectedCharacters() const { return selectedCharacters_; }
-    LinkedCharactersField* charactersField() const { return characters_; }
+    const QStringList& characterIds() const;
+    const std::vector<StoryCharacterProfile>& selectedCharacters() const;
+    LinkedCharactersField* charactersField() const;
     QPushButton* saveButton() const { return submit_; }
     double influence() const { return influence_; }
     FactionAlignment alignment() const;
@@ -116,26 +117,19 @@ public:
     QCoro::Task<void> save();
 
 private:
-    QCoro::Task<void> loadSelectedCharacters();
     void refreshSaveEnabled();
     json::Json savedPayload(const QString& blurb) const;
 
     FactionInspectorInputs inputs_;
     std::function<void()> close_;
     json::Json payload_;
-    QStringList characterIds_;
-    std::vector<StoryCharacterProfile> selectedCharacters_;
-    // The last load gave the characters; else the stored lists stay as they are.
-    bool charactersKnown_ = false;
-    int loadsRunning_ = 0;
-    int loadGeneration_ = 0;
     double influence_ = 50.0;
     QString regionId_;
     QLineEdit* name_ = nullptr;
     QPlainTextEdit* blurb_ = nullptr;
     QComboBox* alignment_ = nullptr;
     QComboBox* region_ = nullptr;
-    LinkedCharactersField* characters_ = nullptr;
+    LinkedCharactersSelection* characters_ = nullptr;
     QLabel* influenceLabel_ = nullptr;
     QSlider* slider_ = nullptr;
     QPushButton* submit_ = nullptr;

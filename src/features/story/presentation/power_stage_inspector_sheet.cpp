@@ -4,12 +4,11 @@
 #include "data/database/app_database.h"
 #include "features/story/data/power_graph_store.h"
 #include "features/story/data/story_block_store.h"
-#include "features/story/data/story_character_store.h"
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
-#include "features/story/presentation/character_multi_picker_sheet.h"
 #include "features/story/presentation/graph_sheet_form.h"
 #include "features/story/presentation/linked_characters_field.h"
+#include "features/story/presentation/linked_characters_selection.h"
 #include "l10n/localized_text.h"
 
 #include <QHBoxLayout>
@@ -60,9 +59,11 @@ PowerStageInspectorSheet::PowerStageInspectorSheet(PowerStageInspectorInputs inp
     powerRow->addWidget(power_, 1);
     powerRow->addWidget(new QLabel(QStringLiteral("/100"), powerBox));
     addSheetField(column, QStringLiteral("战力值"), powerBox);
-    characters_ = new LinkedCharactersField([this](const QString& id) { removeCharacter(id); },
-                                            [this] { pickCharacters(); }, this);
-    column->addWidget(characters_);
+    characters_ = new LinkedCharactersSelection(inputs_.repository, inputs_.workId, {},
+                                                QStringLiteral("power-stage-inspector"), this);
+    connect(characters_, &LinkedCharactersSelection::readingChanged, this,
+            &PowerStageInspectorSheet::refreshSaveEnabled);
+    column->addWidget(characters_->field());
     column->addStretch(1);
     submit_ = sheetSubmitButton(QStringLiteral("power-stage-save"), sheetText("powerStageInspectorSave"), this);
     connect(submit_, &QPushButton::clicked, this,
@@ -70,66 +71,29 @@ PowerStageInspectorSheet::PowerStageInspectorSheet(PowerStageInspectorInputs inp
     column->addWidget(submit_);
     connect(name_, &QLineEdit::returnPressed, power_, [this] { power_->setFocus(Qt::TabFocusReason); });
     setFocusProxy(name_);
-    spawnReported(loadCharacters(std::nullopt), QStringLiteral("power-stage-inspector"));
+    spawnReported(characters_->read(inputs_.repository->powers().listCharacterProfilesForPowerStage(
+                      inputs_.node.id, inputs_.workId)),
+                  QStringLiteral("power-stage-inspector"));
 }
 
 PowerStageInspectorSheet::~PowerStageInspectorSheet() { *alive_ = false; }
 
-void PowerStageInspectorSheet::refreshSaveEnabled() { submit_->setEnabled(!saving_ && loadsRunning_ == 0); }
-
-// The stage's characters on opening, the picked ones after a pick.
-QCoro::Task<void> PowerStageInspectorSheet::loadCharacters(std::optional<QStringList> pickedIds) {
-    const std::shared_ptr<bool> alive = alive_;
-    const std::shared_ptr<StoryRepository> repository = inputs_.repository;
-    const QString workId = inputs_.workId;
-    const QString nodeId = inputs_.node.id;
-    const int generation = ++loadGeneration_;
-    ++loadsRunning_;
-    refreshSaveEnabled();
-    std::vector<StoryCharacterProfile> profiles;
-    std::exception_ptr failure;
-    try {
-        if (pickedIds) {
-            profiles = co_await repository->characters().listCharacterProfilesByIds(*pickedIds, workId);
-        } else {
-            profiles = co_await repository->powers().listCharacterProfilesForPowerStage(nodeId, workId);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!*alive) co_return;
-    --loadsRunning_;
-    if (generation == loadGeneration_) {
-        charactersKnown_ = !failure;
-        if (!failure) {
-            selectedCharacters_ = std::move(profiles);
-            characters_->setCharacters(selectedCharacters_);
-        }
-    }
-    refreshSaveEnabled();
-    if (failure) std::rethrow_exception(failure);
+const std::vector<StoryCharacterProfile>& PowerStageInspectorSheet::selectedCharacters() const {
+    return characters_->characters();
 }
 
-void PowerStageInspectorSheet::pickCharacters() {
-    QStringList ids;
-    for (const StoryCharacterProfile& profile : selectedCharacters_) ids << profile.characterBlockId;
-    const std::shared_ptr<bool> alive = alive_;
-    auto confirmed = [this, alive](QStringList picked) {
-        if (*alive) applyPickedCharacters(std::move(picked));
-    };
-    spawnReported(showCharacterMultiPickerSheet(this, confirmed, inputs_.repository, ids, inputs_.workId),
-                  QStringLiteral("power-stage-inspector"));
-}
+LinkedCharactersField* PowerStageInspectorSheet::charactersField() const { return characters_->field(); }
+
+void PowerStageInspectorSheet::refreshSaveEnabled() { submit_->setEnabled(!saving_ && !characters_->isReading()); }
+
+void PowerStageInspectorSheet::pickCharacters() { characters_->pick(); }
 
 void PowerStageInspectorSheet::applyPickedCharacters(QStringList ids) {
-    spawnReported(loadCharacters(std::move(ids)), QStringLiteral("power-stage-inspector"));
+    spawnReported(characters_->readIds(std::move(ids)), QStringLiteral("power-stage-inspector"));
 }
 
 void PowerStageInspectorSheet::removeCharacter(const QString& characterBlockId) {
-    std::erase_if(selectedCharacters_, [&](const StoryCharacterProfile& profile) {
-        return profile.characterBlockId == characterBlockId;
-    });
-    characters_->setCharacters(selectedCharacters_);
+    characters_->remove(characterBlockId);
 }
 
 QCoro::Task<void> PowerStageInspectorSheet::save() {
@@ -138,21 +102,22 @@ QCoro::Task<void> PowerStageInspectorSheet::save() {
         if (inputs_.showMessage) inputs_.showMessage(sheetText("powerStageInspectorNameRequired"));
         co_return;
     }
-    if (saving_ || loadsRunning_ > 0) co_return;
+    if (saving_ || characters_->isReading()) co_return;
     const qint64 power = powerStageValueFromText(power_->text());
     json::Json payload = payload_;
     payload["powerValue"] = power;
     QStringList characterIds;
     json::Json names = json::Json::array();
-    for (const StoryCharacterProfile& profile : selectedCharacters_) {
+    for (const StoryCharacterProfile& profile : characters_->characters()) {
         characterIds << profile.characterBlockId;
         names.push_back(json::toUtf8(profile.name));
     }
-    if (charactersKnown_) {
-        payload["characterCount"] = qint64(selectedCharacters_.size());
+    // Characters that could not be read keep their stages and the stored lists.
+    const bool assign = characters_->isKnown();
+    if (assign) {
+        payload["characterCount"] = qint64(characters_->characters().size());
         payload["characterNames"] = std::move(names);
     }
-    const bool assign = charactersKnown_;
     const std::shared_ptr<StoryRepository> repository = inputs_.repository;
     const database::StoryGraphNode node = inputs_.node;
     const QString workId = inputs_.workId;

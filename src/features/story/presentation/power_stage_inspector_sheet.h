@@ -20,6 +20,7 @@ class QPushButton;
 namespace quillory::story {
 
 class LinkedCharactersField;
+class LinkedCharactersSelection;
 class StoryRepository;
 
 // An optional sign and digits, else 0; then within 1..100.
@@ -41,8 +42,8 @@ public:
                              QWidget* parent = nullptr);
     ~PowerStageInspectorSheet() override;
 
-    const std::vector<StoryCharacterProfile>& selectedCharacters() const { return selectedCharacters_; }
-    LinkedCharactersField* charactersField() const { return characters_; }
+    const std::vector<StoryCharacterProfile>& selectedCharacters() const;
+    LinkedCharactersField* charactersField() const;
     QLineEdit* powerField() const { return power_; }
     QPushButton* saveButton() const { return submit_; }
 
@@ -53,20 +54,14 @@ public:
     QCoro::Task<void> save();
 
 private:
-    QCoro::Task<void> loadCharacters(std::optional<QStringList> pickedIds);
     void refreshSaveEnabled();
 
     PowerStageInspectorInputs inputs_;
     std::function<void()> close_;
     json::Json payload_;
-    std::vector<StoryCharacterProfile> selectedCharacters_;
-    // The last load gave the characters; else a save leaves them alone.
-    bool charactersKnown_ = false;
-    int loadsRunning_ = 0;
-    int loadGeneration_ = 0;
     QLineEdit* name_ = nullptr;
     QLineEdit* power_ = nullptr;
-    LinkedCharactersField* characters_ = nullptr;
+    LinkedCharactersSelection* characters_ = nullptr;
     QPushButton* submit_ = nullptr;
     bool saving_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
