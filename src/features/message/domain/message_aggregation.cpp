@@ -55,6 +55,7 @@ QList<MessageConversation> aggregatePrivateConversations(const QList<MessageItem
 QList<MessageAggregate> aggregateTrend(const QList<MessageItem>& messages) {
     QList<MessageAggregate> aggregates;
     // The tile last begun for each event and link.
+    aggregates.reserve(messages.size());
     QHash<std::pair<int, QString>, qsizetype> openByKey;
     openByKey.reserve(messages.size());
     for (const MessageItem& item : messages) {
