@@ -317,10 +317,16 @@ void MessageListTab::rebuild() {
     unread.reserve(items_.size());
     read.reserve(items_.size());
     for (const MessageItem& item : items_) (item.isRead ? read : unread).append(item);
-    const auto aggregates = [this](const QList<MessageItem>& section) {
-        if (type_ == MessageType::Trend) return aggregateTrend(section);
+    // The sections are this rebuild's own copies: their messages move into the tiles.
+    const auto aggregates = [this](QList<MessageItem>& section) {
+        if (type_ == MessageType::Trend) return aggregateTrend(std::move(section));
         QList<MessageAggregate> single;
-        for (const MessageItem& item : section) single.append(MessageAggregate{{item}});
+        single.reserve(section.size());
+        for (MessageItem& item : section) {
+            MessageAggregate aggregate;
+            aggregate.items.append(std::move(item));
+            single.append(std::move(aggregate));
+        }
         return single;
     };
     // The system zone is read from the disk each time it is asked for.
