@@ -23,27 +23,79 @@ void StackedRowsView::setModel(QAbstractItemModel* model) {
     measureAll();
 }
 
+QStyleOptionViewItem StackedRowsView::rowOption() const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = QRect(0, 0, viewport()->width(), 0);
+    return option;
+}
+
 int StackedRowsView::measure(int row, const QStyleOptionViewItem& option) const {
     const QModelIndex index = model()->index(row, 0, rootIndex());
     const QAbstractItemDelegate* delegate = itemDelegateForIndex(index);
     return delegate != nullptr ? std::max(0, delegate->sizeHint(option, index).height()) : 0;
 }
 
+void StackedRowsView::setRowEstimate(RowEstimate estimate) {
+    estimate_ = std::move(estimate);
+    measureAll();
+}
+
+void StackedRowsView::sizeRow(int row, const QStyleOptionViewItem& option) {
+    exact_[row] = !estimate_;
+    heights_[row] = estimate_ ? std::max(0, estimate_(model()->index(row, 0, rootIndex()), option.rect.width()))
+                              : measure(row, option);
+}
+
 void StackedRowsView::measureAll() {
     const int count = model() != nullptr ? model()->rowCount(rootIndex()) : 0;
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
+    const QStyleOptionViewItem option = rowOption();
     heights_.resize(count);
-    for (int row = 0; row < count; ++row) heights_[row] = measure(row, option);
+    exact_.resize(count);
+    for (int row = 0; row < count; ++row) sizeRow(row, option);
     measuredWidth_ = viewport()->width();
     restackFrom(0);
 }
 
+void StackedRowsView::measureRowsInSight() {
+    if (!estimate_ || measuringInSight_ || rowCount() == 0) return;
+    measuringInSight_ = true;
+    const QStyleOptionViewItem option = rowOption();
+    QScrollBar* bar = verticalScrollBar();
+    bool moved = false;
+    // Measured rows may be shorter than their estimate and bring more rows into sight.
+    for (;;) {
+        const bool atEnd = bar->maximum() > 0 && bar->value() >= bar->maximum();
+        const int first = rowAtContentY(bar->value());
+        const int last = rowAtContentY(bar->value() + viewport()->height() - 1);
+        // The first row in sight that was measured before stays where it is on the screen.
+        int anchor = first;
+        while (anchor <= last && !exact_[anchor]) ++anchor;
+        if (anchor > last) anchor = first;
+        const int anchorTop = tops_[anchor] - bar->value();
+        int changed = -1;
+        for (int row = first; row <= last; ++row) {
+            if (exact_[row]) continue;
+            exact_[row] = true;
+            const int height = measure(row, option);
+            if (height == heights_[row]) continue;
+            heights_[row] = height;
+            if (changed < 0) changed = row;
+        }
+        if (changed < 0) break;
+        moved = true;
+        restackFrom(changed);
+        bar->setValue(atEnd ? bar->maximum() : tops_[anchor] - anchorTop);
+    }
+    if (moved) viewport()->update();
+    measuringInSight_ = false;
+}
+
 void StackedRowsView::remeasureRow(int row) {
     if (row < 0 || row >= rowCount()) return;
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
+    const QStyleOptionViewItem option = rowOption();
     const int height = measure(row, option);
+    exact_[row] = true;
     if (height == heights_[row]) return;
     heights_[row] = height;
     restackFrom(row);
@@ -180,19 +232,20 @@ void StackedRowsView::updateGeometries() {
     verticalScrollBar()->setRange(0, std::max(0, contentHeight() - area));
     horizontalScrollBar()->setRange(0, 0);
     QAbstractItemView::updateGeometries();
+    measureRowsInSight();
 }
 
 void StackedRowsView::scrollContentsBy(int dx, int dy) {
     viewport()->scroll(dx, dy);
+    measureRowsInSight();
 }
 
 void StackedRowsView::rowsInserted(const QModelIndex& parent, int start, int end) {
     if (parent == rootIndex() && start >= 0 && start <= rowCount() && end >= start) {
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        std::vector<int> made(end - start + 1);
-        for (int row = start; row <= end; ++row) made[row - start] = measure(row, option);
-        heights_.insert(heights_.begin() + start, made.begin(), made.end());
+        const QStyleOptionViewItem option = rowOption();
+        heights_.insert(heights_.begin() + start, end - start + 1, 0);
+        exact_.insert(exact_.begin() + start, end - start + 1, false);
+        for (int row = start; row <= end; ++row) sizeRow(row, option);
         restackFrom(start);
     }
     QAbstractItemView::rowsInserted(parent, start, end);
@@ -206,21 +259,23 @@ void StackedRowsView::rowsAboutToBeRemoved(const QModelIndex& parent, int start,
 void StackedRowsView::rowsRemovedFromModel(const QModelIndex& parent, int first, int last) {
     if (parent != rootIndex() || first < 0 || last < first || last >= rowCount()) return;
     heights_.erase(heights_.begin() + first, heights_.begin() + last + 1);
+    exact_.erase(exact_.begin() + first, exact_.begin() + last + 1);
     restackFrom(first);
 }
 
 void StackedRowsView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                                   const QList<int>& roles) {
     if (topLeft.isValid() && topLeft.parent() == rootIndex()) {
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
+        const QStyleOptionViewItem option = rowOption();
         const int last = std::min(bottomRight.row(), rowCount() - 1);
         bool moved = false;
         for (int row = topLeft.row(); row <= last; ++row) {
-            const int height = measure(row, option);
+            const int height = heights_[row];
+            sizeRow(row, option);
             moved = moved || height != heights_[row];
-            heights_[row] = height;
         }
+        // Rows in sight that an estimate stood in for are measured with the geometry.
+        if (!moved) measureRowsInSight();
         if (moved) restackFrom(topLeft.row());
     }
     QAbstractItemView::dataChanged(topLeft, bottomRight, roles);

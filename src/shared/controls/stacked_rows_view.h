@@ -9,9 +9,16 @@
 //     auto* view = new StackedRowsView;
 //     view->setModel(model);  // a further page is one beginInsertRows at the end
 //     view->remeasureRow(0);  // the widget shown in row 0 grew
+//
+// Rows dear to measure (wrapped text by the thousand) can stand at an
+// estimated height until they come into sight: setRowEstimate. The row at
+// the top of the view then keeps its place as the rows around it are
+// measured, and a view at its end stays at its end.
 
 #include <QListView>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace quillory::controls {
@@ -22,7 +29,13 @@ class StackedRowsView : public QListView {
 public:
     explicit StackedRowsView(QWidget* parent = nullptr);
 
+    using RowEstimate = std::function<int(const QModelIndex& index, int width)>;
+
     void setModel(QAbstractItemModel* model) override;
+    // Rows out of sight take the estimate's height and are measured when they come into sight.
+    void setRowEstimate(RowEstimate estimate);
+    // How many rows stand at their measured height: all of them without an estimate.
+    int measuredRows() const { return int(std::count(exact_.begin(), exact_.end(), true)); }
     // Measures one row again, e.g. after the widget shown in it changed height; the rows below move.
     void remeasureRow(int row);
     // The height of all rows together.
@@ -51,7 +64,13 @@ protected:
 
 private:
     int rowCount() const { return int(heights_.size()); }
+    // The style of a row as wide as the view, for measuring.
+    QStyleOptionViewItem rowOption() const;
     int measure(int row, const QStyleOptionViewItem& option) const;
+    // The measured height, or the estimate's where rows wait to be measured; exact_ says which.
+    void sizeRow(int row, const QStyleOptionViewItem& option);
+    // Measures the estimated rows in sight until none is left, keeping the row at the top in place.
+    void measureRowsInSight();
     void measureAll();
     // Tops from `row` down, then the scroll range, the shown widgets and the picture follow.
     void restackFrom(int row);
@@ -60,6 +79,9 @@ private:
     void rowsRemovedFromModel(const QModelIndex& parent, int first, int last);
 
     std::vector<int> heights_;
+    std::vector<bool> exact_;
+    RowEstimate estimate_;
+    bool measuringInSight_ = false;
     std::vector<int> tops_{0};  // one more than the rows: the last is the content height
     int measuredWidth_ = -1;
 };

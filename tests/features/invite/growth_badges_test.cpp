@@ -113,6 +113,35 @@ private Q_SLOTS:
         QCOMPARE(emblem.motifPaints(), 3);
     }
 
+    // The circle is kept between paints; another look or a picture of another ratio draws it anew.
+    void theKeptCircleFollowsTheLookAndTheRatio_data() {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("1x after 2x") << qreal(1);
+        QTest::newRow("2x after 1x") << qreal(2);
+    }
+    void theKeptCircleFollowsTheLookAndTheRatio() {
+        QFETCH(qreal, ratio);
+        const quillory::test::ScopedProductLook light(QStringLiteral("warm_paper"));
+        const auto picture = [](GrowthLiteraryEmblem& emblem, qreal at) {
+            QImage image(emblem.size() * at, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(at);
+            image.fill(Qt::transparent);
+            emblem.render(&image);
+            return image;
+        };
+        GrowthLiteraryEmblem kept(7, 80);
+        picture(kept, 3 - ratio);
+        const QImage lightPicture = picture(kept, ratio);
+        GrowthLiteraryEmblem lightFresh(7, 80);
+        QCOMPARE(lightPicture, picture(lightFresh, ratio));
+        quillory::test::applyProductLook(QStringLiteral("night_voyage"));
+        kept.rebuild();
+        GrowthLiteraryEmblem nightFresh(7, 80);
+        const QImage nightPicture = picture(kept, ratio);
+        QCOMPARE(nightPicture, picture(nightFresh, ratio));
+        QVERIFY(nightPicture != lightPicture);
+    }
+
     void theBadgeReadsItsText_data() {
         QTest::addColumn<bool>("titled");
         QTest::addColumn<bool>("tappable");

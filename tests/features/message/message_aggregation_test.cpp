@@ -110,6 +110,9 @@ private Q_SLOTS:
         QFETCH(QList<MessageItem>, messages);
         QFETCH(QList<QStringList>, expected);
         QCOMPARE(tiles(aggregateTrend(messages)), expected);
+        // A list of its own moves its messages into the tiles, to the same tiles.
+        QList<MessageItem> own(messages.cbegin(), messages.cend());
+        QCOMPARE(tiles(aggregateTrend(std::move(own))), expected);
     }
 };
 

@@ -247,6 +247,45 @@ private Q_SLOTS:
         QCOMPARE(tab.items().size(), 9);
     }
 
+    // While a further page loads only the footer turns busy; once it settles the footer is a button again.
+    void aFurtherPageBusiesOnlyTheFooter_data() {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("page arrives") << false;
+        QTest::newRow("page fails") << true;
+    }
+    void aFurtherPageBusiesOnlyTheFooter() {
+        QFETCH(bool, fails);
+        ScreenRig rig;
+        rig.repository->pages = [&fails](const MessageQuery& query) {
+            return query.start > 0 && fails ? MessagePage::failure() : trendPage(query.start, 20, true);
+        };
+        MessageListTab tab(MessageType::Trend, rig.services(), 0, QStringLiteral("empty"));
+        QTRY_VERIFY(!tab.isLoading());
+        const MessageRowsModel& rows = tab.rows();
+        QAbstractItemModelTester tester(const_cast<MessageRowsModel*>(&rows),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const int footer = rows.rowCount() - 1;
+        QCOMPARE(rows.at(footer).kind, MessageRow::Kind::Footer);
+        QVERIFY(!rows.at(footer).footerBusy);
+        const QList<MessageRow> before = rows.rows();
+        rig.repository->pageGate = std::make_unique<quillory::test::Latch>();
+        QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+        tab.loadMore();
+        QVERIFY(tab.isLoading());
+        QCOMPARE(rows.rowCount(), footer + 1);
+        QVERIFY(rows.at(footer).footerBusy);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), footer);
+        for (int row = 0; row < footer; ++row) QVERIFY(rows.at(row).looksLike(before.at(row)));
+        QSignalSpy settled(&tab, &MessageListTab::loadSettled);
+        rig.repository->pageGate->release();
+        QTRY_COMPARE(settled.size(), 1);
+        const int last = rows.rowCount() - 1;
+        QCOMPARE(rows.at(last).kind, MessageRow::Kind::Footer);
+        QVERIFY(!rows.at(last).footerBusy);
+        QCOMPARE(tab.items().size(), fails ? 20 : 40);
+    }
+
     void mergesUnreadTrendsAndKeepsSectionsApart() {
         ScreenRig rig;
         rig.repository->pages = [](const MessageQuery&) {

@@ -131,6 +131,40 @@ private Q_SLOTS:
         QCOMPARE(shown.view.visualRect(shown.model.index(99, 0)).bottom(), shown.view.viewport()->height() - 1);
     }
 
+    // Under an estimate only the rows in sight are measured; the row at the top keeps its place on the
+    // screen as rows above it are measured, and a view at its end stays at its end.
+    void estimatedRowsAreMeasuredAsTheyComeIntoSight() {
+        ShownRows shown(QList<int>(2000, 50));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.view));
+        QScrollBar* bar = shown.view.verticalScrollBar();
+        const int area = shown.view.viewport()->height();
+        const auto inSightAreExact = [&shown, area] {
+            for (int y = 0; y < area; y += 10) {
+                if (shown.view.visualRect(shown.model.index(shown.rowAt(y), 0)).height() != 50) return false;
+            }
+            return true;
+        };
+        shown.delegate->measured = 0;
+        shown.view.setRowEstimate([](const QModelIndex&, int) { return 20; });
+        QCOMPARE(shown.view.measuredRows(), shown.delegate->measured);
+        QVERIFY(shown.delegate->measured <= area / 20 + 1);
+        QVERIFY(inSightAreExact());
+        QCOMPARE(shown.view.visualRect(shown.model.index(3, 0)).top(), 150);
+
+        shown.view.scrollToBottom();
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(shown.view.visualRect(shown.model.index(1999, 0)).bottom(), area - 1);
+        QVERIFY(inSightAreExact());
+        QVERIFY(shown.view.measuredRows() <= 2 * (area / 20 + 1));
+
+        const int top = shown.rowAt(0);
+        const int topY = shown.view.visualRect(shown.model.index(top, 0)).top();
+        bar->setValue(bar->value() - 200);
+        QCOMPARE(shown.view.visualRect(shown.model.index(top, 0)).top(), topY + 200);
+        QVERIFY(inSightAreExact());
+        QCOMPARE(shown.view.measuredRows(), shown.delegate->measured);
+    }
+
     // A widget shown in a row goes with its row as the list scrolls.
     void aShownWidgetScrollsWithItsRow() {
         ShownRows shown(QList<int>(100, 30));

@@ -4,6 +4,7 @@
 #include "shared/cards/card_theme.h"
 
 #include <QEvent>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <cmath>
@@ -67,14 +68,36 @@ void GrowthLiteraryEmblem::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) rebuild();
 }
 
+void GrowthLiteraryEmblem::paintFrame(const QColor& fill, const QColor& border, qreal ratio) {
+    frame_ = QImage(QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))),
+                    QImage::Format_ARGB32_Premultiplied);
+    frame_.setDevicePixelRatio(ratio);
+    frame_.fill(Qt::transparent);
+    QPainter painter(&frame_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF circle((width() - size_) / 2, (height() - size_) / 2, size_, size_);
+    painter.setBrush(fill);
+    painter.setPen(QPen(border, 1));
+    painter.drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
+    frameFill_ = fill;
+    frameBorder_ = border;
+}
+
 void GrowthLiteraryEmblem::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const appearance::AppColorScheme& scheme = emblemScheme();
+    const QColor fill = appearance::withAlpha(scheme.surface, kSurfaceOpacity);
+    const QColor border = appearance::withAlpha(scheme.primary, kBorderOpacity);
+    // The device painted into: a grab or a render redirects the painter away from the widget and its ratio.
+    const qreal ratio = painter.paintEngine()->paintDevice()->devicePixelRatioF();
+    // The circle is the same at every level; drawn anew it cost more than the motif (its fill is handed out in slices).
+    if (frame_.isNull() || frame_.devicePixelRatio() != ratio || frame_.deviceIndependentSize() != QSizeF(size()) ||
+        fill != frameFill_ || border != frameBorder_) {
+        paintFrame(fill, border, ratio);
+    }
+    painter.drawImage(QPointF(0, 0), frame_);
     const QRectF circle((width() - size_) / 2, (height() - size_) / 2, size_, size_);
-    painter.setBrush(appearance::withAlpha(scheme.surface, kSurfaceOpacity));
-    painter.setPen(QPen(appearance::withAlpha(scheme.primary, kBorderOpacity), 1));
-    painter.drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
     const double side = size_ * kDrawingShare;
     const QRectF area(circle.center().x() - side / 2, circle.center().y() - side / 2, side, side);
     painter.drawImage(area, motif_);

@@ -2,7 +2,8 @@
 // The circular badge of a growth level: the level's writing motif drawn in
 // the theme's on-primary-container colour inside a thin circle of the
 // surface colour. The drawing is kept as a picture and redrawn only when
-// the motif or the colour changes (a new level, a theme change).
+// the motif or the colour changes (a new level, a theme change); the circle
+// is kept the same way.
 
 #include "features/invite/presentation/growth_literary_motif_painter.h"
 
@@ -38,11 +39,16 @@ protected:
 
 private:
     void paintMotif();
+    void paintFrame(const QColor& fill, const QColor& border, qreal ratio);
 
     int level_;
     double size_;
     std::optional<LiteraryMotifPainter> painter_;
     QImage motif_;
+    // The circle and its border, kept while the size, the ratio and the colours stay.
+    QImage frame_;
+    QColor frameFill_;
+    QColor frameBorder_;
     int motifPaints_ = 0;
 };
 

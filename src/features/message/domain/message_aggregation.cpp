@@ -52,28 +52,40 @@ QList<MessageConversation> aggregatePrivateConversations(const QList<MessageItem
     return conversations;
 }
 
-QList<MessageAggregate> aggregateTrend(const QList<MessageItem>& messages) {
+namespace {
+
+// Messages is a list of const items to copy or of items to move.
+template <class Messages>
+QList<MessageAggregate> aggregateTrendOf(Messages& messages) {
     QList<MessageAggregate> aggregates;
+    aggregates.reserve(messages.size());
     // The tile last begun for each event and link.
     QHash<std::pair<int, QString>, qsizetype> openByKey;
     openByKey.reserve(messages.size());
-    for (const MessageItem& item : messages) {
+    for (auto& item : messages) {
         const QString link = text::trimmed(item.referId);
-        if (link.isEmpty()) {
-            aggregates.append(MessageAggregate{{item}});
-            continue;
-        }
         const std::pair<int, QString> key{int(item.event), link};
-        const auto open = openByKey.find(key);
+        const auto open = link.isEmpty() ? openByKey.end() : openByKey.find(key);
         if (open != openByKey.end() &&
             std::llabs(aggregates.at(*open).representative().created - item.created) <= kTrendWindowMs) {
-            aggregates[*open].items.append(item);
+            aggregates[*open].items.append(std::move(item));
             continue;
         }
-        openByKey[key] = aggregates.size();
-        aggregates.append(MessageAggregate{{item}});
+        if (!link.isEmpty()) openByKey[key] = aggregates.size();
+        MessageAggregate aggregate;
+        aggregate.items.append(std::move(item));
+        aggregates.append(std::move(aggregate));
     }
     return aggregates;
+}
+
+}  // namespace
+
+QList<MessageAggregate> aggregateTrend(const QList<MessageItem>& messages) { return aggregateTrendOf(messages); }
+
+QList<MessageAggregate> aggregateTrend(QList<MessageItem>&& messages) {
+    QList<MessageItem> moved = std::move(messages);
+    return aggregateTrendOf(moved);
 }
 
 }  // namespace quillory::message

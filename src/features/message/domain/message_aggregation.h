@@ -26,5 +26,7 @@ QList<MessageConversation> aggregatePrivateConversations(const QList<MessageItem
 // within 24 hours of them; messages without a link stand alone. Tiles keep
 // the order in which they began.
 QList<MessageAggregate> aggregateTrend(const QList<MessageItem>& messages);
+// The same, moving the messages into their tiles instead of copying them.
+QList<MessageAggregate> aggregateTrend(QList<MessageItem>&& messages);
 
 }  // namespace quillory::message

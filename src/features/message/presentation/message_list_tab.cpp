@@ -83,7 +83,12 @@ QCoro::Task<void> MessageListTab::loadPage() {
     QPointer<MessageListTab> self(this);
     const quint64 cycle = cycle_;
     loading_ = true;
-    rebuild();
+    // A further page changes only the footer until it arrives; the rows above stay as they are.
+    if (items_.isEmpty()) {
+        rebuild();
+    } else {
+        rows_->setFooterBusy(true);
+    }
     const std::shared_ptr<MessageRepository> repository = services_.repository;
     const MessageQuery query{.start = offset_, .limit = kPageSize, .type = type_};
     QCoro::Task<MessagePage> fetching = repository->fetchMessages(query);
@@ -255,7 +260,7 @@ QCoro::Task<void> MessageListTab::remove(MessageItem message) {
     rebuild();
 }
 
-MessageRow MessageListTab::tileRow(const MessageAggregate& aggregate, bool unread) {
+MessageRow MessageListTab::tileRow(const MessageAggregate& aggregate, bool unread, const QTimeZone& zone) {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
     const MessageItem& first = aggregate.representative();
     const bool single = aggregate.items.size() == 1;
@@ -264,7 +269,7 @@ MessageRow MessageListTab::tileRow(const MessageAggregate& aggregate, bool unrea
     row.key = first.id;
     MessageTileSpec& tile = row.tile;
     tile.title = messageTileTitle(aggregate);
-    tile.time = formatMessageTime(first.created, listClockOf(services_));
+    tile.time = formatMessageTime(first.created, listClockOf(services_), zone);
     tile.body = messageTileBody(aggregate);
     tile.avatarName = first.fromName;
     tile.avatarPicture = first.picture;
@@ -309,21 +314,32 @@ void MessageListTab::rebuild() {
     }
     QList<MessageItem> unread;
     QList<MessageItem> read;
+    unread.reserve(items_.size());
+    read.reserve(items_.size());
     for (const MessageItem& item : items_) (item.isRead ? read : unread).append(item);
-    const auto aggregates = [this](const QList<MessageItem>& section) {
-        if (type_ == MessageType::Trend) return aggregateTrend(section);
+    // The sections are this rebuild's own copies: their messages move into the tiles.
+    const auto aggregates = [this](QList<MessageItem>& section) {
+        if (type_ == MessageType::Trend) return aggregateTrend(std::move(section));
         QList<MessageAggregate> single;
-        for (const MessageItem& item : section) single.append(MessageAggregate{{item}});
+        single.reserve(section.size());
+        for (MessageItem& item : section) {
+            MessageAggregate aggregate;
+            aggregate.items.append(std::move(item));
+            single.append(std::move(aggregate));
+        }
         return single;
     };
+    // The system zone is read from the disk each time it is asked for.
+    const QTimeZone zone = QTimeZone::systemTimeZone();
     QList<MessageRow> rows;
+    rows.reserve(items_.size() + 3);
     if (!unread.isEmpty()) {
         rows.append(MessageRow{.kind = MessageRow::Kind::Section, .key = texts.messageSectionUnread()});
-        for (const MessageAggregate& aggregate : aggregates(unread)) rows.append(tileRow(aggregate, true));
+        for (const MessageAggregate& aggregate : aggregates(unread)) rows.append(tileRow(aggregate, true, zone));
     }
     if (!read.isEmpty()) {
         rows.append(MessageRow{.kind = MessageRow::Kind::Section, .key = texts.messageSectionRecent()});
-        for (const MessageAggregate& aggregate : aggregates(read)) rows.append(tileRow(aggregate, false));
+        for (const MessageAggregate& aggregate : aggregates(read)) rows.append(tileRow(aggregate, false, zone));
     }
     if (hasMore_) {
         MessageRow footer{.kind = MessageRow::Kind::Footer, .key = QStringLiteral("footer")};

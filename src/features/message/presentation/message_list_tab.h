@@ -10,6 +10,7 @@
 #include "features/message/presentation/message_screen_services.h"
 
 #include <QSet>
+#include <QTimeZone>
 #include <QWidget>
 
 class QLabel;
@@ -60,7 +61,7 @@ private:
     void markReadOnOpen();
     QCoro::Task<void> markAllReadQuietly();
     void rebuild();
-    MessageRow tileRow(const MessageAggregate& aggregate, bool unread);
+    MessageRow tileRow(const MessageAggregate& aggregate, bool unread, const QTimeZone& zone);
 
     MessageType type_;
     MessageScreenServices services_;

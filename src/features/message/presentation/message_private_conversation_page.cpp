@@ -50,6 +50,31 @@ QSize bubbleTextSize(const QString& text, const QFont& font, int width) {
     return {std::min(width, bounds.width() + 2), std::max(metrics.height(), bounds.height())};
 }
 
+int bubbleTextWidth(int rowWidth) { return std::max(40, std::min(kBubbleMaxWidth, rowWidth) - 2 * kBubblePadding); }
+
+int bubbleRowHeight(const MessageBubbleModel::Bubble& bubble, int textHeight) {
+    return textHeight + 2 * kBubblePadding + (bubble.own ? 0 : kBubbleHeaderHeight) + kBubbleRowGap;
+}
+
+QFont bubbleFont(const QFont& base) { return messageFont(base, 14); }
+
+// A bubble's height without laying its text out, for the rows out of sight:
+// wide characters an em each, the others the font's average, wrapped at the
+// bubble's width.
+int estimatedBubbleHeight(const MessageBubbleModel::Bubble& bubble, const QFont& base, int rowWidth) {
+    const QFontMetrics metrics(bubbleFont(base));
+    const int width = bubbleTextWidth(rowWidth);
+    const int wide = metrics.height();
+    const int narrow = std::max(1, metrics.averageCharWidth());
+    int lines = 0;
+    for (const QStringView paragraph : QStringView(bubble.message.message).split(u'\n')) {
+        qint64 advance = 0;
+        for (const QChar c : paragraph) advance += c.unicode() >= 0x1100 ? wide : narrow;
+        lines += std::max<qint64>(1, (advance + width - 1) / width);
+    }
+    return bubbleRowHeight(bubble, std::max(metrics.height(), lines * metrics.lineSpacing()));
+}
+
 class MessageBubbleDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -57,15 +82,15 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const auto& bubble = static_cast<const MessageBubbleModel*>(index.model())->at(index.row());
         const int width = option.rect.width() > 0 ? option.rect.width() : 600;
-        const QSize text = bubbleTextSize(bubble.message.message, messageFont(option.font, 14), bubbleTextWidth(width));
-        return {width, text.height() + 2 * kBubblePadding + (bubble.own ? 0 : kBubbleHeaderHeight) + kBubbleRowGap};
+        const QSize text = bubbleTextSize(bubble.message.message, bubbleFont(option.font), bubbleTextWidth(width));
+        return {width, bubbleRowHeight(bubble, text.height())};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const auto& bubble = static_cast<const MessageBubbleModel*>(index.model())->at(index.row());
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        const QFont font = messageFont(option.font, 14);
+        const QFont font = bubbleFont(option.font);
         const QRect row = option.rect.adjusted(0, 0, 0, -kBubbleRowGap);
         int top = row.top();
         if (!bubble.own) {
@@ -96,9 +121,6 @@ public:
                           Qt::TextWordWrap | Qt::TextWrapAnywhere, bubble.message.message);
         painter->restore();
     }
-
-private:
-    static int bubbleTextWidth(int rowWidth) { return std::max(40, std::min(kBubbleMaxWidth, rowWidth) - 2 * kBubblePadding); }
 };
 
 }  // namespace
@@ -140,14 +162,16 @@ void MessageBubbleModel::setBubbles(QList<Bubble> bubbles) {
     }
 }
 
-MessageBubbleList::MessageBubbleList(MessageBubbleModel* bubbles, QWidget* parent) : QListView(parent) {
+MessageBubbleList::MessageBubbleList(MessageBubbleModel* bubbles, QWidget* parent) : controls::StackedRowsView(parent) {
     setObjectName(QStringLiteral("message-bubble-list"));
-    setModel(bubbles);
     setItemDelegate(new MessageBubbleDelegate(this));
+    // A conversation of thousands lays out only the bubbles in sight.
+    setRowEstimate([this, bubbles](const QModelIndex& index, int width) {
+        return estimatedBubbleHeight(bubbles->at(index.row()), font(), width);
+    });
+    setModel(bubbles);
     setFrameShape(QFrame::NoFrame);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setResizeMode(QListView::Adjust);
     viewport()->setAutoFillBackground(false);
     hold_ = new QTimer(this);
     hold_->setSingleShot(true);
@@ -164,13 +188,13 @@ void MessageBubbleList::mousePressEvent(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
     held_ = event->button() == Qt::LeftButton && index.isValid() ? index.row() : -1;
     if (held_ >= 0) hold_->start();
-    QListView::mousePressEvent(event);
+    StackedRowsView::mousePressEvent(event);
 }
 
 void MessageBubbleList::mouseReleaseEvent(QMouseEvent* event) {
     hold_->stop();
     held_ = -1;
-    QListView::mouseReleaseEvent(event);
+    StackedRowsView::mouseReleaseEvent(event);
 }
 
 void MessageBubbleList::contextMenuEvent(QContextMenuEvent* event) {
@@ -185,12 +209,7 @@ void MessageBubbleList::keyPressEvent(QKeyEvent* event) {
         Q_EMIT refreshRequested();
         return;
     }
-    QListView::keyPressEvent(event);
-}
-
-void MessageBubbleList::resizeEvent(QResizeEvent* event) {
-    QListView::resizeEvent(event);
-    scheduleDelayedItemsLayout();
+    StackedRowsView::keyPressEvent(event);
 }
 
 MessageComposer::MessageComposer(QWidget* parent) : QPlainTextEdit(parent) {

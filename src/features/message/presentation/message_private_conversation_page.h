@@ -6,9 +6,9 @@
 // session is read whenever the page builds or acts; it is not watched.
 
 #include "features/message/presentation/message_screen_services.h"
+#include "shared/controls/stacked_rows_view.h"
 
 #include <QAbstractListModel>
-#include <QListView>
 #include <QPlainTextEdit>
 #include <QWidget>
 
@@ -47,7 +47,7 @@ private:
     QList<Bubble> bubbles_;
 };
 
-class MessageBubbleList final : public QListView {
+class MessageBubbleList final : public controls::StackedRowsView {
     Q_OBJECT
 
 public:
@@ -62,7 +62,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QTimer* hold_;

@@ -255,6 +255,13 @@ void MessageRowsModel::setRows(QList<MessageRow> rows) {
     }
 }
 
+void MessageRowsModel::setFooterBusy(bool busy) {
+    if (rows_.isEmpty() || rows_.back().kind != MessageRow::Kind::Footer || rows_.back().footerBusy == busy) return;
+    rows_.back().footerBusy = busy;
+    const QModelIndex footer = index(int(rows_.size()) - 1);
+    Q_EMIT dataChanged(footer, footer);
+}
+
 int MessageRowsModel::tileRow(const QString& key) const {
     for (int i = 0; i < rows_.size(); ++i) {
         if (rows_.at(i).kind == MessageRow::Kind::Tile && rows_.at(i).key == key) return i;

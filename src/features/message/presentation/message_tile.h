@@ -74,6 +74,8 @@ public:
     // Keeps the rows that look the same, replaces changed ones in place and
     // inserts or removes the rest, so an appended page only inserts.
     void setRows(QList<MessageRow> rows);
+    // Shows the footer busy or not, when the last row is one; nothing else moves.
+    void setFooterBusy(bool busy);
     // The first tile row with the key, or -1.
     int tileRow(const QString& key) const;
 
