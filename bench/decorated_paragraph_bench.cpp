@@ -110,7 +110,7 @@ StyledTextSpan decoratedBenchDecorate(const Node& node, const Path& path, const 
                                                             : StyledTextSpan::run(run, style);
         });
     }
-    return index.decorate(path, span, ReaderAnnotationTaps::open);
+    return index.decorate(path, std::move(span), ReaderAnnotationTaps::open);
 }
 
 void BM_DecorateLongChapter(benchmark::State& state) {

@@ -385,6 +385,63 @@ private Q_SLOTS:
         b.reset();
     }
 
+    // A's own saves are still on disk until B's save of a text just as long
+    // replaces them; A's next save must find B's text and keep it.
+    void aSaveAfterAnotherWindowsSaveOverOurOwnKeepsThatText() {
+        EditorSpace space;
+        const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("原"));
+        OtherWindowOnProfile other(space);
+        chapter_page::ChapterEditorConfig configB = space.config(id);
+        configB.repository = other.workspace;
+        auto a = space.open(space.config(id));
+        QVERIFY(a->editorState());
+        QSignalSpy noticesA(a.get(), &ChapterEditorContentState::snackBarRequested);
+        replaceAllText(*a, QStringLiteral("甲"));
+        run(a->flushPendingSave());
+
+        auto b = space.open(configB);
+        QVERIFY(b->editorState());
+        replaceAllText(*b, QStringLiteral("乙"));
+        run(b->flushPendingSave());
+        QVERIFY(noticesA.isEmpty());
+
+        replaceAllText(*a, QStringLiteral("丙"));
+        run(a->flushPendingSave());
+        QCOMPARE(space.stored(id).trimmed(), QStringLiteral("丙"));
+        const auto versions = run(space.workspace->listChapterSnapshots(id));
+        QCOMPARE(versions.size(), 1u);
+        QCOMPARE(versions.front().reason, QStringLiteral("changed_elsewhere"));
+        QCOMPARE(run(space.workspace->readChapterSnapshotMarkdown(versions.front().snapshotId))->trimmed(),
+                 QStringLiteral("乙"));
+        QCOMPARE(noticesA.size(), 1);
+        a.reset();
+        b.reset();
+    }
+
+    // The file still holds this window's last save, but the row went back to
+    // the text before it (a restored database, another hand): saving that
+    // earlier text again must still write it.
+    void aSaveBackToTheRowsTextWritesWhenTheRowWasChangedElsewhere() {
+        EditorSpace space;
+        const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("原"));
+        auto state = space.open(space.config(id));
+        QVERIFY(state->editorState());
+        replaceAllText(*state, QStringLiteral("乙"));
+        run(state->flushPendingSave());
+        const std::optional<database::StoryChapter> earlier = run(space.story->findChapter(id));
+        QVERIFY(earlier && earlier->contentHash);
+        replaceAllText(*state, QStringLiteral("甲"));
+        run(state->flushPendingSave());
+        QCOMPARE(space.stored(id).trimmed(), QStringLiteral("甲"));
+        run(space.db->execute(QStringLiteral("UPDATE story_chapters SET content_hash = ?, word_count = ? WHERE id = ?"),
+                              database::sqlArgs(*earlier->contentHash, earlier->wordCount, id)));
+
+        replaceAllText(*state, QStringLiteral("乙"));
+        run(state->flushPendingSave());
+        QCOMPARE(space.stored(id).trimmed(), QStringLiteral("乙"));
+        QVERIFY(run(space.workspace->listChapterSnapshots(id)).empty());
+    }
+
     void aRowLaggingItsFileIsNoOutsideChange() {
         EditorSpace space;
         const QString id = space.addChapter(QStringLiteral("一"), QStringLiteral("原"));

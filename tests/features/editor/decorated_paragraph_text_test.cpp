@@ -204,6 +204,9 @@ private Q_SLOTS:
             << QStringLiteral("@张三 对 @李四  说") << QStringLiteral("~@|_张三| 对|~ @|_李四|~  |说");
         QTest::newRow("ascii note with spaces") << QStringLiteral("@a ( x ) y") << QStringLiteral("~@|_a|~ ( |x|~ ) |y");
         QTest::newRow("nothing to decorate") << QStringLiteral("@ 张三") << QStringLiteral("=");
+        QTest::newRow("hidden note opening at the end")
+            << QStringLiteral("@张三 说（") << QStringLiteral("~@|_张三| 说|~（");
+        QTest::newRow("a name to the end") << QStringLiteral("@a") << QStringLiteral("~@|_a");
     }
     void dialogue() {
         QFETCH(QString, text);

@@ -291,6 +291,20 @@ private Q_SLOTS:
         w.store.deleteChapterFile(kStoreChapter, kStoreWork);
     }
 
+    // The bytes as they lie, even where the text reader refuses them; a
+    // failed read is never an absent file.
+    void chapterBytesAreReadUndecoded() {
+        Workspace w;
+        QCOMPARE(w.store.readChapterBytes(kStoreChapter, kStoreWork), std::optional<QByteArray>());
+        const QString text = QStringLiteral("第一章\n\u3000天地 end");
+        w.store.writeChapterContent(kStoreChapter, text, kStoreWork);
+        QCOMPARE(w.store.readChapterBytes(kStoreChapter, kStoreWork), std::optional<QByteArray>(text.toUtf8()));
+        putFile(w.chapterPath(), "ok \xFF\xFE bad");
+        QCOMPARE(w.store.readChapterBytes(kStoreChapter, kStoreWork), std::optional<QByteArray>("ok \xFF\xFE bad"));
+        w.operations->failOn(QStringLiteral("read"), w.operations->calls(QStringLiteral("read")) + 1);
+        QVERIFY_THROWS_EXCEPTION(ChapterContentFileReadException, w.store.readChapterBytes(kStoreChapter, kStoreWork));
+    }
+
     void unreadableFilesFailWithTheirDetails() {
         Workspace w;
         putFile(w.chapterPath(), "ok \xFF\xFE bad");

@@ -323,7 +323,17 @@ StyledTextSpan buildDialogueDecoratedTextSpan(const QString& text, const SpanTex
     for (int i = 1; i < n; ++i) changes += kindAt(i) != kindAt(i - 1);
     DecoratedRunBuilder runs(text, style);
     runs.reserve(changes);
-    for (int i = 0; i < n; ++i) runs.add(i, i + 1, kindAt(i));
+    // One run per stretch of a kind, not one add per character.
+    int start = 0;
+    DecoratedRunKind kind = kindAt(0);
+    for (int i = 1; i < n; ++i) {
+        const DecoratedRunKind next = kindAt(i);
+        if (next == kind) continue;
+        runs.add(start, i, kind);
+        start = i;
+        kind = next;
+    }
+    runs.add(start, n, kind);
     return runs.build();
 }
 

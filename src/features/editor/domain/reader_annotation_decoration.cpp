@@ -246,7 +246,7 @@ ReaderAnnotationDecorationIndex::ReaderAnnotationDecorationIndex(
     }
 }
 
-StyledTextSpan ReaderAnnotationDecorationIndex::decorate(const Path& path, const StyledTextSpan& span,
+StyledTextSpan ReaderAnnotationDecorationIndex::decorate(const Path& path, StyledTextSpan span,
                                                          ReaderAnnotationTaps taps) const {
     if (annotations_.empty()) return span;
     const std::optional<ReaderAnnotationParagraphAnchor> anchor = anchors_->anchorFor(path);

@@ -113,8 +113,9 @@ public:
 
     const ReaderAnnotationParagraphAnchors& anchors() const { return *anchors_; }
     const std::vector<reader::ReaderAnnotationSnapshot>& annotations() const { return annotations_; }
-    // The span unchanged when the node has no anchor.
-    StyledTextSpan decorate(const Path& path, const StyledTextSpan& span, ReaderAnnotationTaps taps) const;
+    // The span unchanged when the node has no anchor. Taken by value, so a
+    // caller that moves its span in gets a long line's runs back uncopied.
+    StyledTextSpan decorate(const Path& path, StyledTextSpan span, ReaderAnnotationTaps taps) const;
 
 private:
     std::shared_ptr<const ReaderAnnotationParagraphAnchors> anchors_;

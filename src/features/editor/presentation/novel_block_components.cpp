@@ -238,11 +238,11 @@ StyledTextSpan NovelTextBlockComponent::displaySpan(const BlockContext& context)
     return applyFilter(span, context);
 }
 
-StyledTextSpan NovelTextBlockComponent::applyReaderAnnotationFilter(const StyledTextSpan& span,
+StyledTextSpan NovelTextBlockComponent::applyReaderAnnotationFilter(StyledTextSpan span,
                                                                     const BlockContext& context) const {
     if (!cache_ || cache_->annotations().empty() || !state_) return span;
     const ReaderAnnotationTaps taps = openAnnotation_ ? ReaderAnnotationTaps::open : ReaderAnnotationTaps::none;
-    return cache_->indexFor(state_->document()).decorate(context.path, span, taps);
+    return cache_->indexFor(state_->document()).decorate(context.path, std::move(span), taps);
 }
 
 double NovelTextBlockComponent::firstLineIndent(const StyledTextSpan&, const BlockContext&) const {
@@ -317,7 +317,7 @@ StyledTextSpan NovelParagraphBlockComponentBuilder::applyFilter(const StyledText
         result = decorateHeadingSpanTree(novelBlockSizedLeaves(result, size), heading->prefixLength, heading->level);
     }
     result = novelBlockDecorateLeaves(result, &buildMentionDecoratedTextSpan, &novelBlockHasMarker);
-    return applyReaderAnnotationFilter(result, context);
+    return applyReaderAnnotationFilter(std::move(result), context);
 }
 
 double NovelParagraphBlockComponentBuilder::firstLineIndent(const StyledTextSpan& span,

@@ -97,7 +97,7 @@ protected:
     // The first-line indent of a block outside the selection.
     virtual double firstLineIndent(const StyledTextSpan& span, const BlockContext& context) const;
 
-    StyledTextSpan applyReaderAnnotationFilter(const StyledTextSpan& span, const BlockContext& context) const;
+    StyledTextSpan applyReaderAnnotationFilter(StyledTextSpan span, const BlockContext& context) const;
 
 private:
     void onSelectionChange(const SelectionChange& change);

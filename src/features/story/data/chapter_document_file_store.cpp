@@ -145,15 +145,22 @@ std::vector<ChapterDocumentRef> ChapterDocumentFileStore::resolveRefs(const std:
     return refs;
 }
 
+std::optional<QByteArray> ChapterDocumentFileStore::readChapterBytes(const QString& documentId, const QString& workId) {
+    return readBytes(resolveRef(documentId, ChapterContentFormat::Markdown, workId), workId);
+}
+
+std::optional<QByteArray> ChapterDocumentFileStore::readBytes(const ChapterDocumentRef& ref, const QString& workId) {
+    try {
+        return writer_->read(ref.absolutePath);
+    } catch (const files::FileOperationError& error) {
+        throw ChapterContentFileReadException(workId, ref.documentId, ref.format, ref.absolutePath, error.message());
+    }
+}
+
 std::optional<QString> ChapterDocumentFileStore::readChapterContent(const QString& documentId, const QString& workId,
                                                                     ChapterContentFormat format) {
     const ChapterDocumentRef ref = resolveRef(documentId, format, workId);
-    std::optional<QByteArray> bytes;
-    try {
-        bytes = writer_->read(ref.absolutePath);
-    } catch (const files::FileOperationError& error) {
-        throw ChapterContentFileReadException(workId, documentId, format, ref.absolutePath, error.message());
-    }
+    const std::optional<QByteArray> bytes = readBytes(ref, workId);
     if (!bytes) {
         return std::nullopt;
     }

@@ -41,6 +41,7 @@ public:
                                   const QString& workId) override;
     std::optional<QString> readChapterContent(const QString& documentId, const QString& workId,
                                               ChapterContentFormat format = ChapterContentFormat::Markdown) override;
+    std::optional<QByteArray> readChapterBytes(const QString& documentId, const QString& workId) override;
     ChapterDocumentRef writeChapterContent(const QString& documentId, const QString& content, const QString& workId,
                                            ChapterContentFormat format = ChapterContentFormat::Markdown) override;
     NewChapterDocuments writeNewChapterDocuments(std::vector<ChapterDocumentText> documents,
@@ -65,6 +66,8 @@ public:
 
 private:
     enum class FolderKind { Chapters, Assets };
+
+    std::optional<QByteArray> readBytes(const ChapterDocumentRef& ref, const QString& workId);
 
     // The root, created when missing; its sync is left to the next write.
     QString ensureRoot();

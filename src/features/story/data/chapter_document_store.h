@@ -58,6 +58,13 @@ public:
     virtual std::optional<QString> readChapterContent(
         const QString& documentId, const QString& workId,
         ChapterContentFormat format = ChapterContentFormat::Markdown) = 0;
+    // The file's bytes undecoded, or nothing when it does not exist; an
+    // unreadable file: ChapterContentFileReadException. A store that keeps
+    // no files gives its text's UTF-8.
+    virtual std::optional<QByteArray> readChapterBytes(const QString& documentId, const QString& workId) {
+        const std::optional<QString> text = readChapterContent(documentId, workId, ChapterContentFormat::Markdown);
+        return text ? std::optional<QByteArray>(text->toUtf8()) : std::nullopt;
+    }
     // Atomic; a failure leaves the previous content in place and is thrown.
     virtual ChapterDocumentRef writeChapterContent(
         const QString& documentId, const QString& content, const QString& workId,

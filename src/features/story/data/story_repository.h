@@ -45,6 +45,7 @@
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_projection_store.h"
 #include "features/story/data/story_publication_store.h"
+#include "features/story/data/stored_bytes_digest.h"
 #include "features/story/data/world_entry_validator.h"
 #include "features/story/domain/chapter_insert_placement.h"
 #include "features/story/domain/rhythm_chapter_range_policy.h"
@@ -287,8 +288,15 @@ public:
     // stored for the chapter: the process's own write (an AI result, an
     // applied suggestion), not another window's.
     bool storedLast(const QString& chapterId, const QString& contentHash) const {
-        return writtenHashes_.value(chapterId) == contentHash;
+        const auto it = written_.constFind(chapterId);
+        return it != written_.constEnd() && it->contentHash == contentHash;
     }
+    // The hash of the text this repository last saved for the guard's
+    // chapter, row and all, while its file still holds those very bytes:
+    // then neither the file nor the row changed since, and a save need not
+    // read and decode the stored text to know it. Nothing otherwise (never
+    // saved here, saved inside a transaction, changed, missing, unreadable).
+    std::optional<QString> lastSaveStillStored(const ChapterSourceLockGuard& guard) const;
     // The stored text, or nothing for a paragraph-JSON chapter or a missing
     // file; a raw-text file comes back unchanged. An unreadable file:
     // ChapterContentFileReadException. A Markdown file whose hash is not the
@@ -384,8 +392,14 @@ private:
     const Clock& clock_;
     IdGenerator newId_;
     ChapterSourceLocks locks_;
-    // Per chapter, the hash of the text this repository stored last.
-    QHash<QString, QString> writtenHashes_;
+    // What this repository stored last for a chapter.
+    struct WrittenChapter {
+        QString contentHash;
+        // Of the file's UTF-8 bytes, when the row step committed on its own.
+        std::optional<StoredBytesDigest> bytes;
+        QString workId;
+    };
+    QHash<QString, WrittenChapter> written_;
     std::shared_ptr<StoryBlockStore> blocks_;
     std::unique_ptr<StoryGraphStore> graphs_;
     std::unique_ptr<StoryCharacterStore> characters_;

@@ -88,7 +88,11 @@ QCoro::Task<void> StoryRepository::saveUnderLock(QString chapterId, QString mark
     const StoryChapter chapter = co_await reading;
     const QString& counted = plainText ? *plainText : markdown;
     std::optional<qint64> counting;
-    if (chapter.contentPath && chapter.contentHash == hash && storedDocumentExists(chapter)) {
+    // A row changed by another hand since this repository's last save may
+    // not tell what the file holds, so an equal hash there writes all the same.
+    const auto last = written_.constFind(chapterId);
+    const bool rowIsOurs = last == written_.constEnd() || last->contentHash == chapter.contentHash;
+    if (chapter.contentPath && chapter.contentHash == hash && rowIsOurs && storedDocumentExists(chapter)) {
         counting = countMixedLanguageWords(counted);
         if (chapter.wordCount == *counting) co_return;
     }
@@ -105,6 +109,9 @@ QCoro::Task<void> StoryRepository::saveUnderLock(QString chapterId, QString mark
     });
     // A changed text's words are counted on the pool while its file is written and synced.
     if (!counting) steps.emplace_back([&] { counting = countMixedLanguageWords(counted); });
+    // The file's fingerprint vouches for the row only where the row commits here.
+    std::optional<StoredBytesDigest> bytes;
+    if (!outer) steps.emplace_back([&] { bytes = StoredBytesDigest::of(markdown.toUtf8()); });
     runPooledJobs(steps);
     if (writeFailure) std::rethrow_exception(writeFailure);
     const ChapterDocumentRef& file = *written;
@@ -130,7 +137,22 @@ QCoro::Task<void> StoryRepository::saveUnderLock(QString chapterId, QString mark
     QCoro::Task<std::vector<qint64>> recording = db_->executeBatch(
         std::move(statements), changes, outer, database::AppDatabase::CommitDurability::unsyncedCommit);
     co_await recording;
-    writtenHashes_.insert(chapterId, hash);
+    written_.insert(chapterId, WrittenChapter{hash, bytes, chapter.workId});
+}
+
+std::optional<QString> StoryRepository::lastSaveStillStored(const ChapterSourceLockGuard& guard) const {
+    requireGuard(guard);
+    const auto it = written_.constFind(guard.chapterId());
+    if (it == written_.constEnd() || !it->bytes) return std::nullopt;
+    std::optional<QByteArray> stored;
+    try {
+        stored = store_->readChapterBytes(guard.chapterId(), it->workId);
+    } catch (const ChapterContentFileReadException&) {
+        // The reader that decodes it tells what is wrong.
+        return std::nullopt;
+    }
+    if (!stored || StoredBytesDigest::of(*stored) != *it->bytes) return std::nullopt;
+    return it->contentHash;
 }
 
 bool StoryRepository::storedDocumentExists(const StoryChapter& chapter) const {

@@ -474,6 +474,9 @@ QCoro::Task<ChapterMarkdownSaveOutcome> StoryWorkspaceRepository::saveChapterMar
 
 QCoro::Task<bool> StoryWorkspaceRepository::keepOutsideChange(const ChapterSourceLockGuard& guard, QString baseHash,
                                                                QString markdown) {
+    // Most saves follow this process's own, still on disk byte for byte:
+    // nothing to read back or keep.
+    if (story_->lastSaveStillStored(guard) == baseHash) co_return false;
     std::optional<QString> stored;
     try {
         // A row lagging its file is reconciled here; only the text counts.
