@@ -198,6 +198,30 @@ private Q_SLOTS:
         if (targeted) QCOMPARE(*row.targetId, target);
     }
 
+    // Each character of one section is matched against all the blocks on its
+    // own; an alias a block gives its own title makes nothing ambiguous.
+    void charactersOfOneSectionAreMatchedEachOnItsOwn() {
+        MapperSpace space;
+        const QString lin = space.characterBlock(u"林舟"_qs, Json::parse(R"({"aliases":["林舟"," 舟哥 "]})"));
+        const QString su = space.characterBlock(u" 苏晚"_qs);
+        const SuggestionResult result = space.map(uR"({"characters":[
+            {"name":"林舟","evidence":"林舟推开门"},{"name":"舟哥","evidence":"林舟推开门"},
+            {"name":"苏晚","evidence":"林舟推开门"}]})"_qs);
+        QCOMPARE(result.error, std::nullopt);
+        QCOMPARE(result.suggestionIds.size(), 3);
+        QHash<QString, QString> outcome;
+        for (const QString& id : result.suggestionIds) {
+            const Json payload = space.payloadOf(id);
+            outcome.insert(json::toQString(payload["title"].get<std::string>()),
+                           json::toQString(payload["mode"].get<std::string>()) +
+                               (payload["identityAmbiguous"].get<bool>() ? u" ambiguous"_qs : QString()) +
+                               u" "_qs + space.suggestion(id).targetId.value_or(u"-"_qs));
+        }
+        QCOMPARE(outcome.value(u"林舟"_qs), u"character_block_update "_qs + lin);
+        QCOMPARE(outcome.value(u"舟哥"_qs), u"character_block_create ambiguous -"_qs);
+        QCOMPARE(outcome.value(u"苏晚"_qs), u"character_block_update "_qs + su);
+    }
+
     void characterRoleTierAndTags_data() {
         QTest::addColumn<QString>("character");
         QTest::addColumn<QString>("analysisTier");

@@ -69,6 +69,23 @@ private Q_SLOTS:
         QVERIFY(run(space.suggestions().listStorySuggestions(QStringLiteral("other"))).empty());
     }
 
+    // Stored without being read back, a proposal is the row a creation returns.
+    void anAddedSuggestionIsTheRowACreationGives() {
+        SuggestionSpace space;
+        const QString chapter = space.chapterWithText(QStringLiteral("text"));
+        StorySuggestionDraft draft = space.analysisDraft(chapter, modePayload("rhythm_assessment"));
+        draft.status = QStringLiteral("applied");
+        database::StorySuggestion created = run(space.suggestions().createSuggestion(draft));
+        const QString added = run(space.suggestions().addSuggestion(draft));
+        QVERIFY(added != created.id);
+        const database::StorySuggestion stored = space.suggestion(added);
+        QCOMPARE(stored.status, QStringLiteral("proposed"));
+        created.id = added;
+        created.createdAt = stored.createdAt;
+        created.updatedAt = stored.updatedAt;
+        QCOMPARE(stored, created);
+    }
+
     void listIsNewestFirstWithTiesById() {
         SuggestionSpace space;
         const QString chapter = space.chapterWithText(QString());

@@ -126,6 +126,38 @@ private Q_SLOTS:
         QCOMPARE(root.children[1].id, QStringLiteral("world-category-region"));
     }
 
+    // The category as the parsed payload gives it: its top-level text only,
+    // the last of a repeated key, and the rule for anything else.
+    void anEntrysCategoryComesFromItsPayload_data() {
+        QTest::addColumn<QString>("payload");
+        QTest::addColumn<int>("category");
+        const auto row = [](const char* name, const char* payload, WorldEntryCategory category) {
+            QTest::newRow(name) << QString::fromUtf8(payload) << int(category);
+        };
+        row("named", R"({"content":"x","category":"growth"})", WorldEntryCategory::growth);
+        row("escaped", R"({"category":"fact\u0069on"})", WorldEntryCategory::faction);
+        row("unknown name", R"({"category":"weather"})", WorldEntryCategory::rule);
+        row("no category", R"({"content":"x"})", WorldEntryCategory::rule);
+        row("null", R"({"category":null})", WorldEntryCategory::rule);
+        row("a number", R"({"category":3})", WorldEntryCategory::rule);
+        row("an object", R"({"category":{"category":"item"}})", WorldEntryCategory::rule);
+        row("only nested", R"({"details":{"category":"item"},"list":[{"category":"item"}]})", WorldEntryCategory::rule);
+        row("repeated, last counts", R"({"category":"item","category":"region"})", WorldEntryCategory::region);
+        row("repeated, last no text", R"({"category":"item","category":[]})", WorldEntryCategory::rule);
+        row("an array", R"(["category","item"])", WorldEntryCategory::rule);
+        row("a text", R"("item")", WorldEntryCategory::rule);
+        row("broken", R"({"category":"item")", WorldEntryCategory::rule);
+        row("trailing text", R"({"category":"item"} x)", WorldEntryCategory::rule);
+        row("empty", "", WorldEntryCategory::rule);
+    }
+    void anEntrysCategoryComesFromItsPayload() {
+        QFETCH(QString, payload);
+        QFETCH(int, category);
+        database::StoryGraphNode node = entry(QStringLiteral("e"), nullptr, 0);
+        node.payloadJson = payload;
+        QCOMPARE(int(story_bible::worldCategoryOf(node)), category);
+    }
+
     void nodesCarryTheirLevelsAndCategories() {
         const WorldTreeRows rows{{entry(QStringLiteral("north"), "region", 1), entry(QStringLiteral("sect"), "faction", 1),
                                   entry(QStringLiteral("lone"), "faction", 2)},

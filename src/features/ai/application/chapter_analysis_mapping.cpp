@@ -48,9 +48,8 @@ QCoro::Task<void> ChapterAnalysisMapping::propose(QString kind, QString targetTy
                                       .payload = std::move(payload),
                                       .sourceContentHash = sourceHash,
                                       .status = QString()};
-    const database::StorySuggestion created =
-        co_await repository.suggestions().createSuggestion(std::move(draft), &tx);
-    suggestionIds << created.id;
+    const QString id = co_await repository.suggestions().addSuggestion(std::move(draft), &tx);
+    suggestionIds << id;
 }
 
 QCoro::Task<const std::vector<database::StoryBlock>*> ChapterAnalysisMapping::characterBlocks() {

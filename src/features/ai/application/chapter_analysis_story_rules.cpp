@@ -8,6 +8,11 @@
 #include "features/story/data/story_repository.h"
 #include "features/story/domain/open_thread_list.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <optional>
+
 namespace quillory::ai {
 namespace {
 
@@ -59,46 +64,65 @@ Json characterTagCandidates(const ChapterAnalysisItem& item) {
     return tags;
 }
 
-bool listsAlias(const database::StoryBlock& block, const QString& name) {
-    const std::optional<Json> payload = json::parse(block.payloadJson);
-    if (!payload || !payload->is_object()) {
-        return false;
-    }
-    const auto aliases = payload->find("aliases");
-    if (aliases == payload->end() || !aliases->is_array()) {
-        return false;
-    }
-    for (const Json& alias : *aliases) {
-        if (alias.is_string() && text::trimmed(json::toQString(alias.get<std::string>())) == name) {
-            return true;
-        }
-    }
-    return false;
-}
-
 struct CharacterIdentity {
     const database::StoryBlock* target = nullptr;
     bool ambiguous = false;
 };
 
-CharacterIdentity identifyCharacter(const std::vector<database::StoryBlock>& blocks, const QString& name) {
-    CharacterIdentity identity;
-    int sameName = 0;
-    bool aliasConflict = false;
-    for (const database::StoryBlock& block : blocks) {
-        if (text::trimmed(block.title) == name) {
-            ++sameName;
-            identity.target = &block;
-        } else if (!aliasConflict && listsAlias(block, name)) {
-            aliasConflict = true;
+// The character blocks by trimmed title and by the aliases they list, read
+// once for all of a section's characters: parsing every block's payload for
+// each character cost a book's worth of parses per analysis.
+class CharacterIdentityIndex {
+public:
+    explicit CharacterIdentityIndex(const std::vector<database::StoryBlock>& blocks) {
+        for (const database::StoryBlock& block : blocks) {
+            const QString title = text::trimmed(block.title);
+            Titled& titled = byTitle_[title];
+            ++titled.count;
+            titled.last = &block;
+            addAliases(block, title);
         }
     }
-    if (sameName != 1) {
-        identity.target = nullptr;
+
+    // The one block of that title, if exactly one; ambiguous when several
+    // have it or another block lists it as an alias.
+    CharacterIdentity identify(const QString& name) const {
+        const auto titled = byTitle_.constFind(name);
+        const int sameName = titled == byTitle_.constEnd() ? 0 : titled->count;
+        return {.target = sameName == 1 ? titled->last : nullptr,
+                .ambiguous = sameName > 1 || aliasesOfOthers_.contains(name)};
     }
-    identity.ambiguous = aliasConflict || sameName > 1;
-    return identity;
-}
+
+private:
+    struct Titled {
+        int count = 0;
+        const database::StoryBlock* last = nullptr;
+    };
+
+    // An alias equal to the block's own title names that block, not another.
+    void addAliases(const database::StoryBlock& block, const QString& title) {
+        const std::optional<Json> payload = json::parse(block.payloadJson);
+        if (!payload || !payload->is_object()) {
+            return;
+        }
+        const auto aliases = payload->find("aliases");
+        if (aliases == payload->end() || !aliases->is_array()) {
+            return;
+        }
+        for (const Json& alias : *aliases) {
+            if (!alias.is_string()) {
+                continue;
+            }
+            QString name = text::trimmed(json::toQString(alias.get<std::string>()));
+            if (name != title) {
+                aliasesOfOthers_.insert(std::move(name));
+            }
+        }
+    }
+
+    QHash<QString, Titled> byTitle_;
+    QSet<QString> aliasesOfOthers_;
+};
 
 }  // namespace
 
@@ -162,14 +186,17 @@ QCoro::Task<void> applyChapterSectionRule(ChapterAnalysisMapping& mapping) {
 
 QCoro::Task<void> applyCharactersSectionRule(ChapterAnalysisMapping& mapping) {
     const std::vector<ChapterAnalysisItem> characters = chapterAnalysisList(mapping.document, "characters");
+    std::optional<CharacterIdentityIndex> identities;
     for (const ChapterAnalysisItem& item : characters) {
         const QString name = item.text("name");
         const std::optional<story::StoryEvidenceRef> evidence = mapping.findEvidence(item.text("evidence"));
         if (name.isEmpty() || !evidence) {
             continue;
         }
-        const std::vector<database::StoryBlock>* blocks = co_await mapping.characterBlocks();
-        const CharacterIdentity identity = identifyCharacter(*blocks, name);
+        if (!identities) {
+            identities.emplace(*co_await mapping.characterBlocks());
+        }
+        const CharacterIdentity identity = identities->identify(name);
         const bool merge = identity.target != nullptr;
         const char* roleField = characterRoleField(item);
 

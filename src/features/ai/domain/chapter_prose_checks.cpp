@@ -47,6 +47,37 @@ bool cpcIsCjkWindow(QStringView window) {
     return std::ranges::all_of(window, [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
 }
 
+// The non-empty names that occur in the output, in their order. Windows of
+// the output are gathered once per name length: a search of the whole output
+// for each of a book's hundreds of names was most of the checks' time.
+QStringList cpcNamesIn(const QString& output, const QStringList& names) {
+    QStringList found;
+    QHash<qsizetype, QSet<QStringView>> windowsByLength;
+    for (const QString& name : names) {
+        if (name.isEmpty() || name.size() > output.size()) continue;
+        QSet<QStringView>& windows = windowsByLength[name.size()];
+        if (windows.isEmpty()) {
+            windows.reserve(output.size() - name.size() + 1);
+            for (qsizetype i = 0; i + name.size() <= output.size(); ++i) {
+                windows.insert(QStringView(output).mid(i, name.size()));
+            }
+        }
+        if (windows.contains(QStringView(name))) found.append(name);
+    }
+    return found;
+}
+
+// Whether any part of the word is a known name; the word is two or three
+// characters, so its parts are fewer than the names.
+bool cpcContainsKnownName(QStringView word, const QSet<QStringView>& known) {
+    for (qsizetype start = 0; start < word.size(); ++start) {
+        for (qsizetype length = 1; start + length <= word.size(); ++length) {
+            if (known.contains(word.mid(start, length))) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 ChapterProseChecks ChapterProseChecks::evaluate(const QString& summary, const QStringList& knownNames,
@@ -59,9 +90,7 @@ ChapterProseChecks ChapterProseChecks::evaluate(const QString& summary, const QS
     checks.maxChars = chapterProseMaxChars(targetChars);
     checks.nextChapterLeaks = findNextChapterLeaks(output, summary, nextChapterSummary);
     checks.unknownNames = findUnknownNames(output, knownNames);
-    for (const QString& name : knownNames) {
-        if (!name.isEmpty() && output.contains(name)) checks.mentionedNames.append(name);
-    }
+    checks.mentionedNames = cpcNamesIn(output, knownNames);
     return checks;
 }
 
@@ -90,21 +119,22 @@ QStringList ChapterProseChecks::findNextChapterLeaks(const QString& output, cons
 
 QStringList ChapterProseChecks::findUnknownNames(const QString& output, const QStringList& knownNames) {
     if (output.isEmpty()) return {};
-    QSet<QString> known;
     QStringList knownList;
     for (const QString& name : knownNames) {
-        const QString trimmed = text::trimmed(name);
-        if (trimmed.isEmpty() || known.contains(trimmed)) continue;
-        known.insert(trimmed);
-        knownList.append(trimmed);
+        QString trimmed = text::trimmed(name);
+        if (!trimmed.isEmpty()) knownList.append(std::move(trimmed));
     }
+    // Views of the list's texts, which outlive the set.
+    QSet<QStringView> known;
+    known.reserve(knownList.size());
+    for (const QString& name : std::as_const(knownList)) known.insert(name);
     QHash<QString, int> counts;
     QStringList order;
     QRegularExpressionMatchIterator matches = cpcNameBeforeVerb().globalMatch(output);
     while (matches.hasNext()) {
         const QString candidate = matches.next().captured(1);
-        if (candidate.size() < 2 || known.contains(candidate) || cpcStopWords().contains(candidate)) continue;
-        if (std::ranges::any_of(knownList, [&](const QString& name) { return candidate.contains(name); })) continue;
+        if (candidate.size() < 2 || cpcStopWords().contains(candidate)) continue;
+        if (cpcContainsKnownName(candidate, known)) continue;
         if (candidate.contains(u'的') || candidate.contains(u'了') || candidate.contains(u'着')) continue;
         if (!counts.contains(candidate)) order.append(candidate);
         ++counts[candidate];

@@ -98,6 +98,11 @@ bool StorySuggestionStore::isChapterSourced(const StorySuggestion& suggestion) {
 
 QCoro::Task<StorySuggestion> StorySuggestionStore::createSuggestion(StorySuggestionDraft draft,
                                                                     Transaction* tx) {
+    const QString id = co_await addSuggestion(std::move(draft), tx);
+    co_return co_await getSuggestionOrThrow(id, tx);
+}
+
+QCoro::Task<QString> StorySuggestionStore::addSuggestion(StorySuggestionDraft draft, Transaction* tx) {
     const qint64 now = clock_.nowMs();
     const QString id = newId_();
     const StorySuggestionsCompanion values{.id = id,
@@ -114,7 +119,7 @@ QCoro::Task<StorySuggestion> StorySuggestionStore::createSuggestion(StorySuggest
                                            .updatedAt = now,
                                            .appliedAt = nullptr};
     co_await db_->insert(values, tx);
-    co_return co_await getSuggestionOrThrow(id, tx);
+    co_return id;
 }
 
 QCoro::Task<StorySuggestion> StorySuggestionStore::getSuggestionOrThrow(QString suggestionId, Transaction* tx) {

@@ -93,6 +93,9 @@ public:
     // Joins the caller's transaction when given.
     QCoro::Task<database::StorySuggestion> createSuggestion(StorySuggestionDraft draft,
                                                             database::Transaction* tx = nullptr);
+    // The same row stored, giving only its id: a batch of proposals need not
+    // read each row back.
+    QCoro::Task<QString> addSuggestion(StorySuggestionDraft draft, database::Transaction* tx = nullptr);
     // A missing row: database::RowNotFoundError.
     QCoro::Task<database::StorySuggestion> getSuggestionOrThrow(QString suggestionId,
                                                                 database::Transaction* tx = nullptr);

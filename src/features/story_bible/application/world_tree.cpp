@@ -1,7 +1,10 @@
 #include "features/story_bible/application/world_tree.h"
 
+#include "core/json_events.h"
+
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace quillory::story_bible {
 namespace {
@@ -15,6 +18,68 @@ void sortBySortOrder(std::vector<database::StoryGraphNode>& nodes) {
 }
 
 std::size_t categoryIndex(story::WorldEntryCategory category) { return std::size_t(category); }
+
+// The text of a payload's top-level "category", read without building the
+// document: a map groups every entry again on each change. As the parsed
+// document would have it, a repeated key's last value counts.
+class WorldCategoryReader final : public json::JsonEvents {
+public:
+    // Nothing when the payload is no object or its category no text.
+    std::optional<QString> take() { return isObject_ ? std::move(category_) : std::nullopt; }
+
+    bool null() override { return scalar(); }
+    bool boolean(bool) override { return scalar(); }
+    bool signedInteger(qint64) override { return scalar(); }
+    bool unsignedInteger(quint64) override { return scalar(); }
+    bool fraction(double) override { return scalar(); }
+    bool text(std::string_view utf8) override {
+        if (takeCategory()) category_ = json::eventText(utf8);
+        return true;
+    }
+    bool key(std::string_view utf8) override {
+        if (depth_ != 1) return true;
+        if (utf8 == "category") {
+            readingCategory_ = true;
+        } else {
+            passOverValue();
+        }
+        return true;
+    }
+    bool startObject() override {
+        if (depth_ == 0) isObject_ = true;
+        return open();
+    }
+    bool endObject() override { return close(); }
+    bool startArray() override { return open(); }
+    bool endArray() override { return close(); }
+
+private:
+    // Whether this value is the category's; one that is no text clears it.
+    bool takeCategory() {
+        if (depth_ != 1 || !readingCategory_) return false;
+        readingCategory_ = false;
+        category_.reset();
+        return true;
+    }
+    bool scalar() {
+        takeCategory();
+        return true;
+    }
+    bool open() {
+        takeCategory();
+        ++depth_;
+        return true;
+    }
+    bool close() {
+        --depth_;
+        return true;
+    }
+
+    int depth_ = 0;
+    bool isObject_ = false;
+    bool readingCategory_ = false;
+    std::optional<QString> category_;
+};
 
 WorldOutlineNode entryNode(const database::StoryGraphNode& entry, story::WorldEntryCategory category) {
     WorldOutlineNode node;
@@ -49,10 +114,10 @@ json::Json worldPayloadOf(const database::StoryGraphNode& node) {
 }
 
 story::WorldEntryCategory worldCategoryOf(const database::StoryGraphNode& node) {
-    const json::Json payload = worldPayloadOf(node);
-    const json::Json* category = json::presentMember(payload, "category");
-    if (category == nullptr || !category->is_string()) return story::WorldEntryCategory::rule;
-    return story::worldEntryCategoryFromPayload(json::toQString(category->get<std::string>()));
+    WorldCategoryReader reader;
+    if (!json::readEvents(QByteArrayView(node.payloadJson.toUtf8()), reader)) return story::WorldEntryCategory::rule;
+    const std::optional<QString> category = reader.take();
+    return category ? story::worldEntryCategoryFromPayload(*category) : story::WorldEntryCategory::rule;
 }
 
 QString worldEntryContent(const database::StoryGraphNode& node) {

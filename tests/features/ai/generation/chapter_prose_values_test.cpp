@@ -113,6 +113,10 @@ private Q_SLOTS:
         QTest::newRow("registered") << u"韩立说道：走。韩立点头。"_qs << QStringList{u"韩立"_qs} << QStringList{};
         QTest::newRow("one character before a name")
             << u"见林舟说道：走。见林舟点头。"_qs << QStringList{u"林舟"_qs} << QStringList{};
+        QTest::newRow("one-character name inside") << u"林舟说道：走。林舟点头。"_qs << QStringList{u" 舟"_qs}
+                                                  << QStringList{};
+        QTest::newRow("longer name around it") << u"林舟说道：走。林舟点头。"_qs << QStringList{u"林舟子"_qs}
+                                               << QStringList{u"林舟"_qs};
         QTest::newRow("stop word") << u"。众人点头。众人摇头。众人转身"_qs << QStringList{} << QStringList{};
         QTest::newRow("particles") << u"，看了看向，走着低头，我的说道，看了看向，走着低头，我的说道"_qs
                                    << QStringList{} << QStringList{};
@@ -135,6 +139,29 @@ private Q_SLOTS:
         QCOMPARE(checks.minChars, 1700);
         QVERIFY(!checks.lengthFits());
         QCOMPARE(checks.mentionedNames, QStringList{u"林舟"_qs});
+    }
+
+    void mentionsTheRegisteredNamesItUses_data() {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QStringList>("known");
+        QTest::addColumn<QStringList>("mentioned");
+        QTest::newRow("in the list's order") << u"苏晚看向林舟。"_qs << QStringList{u"林舟"_qs, u"韩立"_qs, u"苏晚"_qs}
+                                             << QStringList{u"林舟"_qs, u"苏晚"_qs};
+        QTest::newRow("names of several lengths")
+            << u"慕容复与林舟"_qs << QStringList{u"慕容复"_qs, u"舟"_qs, u"慕容"_qs, u"容复与林舟"_qs}
+            << QStringList{u"慕容复"_qs, u"舟"_qs, u"慕容"_qs, u"容复与林舟"_qs};
+        QTest::newRow("at the very end and the whole output") << u"林舟"_qs << QStringList{u"舟"_qs, u"林舟"_qs}
+                                                              << QStringList{u"舟"_qs, u"林舟"_qs};
+        QTest::newRow("longer than the output") << u"林舟"_qs << QStringList{u"林舟子"_qs} << QStringList{};
+        QTest::newRow("kept as listed, spaces and repeats too")
+            << u"林舟 拔剑"_qs << QStringList{u"林舟 "_qs, u"林舟"_qs, u"林舟"_qs, u" 苏晚"_qs}
+            << QStringList{u"林舟 "_qs, u"林舟"_qs, u"林舟"_qs};
+    }
+    void mentionsTheRegisteredNamesItUses() {
+        QFETCH(QString, output);
+        QFETCH(QStringList, known);
+        QFETCH(QStringList, mentioned);
+        QCOMPARE(ChapterProseChecks::evaluate(QString(), known, QString(), 2000, output).mentionedNames, mentioned);
     }
 
     void promptGoldens_data() {
