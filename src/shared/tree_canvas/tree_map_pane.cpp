@@ -1,5 +1,6 @@
 #include "shared/tree_canvas/tree_map_pane.h"
 
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/tree_canvas/tree_canvas_card_item.h"
 #include "shared/tree_canvas/tree_canvas_view.h"
