@@ -1,0 +1,129 @@
+#include "shared/cards/work_cover_pictures.h"
+
+#include "shared/cards/card_theme.h"
+#include "shared/cards/cover_text_fallback.h"
+#include "core/text.h"
+#include "shared/images/image_loader.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+namespace quillory::cards {
+
+namespace {
+
+// Two tries before the text cover: a first failure is often a transient one.
+constexpr int kPictureAttempts = 2;
+// A long list scrolled end to end shapes many text covers; keep the last few hundred.
+constexpr qsizetype kKeptTextCovers = 400;
+
+QString addressOf(const WorkCardData& work) { return text::trimmed(work.coverUrl.value_or(QString())); }
+
+}  // namespace
+
+WorkCoverPictures::WorkCoverPictures(images::ImageLoader* loader, QObject* parent)
+    : QObject(parent), loader_(loader) {}
+
+const QImage* WorkCoverPictures::pictureOf(const QString& address) const {
+    const auto found = pictures_.constFind(address);
+    return found != pictures_.cend() ? &*found : nullptr;
+}
+
+bool WorkCoverPictures::showsPicture(const WorkCardData& work) const {
+    const QString address = addressOf(work);
+    return !address.isEmpty() && loader_ != nullptr &&
+           (pictureOf(address) != nullptr || loader_->cached(address).has_value());
+}
+
+bool WorkCoverPictures::showsTextCover(const WorkCardData& work) const {
+    const QString address = addressOf(work);
+    return address.isEmpty() || loader_ == nullptr || failed_.contains(address);
+}
+
+void WorkCoverPictures::paint(QPainter& painter, const QRect& box, const WorkCardData& work, const QFont& font) {
+    const QString address = addressOf(work);
+    const bool lettered = showsTextCover(work);
+    const QImage* picture = lettered ? nullptr : pictureOf(address);
+    if (!lettered && picture == nullptr) {
+        if (std::optional<QImage> cached = loader_->cached(address)) {
+            picture = &*pictures_.insert(address, *cached);
+        } else if (!loading_.contains(address)) {
+            load(address);
+        }
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath frame;
+    const double radius = box.width() * 0.04;
+    frame.addRoundedRect(QRectF(box), radius, radius);
+    painter.setClipPath(frame);
+    const auto& scheme = cardTheme().scheme();
+    painter.fillRect(box, scheme.surfaceContainerLow.isValid() ? scheme.surfaceContainerLow : scheme.surface);
+    if (picture != nullptr) {
+        // Cropped to fill.
+        const QSizeF scaled = QSizeF(picture->size()).scaled(QSizeF(box.size()), Qt::KeepAspectRatioByExpanding);
+        const QRectF target(box.left() + (box.width() - scaled.width()) / 2,
+                            box.top() + (box.height() - scaled.height()) / 2, scaled.width(), scaled.height());
+        painter.drawImage(target, *picture);
+    }
+    painter.restore();
+    // The text cover's fading ground lets the frame show through, unclipped over it.
+    if (lettered) {
+        painter.drawPixmap(box.topLeft(), textCover(work, box.size(), painter.device()->devicePixelRatioF(), font));
+    }
+}
+
+QCoro::Task<> WorkCoverPictures::load(QString address) {
+    loading_.insert(address);
+    QPointer<WorkCoverPictures> self(this);
+    images::ImageLoader* loader = loader_;
+    for (int attempt = 0; attempt < kPictureAttempts; ++attempt) {
+        bool failed = false;
+        QImage image;
+        try {
+            image = co_await loader->load(address);
+        } catch (const AppError&) {
+            failed = true;
+        }
+        if (!self) co_return;
+        if (!failed) {
+            self->loading_.remove(address);
+            self->pictures_.insert(address, image);
+            Q_EMIT self->pictureSettled(address);
+            co_return;
+        }
+    }
+    self->loading_.remove(address);
+    self->failed_.insert(address);
+    Q_EMIT self->pictureSettled(address);
+}
+
+QPixmap WorkCoverPictures::textCover(const WorkCardData& work, const QSize& size, qreal ratio, const QFont& font) {
+    const auto& scheme = cardTheme().scheme();
+    const QString key = QStringLiteral("%1\n%2\n%3x%4@%5 %6 %7 %8")
+                            .arg(work.title, work.authorName.value_or(QString()))
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(ratio)
+                            .arg(scheme.primaryContainer.rgba())
+                            .arg(scheme.onPrimaryContainer.rgba())
+                            .arg(font.key());
+    if (const auto found = textCovers_.constFind(key); found != textCovers_.cend()) return *found;
+    // The text cover widget draws it, so a painted card's cover is the widget card's.
+    CoverTextFallback cover(work.title, work.authorName.value_or(QString()));
+    cover.setFont(font);
+    cover.resize(size);
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    cover.render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
+    if (textCovers_.size() >= kKeptTextCovers) textCovers_.clear();
+    textCovers_.insert(key, pixmap);
+    return pixmap;
+}
+
+}  // namespace quillory::cards
+
+#include "moc_work_cover_pictures.cpp"
