@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "l10n/localized_text.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -160,7 +161,11 @@ int WorkCardTileDelegate::tileHeight(const WorkCardRow& row, int width, const QF
 
 QSize WorkCardTileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const auto* model = static_cast<const WorkCardListModel*>(index.model());
-    const int width = option.rect.width() > 0 ? option.rect.width() : 360;
+    // Views ask without a width; a library tile's summary wraps at the view's.
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    int width = option.rect.width();
+    if (width <= 0 && view != nullptr) width = view->viewport()->width();
+    if (width <= 0) width = 360;
     return {width, tileHeight(model->row(index.row()), width, option.font) + kGap};
 }
 

@@ -9,12 +9,21 @@
 #include <QPainterPath>
 #include <QPointer>
 
+#include <cmath>
+
 namespace quillory::cards {
 
 namespace {
 
 // Two tries before the text cover: a first failure is often a transient one.
 constexpr int kPictureAttempts = 2;
+// The pictures kept, in bytes: some two hundred covers.
+constexpr qsizetype kKeptPictureBytes = 32LL * 1024 * 1024;
+// The tiles' cover boxes, 48 x 68 and 56 x 74, as width over height.
+constexpr double kNarrowestCover = 48.0 / 68.0;
+constexpr double kWidestCover = 56.0 / 74.0;
+// Three times the widest box at the narrowest shape: enough for a screen of twice the density.
+const QSize kKeptPictureSize(168, 238);
 // A long list scrolled end to end shapes many text covers; keep the last few hundred.
 constexpr qsizetype kKeptTextCovers = 400;
 
@@ -23,11 +32,27 @@ QString addressOf(const WorkCardData& work) { return text::trimmed(work.coverUrl
 }  // namespace
 
 WorkCoverPictures::WorkCoverPictures(images::ImageLoader* loader, QObject* parent)
-    : QObject(parent), loader_(loader) {}
+    : QObject(parent), loader_(loader), pictures_(kKeptPictureBytes) {}
 
-const QImage* WorkCoverPictures::pictureOf(const QString& address) const {
-    const auto found = pictures_.constFind(address);
-    return found != pictures_.cend() ? &*found : nullptr;
+const QImage* WorkCoverPictures::pictureOf(const QString& address) const { return pictures_.object(address); }
+
+const QImage* WorkCoverPictures::keep(const QString& address, const QImage& image) {
+    // The middle that every tile's cover box crops to, scaled down to what
+    // it needs: a cover draws cropped to fill, so nothing it shows is lost.
+    QSize middle = image.size();
+    const double aspect = middle.height() > 0 ? double(middle.width()) / middle.height() : kNarrowestCover;
+    if (aspect < kNarrowestCover) middle.setHeight(int(std::ceil(middle.width() / kNarrowestCover)));
+    if (aspect > kWidestCover) middle.setWidth(int(std::ceil(middle.height() * kWidestCover)));
+    QImage kept = middle == image.size()
+                      ? image
+                      : image.copy(QRect(QPoint((image.width() - middle.width()) / 2, (image.height() - middle.height()) / 2),
+                                         middle));
+    if (kept.width() > kKeptPictureSize.width() || kept.height() > kKeptPictureSize.height()) {
+        kept = kept.scaled(kKeptPictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    const qsizetype cost = std::max<qsizetype>(1, kept.sizeInBytes());
+    pictures_.insert(address, new QImage(std::move(kept)), cost);
+    return pictures_.object(address);
 }
 
 bool WorkCoverPictures::showsPicture(const WorkCardData& work) const {
@@ -47,7 +72,7 @@ void WorkCoverPictures::paint(QPainter& painter, const QRect& box, const WorkCar
     const QImage* picture = lettered ? nullptr : pictureOf(address);
     if (!lettered && picture == nullptr) {
         if (std::optional<QImage> cached = loader_->cached(address)) {
-            picture = &*pictures_.insert(address, *cached);
+            picture = keep(address, *cached);
         } else if (!loading_.contains(address)) {
             load(address);
         }
@@ -90,7 +115,7 @@ QCoro::Task<> WorkCoverPictures::load(QString address) {
         if (!self) co_return;
         if (!failed) {
             self->loading_.remove(address);
-            self->pictures_.insert(address, image);
+            self->keep(address, image);
             Q_EMIT self->pictureSettled(address);
             co_return;
         }

@@ -5,6 +5,7 @@
 
 #include "shared/cards/work_card_data.h"
 
+#include <QCache>
 #include <QCoroTask>
 #include <QHash>
 #include <QImage>
@@ -41,10 +42,14 @@ Q_SIGNALS:
 private:
     QCoro::Task<> load(QString address);
     const QImage* pictureOf(const QString& address) const;
+    // Keeps a copy no larger than a list tile's cover needs on a dense screen.
+    const QImage* keep(const QString& address, const QImage& image);
     QPixmap textCover(const WorkCardData& work, const QSize& size, qreal ratio, const QFont& font);
 
     images::ImageLoader* loader_;
-    QHash<QString, QImage> pictures_;
+    // Bounded: a long list scrolled end to end keeps the pictures near its
+    // visible part; one let go is read again from the loader when it returns.
+    QCache<QString, QImage> pictures_;
     QSet<QString> loading_;
     QSet<QString> failed_;
     // Text covers shaped once a work, size and colour.

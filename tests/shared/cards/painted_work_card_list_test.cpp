@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QNetworkAccessManager>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -206,6 +207,33 @@ private Q_SLOTS:
         QCOMPARE(view->visualRect(view->model()->index(611, 0)).top(), 611 * tile);
     }
 
+    // A library tile's summary wraps at the list's width, and the tile takes
+    // the height of its lines, so the chapter tag stays below them.
+    void aLibraryTileTakesTheHeightOfItsWrappedSummary() {
+        SharedWorkCardListOptions options;
+        options.mode = WorkCardMode::List;
+        SharedWorkCardList list(options);
+        WorkCardData long_ = work(0);
+        long_.summary = QStringLiteral("江湖夜雨十年灯，一座渡口和几代摆渡人的故事，从上游的雪山一直讲到入海的河口。");
+        list.setItems({long_, work(1)});
+        // A large interface font: then the texts, not the cover, set the height.
+        QFont large = list.font();
+        large.setPixelSize(20);
+        list.setFont(large);
+        HitAreaListView* view = list.paintedList()->view();
+        const auto tileHeight = [view](int row) { return view->visualRect(view->model()->index(row, 0)).height(); };
+        list.resize(1200, 400);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QTRY_COMPARE(view->width(), 1200);
+        const int wide = tileHeight(0);
+        QCOMPARE(wide, tileHeight(1));
+        list.resize(260, 400);
+        QTRY_VERIFY(tileHeight(0) > wide);
+        QCOMPARE(tileHeight(1), wide);
+        QCOMPARE(view->height(), tileHeight(0) + tileHeight(1) - 12);
+    }
+
     // A click, a right click, the keyboard and the pointer reach the card's
     // record through its areas; nothing else is a widget.
     void theTilesAnswerPointerAndKeys() {
@@ -252,17 +280,31 @@ private Q_SLOTS:
 
     // A cover at an address draws blank until its picture comes, then the
     // picture; a cover whose picture fails becomes the text cover.
+    // A picture far larger than the cover is kept cropped and scaled to
+    // what the box shows: its middle still fills the box to the edges.
     void coversComeInLater_data() {
         QTest::addColumn<bool>("picture");
-        QTest::newRow("a picture") << true;
-        QTest::newRow("not a picture") << false;
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("a picture") << true << QSize(30, 40);
+        QTest::newRow("a tall picture, far larger") << true << QSize(600, 3000);
+        QTest::newRow("a wide picture, far larger") << true << QSize(3000, 600);
+        QTest::newRow("not a picture") << false << QSize();
     }
     void coversComeInLater() {
         QFETCH(bool, picture);
-        const QString address = folder_.filePath(picture ? QStringLiteral("cover.png") : QStringLiteral("broken.png"));
+        QFETCH(QSize, size);
+        const QString address = folder_.filePath(QStringLiteral("cover-%1x%2.png").arg(size.width()).arg(size.height()));
         if (picture) {
-            QImage image(30, 40, QImage::Format_ARGB32);
-            image.fill(Qt::darkCyan);
+            QImage image(size, QImage::Format_ARGB32);
+            image.fill(Qt::red);
+            // Only the middle a cover crops to is the cover's colour.
+            const QSize middle = size.height() > size.width() ? QSize(size.width(), size.width() * 3 / 2)
+                                                              : QSize(size.height() * 4 / 5, size.height());
+            QPainter paint(&image);
+            paint.fillRect(QRect(QPoint((size.width() - middle.width()) / 2, (size.height() - middle.height()) / 2), middle),
+                           Qt::darkCyan);
+            paint.end();
+            if (size.width() < 100) image.fill(Qt::darkCyan);
             QVERIFY(image.save(address));
         } else {
             QFile file(address);
@@ -291,7 +333,9 @@ private Q_SLOTS:
         QCOMPARE(covers->showsTextCover(card), !picture);
         const QRect cover = list.paintedList()->view()->visualRect(list.paintedList()->model()->index(0)).adjusted(12, 12, 0, 0);
         const QImage drawn = list.paintedList()->view()->viewport()->grab().toImage();
-        QCOMPARE(drawn.pixelColor(cover.topLeft() + QPoint(24, 34)) == QColor(Qt::darkCyan), picture);
+        for (const QPoint at : {QPoint(24, 34), QPoint(3, 3), QPoint(45, 65)}) {
+            QCOMPARE(drawn.pixelColor(cover.topLeft() + at) == QColor(Qt::darkCyan), picture);
+        }
     }
 
 private:
