@@ -6,6 +6,7 @@
 #include "shared/controls/hit_area_list_view.h"
 #include "core/text.h"
 
+#include <QHash>
 #include <QVBoxLayout>
 
 namespace quillory::cards {
@@ -61,19 +62,29 @@ PaintedWorkCardList::PaintedWorkCardList(const SharedWorkCardListOptions& option
 
 void PaintedWorkCardList::setItems(const QList<WorkCardData>& items) {
     const QList<WorkCardRow>& previous = model_->rows();
+    QHash<QString, qsizetype> previousAt;
     QList<WorkCardRow> rows;
     rows.reserve(items.size());
     for (qsizetype at = 0; at < items.size(); ++at) {
         // A record unchanged keeps what its builders gave: the revision
         // changes whenever what they read does.
-        if (at < previous.size() && previous[at].data == items[at]) {
+        const WorkCardData& data = items[at];
+        if (at < previous.size() && previous[at].data == data) {
             rows.append(previous[at]);
             continue;
         }
-        const WorkCardData& data = items[at];
+        QString key = keyOf(options_, data);
+        if (previousAt.isEmpty()) {
+            previousAt.reserve(previous.size());
+            for (qsizetype shown = 0; shown < previous.size(); ++shown) previousAt.insert(previous[shown].key, shown);
+        }
+        if (const auto found = previousAt.constFind(key); found != previousAt.cend() && previous[*found].data == data) {
+            rows.append(previous[*found]);
+            continue;
+        }
         QString trailing;
         if (options_.trailingTextBuilder) trailing = text::trimmed(options_.trailingTextBuilder(data).value_or(QString()));
-        rows.append({data, keyOf(options_, data), trailing});
+        rows.append({data, std::move(key), std::move(trailing)});
     }
     model_->setRows(std::move(rows));
 }

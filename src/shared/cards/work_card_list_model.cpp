@@ -2,6 +2,8 @@
 
 #include "core/text.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace quillory::cards {
@@ -25,39 +27,71 @@ QVariant WorkCardListModel::data(const QModelIndex& index, int role) const {
 }
 
 void WorkCardListModel::setRows(QList<WorkCardRow> rows) {
-    const qsizetype shorter = std::min(rows_.size(), rows.size());
-    qsizetype front = 0;
-    while (front < shorter && rows_[front] == rows[front]) ++front;
-    qsizetype back = 0;
-    while (back < shorter - front && rows_[rows_.size() - 1 - back] == rows[rows.size() - 1 - back]) ++back;
-    const int first = static_cast<int>(front);
-    const qsizetype oldMiddle = rows_.size() - front - back;
-    const qsizetype newMiddle = rows.size() - front - back;
-    if (oldMiddle == 0 && newMiddle == 0) return;
-    if (oldMiddle == newMiddle) {
-        // One change signal a run of changed rows: a flag flipped on many
-        // cards is a few runs, not a reset.
-        for (qsizetype at = front; at < front + oldMiddle; ++at) {
-            if (rows_[at] == rows[at]) continue;
-            qsizetype end = at;
-            while (end + 1 < front + oldMiddle && !(rows_[end + 1] == rows[end + 1])) ++end;
-            for (qsizetype changed = at; changed <= end; ++changed) rows_[changed] = std::move(rows[changed]);
-            Q_EMIT dataChanged(index(static_cast<int>(at)), index(static_cast<int>(end)));
-            at = end;
-        }
+    // A further page leaves every row before it as it was.
+    qsizetype at = 0;
+    while (at < rows_.size() && at < rows.size() && rows_[at] == rows[at]) ++at;
+    if (at == rows_.size() && at == rows.size()) return;
+    if (at == rows_.size()) {
+        insert(at, rows, at, rows.size() - at);
         return;
     }
-    if (oldMiddle > 0) {
-        beginRemoveRows({}, first, static_cast<int>(front + oldMiddle - 1));
-        rows_.remove(front, oldMiddle);
-        endRemoveRows();
+    QSet<QString> kept;
+    kept.reserve(rows.size() - at);
+    for (qsizetype next = at; next < rows.size(); ++next) kept.insert(rows[next].key);
+    QSet<QString> listed;
+    listed.reserve(rows_.size() - at);
+    for (qsizetype shown = at; shown < rows_.size(); ++shown) listed.insert(rows_[shown].key);
+    // Walk both lists: runs of rows gone are removed, runs of new ones
+    // inserted, a row of the same card with a changed record changed, so a
+    // work leaving a long list moves only the rows after it.
+    qsizetype next = at;
+    while (at < rows_.size() || next < rows.size()) {
+        if (at < rows_.size() && next < rows.size() && rows_[at].key == rows[next].key) {
+            qsizetype end = at;
+            while (end < rows_.size() && next + (end - at) < rows.size() &&
+                   rows_[end].key == rows[next + (end - at)].key && !(rows_[end] == rows[next + (end - at)])) {
+                rows_[end] = std::move(rows[next + (end - at)]);
+                ++end;
+            }
+            if (end > at) {
+                Q_EMIT dataChanged(index(int(at)), index(int(end - 1)));
+                next += end - at;
+                at = end;
+            } else {
+                ++at;
+                ++next;
+            }
+        } else if (at < rows_.size() && !kept.contains(rows_[at].key)) {
+            qsizetype end = at + 1;
+            while (end < rows_.size() && !kept.contains(rows_[end].key)) ++end;
+            beginRemoveRows({}, int(at), int(end - 1));
+            rows_.remove(at, end - at);
+            endRemoveRows();
+        } else if (next < rows.size() && !listed.contains(rows[next].key)) {
+            qsizetype end = next + 1;
+            while (end < rows.size() && !listed.contains(rows[end].key)) ++end;
+            insert(at, rows, next, end - next);
+            at += end - next;
+            next = end;
+        } else {
+            // Cards in another order: the rest is replaced.
+            if (at < rows_.size()) {
+                beginRemoveRows({}, int(at), int(rows_.size() - 1));
+                rows_.remove(at, rows_.size() - at);
+                endRemoveRows();
+            }
+            insert(at, rows, next, rows.size() - next);
+            return;
+        }
     }
-    if (newMiddle > 0) {
-        beginInsertRows({}, first, static_cast<int>(front + newMiddle - 1));
-        rows_.insert(front, newMiddle, WorkCardRow{});
-        std::move(rows.begin() + front, rows.begin() + front + newMiddle, rows_.begin() + front);
-        endInsertRows();
-    }
+}
+
+void WorkCardListModel::insert(qsizetype at, QList<WorkCardRow>& from, qsizetype first, qsizetype count) {
+    if (count <= 0) return;
+    beginInsertRows({}, int(at), int(at + count - 1));
+    rows_.insert(at, count, WorkCardRow{});
+    std::move(from.begin() + first, from.begin() + first + count, rows_.begin() + at);
+    endInsertRows();
 }
 
 void WorkCardListModel::coverChanged(const QString& address) {

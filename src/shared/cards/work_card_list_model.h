@@ -34,13 +34,15 @@ public:
 
     const QList<WorkCardRow>& rows() const { return rows_; }
     const WorkCardRow& row(int at) const { return rows_[at]; }
-    // Keeps the rows both lists start and end with; the rows between are
-    // changed in place when the counts agree, else removed and inserted.
+    // Tells the views the rows removed, inserted and changed, matched by key;
+    // cards in another order replace the rows from the first moved one on.
     void setRows(QList<WorkCardRow> rows);
     // The rows whose cover is at address are drawn again: its picture came.
     void coverChanged(const QString& address);
 
 private:
+    void insert(qsizetype at, QList<WorkCardRow>& from, qsizetype first, qsizetype count);
+
     QList<WorkCardRow> rows_;
 };
 

@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kTilePad = 12;
 constexpr int kTextSpacing = 4;
+// The tiles whose measured texts are kept: a few screens of a long list.
+constexpr qsizetype kMeasuredTiles = 400;
 constexpr int kTileIconSide = 20;
 // A favourite or follow button's box, as the tool buttons of the widget tiles were.
 constexpr QSize kTileButton(28, 31);
@@ -67,80 +69,124 @@ const QString kChevron = QStringLiteral("›");
 
 }  // namespace
 
+// Where a tile's parts go: the texts as measured at the tile's width, the
+// tile, cover, buttons and chevron placed in the row's rectangle.
 struct WorkCardTileDelegate::Parts {
     QRect tile;
     QRect cover;
     QRect title;
+    QString titleText;
     QRect summary;
     QStringList summaryLines;
     QRect author;
     QString authorText;
+    QString authorShown;
     QRect trailing;
+    QString trailingText;
     QRect tag;
+    QString tagText;
     QRect chevron;
     QRect collect;
     QRect follow;
+
+    void moveTexts(const QPoint& by) {
+        for (QRect* part : {&title, &summary, &author, &trailing, &tag}) {
+            if (!part->isNull()) part->translate(by);
+        }
+    }
+};
+
+struct WorkCardTileDelegate::MeasuredTexts {
+    WorkCardRow row;
+    int width = 0;
+    QString fontKey;
+    Parts texts;
 };
 
 WorkCardTileDelegate::WorkCardTileDelegate(WorkCardTileLook look, WorkCoverPictures* covers, QObject* parent)
     : HitAreaDelegate(parent), look_(look), covers_(covers) {}
 
-WorkCardTileDelegate::Parts WorkCardTileDelegate::partsOf(const WorkCardRow& row, const QRect& rect,
-                                                          const QFont& font) const {
+WorkCardTileDelegate::~WorkCardTileDelegate() = default;
+
+int WorkCardTileDelegate::textsRight(int width, const QFont& font) const {
+    const int right = width - kTilePad - 1;
+    if (!look_.communityStyle) return right - QFontMetrics(font).horizontalAdvance(kChevron) - kTilePad;
+    const bool buttons = look_.collectButton || look_.followButton;
+    return buttons ? right - kTileButton.width() - kTilePad : right;
+}
+
+WorkCardTileDelegate::Parts WorkCardTileDelegate::measureTexts(const WorkCardRow& row, int tileWidth,
+                                                               const QFont& font) const {
     const bool community = look_.communityStyle;
     Parts parts;
-    parts.tile = rect.adjusted(0, 0, 0, -kGap);
-    const QRect inner = parts.tile.adjusted(kTilePad, kTilePad, -kTilePad, -kTilePad);
-    parts.cover = QRect(inner.topLeft(), coverSize(community));
-
-    int right = inner.right();
-    if (community) {
-        const int buttons = int(look_.collectButton) + int(look_.followButton);
-        if (buttons > 0) {
-            const int left = right - kTileButton.width() + 1;
-            // Centred, an odd pixel left over going below, as the tool buttons' column stood.
-            int top = inner.top() + (inner.height() - buttons * kTileButton.height() - 1) / 2;
-            if (look_.collectButton) {
-                parts.collect = QRect(QPoint(left, top), kTileButton);
-                top += kTileButton.height();
-            }
-            if (look_.followButton) parts.follow = QRect(QPoint(left, top), kTileButton);
-            right = left - kTilePad - 1;
-        }
-    } else {
-        const int width = QFontMetrics(font).horizontalAdvance(kChevron);
-        parts.chevron = QRect(right - width + 1, inner.top(), width, inner.height());
-        right = parts.chevron.left() - kTilePad - 1;
-    }
-
-    const int left = parts.cover.right() + kTilePad + 1;
-    const int width = std::max(0, right - left + 1);
-    int y = inner.top();
-    parts.title = QRect(left, y, width, QFontMetrics(tileTitleFont(font, community)).height());
+    const int left = kTilePad + coverSize(community).width() + kTilePad;
+    const int width = std::max(0, textsRight(tileWidth, font) - left + 1);
+    int y = kTilePad;
+    const QFont title = tileTitleFont(font, community);
+    parts.title = QRect(left, y, width, QFontMetrics(title).height());
+    parts.titleText = elidedLines(row.data.title, title, 1, width).value(0);
     y = parts.title.bottom() + 1 + kTextSpacing;
+    const QFont small = tileSummaryFont(font);
     const QString summary = row.data.summary.value_or(QString());
     if (!summary.isEmpty()) {
-        const QFont small = tileSummaryFont(font);
         parts.summaryLines = elidedLines(summary, small, community ? 1 : 2, width);
         const int lines = std::max(1, int(parts.summaryLines.size()));
         parts.summary = QRect(left, y, width, QFontMetrics(small).height() * lines);
         y = parts.summary.bottom() + 1 + kTextSpacing;
     }
     if (community) {
-        const QString trailing = text::trimmed(row.trailingText);
-        const int lineHeight = std::max(QFontMetrics(tileSummaryFont(font)).height(), QFontMetrics(font).height());
+        parts.trailingText = text::trimmed(row.trailingText);
+        const int lineHeight = std::max(QFontMetrics(small).height(), QFontMetrics(font).height());
         int authorWidth = width;
-        if (!trailing.isEmpty()) {
+        if (!parts.trailingText.isEmpty()) {
             const int trailingWidth =
-                QFontMetrics(font).boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, trailing).width();
+                QFontMetrics(font).boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, parts.trailingText).width();
             parts.trailing = QRect(left + width - trailingWidth, y, trailingWidth, lineHeight);
             authorWidth = std::max(0, width - trailingWidth - 6);
         }
         parts.author = QRect(left, y, authorWidth, lineHeight);
         parts.authorText = authorLineOf(row.data);
+        parts.authorShown = elidedLines(parts.authorText, small, 1, authorWidth).value(0);
     } else {
         const QFontMetrics tag(tileTagFont(font));
-        parts.tag = QRect(left, y, tag.horizontalAdvance(chapterCountText(row.data.chapterCount)) + 16, tag.height() + 2);
+        parts.tagText = chapterCountText(row.data.chapterCount);
+        parts.tag = QRect(left, y, tag.horizontalAdvance(parts.tagText) + 16, tag.height() + 2);
+    }
+    return parts;
+}
+
+WorkCardTileDelegate::Parts WorkCardTileDelegate::partsOf(const WorkCardRow& row, const QRect& rect,
+                                                          const QFont& font) const {
+    // Shaping the texts is most of a tile's cost: each is shaped once a
+    // width, and again when its record, the font or the language changes.
+    const QString fontKey = font.key();
+    auto found = measured_.find(row.key);
+    if (found == measured_.end() || found->width != rect.width() || found->fontKey != fontKey ||
+        !(found->row == row) ||
+        (!look_.communityStyle && found->texts.tagText != chapterCountText(row.data.chapterCount))) {
+        if (measured_.size() >= kMeasuredTiles) measured_.clear();
+        found = measured_.insert(row.key, {row, rect.width(), fontKey, measureTexts(row, rect.width(), font)});
+    }
+    Parts parts = found->texts;
+    parts.moveTexts(rect.topLeft());
+
+    const bool community = look_.communityStyle;
+    parts.tile = rect.adjusted(0, 0, 0, -kGap);
+    const QRect inner = parts.tile.adjusted(kTilePad, kTilePad, -kTilePad, -kTilePad);
+    parts.cover = QRect(inner.topLeft(), coverSize(community));
+    if (community) {
+        const int buttons = int(look_.collectButton) + int(look_.followButton);
+        const int left = inner.right() - kTileButton.width() + 1;
+        // Centred, an odd pixel left over going below, as the tool buttons' column stood.
+        int top = inner.top() + (inner.height() - buttons * kTileButton.height() - 1) / 2;
+        if (look_.collectButton) {
+            parts.collect = QRect(QPoint(left, top), kTileButton);
+            top += kTileButton.height();
+        }
+        if (look_.followButton) parts.follow = QRect(QPoint(left, top), kTileButton);
+    } else {
+        const int width = QFontMetrics(font).horizontalAdvance(kChevron);
+        parts.chevron = QRect(inner.right() - width + 1, inner.top(), width, inner.height());
     }
     return parts;
 }
@@ -213,8 +259,7 @@ void WorkCardTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const QFont title = tileTitleFont(font, community);
     painter->setFont(title);
     painter->setPen(scheme.onSurface);
-    painter->drawText(parts.title, Qt::AlignLeft | Qt::AlignVCenter,
-                      elidedLines(row.data.title, title, 1, parts.title.width()).value(0));
+    painter->drawText(parts.title, Qt::AlignLeft | Qt::AlignVCenter, parts.titleText);
     const QFont small = tileSummaryFont(font);
     const int smallLine = QFontMetrics(small).height();
     painter->setFont(small);
@@ -225,12 +270,11 @@ void WorkCardTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
                           Qt::AlignLeft | Qt::AlignVCenter, parts.summaryLines[line]);
     }
     if (community) {
-        painter->drawText(parts.author, Qt::AlignLeft | Qt::AlignVCenter,
-                          elidedLines(parts.authorText, small, 1, parts.author.width()).value(0));
+        painter->drawText(parts.author, Qt::AlignLeft | Qt::AlignVCenter, parts.authorShown);
         if (!parts.trailing.isEmpty()) {
             painter->setFont(font);
             painter->setPen(option.palette.color(QPalette::WindowText));
-            painter->drawText(parts.trailing, Qt::AlignLeft | Qt::AlignVCenter, text::trimmed(row.trailingText));
+            painter->drawText(parts.trailing, Qt::AlignLeft | Qt::AlignVCenter, parts.trailingText);
         }
         const auto* view = qobject_cast<const controls::HitAreaListView*>(option.widget);
         const QString hovered = view != nullptr ? view->hoveredAreaName() : QString();
@@ -259,7 +303,7 @@ void WorkCardTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         painter->drawRoundedRect(QRectF(parts.tag), 8, 8);
         painter->setFont(tag);
         painter->setPen(scheme.onSurfaceVariant);
-        painter->drawText(parts.tag, Qt::AlignCenter, chapterCountText(row.data.chapterCount));
+        painter->drawText(parts.tag, Qt::AlignCenter, parts.tagText);
         painter->setFont(font);
         painter->drawText(parts.chevron, Qt::AlignCenter, kChevron);
     }

@@ -6,6 +6,8 @@
 
 #include "shared/controls/hit_area_list_view.h"
 
+#include <QHash>
+
 namespace quillory::cards {
 
 class WorkCoverPictures;
@@ -35,6 +37,7 @@ public:
     static constexpr int kGap = 12;
 
     WorkCardTileDelegate(WorkCardTileLook look, WorkCoverPictures* covers, QObject* parent = nullptr);
+    ~WorkCardTileDelegate() override;
 
     // Every tile of the community look is as tall, whatever its texts.
     bool uniformHeight() const { return look_.communityStyle; }
@@ -45,11 +48,15 @@ public:
 
 private:
     struct Parts;
+    struct MeasuredTexts;
+    int textsRight(int tileWidth, const QFont& font) const;
+    Parts measureTexts(const WorkCardRow& row, int tileWidth, const QFont& font) const;
     Parts partsOf(const WorkCardRow& row, const QRect& rect, const QFont& font) const;
     int tileHeight(const WorkCardRow& row, int width, const QFont& font) const;
 
     WorkCardTileLook look_;
     WorkCoverPictures* covers_;
+    mutable QHash<QString, MeasuredTexts> measured_;
 };
 
 }  // namespace quillory::cards

@@ -58,7 +58,8 @@ void HitAreaListView::fitRows(int lastRowGap) {
 }
 
 void HitAreaListView::fitHeight() {
-    doItemsLayout();
+    // The rows' sizes alone, without laying them out: the view lays them
+    // out once, when it is next drawn.
     const int rows = model()->rowCount();
     int height = 0;
     if (uniformItemSizes()) {

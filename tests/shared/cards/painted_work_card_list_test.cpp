@@ -105,6 +105,23 @@ private Q_SLOTS:
         QTest::newRow("two leave, one comes") << page << replaced
                                               << QStringList{QStringLiteral("remove 4-5"), QStringLiteral("insert 4-4")};
         QTest::newRow("emptied") << page << QList<WorkCardData>{} << QStringList{QStringLiteral("remove 0-11")};
+        const QList<WorkCardData> long_ = works(0, 100);
+        QList<WorkCardData> oneAuthorLeft = long_;
+        for (const int gone : {90, 51, 50, 3}) oneAuthorLeft.removeAt(gone);
+        QTest::newRow("an author's works leave a long list")
+            << long_ << oneAuthorLeft
+            << QStringList{QStringLiteral("remove 3-3"), QStringLiteral("remove 49-50"), QStringLiteral("remove 87-87")};
+        QList<WorkCardData> changedAndLeft = page;
+        changedAndLeft[1].isCollected = true;
+        changedAndLeft.removeAt(5);
+        changedAndLeft[7].isCollected = true;
+        QTest::newRow("changed, left, changed")
+            << page << changedAndLeft
+            << QStringList{QStringLiteral("change 1-1"), QStringLiteral("remove 5-5"), QStringLiteral("change 7-7")};
+        QList<WorkCardData> swapped = page;
+        swapped.swapItemsAt(2, 3);
+        QTest::newRow("another order replaces the rest")
+            << page << swapped << QStringList{QStringLiteral("remove 2-11"), QStringLiteral("insert 2-11")};
     }
     void theModelSignalsOnlyWhatChanged() {
         QFETCH(QList<WorkCardData>, before);
