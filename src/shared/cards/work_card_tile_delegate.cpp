@@ -11,8 +11,10 @@
 #include "l10n/localized_text.h"
 
 #include <QAbstractItemView>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 
 #include <algorithm>
 
@@ -67,6 +69,23 @@ QString followLabel(const WorkCardData& data) {
 
 const QString kChevron = QStringLiteral("›");
 
+QStaticText shaped(const QString& text, const QFont& font) {
+    QStaticText result(text);
+    result.setTextFormat(Qt::PlainText);
+    result.prepare(QTransform(), font);
+    return result;
+}
+
+// As drawText writes one line in box: at its left or centre, the font's line centred in its height.
+void drawShaped(QPainter* painter, const QRect& box, const QStaticText& text, const QFont& font, bool centred = false) {
+    const qreal x = centred ? box.left() + (box.width() - text.size().width()) / 2 : box.left();
+    // Measured on the device painted, as drawText measures: a grab at twice
+    // the density rounds the font's line otherwise.
+    const qreal y = box.top() + (box.height() - QFontMetricsF(font, painter->paintEngine()->paintDevice()).height()) / 2;
+    painter->setFont(font);
+    painter->drawStaticText(QPointF(x, y), text);
+}
+
 }  // namespace
 
 // Where a tile's parts go: the texts as measured at the tile's width, the
@@ -88,6 +107,12 @@ struct WorkCardTileDelegate::Parts {
     QRect chevron;
     QRect collect;
     QRect follow;
+    // The texts shaped once, for each paint to draw as they are.
+    QStaticText titleShaped;
+    QList<QStaticText> summaryShaped;
+    QStaticText authorShaped;
+    QStaticText trailingShaped;
+    QStaticText tagShaped;
 
     void moveTexts(const QPoint& by) {
         for (QRect* part : {&title, &summary, &author, &trailing, &tag}) {
@@ -125,32 +150,43 @@ WorkCardTileDelegate::Parts WorkCardTileDelegate::measureTexts(const WorkCardRow
     const QFont title = tileTitleFont(font, community);
     parts.title = QRect(left, y, width, QFontMetrics(title).height());
     parts.titleText = elidedLines(row.data.title, title, 1, width).value(0);
+    parts.titleShaped = shaped(parts.titleText, title);
     y = parts.title.bottom() + 1 + kTextSpacing;
     const QFont small = tileSummaryFont(font);
     const QString summary = row.data.summary.value_or(QString());
     if (!summary.isEmpty()) {
         parts.summaryLines = elidedLines(summary, small, community ? 1 : 2, width);
+        for (const QString& line : std::as_const(parts.summaryLines)) parts.summaryShaped.append(shaped(line, small));
         const int lines = std::max(1, int(parts.summaryLines.size()));
         parts.summary = QRect(left, y, width, QFontMetrics(small).height() * lines);
         y = parts.summary.bottom() + 1 + kTextSpacing;
     }
     if (community) {
         parts.trailingText = text::trimmed(row.trailingText);
-        const int lineHeight = std::max(QFontMetrics(small).height(), QFontMetrics(font).height());
+        // The line as tall as the author's text and the short text's box, as a label measures it.
+        const QSize trailingBox =
+            parts.trailingText.isEmpty()
+                ? QSize()
+                : QFontMetrics(font).boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, parts.trailingText).size();
+        const int lineHeight = std::max(QFontMetrics(small).height(), trailingBox.height());
         int authorWidth = width;
         if (!parts.trailingText.isEmpty()) {
-            const int trailingWidth =
-                QFontMetrics(font).boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, parts.trailingText).width();
+            const int trailingWidth = trailingBox.width();
+            parts.trailingShaped = shaped(parts.trailingText, font);
             parts.trailing = QRect(left + width - trailingWidth, y, trailingWidth, lineHeight);
             authorWidth = std::max(0, width - trailingWidth - 6);
         }
-        parts.author = QRect(left, y, authorWidth, lineHeight);
+        // The author's text at its own height, centred in the line as a layout places it.
+        const int authorHeight = QFontMetrics(small).height();
+        parts.author = QRect(left, y + (lineHeight - authorHeight) / 2, authorWidth, authorHeight);
         parts.authorText = authorLineOf(row.data);
         parts.authorShown = elidedLines(parts.authorText, small, 1, authorWidth).value(0);
+        parts.authorShaped = shaped(parts.authorShown, small);
     } else {
         const QFontMetrics tag(tileTagFont(font));
         parts.tagText = chapterCountText(row.data.chapterCount);
         parts.tag = QRect(left, y, tag.horizontalAdvance(parts.tagText) + 16, tag.height() + 2);
+        parts.tagShaped = shaped(parts.tagText, tileTagFont(font));
     }
     return parts;
 }
@@ -195,7 +231,7 @@ int WorkCardTileDelegate::tileHeight(const WorkCardRow& row, int width, const QF
     const bool community = look_.communityStyle;
     const QRect probe(0, 0, std::max(width, 1), 1000);
     const Parts parts = partsOf(row, probe, font);
-    const int textsBottom = community ? parts.author.bottom() : parts.tag.bottom();
+    const int textsBottom = community ? std::max(parts.author.bottom(), parts.trailing.bottom()) : parts.tag.bottom();
     int texts = textsBottom + 1 - kTilePad;
     if (community && parts.summary.isEmpty()) {
         // As tall as a tile with a summary, so the look's tiles are one height.
@@ -256,25 +292,21 @@ void WorkCardTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     }
     covers_->paint(*painter, parts.cover, row.data, font);
 
-    const QFont title = tileTitleFont(font, community);
-    painter->setFont(title);
     painter->setPen(scheme.onSurface);
-    painter->drawText(parts.title, Qt::AlignLeft | Qt::AlignVCenter, parts.titleText);
+    drawShaped(painter, parts.title, parts.titleShaped, tileTitleFont(font, community));
     const QFont small = tileSummaryFont(font);
     const int smallLine = QFontMetrics(small).height();
-    painter->setFont(small);
     painter->setPen(scheme.onSurfaceVariant);
-    for (int line = 0; line < parts.summaryLines.size(); ++line) {
-        painter->drawText(QRect(parts.summary.left(), parts.summary.top() + line * smallLine, parts.summary.width(),
-                                smallLine),
-                          Qt::AlignLeft | Qt::AlignVCenter, parts.summaryLines[line]);
+    for (int line = 0; line < parts.summaryShaped.size(); ++line) {
+        drawShaped(painter,
+                   QRect(parts.summary.left(), parts.summary.top() + line * smallLine, parts.summary.width(), smallLine),
+                   parts.summaryShaped[line], small);
     }
     if (community) {
-        painter->drawText(parts.author, Qt::AlignLeft | Qt::AlignVCenter, parts.authorShown);
+        drawShaped(painter, parts.author, parts.authorShaped, small);
         if (!parts.trailing.isEmpty()) {
-            painter->setFont(font);
             painter->setPen(option.palette.color(QPalette::WindowText));
-            painter->drawText(parts.trailing, Qt::AlignLeft | Qt::AlignVCenter, parts.trailingText);
+            drawShaped(painter, parts.trailing, parts.trailingShaped, font);
         }
         const auto* view = qobject_cast<const controls::HitAreaListView*>(option.widget);
         const QString hovered = view != nullptr ? view->hoveredAreaName() : QString();
@@ -301,9 +333,8 @@ void WorkCardTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         painter->setPen(Qt::NoPen);
         painter->setBrush(scheme.surfaceContainerHigh);
         painter->drawRoundedRect(QRectF(parts.tag), 8, 8);
-        painter->setFont(tag);
         painter->setPen(scheme.onSurfaceVariant);
-        painter->drawText(parts.tag, Qt::AlignCenter, parts.tagText);
+        drawShaped(painter, parts.tag, parts.tagShaped, tag, true);
         painter->setFont(font);
         painter->drawText(parts.chevron, Qt::AlignCenter, kChevron);
     }

@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "shared/images/image_loader.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -96,7 +97,9 @@ void WorkCoverPictures::paint(QPainter& painter, const QRect& box, const WorkCar
     painter.restore();
     // The text cover's fading ground lets the frame show through, unclipped over it.
     if (lettered) {
-        painter.drawPixmap(box.topLeft(), textCover(work, box.size(), painter.device()->devicePixelRatioF(), font));
+        // The engine's device: a grab at twice the density paints a widget redirected into its pixmap.
+        const qreal ratio = painter.paintEngine()->paintDevice()->devicePixelRatioF();
+        painter.drawPixmap(box.topLeft(), textCover(work, box.size(), ratio, font));
     }
 }
 
