@@ -54,6 +54,12 @@ void HitAreaListView::fitRows(int lastRowGap) {
     connect(model(), &QAbstractItemModel::rowsRemoved, this, refit);
     connect(model(), &QAbstractItemModel::modelReset, this, refit);
     connect(model(), &QAbstractItemModel::layoutChanged, this, refit);
+    // Rows of their own heights may change height with their data.
+    connect(model(), &QAbstractItemModel::dataChanged, this, [this] {
+        if (uniformItemSizes()) return;
+        scheduleDelayedItemsLayout();
+        fitHeight();
+    });
     fitHeight();
 }
 

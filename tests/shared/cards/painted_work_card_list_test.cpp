@@ -249,6 +249,12 @@ private Q_SLOTS:
         QTRY_VERIFY(tileHeight(0) > wide);
         QCOMPARE(tileHeight(1), wide);
         QCOMPARE(view->height(), tileHeight(0) + tileHeight(1) - 12);
+        // A record that changes its summary changes its tile's height in place.
+        WorkCardData grown = work(1);
+        grown.summary = long_.summary;
+        list.setItems({long_, grown});
+        QTRY_COMPARE(tileHeight(1), tileHeight(0));
+        QCOMPARE(view->height(), 2 * tileHeight(0) - 12);
     }
 
     // A click, a right click, the keyboard and the pointer reach the card's
