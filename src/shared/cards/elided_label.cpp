@@ -42,22 +42,22 @@ void ElidedLabel::setOnTap(std::function<void()> onTap) {
     setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-QStringList ElidedLabel::linesFor(int width) const {
+QStringList elidedLines(const QString& text, const QFont& font, int maxLines, int width) {
     QStringList lines;
-    if (text_.isEmpty() || width <= 0) {
+    if (text.isEmpty() || width <= 0) {
         return lines;
     }
-    const QFontMetrics metrics(font());
-    if (maxLines_ == 1) {
-        QString single = text_;
+    const QFontMetrics metrics(font);
+    if (maxLines == 1) {
+        QString single = text;
         single.replace(u'\n', u' ');
         lines << metrics.elidedText(single, Qt::ElideRight, width);
         return lines;
     }
     // The layout breaks lines only at line separators, not at new lines.
-    QString laidOut = text_;
+    QString laidOut = text;
     laidOut.replace(u'\n', QChar::LineSeparator);
-    QTextLayout layout(laidOut, font());
+    QTextLayout layout(laidOut, font);
     layout.beginLayout();
     while (true) {
         QTextLine line = layout.createLine();
@@ -65,7 +65,7 @@ QStringList ElidedLabel::linesFor(int width) const {
             break;
         }
         line.setLineWidth(width);
-        if (lines.size() == maxLines_ - 1) {
+        if (lines.size() == maxLines - 1) {
             QString rest = laidOut.mid(line.textStart());
             const qsizetype hardBreak = rest.indexOf(QChar::LineSeparator);
             if (hardBreak >= 0 && !rest.mid(hardBreak + 1).trimmed().isEmpty()) {
@@ -82,6 +82,8 @@ QStringList ElidedLabel::linesFor(int width) const {
     layout.endLayout();
     return lines;
 }
+
+QStringList ElidedLabel::linesFor(int width) const { return elidedLines(text_, font(), maxLines_, width); }
 
 QStringList ElidedLabel::visibleLines() const {
     if (!lines_ || lines_->first != width()) lines_ = std::pair(width(), linesFor(width()));

@@ -11,6 +11,10 @@
 
 namespace quillory::cards {
 
+// The text as at most maxLines lines of width, the last cut with an ellipsis;
+// what an ElidedLabel draws and a painted card writes.
+QStringList elidedLines(const QString& text, const QFont& font, int maxLines, int width);
+
 class ElidedLabel : public QWidget {
     Q_OBJECT
 

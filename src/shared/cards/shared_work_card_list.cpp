@@ -7,6 +7,7 @@
 #include "shared/cards/card_tap_surface.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/elided_label.h"
+#include "shared/cards/painted_work_card_list.h"
 #include "shared/cards/shared_default_work_cover.h"
 #include "core/text.h"
 #include "l10n/localized_text.h"
@@ -781,8 +782,14 @@ bool SharedWorkCardList::updateInPlace() {
         column->setItems(items_);
         return true;
     }
+    if (PaintedWorkCardList* painted = paintedList()) {
+        painted->setItems(items_);
+        return true;
+    }
     return false;
 }
+
+PaintedWorkCardList* SharedWorkCardList::paintedList() const { return qobject_cast<PaintedWorkCardList*>(body_); }
 
 void SharedWorkCardList::rebuild() {
     delete body_;
@@ -798,6 +805,10 @@ void SharedWorkCardList::rebuild() {
         body_ = new WorkGridBody(options_, items_, this);
     } else if (options_.mode == WorkCardMode::Swiper) {
         body_ = new WorkSwiperBody(options_, items_, this);
+    } else if (PaintedWorkCardList::canPaint(options_)) {
+        auto* painted = new PaintedWorkCardList(options_, this);
+        painted->setItems(items_);
+        body_ = painted;
     } else {
         body_ = new WorkListColumn(options_, items_, this);
     }

@@ -17,6 +17,8 @@ class ImageLoader;
 
 namespace quillory::cards {
 
+class PaintedWorkCardList;
+
 struct SharedWorkCardListOptions {
     using Callback = std::function<void(const WorkCardData&)>;
     using ViewBuilder = std::function<QWidget*(const WorkCardData&)>;
@@ -58,6 +60,9 @@ public:
     void setItems(QList<WorkCardData> items);
     const QList<WorkCardData>& items() const { return items_; }
     const SharedWorkCardListOptions& options() const { return options_; }
+    // The list tiles as one painted list, when the options build no widgets
+    // into them; null for grids, swipers and tiles with built parts.
+    PaintedWorkCardList* paintedList() const;
 
 private:
     void rebuild();

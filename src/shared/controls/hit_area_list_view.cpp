@@ -1,13 +1,31 @@
 #include "shared/controls/hit_area_list_view.h"
 
+#include <QAccessible>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
 
 namespace quillory::controls {
+namespace {
+
+QAccessibleInterface* hitAreaListAccessible(const QString& className, QObject* object) {
+    if (className != QLatin1String(HitAreaListView::staticMetaObject.className())) return nullptr;
+    auto* list = qobject_cast<HitAreaListView*>(object);
+    return list != nullptr ? paintedButtonsAccessible(list, list->viewport(), list) : nullptr;
+}
+
+}  // namespace
 
 HitAreaListView::HitAreaListView(QAbstractItemModel* model, HitAreaDelegate* delegate, QWidget* parent)
     : QListView(parent), delegate_(delegate) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(hitAreaListAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     delegate_->setParent(this);
     setModel(model);
     setItemDelegate(delegate_);
@@ -23,7 +41,45 @@ HitAreaListView::HitAreaListView(QAbstractItemModel* model, HitAreaDelegate* del
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         focused_ = {};
         pressed_ = {};
+        hovered_ = {};
     });
+}
+
+void HitAreaListView::fitRows(int lastRowGap) {
+    lastRowGap_ = lastRowGap;
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    const auto refit = [this] { fitHeight(); };
+    connect(model(), &QAbstractItemModel::rowsInserted, this, refit);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, refit);
+    connect(model(), &QAbstractItemModel::modelReset, this, refit);
+    connect(model(), &QAbstractItemModel::layoutChanged, this, refit);
+    // Rows of their own heights may change height with their data.
+    connect(model(), &QAbstractItemModel::dataChanged, this, [this] {
+        if (uniformItemSizes()) return;
+        scheduleDelayedItemsLayout();
+        fitHeight();
+    });
+    fitHeight();
+}
+
+void HitAreaListView::fitHeight() {
+    // The rows' sizes alone, without laying them out: the view lays them
+    // out once, when it is next drawn.
+    const int rows = model()->rowCount();
+    int height = 0;
+    if (uniformItemSizes()) {
+        height = rows > 0 ? rows * sizeHintForRow(0) : 0;
+    } else {
+        for (int row = 0; row < rows; ++row) height += sizeHintForRow(row);
+    }
+    fittedWidth_ = viewport()->width();
+    setFixedHeight(std::max(0, height - (rows > 0 ? *lastRowGap_ : 0)));
+}
+
+void HitAreaListView::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    if (lastRowGap_ && viewport()->width() != fittedWidth_) fitHeight();
 }
 
 QList<HitArea> HitAreaListView::areasOf(int row) const {
@@ -40,22 +96,34 @@ QStringList HitAreaListView::areaNames() const {
     return names;
 }
 
-bool HitAreaListView::isAreaEnabled(const QString& name) const {
+std::optional<HitArea> HitAreaListView::findArea(const QString& name) const {
     for (int row = 0; row < model()->rowCount(); ++row) {
         for (const HitArea& area : areasOf(row)) {
-            if (area.name == name) return area.enabled;
+            if (area.name == name) return area;
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+bool HitAreaListView::isAreaEnabled(const QString& name) const {
+    const std::optional<HitArea> area = findArea(name);
+    return area && area->enabled;
 }
 
 QRect HitAreaListView::areaRect(const QString& name) const {
-    for (int row = 0; row < model()->rowCount(); ++row) {
-        for (const HitArea& area : areasOf(row)) {
-            if (area.name == name) return area.rect;
-        }
-    }
-    return {};
+    const std::optional<HitArea> area = findArea(name);
+    return area ? area->rect : QRect();
+}
+
+QString HitAreaListView::buttonLabel(const QString& name) const {
+    const std::optional<HitArea> area = findArea(name);
+    if (!area) return {};
+    return area->label.isEmpty() ? area->name : area->label;
+}
+
+QString HitAreaListView::hoveredAreaName() const {
+    const QList<HitArea> areas = areasOf(hovered_.row);
+    return hovered_.area >= 0 && hovered_.area < areas.size() ? areas[hovered_.area].name : QString();
 }
 
 QString HitAreaListView::focusedAreaName() const {
@@ -81,6 +149,22 @@ void HitAreaListView::trigger(Spot spot) {
     const QList<HitArea> areas = areasOf(spot.row);
     if (spot.area < 0 || spot.area >= areas.size() || !areas[spot.area].enabled) return;
     Q_EMIT areaPressed(spot.row, areas[spot.area].name);
+}
+
+void HitAreaListView::hold(Spot spot) {
+    const QList<HitArea> areas = areasOf(spot.row);
+    if (spot.area < 0 || spot.area >= areas.size() || !areas[spot.area].enabled) return;
+    Q_EMIT areaHeld(spot.row, areas[spot.area].name);
+}
+
+void HitAreaListView::setHovered(Spot spot) {
+    if (spot.row == hovered_.row && spot.area == hovered_.area) return;
+    const int before = hovered_.row;
+    hovered_ = spot;
+    // Only the rows that gain or lose the light are drawn again.
+    for (const int row : {before, spot.row}) {
+        if (row >= 0 && row < model()->rowCount()) viewport()->update(visualRect(model()->index(row, 0)));
+    }
 }
 
 HitAreaListView::Spot HitAreaListView::spotAt(const QPoint& point) const {
@@ -149,6 +233,7 @@ void HitAreaListView::mousePressEvent(QMouseEvent* event) {
     const Spot spot = spotAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && spot.area >= 0) {
         pressed_ = spot;
+        pressedFor_.start();
         focused_ = spot;
         setFocus(Qt::MouseFocusReason);
         viewport()->update();
@@ -160,8 +245,27 @@ void HitAreaListView::mouseReleaseEvent(QMouseEvent* event) {
     const Spot spot = spotAt(event->position().toPoint());
     const Spot pressed = pressed_;
     pressed_ = {};
-    if (event->button() == Qt::LeftButton && spot.row == pressed.row && spot.area == pressed.area) trigger(pressed);
+    if (event->button() == Qt::LeftButton && spot.row == pressed.row && spot.area == pressed.area) {
+        const bool held = pressedFor_.isValid() &&
+                          pressedFor_.elapsed() >= QGuiApplication::styleHints()->mousePressAndHoldInterval();
+        if (held) {
+            hold(pressed);
+        } else {
+            trigger(pressed);
+        }
+    }
     event->accept();
+}
+
+void HitAreaListView::contextMenuEvent(QContextMenuEvent* event) {
+    const Spot spot = event->reason() == QContextMenuEvent::Mouse ? spotAt(event->pos()) : focused_;
+    hold(spot);
+    event->accept();
+}
+
+void HitAreaListView::leaveEvent(QEvent* event) {
+    setHovered({});
+    QListView::leaveEvent(event);
 }
 
 void HitAreaListView::mouseMoveEvent(QMouseEvent* event) {
@@ -169,6 +273,7 @@ void HitAreaListView::mouseMoveEvent(QMouseEvent* event) {
     const QList<HitArea> areas = areasOf(spot.row);
     const bool live = spot.area >= 0 && spot.area < areas.size() && areas[spot.area].enabled;
     viewport()->setCursor(live ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setHovered(live ? spot : Spot{});
     event->accept();
 }
 

@@ -3,13 +3,20 @@
 // buttons as hit areas instead of widgets: a click on an enabled area, or
 // Enter or Space on the focused one, reports it; Tab and Shift+Tab walk the
 // enabled areas of every row and then leave the list. The view draws the
-// focus ring, so delegates only paint the rows.
+// focus ring, so delegates only paint the rows. Screen readers meet each area
+// as a button under its name. A list inside a scrolling page can be as tall
+// as its rows instead of scrolling itself.
 //
 //     auto* list = new HitAreaListView(model, new MyDelegate);
 //     connect(list, &HitAreaListView::areaPressed, this, [](int row, const QString& area) { ... });
 
+#include "shared/controls/painted_buttons_accessible.h"
+
+#include <QElapsedTimer>
 #include <QListView>
 #include <QStyledItemDelegate>
+
+#include <optional>
 
 namespace quillory::controls {
 
@@ -18,6 +25,8 @@ struct HitArea {
     QString name;
     QRect rect;  // in viewport coordinates
     bool enabled = true;
+    // What a screen reader says of it; the name when empty.
+    QString label;
 };
 
 class HitAreaDelegate : public QStyledItemDelegate {
@@ -29,23 +38,37 @@ public:
     virtual QList<HitArea> hitAreas(const QModelIndex& index, const QRect& rect, const QFont& font) const = 0;
 };
 
-class HitAreaListView final : public QListView {
+class HitAreaListView final : public QListView, public PaintedButtons {
     Q_OBJECT
 
 public:
     // Takes the delegate as its child.
     HitAreaListView(QAbstractItemModel* model, HitAreaDelegate* delegate, QWidget* parent = nullptr);
 
+    // As tall as its rows, less the gap below the last one, so the page
+    // around it scrolls; each insert, removal or reset takes the height again.
+    void fitRows(int lastRowGap);
+
     // Every area of every row, enabled or not, in focus order.
     QStringList areaNames() const;
     bool isAreaEnabled(const QString& name) const;
     QRect areaRect(const QString& name) const;
     QString focusedAreaName() const;
+    // The enabled area under the mouse, for a delegate that lights it up.
+    QString hoveredAreaName() const;
     // As a click would; false when there is no such enabled area.
     bool pressArea(const QString& name);
 
+    QStringList buttonNames() const override { return areaNames(); }
+    QString buttonLabel(const QString& name) const override;
+    QRect buttonRect(const QString& name) const override { return areaRect(name); }
+    QString focusedButtonName() const override { return focusedAreaName(); }
+    bool pressButton(const QString& name) override { return pressArea(name); }
+
 Q_SIGNALS:
     void areaPressed(int row, const QString& name);
+    // A right click, or a press held for the platform's hold interval.
+    void areaHeld(int row, const QString& name);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,6 +78,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Spot {
@@ -63,12 +89,21 @@ private:
     };
     QList<HitArea> areasOf(int row) const;
     Spot spotAt(const QPoint& point) const;
+    std::optional<HitArea> findArea(const QString& name) const;
     bool step(bool forward);
     void trigger(Spot spot);
+    void hold(Spot spot);
+    void setHovered(Spot spot);
+    void fitHeight();
 
     HitAreaDelegate* delegate_;
     Spot focused_;
     Spot pressed_;
+    Spot hovered_;
+    QElapsedTimer pressedFor_;
+    // Set once the list fits its rows.
+    std::optional<int> lastRowGap_;
+    int fittedWidth_ = -1;
 };
 
 }  // namespace quillory::controls

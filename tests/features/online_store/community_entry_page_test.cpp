@@ -9,11 +9,13 @@
 
 #include "core/clock.h"
 #include "features/online_store/presentation/community_entry_page.h"
+#include "shared/controls/hit_area_list_view.h"
 #include "features/social_core/data/quillory_social_client.h"
 #include "l10n/app_localizations.h"
 #include "platform/preferences/preference_store.h"
 
 #include <QAbstractButton>
+#include <algorithm>
 #include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
@@ -211,8 +213,10 @@ private Q_SLOTS:
         rig.scrollToEnd();
         auto* more = page->findChild<QWidget*>(QStringLiteral("community-entry-more-list"));
         QVERIFY(more != nullptr);
-        QTRY_VERIFY(more->findChild<QAbstractButton*>(QStringLiteral("collectButton")) != nullptr);
-        QVERIFY(more->findChild<QAbstractButton*>(QStringLiteral("followButton")) == nullptr);
+        QTRY_VERIFY(more->findChild<controls::HitAreaListView*>() != nullptr);
+        const QStringList areas = more->findChild<controls::HitAreaListView*>()->areaNames();
+        QVERIFY(std::any_of(areas.cbegin(), areas.cend(), [](const QString& area) { return area.endsWith(u"/collect"); }));
+        QVERIFY(std::none_of(areas.cbegin(), areas.cend(), [](const QString& area) { return area.endsWith(u"/follow"); }));
         // The grids show six of the ten.
         auto* hot = page->findChild<QWidget*>(QStringLiteral("community-entry-hot"));
         QCOMPARE(hot->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^shared-work-grid-"))).size(),
@@ -243,7 +247,9 @@ private Q_SLOTS:
         QVERIFY(!page->dailyPicks()[1].isAuthorFollowed);
         rig.scrollToEnd();
         auto* more = page->findChild<QWidget*>(QStringLiteral("community-entry-more-list"));
-        QTRY_VERIFY(more->findChild<QAbstractButton*>(QStringLiteral("followButton")) != nullptr);
+        QTRY_VERIFY(more->findChild<controls::HitAreaListView*>() != nullptr);
+        const QStringList areas = more->findChild<controls::HitAreaListView*>()->areaNames();
+        QVERIFY(std::any_of(areas.cbegin(), areas.cend(), [](const QString& area) { return area.endsWith(u"/follow"); }));
     }
 
     void paging_data() {

@@ -3,10 +3,13 @@
 #include "features/online_store/presentation/online_store_state_panel.h"
 #include "features/online_store/presentation/online_store_work_list.h"
 #include "l10n/localized_text.h"
+#include "shared/cards/work_card_list_model.h"
+#include "shared/controls/hit_area_list_view.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -25,6 +28,15 @@ OnlineStoreWorkItem listedWork(const QString& id) {
     item.authorName = QStringLiteral("Ann");
     item.viewCount = id.size() * 10;
     return item;
+}
+
+controls::HitAreaListView* cardView(const QWidget& list) { return list.findChild<controls::HitAreaListView*>(); }
+
+// The list's hit areas whose names end so, e.g. "/collect".
+QStringList areasEnding(const QWidget& list, const QString& end) {
+    QStringList names = cardView(list)->areaNames();
+    names.removeIf([&end](const QString& name) { return !name.endsWith(end); });
+    return names;
 }
 
 }  // namespace online_store_widgets_test
@@ -47,13 +59,14 @@ private Q_SLOTS:
         OnlineStoreWorkList list(inputs);
         list.resize(480, 400);
         list.show();
-        const QList<QToolButton*> collect = list.findChildren<QToolButton*>(QStringLiteral("collectButton"));
+        const QStringList collect = areasEnding(list, QStringLiteral("/collect"));
         QCOMPARE(collect.size(), 2);
-        collect[1]->click();
+        QVERIFY(cardView(list)->pressArea(collect[1]));
         QCOMPARE(favourites, QStringList{QStringLiteral("bb")});
-        QVERIFY(list.findChildren<QToolButton*>(QStringLiteral("followButton")).isEmpty());
+        QVERIFY(areasEnding(list, QStringLiteral("/follow")).isEmpty());
         QStringList labels;
-        for (QLabel* label : list.findChildren<QLabel*>(QStringLiteral("trailingText"))) labels.append(label->text());
+        const auto* model = static_cast<const cards::WorkCardListModel*>(cardView(list)->model());
+        for (const cards::WorkCardRow& row : model->rows()) labels.append(row.trailingText);
         QCOMPARE(labels, (QStringList{QStringLiteral("10 views"), QStringLiteral("20 views")}));
     }
 
@@ -63,7 +76,7 @@ private Q_SLOTS:
         inputs.onToggleFavorite = [](const OnlineStoreWorkItem&) {};
         inputs.onToggleAuthorFollow = [](const OnlineStoreWorkItem&) {};
         OnlineStoreWorkList list(inputs);
-        QCOMPARE(list.findChildren<QToolButton*>(QStringLiteral("followButton")).size(), 1);
+        QCOMPARE(areasEnding(list, QStringLiteral("/follow")).size(), 1);
     }
 
     void anAppendedPageKeepsTheListedTiles() {
@@ -75,17 +88,22 @@ private Q_SLOTS:
         OnlineStoreWorkList list(inputs);
         list.resize(480, 400);
         list.show();
-        QToolButton* first = list.findChild<QToolButton*>(QStringLiteral("collectButton"));
+        QSignalSpy reset(cardView(list)->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy changed(cardView(list)->model(), &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(cardView(list)->model(), &QAbstractItemModel::rowsInserted);
         list.appendItems({listedWork(QStringLiteral("bb")), listedWork(QStringLiteral("ccc"))});
-        const QList<QToolButton*> collect = list.findChildren<QToolButton*>(QStringLiteral("collectButton"));
+        const QStringList collect = areasEnding(list, QStringLiteral("/collect"));
         QCOMPARE(collect.size(), 3);
-        QVERIFY(collect.contains(first));
-        collect.last()->click();
-        first->click();
+        // Only the page's own tiles came: the listed one was neither reset nor changed.
+        QCOMPARE(reset.count() + changed.count(), 0);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 1);
+        QVERIFY(cardView(list)->pressArea(collect.last()));
+        QVERIFY(cardView(list)->pressArea(collect.first()));
         QCOMPARE(opened, (QStringList{QStringLiteral("*ccc"), QStringLiteral("*a")}));
         list.setItems({listedWork(QStringLiteral("ccc"))});
         QCOMPARE(list.items().size(), 1);
-        QCOMPARE(list.findChildren<QToolButton*>(QStringLiteral("collectButton")).size(), 1);
+        QCOMPARE(areasEnding(list, QStringLiteral("/collect")).size(), 1);
     }
 
     // The screen hands the whole list again after each change: the tiles of
@@ -110,19 +128,25 @@ private Q_SLOTS:
         OnlineStoreWorkList list(inputs);
         list.resize(480, 400);
         list.show();
-        QPointer<QToolButton> first = list.findChild<QToolButton*>(QStringLiteral("collectButton"));
-        QVERIFY(first != nullptr);
+        // The first tile is kept while no signal touches its row.
+        bool firstTouched = false;
+        QAbstractItemModel* model = cardView(list)->model();
+        connect(model, &QAbstractItemModel::dataChanged, &list,
+                [&firstTouched](const QModelIndex& top) { firstTouched |= top.row() == 0; });
+        connect(model, &QAbstractItemModel::rowsRemoved, &list,
+                [&firstTouched](const QModelIndex&, int from) { firstTouched |= from == 0; });
+        connect(model, &QAbstractItemModel::modelReset, &list, [&firstTouched] { firstTouched = true; });
         QList<OnlineStoreWorkItem> next = inputs.items;
         next[0].isCollected = collectFirst;
         next.append({listedWork(QStringLiteral("ccc")), listedWork(QStringLiteral("dddd"))});
         next = next.mid(0, count);
         list.setItems(next);
         QCOMPARE(list.items(), next);
-        const QList<QToolButton*> collect = list.findChildren<QToolButton*>(QStringLiteral("collectButton"));
+        const QStringList collect = areasEnding(list, QStringLiteral("/collect"));
         QCOMPARE(collect.size(), count);
-        QCOMPARE(!first.isNull(), firstKept);
-        const bool shownCollected = std::any_of(collect.cbegin(), collect.cend(), [](const QToolButton* button) {
-            return button->toolTip() == l10n::textOf(QStringLiteral("readerRemoveFavorite"));
+        QCOMPARE(!firstTouched, firstKept);
+        const bool shownCollected = std::any_of(collect.cbegin(), collect.cend(), [&list](const QString& area) {
+            return cardView(list)->buttonLabel(area) == l10n::textOf(QStringLiteral("readerRemoveFavorite"));
         });
         QCOMPARE(shownCollected, collectFirst);
     }

@@ -9,6 +9,9 @@
 #include "shared/cards/card_tap_surface.h"
 #include "shared/cards/cover_text_fallback.h"
 #include "shared/cards/elided_label.h"
+#include "shared/cards/painted_work_card_list.h"
+#include "shared/cards/work_card_list_model.h"
+#include "shared/controls/hit_area_list_view.h"
 #include "shared/cards/shared_default_work_cover.h"
 #include "shared/cards/shared_work_card_list.h"
 
@@ -329,6 +332,8 @@ private Q_SLOTS:
         view.setWidgetResizable(true);
         SharedWorkCardListOptions options;
         options.mode = static_cast<WorkCardMode>(mode);
+        // A part the screen builds keeps the tiles widgets, the cards this test follows.
+        options.metaBuilder = [](const WorkCardData&) -> QWidget* { return nullptr; };
         auto* list = new SharedWorkCardList(options);
         view.setWidget(list);
         view.resize(400, 600);
@@ -385,20 +390,20 @@ private Q_SLOTS:
         works[0].authorName.reset();
         works[0].communityName.reset();
         list.setItems(works);
-        auto* collectButton = list.findChild<QToolButton*>(QStringLiteral("collectButton"));
-        QVERIFY(collectButton);
-        QCOMPARE(collectButton->toolTip(), collect);
-        QVERIFY(!collectButton->icon().isNull());
-        QVERIFY(!list.findChild<QToolButton*>(QStringLiteral("followButton")));
-        QVERIFY(!list.findChild<QLabel*>(QStringLiteral("chevron")));
-        QCOMPARE(list.findChild<ElidedLabel*>(QStringLiteral("authorLine"))->text(), QString());
-        QCOMPARE(list.findChild<QLabel*>(QStringLiteral("trailingText"))->text(), QStringLiteral("3天前"));
-        collectButton->click();
+        quillory::controls::HitAreaListView* view = list.paintedList()->view();
+        const QString card = QStringLiteral("shared-work-list-w0");
+        const QString collectArea = card + QStringLiteral("/collect");
+        // No follow action, no author to tap: the card and its favourite button only.
+        QCOMPARE(view->areaNames(), (QStringList{card, collectArea}));
+        QCOMPARE(view->buttonLabel(collectArea), collect);
+        QCOMPARE(list.paintedList()->model()->row(0).trailingText, QStringLiteral("3天前"));
+        QCOMPARE(view->buttonLabel(card), works[0].title + QStringLiteral(", 3天前"));
+        QVERIFY(view->pressArea(collectArea));
         QCOMPARE(collected.size(), 1);
         QVERIFY(!collected[0].isCollected);  // the control never changes a record
         works[0].isCollected = true;
         list.setItems(works);
-        QCOMPARE(list.findChild<QToolButton*>(QStringLiteral("collectButton"))->toolTip(), uncollect);
+        QCOMPARE(view->buttonLabel(collectArea), uncollect);
     }
 
     void libraryTileHasChapterTagAndChevron_data() {
@@ -414,12 +419,12 @@ private Q_SLOTS:
         SharedWorkCardListOptions options;
         options.mode = WorkCardMode::List;
         SharedWorkCardList list(options);
-        list.setItems(sampleWorks(2));
-        QCOMPARE(list.findChildren<QLabel*>(QStringLiteral("chevron")).size(), 2);
-        QCOMPARE(list.findChild<QWidget*>(QStringLiteral("shared-work-list-w1"))
-                     ->findChild<QLabel*>(QStringLiteral("chapterTag"))
-                     ->text(),
-                 tag);
+        const QList<WorkCardData> works = sampleWorks(2);
+        list.setItems(works);
+        quillory::controls::HitAreaListView* view = list.paintedList()->view();
+        // A library tile has no buttons: its chevron only points into the work.
+        QCOMPARE(view->areaNames(), (QStringList{QStringLiteral("shared-work-list-w0"), QStringLiteral("shared-work-list-w1")}));
+        QCOMPARE(view->buttonLabel(QStringLiteral("shared-work-list-w1")), works[1].title + QStringLiteral(", ") + tag);
     }
 
     void screenshot() {

@@ -1,0 +1,46 @@
+#pragma once
+// The list tiles of SharedWorkCardList as one painted list over a row model:
+// as tall as its tiles (the page scrolls), a further page inserted at the end
+// without laying out the tiles above it. A tap, the author line and the
+// favourite and follow buttons go to the options' callbacks with the card's
+// record; screen readers and tests meet each as a named hit area.
+
+#include "shared/cards/shared_work_card_list.h"
+
+#include <QWidget>
+
+namespace quillory::controls {
+class HitAreaListView;
+}
+
+namespace quillory::cards {
+
+class WorkCardListModel;
+class WorkCoverPictures;
+
+class PaintedWorkCardList final : public QWidget {
+    Q_OBJECT
+
+public:
+    // The options stay the list's owner's and must outlive this.
+    explicit PaintedWorkCardList(const SharedWorkCardListOptions& options, QWidget* parent = nullptr);
+
+    // Without builders that make widgets, a list's tiles can be painted.
+    static bool canPaint(const SharedWorkCardListOptions& options);
+
+    void setItems(const QList<WorkCardData>& items);
+    WorkCardListModel* model() const { return model_; }
+    controls::HitAreaListView* view() const { return view_; }
+    WorkCoverPictures* covers() const { return covers_; }
+
+private:
+    void press(int row, const QString& area);
+    void hold(int row, const QString& area);
+
+    const SharedWorkCardListOptions& options_;
+    WorkCardListModel* model_;
+    WorkCoverPictures* covers_;
+    controls::HitAreaListView* view_;
+};
+
+}  // namespace quillory::cards

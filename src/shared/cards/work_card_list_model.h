@@ -1,0 +1,49 @@
+#pragma once
+// The works a card list shows, one row a card: what the delegate paints and
+// the name each card answers to. Handed a new list, it tells its views only
+// what changed: a further page is rows inserted at the end, a changed record
+// that row changed, so nothing already shown is laid out again.
+
+#include "shared/cards/work_card_data.h"
+
+#include <QAbstractListModel>
+#include <QList>
+
+namespace quillory::cards {
+
+struct WorkCardRow {
+    WorkCardData data;
+    // The card's object name, e.g. "shared-work-list-w1"; unique in the list.
+    QString key;
+    // The short text beside the author line; empty for none.
+    QString trailingText;
+
+    bool operator==(const WorkCardRow&) const = default;
+};
+
+class WorkCardListModel final : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    enum Role { KeyRole = Qt::UserRole + 1 };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    const QList<WorkCardRow>& rows() const { return rows_; }
+    const WorkCardRow& row(int at) const { return rows_[at]; }
+    // Tells the views the rows removed, inserted and changed, matched by key;
+    // cards in another order replace the rows from the first moved one on.
+    void setRows(QList<WorkCardRow> rows);
+    // The rows whose cover is at address are drawn again: its picture came.
+    void coverChanged(const QString& address);
+
+private:
+    void insert(qsizetype at, QList<WorkCardRow>& from, qsizetype first, qsizetype count);
+
+    QList<WorkCardRow> rows_;
+};
+
+}  // namespace quillory::cards

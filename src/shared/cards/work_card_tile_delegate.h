@@ -1,0 +1,62 @@
+#pragma once
+// Paints a work as a rounded list tile (cover, title, summary, then the author
+// line with its short text and the favourite and follow buttons in the
+// community look, or the chapter tag and a chevron in the library look), with
+// the card, its author line and its buttons as hit areas named after the card.
+
+#include "shared/controls/hit_area_list_view.h"
+
+#include <QHash>
+
+namespace quillory::cards {
+
+class WorkCoverPictures;
+struct WorkCardRow;
+
+struct WorkCardTileLook {
+    bool communityStyle = false;
+    bool bordered = false;
+    bool tappable = false;
+    bool authorTappable = false;
+    bool collectButton = false;
+    bool followButton = false;
+};
+
+// The hit areas' names: the card's key, then these after it.
+namespace work_card_area {
+inline const QString kAuthor = QStringLiteral("/author");
+inline const QString kCollect = QStringLiteral("/collect");
+inline const QString kFollow = QStringLiteral("/follow");
+}  // namespace work_card_area
+
+class WorkCardTileDelegate final : public controls::HitAreaDelegate {
+    Q_OBJECT
+
+public:
+    // The gap under each tile, before the next.
+    static constexpr int kGap = 12;
+
+    WorkCardTileDelegate(WorkCardTileLook look, WorkCoverPictures* covers, QObject* parent = nullptr);
+    ~WorkCardTileDelegate() override;
+
+    // Every tile of the community look is as tall, whatever its texts.
+    bool uniformHeight() const { return look_.communityStyle; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QList<controls::HitArea> hitAreas(const QModelIndex& index, const QRect& rect, const QFont& font) const override;
+
+private:
+    struct Parts;
+    struct MeasuredTexts;
+    int textsRight(int tileWidth, const QFont& font) const;
+    Parts measureTexts(const WorkCardRow& row, int tileWidth, const QFont& font) const;
+    Parts partsOf(const WorkCardRow& row, const QRect& rect, const QFont& font) const;
+    int tileHeight(const WorkCardRow& row, int width, const QFont& font) const;
+
+    WorkCardTileLook look_;
+    WorkCoverPictures* covers_;
+    mutable QHash<QString, MeasuredTexts> measured_;
+};
+
+}  // namespace quillory::cards

@@ -1,0 +1,157 @@
+#include "shared/cards/work_cover_pictures.h"
+
+#include "shared/cards/card_theme.h"
+#include "shared/cards/cover_text_fallback.h"
+#include "core/text.h"
+#include "shared/images/image_loader.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+#include <cmath>
+
+namespace quillory::cards {
+
+namespace {
+
+// Two tries before the text cover: a first failure is often a transient one.
+constexpr int kPictureAttempts = 2;
+// The pictures kept, in bytes: some two hundred covers.
+constexpr qsizetype kKeptPictureBytes = 32LL * 1024 * 1024;
+// The tiles' cover boxes, 48 x 68 and 56 x 74, as width over height.
+constexpr double kNarrowestCover = 48.0 / 68.0;
+constexpr double kWidestCover = 56.0 / 74.0;
+// Three times the widest box at the narrowest shape: enough for a screen of twice the density.
+const QSize kKeptPictureSize(168, 238);
+// A long list scrolled end to end shapes many text covers; keep the last few hundred.
+constexpr qsizetype kKeptTextCovers = 400;
+
+QString addressOf(const WorkCardData& work) { return text::trimmed(work.coverUrl.value_or(QString())); }
+
+}  // namespace
+
+WorkCoverPictures::WorkCoverPictures(images::ImageLoader* loader, QObject* parent)
+    : QObject(parent), loader_(loader), pictures_(kKeptPictureBytes) {}
+
+const QImage* WorkCoverPictures::pictureOf(const QString& address) const { return pictures_.object(address); }
+
+const QImage* WorkCoverPictures::keep(const QString& address, const QImage& image) {
+    // The middle that every tile's cover box crops to, scaled down to what
+    // it needs: a cover draws cropped to fill, so nothing it shows is lost.
+    QSize middle = image.size();
+    const double aspect = middle.height() > 0 ? double(middle.width()) / middle.height() : kNarrowestCover;
+    if (aspect < kNarrowestCover) middle.setHeight(int(std::ceil(middle.width() / kNarrowestCover)));
+    if (aspect > kWidestCover) middle.setWidth(int(std::ceil(middle.height() * kWidestCover)));
+    QImage kept = middle == image.size()
+                      ? image
+                      : image.copy(QRect(QPoint((image.width() - middle.width()) / 2, (image.height() - middle.height()) / 2),
+                                         middle));
+    if (kept.width() > kKeptPictureSize.width() || kept.height() > kKeptPictureSize.height()) {
+        kept = kept.scaled(kKeptPictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    const qsizetype cost = std::max<qsizetype>(1, kept.sizeInBytes());
+    pictures_.insert(address, new QImage(std::move(kept)), cost);
+    return pictures_.object(address);
+}
+
+bool WorkCoverPictures::showsPicture(const WorkCardData& work) const {
+    const QString address = addressOf(work);
+    return !address.isEmpty() && loader_ != nullptr &&
+           (pictureOf(address) != nullptr || loader_->cached(address).has_value());
+}
+
+bool WorkCoverPictures::showsTextCover(const WorkCardData& work) const {
+    const QString address = addressOf(work);
+    return address.isEmpty() || loader_ == nullptr || failed_.contains(address);
+}
+
+void WorkCoverPictures::paint(QPainter& painter, const QRect& box, const WorkCardData& work, const QFont& font) {
+    const QString address = addressOf(work);
+    const bool lettered = showsTextCover(work);
+    const QImage* picture = lettered ? nullptr : pictureOf(address);
+    if (!lettered && picture == nullptr) {
+        if (std::optional<QImage> cached = loader_->cached(address)) {
+            picture = keep(address, *cached);
+        } else if (!loading_.contains(address)) {
+            load(address);
+        }
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath frame;
+    const double radius = box.width() * 0.04;
+    frame.addRoundedRect(QRectF(box), radius, radius);
+    painter.setClipPath(frame);
+    const auto& scheme = cardTheme().scheme();
+    painter.fillRect(box, scheme.surfaceContainerLow.isValid() ? scheme.surfaceContainerLow : scheme.surface);
+    if (picture != nullptr) {
+        // Cropped to fill.
+        const QSizeF scaled = QSizeF(picture->size()).scaled(QSizeF(box.size()), Qt::KeepAspectRatioByExpanding);
+        const QRectF target(box.left() + (box.width() - scaled.width()) / 2,
+                            box.top() + (box.height() - scaled.height()) / 2, scaled.width(), scaled.height());
+        painter.drawImage(target, *picture);
+    }
+    painter.restore();
+    // The text cover's fading ground lets the frame show through, unclipped over it.
+    if (lettered) {
+        // The engine's device: a grab at twice the density paints a widget redirected into its pixmap.
+        const qreal ratio = painter.paintEngine()->paintDevice()->devicePixelRatioF();
+        painter.drawPixmap(box.topLeft(), textCover(work, box.size(), ratio, font));
+    }
+}
+
+QCoro::Task<> WorkCoverPictures::load(QString address) {
+    loading_.insert(address);
+    QPointer<WorkCoverPictures> self(this);
+    images::ImageLoader* loader = loader_;
+    for (int attempt = 0; attempt < kPictureAttempts; ++attempt) {
+        bool failed = false;
+        QImage image;
+        try {
+            image = co_await loader->load(address);
+        } catch (const AppError&) {
+            failed = true;
+        }
+        if (!self) co_return;
+        if (!failed) {
+            self->loading_.remove(address);
+            self->keep(address, image);
+            Q_EMIT self->pictureSettled(address);
+            co_return;
+        }
+    }
+    self->loading_.remove(address);
+    self->failed_.insert(address);
+    Q_EMIT self->pictureSettled(address);
+}
+
+QPixmap WorkCoverPictures::textCover(const WorkCardData& work, const QSize& size, qreal ratio, const QFont& font) {
+    const auto& scheme = cardTheme().scheme();
+    const QString key = QStringLiteral("%1\n%2\n%3x%4@%5 %6 %7 %8")
+                            .arg(work.title, work.authorName.value_or(QString()))
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(ratio)
+                            .arg(scheme.primaryContainer.rgba())
+                            .arg(scheme.onPrimaryContainer.rgba())
+                            .arg(font.key());
+    if (const auto found = textCovers_.constFind(key); found != textCovers_.cend()) return *found;
+    // The text cover widget draws it, so a painted card's cover is the widget card's.
+    CoverTextFallback cover(work.title, work.authorName.value_or(QString()));
+    cover.setFont(font);
+    cover.resize(size);
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    cover.render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
+    if (textCovers_.size() >= kKeptTextCovers) textCovers_.clear();
+    textCovers_.insert(key, pixmap);
+    return pixmap;
+}
+
+}  // namespace quillory::cards
+
+#include "moc_work_cover_pictures.cpp"

@@ -1,0 +1,59 @@
+#pragma once
+// The covers a painted card list draws: the picture at a work's cover
+// address, loaded once and tried twice, else the text cover; drawn in place
+// of one cover widget a card.
+
+#include "shared/cards/work_card_data.h"
+
+#include <QCache>
+#include <QCoroTask>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPixmap>
+#include <QSet>
+
+class QPainter;
+
+namespace quillory::images {
+class ImageLoader;
+}
+
+namespace quillory::cards {
+
+class WorkCoverPictures final : public QObject {
+    Q_OBJECT
+
+public:
+    // loader may be null: then every cover is the text cover.
+    explicit WorkCoverPictures(images::ImageLoader* loader, QObject* parent = nullptr);
+
+    // Draws the work's cover into box; a picture not loaded yet starts loading
+    // and the box stays blank until pictureSettled.
+    void paint(QPainter& painter, const QRect& box, const WorkCardData& work, const QFont& font);
+    // The cover shows the work's picture (false while loading or for a text cover).
+    bool showsPicture(const WorkCardData& work) const;
+    bool showsTextCover(const WorkCardData& work) const;
+
+Q_SIGNALS:
+    // The picture at address came, or its last try failed.
+    void pictureSettled(const QString& address);
+
+private:
+    QCoro::Task<> load(QString address);
+    const QImage* pictureOf(const QString& address) const;
+    // Keeps a copy no larger than a list tile's cover needs on a dense screen.
+    const QImage* keep(const QString& address, const QImage& image);
+    QPixmap textCover(const WorkCardData& work, const QSize& size, qreal ratio, const QFont& font);
+
+    images::ImageLoader* loader_;
+    // Bounded: a long list scrolled end to end keeps the pictures near its
+    // visible part; one let go is read again from the loader when it returns.
+    QCache<QString, QImage> pictures_;
+    QSet<QString> loading_;
+    QSet<QString> failed_;
+    // Text covers shaped once a work, size and colour.
+    QHash<QString, QPixmap> textCovers_;
+};
+
+}  // namespace quillory::cards
