@@ -68,7 +68,10 @@ void BM_CallListScrolledTo2000(benchmark::State& state) {
         calls::CallListPage page(services, QStringLiteral("platform"));
         page.resize(420, 800);
         page.show();
-        QTest::qWaitFor([&page] { return page.calls().rowCount() == 20; }, 10000);
+        if (!QTest::qWaitFor([&page] { return page.calls().rowCount() == 20; }, 10000)) {
+            state.SkipWithError("the first page did not arrive");
+            break;
+        }
         std::vector<double> appends;
         auto* view = page.findChild<calls::CallListView*>();
         QElapsedTimer append;
