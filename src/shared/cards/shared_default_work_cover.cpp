@@ -1,23 +1,14 @@
 #include "shared/cards/shared_default_work_cover.h"
 
-#include "shared/appearance/app_theme.h"
-#include "shared/cards/card_theme.h"
 #include "shared/cards/cover_text_fallback.h"
+#include "shared/cards/work_cover_picture.h"
 #include "core/text.h"
 #include "shared/images/image_loader.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 
 namespace quillory::cards {
-
-namespace {
-
-// Two tries before the text cover: a first failure is often a transient one.
-constexpr int kCoverAttempts = 2;
-
-}  // namespace
 
 SharedDefaultWorkCover::SharedDefaultWorkCover(const WorkCardData& data, images::ImageLoader* loader, QWidget* parent)
     : QWidget(parent),
@@ -40,25 +31,15 @@ bool SharedDefaultWorkCover::showsTextCover() const { return !textCover_->isHidd
 
 QCoro::Task<> SharedDefaultWorkCover::loadCover(QString address) {
     QPointer<SharedDefaultWorkCover> self(this);
-    images::ImageLoader* loader = loader_;
-    for (int attempt = 0; attempt < kCoverAttempts; ++attempt) {
-        bool failed = false;
-        QImage image;
-        try {
-            image = co_await loader->load(address);
-        } catch (const AppError&) {
-            failed = true;
-        }
-        if (!self) {
-            co_return;
-        }
-        if (!failed) {
-            self->image_ = image;
-            self->update();
-            co_return;
-        }
+    QCoro::Task<std::optional<QImage>> loading = loadWorkCoverPicture(loader_, address);
+    std::optional<QImage> image = co_await loading;
+    if (!self) co_return;
+    if (image) {
+        self->image_ = std::move(*image);
+        self->update();
+    } else {
+        self->showTextCover();
     }
-    self->showTextCover();
 }
 
 void SharedDefaultWorkCover::showTextCover() {
@@ -71,22 +52,7 @@ void SharedDefaultWorkCover::resizeEvent(QResizeEvent*) { textCover_->setGeometr
 
 void SharedDefaultWorkCover::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterPath frame;
-    const double radius = width() * 0.04;
-    frame.addRoundedRect(QRectF(rect()), radius, radius);
-    painter.setClipPath(frame);
-    const auto& scheme = cardTheme().scheme();
-    painter.fillRect(rect(), scheme.surfaceContainerLow.isValid() ? scheme.surfaceContainerLow : scheme.surface);
-    if (image_.isNull()) {
-        return;
-    }
-    // Cropped to fill.
-    const QSizeF scaled = QSizeF(image_.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
-    const QRectF target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
-                        scaled.height());
-    painter.drawImage(target, image_);
+    paintWorkCoverPicture(painter, rect(), &image_);
 }
 
 }  // namespace quillory::cards

@@ -2,12 +2,12 @@
 
 #include "shared/cards/card_theme.h"
 #include "shared/cards/cover_text_fallback.h"
+#include "shared/cards/work_cover_picture.h"
 #include "core/text.h"
 #include "shared/images/image_loader.h"
 
 #include <QPaintEngine>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 
 #include <cmath>
@@ -16,8 +16,6 @@ namespace quillory::cards {
 
 namespace {
 
-// Two tries before the text cover: a first failure is often a transient one.
-constexpr int kPictureAttempts = 2;
 // The pictures kept, in bytes: some two hundred covers.
 constexpr qsizetype kKeptPictureBytes = 32LL * 1024 * 1024;
 // The tiles' cover boxes, 48 x 68 and 56 x 74, as width over height.
@@ -78,23 +76,7 @@ void WorkCoverPictures::paint(QPainter& painter, const QRect& box, const WorkCar
             load(address);
         }
     }
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterPath frame;
-    const double radius = box.width() * 0.04;
-    frame.addRoundedRect(QRectF(box), radius, radius);
-    painter.setClipPath(frame);
-    const auto& scheme = cardTheme().scheme();
-    painter.fillRect(box, scheme.surfaceContainerLow.isValid() ? scheme.surfaceContainerLow : scheme.surface);
-    if (picture != nullptr) {
-        // Cropped to fill.
-        const QSizeF scaled = QSizeF(picture->size()).scaled(QSizeF(box.size()), Qt::KeepAspectRatioByExpanding);
-        const QRectF target(box.left() + (box.width() - scaled.width()) / 2,
-                            box.top() + (box.height() - scaled.height()) / 2, scaled.width(), scaled.height());
-        painter.drawImage(target, *picture);
-    }
-    painter.restore();
+    paintWorkCoverPicture(painter, box, picture);
     // The text cover's fading ground lets the frame show through, unclipped over it.
     if (lettered) {
         // The engine's device: a grab at twice the density paints a widget redirected into its pixmap.
@@ -106,25 +88,15 @@ void WorkCoverPictures::paint(QPainter& painter, const QRect& box, const WorkCar
 QCoro::Task<> WorkCoverPictures::load(QString address) {
     loading_.insert(address);
     QPointer<WorkCoverPictures> self(this);
-    images::ImageLoader* loader = loader_;
-    for (int attempt = 0; attempt < kPictureAttempts; ++attempt) {
-        bool failed = false;
-        QImage image;
-        try {
-            image = co_await loader->load(address);
-        } catch (const AppError&) {
-            failed = true;
-        }
-        if (!self) co_return;
-        if (!failed) {
-            self->loading_.remove(address);
-            self->keep(address, image);
-            Q_EMIT self->pictureSettled(address);
-            co_return;
-        }
-    }
+    QCoro::Task<std::optional<QImage>> loading = loadWorkCoverPicture(loader_, address);
+    const std::optional<QImage> image = co_await loading;
+    if (!self) co_return;
     self->loading_.remove(address);
-    self->failed_.insert(address);
+    if (image) {
+        self->keep(address, *image);
+    } else {
+        self->failed_.insert(address);
+    }
     Q_EMIT self->pictureSettled(address);
 }
 
