@@ -178,19 +178,50 @@ double glassTopBarOffset(const GlassTopBarInsets& insets) {
     return std::max(insets.topInset, toolbar + insets.unreducedTopInset);
 }
 
-AppGlassAppBar* titledGlassAppBar(const QString& title, std::function<void()> onBack, const TitledAppBarNames& names) {
-    auto* row = new QWidget;
-    row->setFixedHeight(int(std::lround(glassTopBarOffset({}))));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(4, 0, 16, 0);
-    layout->setSpacing(8);
-    if (onBack) {
-        auto* back = new SharedAppBarBackButton(std::move(onBack));
-        back->setObjectName(names.back);
-        layout->addWidget(back, 0, Qt::AlignVCenter);
-    } else {
-        layout->addSpacing(12);
+namespace {
+
+// The title row; the back button shows while there is a way back, and a gap
+// of the same inset stands in for it otherwise.
+class TitledAppBarRow final : public QWidget {
+public:
+    TitledAppBarRow(std::function<std::function<void()>()> backAction, const QString& backName)
+        : backAction_(std::move(backAction)) {
+        setFixedHeight(int(std::lround(glassTopBarOffset({}))));
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(4, 0, 16, 0);
+        layout->setSpacing(8);
+        back_ = new SharedAppBarBackButton([this] {
+            if (!backAction_) return;
+            if (const std::function<void()> back = backAction_()) back();
+        });
+        back_->setObjectName(backName);
+        back_->hide();
+        layout->addWidget(back_, 0, Qt::AlignVCenter);
+        gap_ = new QWidget;
+        gap_->setFixedWidth(4);
+        layout->addWidget(gap_);
     }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        const bool canGoBack = backAction_ && static_cast<bool>(backAction_());
+        back_->setVisible(canGoBack);
+        gap_->setVisible(!canGoBack);
+    }
+
+private:
+    std::function<std::function<void()>()> backAction_;
+    QWidget* back_ = nullptr;
+    QWidget* gap_ = nullptr;
+};
+
+}  // namespace
+
+AppGlassAppBar* titledGlassAppBar(const QString& title, std::function<std::function<void()>()> backAction,
+                                  const TitledAppBarNames& names) {
+    auto* row = new TitledAppBarRow(std::move(backAction), names.back);
+    auto* layout = static_cast<QHBoxLayout*>(row->layout());
     auto* label = new QLabel(title);
     label->setObjectName(names.title);
     label->setProperty("appText", QStringLiteral("titleMedium"));

@@ -59,9 +59,11 @@ struct TitledAppBarNames {
     QString title;
 };
 
-// A page's glass bar: a back button when onBack is given (a page that can
-// go back), then its title.
-AppGlassAppBar* titledGlassAppBar(const QString& title, std::function<void()> onBack, const TitledAppBarNames& names);
+// A page's glass bar: a back button while backAction gives a way back, then
+// its title. backAction is asked each time the bar shows, since a routed page
+// is built before the router places it, and again on each press.
+AppGlassAppBar* titledGlassAppBar(const QString& title, std::function<std::function<void()>()> backAction,
+                                  const TitledAppBarNames& names);
 
 struct GlassTopBarInsets {
     double topInset = 0;            // the view's current top inset

@@ -19,6 +19,7 @@
 #include "shell/controls/shared_setting_select_tile.h"
 #include "shell/toast_overlay.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -321,6 +322,39 @@ private Q_SLOTS:
         }
         const QColor after = test::renderAt(*scene.glass, 1).pixelColor(2, 2);
         QVERIFY2(after.green() > 150 && after.red() < 100, qPrintable(after.name()));
+    }
+
+    // A routed page builds its bar before the router places it: the back button follows where the
+    // bar stands when it shows, and the title keeps its place either way.
+    void titledBarShowsBackWhileThereIsAWayBack() {
+        bool placed = false;
+        int pops = 0;
+        const std::function<void()> pop = [&pops] { ++pops; };
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        AppGlassAppBar* bar = titledGlassAppBar(
+            QStringLiteral("Title"), [&] { return placed ? pop : std::function<void()>(); },
+            {QStringLiteral("bar"), QStringLiteral("bar-back"), QStringLiteral("bar-title")});
+        column->addWidget(bar);
+        window.resize(400, 80);
+        auto* back = bar->findChild<QAbstractButton*>(QStringLiteral("bar-back"));
+        auto* title = bar->findChild<QLabel*>(QStringLiteral("bar-title"));
+        QVERIFY(back != nullptr && title != nullptr);
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!back->isVisible());
+        const int titleWithoutBack = title->mapTo(bar, QPoint()).x();
+        QCOMPARE(titleWithoutBack, 16);
+
+        placed = true;
+        window.hide();
+        window.show();
+        QTRY_VERIFY(back->isVisible());
+        QTRY_VERIFY(title->mapTo(bar, QPoint()).x() > titleWithoutBack + back->width() / 2);
+        QTest::mouseClick(back, Qt::LeftButton);
+        QCOMPARE(pops, 1);
     }
 
     void glassTopBarOffset_data() {

@@ -412,7 +412,7 @@ QWidget* AiPromptConfigPage::bottomToolbar() {
 }
 
 QWidget* AiPromptConfigPage::buildTitleBar() {
-    return controls::titledGlassAppBar(configText("aiPromptPageTitle"), app::popActionOf(navigator_),
+    return controls::titledGlassAppBar(configText("aiPromptPageTitle"), [navigator = navigator_] { return app::popActionOf(navigator); },
                                        {QStringLiteral("ai-prompt-config-app-bar"), QStringLiteral("ai-prompt-config-back"),
                                         QStringLiteral("ai-prompt-config-title")});
 }

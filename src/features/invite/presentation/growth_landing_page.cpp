@@ -107,7 +107,7 @@ QWidget* GrowthLandingPage::buildAppBar() {
         };
     }
     return controls::titledGlassAppBar(
-        l10n::textOf(QStringLiteral("growth.title")), std::move(back),
+        l10n::textOf(QStringLiteral("growth.title")), [back] { return back; },
         {QStringLiteral("growth-app-bar"), QStringLiteral("growth-back"), QStringLiteral("growth-title")});
 }
 

@@ -110,7 +110,7 @@ QString AppSettingsAboutPage::titleOf(SettingsAboutPageKind kind) {
 }
 
 QWidget* AppSettingsAboutPage::buildAppBar() {
-    return controls::titledGlassAppBar(titleOf(kind_), app::popActionOf(services_.navigator),
+    return controls::titledGlassAppBar(titleOf(kind_), [navigator = services_.navigator] { return app::popActionOf(navigator); },
                                        {QStringLiteral("about-app-bar"), QStringLiteral("about-back-button"),
                                         QStringLiteral("about-app-bar-title")});
 }

@@ -114,7 +114,7 @@ PhotoSearchSettingsPage::PhotoSearchSettingsPage(PhotoSearchSettingsPageServices
 
 QWidget* PhotoSearchSettingsPage::buildAppBar() {
     return controls::titledGlassAppBar(l10n::textOf(QStringLiteral("photoSearchSettingsTitle")),
-                                       app::popActionOf(services_.navigator),
+                                       [navigator = services_.navigator] { return app::popActionOf(navigator); },
                                        {QStringLiteral("photo-search-app-bar"), QStringLiteral("photo-search-back-button"),
                                         QStringLiteral("photo-search-title")});
 }

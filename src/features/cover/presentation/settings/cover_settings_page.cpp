@@ -133,7 +133,7 @@ void CoverSettingsPage::load() {
 }
 
 QWidget* CoverSettingsPage::buildTitleBar() {
-    return controls::titledGlassAppBar(l10n::textOf(QStringLiteral("coverRouteSettingsTitle")), app::popActionOf(navigator_),
+    return controls::titledGlassAppBar(l10n::textOf(QStringLiteral("coverRouteSettingsTitle")), [navigator = navigator_] { return app::popActionOf(navigator); },
                                        {QStringLiteral("cover-settings-app-bar"), QStringLiteral("cover-settings-back"),
                                         QStringLiteral("cover-settings-title")});
 }
