@@ -381,15 +381,18 @@ private:
 
         product.root().router()->push(QStringLiteral("/library/work/%1/graph/%2").arg(workId, graph.id));
         library::LibraryGraphPage* graphPage = nullptr;
+        // The pushed page once it has slid in: until then the page under it may be the one shown.
         QTRY_VERIFY_WITH_TIMEOUT(
-            (graphPage = product.find<library::LibraryGraphPage>(QStringLiteral("library-graph-page"))) != nullptr &&
+            product.pagesAtRest() &&
+                (graphPage = product.find<library::LibraryGraphPage>(QStringLiteral("library-graph-page"))) != nullptr &&
                 graphPage->body()->worldView() != nullptr,
             30000);
         story_bible::WorldSettingsWorkspace* world = graphPage->body()->worldView()->workspace();
         world->map()->canvas()->setMoveDuration(0);
         QTRY_VERIFY(world->map()->canvas()->graph() != nullptr && world->map()->canvas()->generation() > 0);
         auto* structure = graphPage->findChild<QAbstractButton*>(QStringLiteral("library-graph-outline"));
-        QVERIFY(structure != nullptr && structure->isVisible());
+        QVERIFY(structure != nullptr);
+        QTRY_VERIFY(structure->isVisible());
         world->selectNode(coast);
         QTRY_VERIFY(product.pagesAtRest());
         QString seen = product.step(window, QStringLiteral("19-world-graph-page"));

@@ -20,6 +20,9 @@
 #include "app/modular/app_service_registry.h"
 #include "app/router/app_page_stack.h"
 #include "app/router/app_router.h"
+#include "features/desktop/presentation/desktop_chapter_tree.h"
+#include "features/library/presentation/library_workspace_home_page.h"
+#include "features/onboarding/presentation/onboarding_illustration.h"
 #include "features/onboarding/presentation/onboarding_page.h"
 #include "features/onboarding/presentation/onboarding_pager.h"
 #include "features/user/domain/api_base_override.h"
@@ -167,6 +170,10 @@ public:
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
         QTest::mouseClick(primary, Qt::LeftButton);
         QTRY_COMPARE(root().router()->currentPath(), QStringLiteral("/home"));
+        // The sample novel imports behind the home (the library's home page, hidden under the
+        // desktop's shelf); the pictures from here on show it whole.
+        QVERIFY(window_->findChild<library::LibraryWorkspaceHomePage*>() != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!importingSamples(), 60000);
     }
 
     app::AppRootView& root() { return *main_->rootView(); }
@@ -217,11 +224,15 @@ public:
         return layer.isNull() || (layer->isFinished() && !layer->isVisible());
     }
 
-    // No page of any navigator is still sliding in or out.
+    // No page of any navigator is still sliding in or out, and no shown chapter tree still loads.
     bool pagesAtRest() {
         const QList<app::AppPageStack*> stacks = window_->findChildren<app::AppPageStack*>();
+        const QList<desktop::DesktopChapterTree*> trees = window_->findChildren<desktop::DesktopChapterTree*>();
         return std::all_of(stacks.begin(), stacks.end(),
-                           [](const app::AppPageStack* stack) { return stack->transition() == nullptr; });
+                           [](const app::AppPageStack* stack) { return stack->transition() == nullptr; }) &&
+               std::none_of(trees.begin(), trees.end(), [this](const desktop::DesktopChapterTree* tree) {
+                   return tree->isVisibleTo(window_.get()) && tree->isLoadingShown();
+               });
     }
 
     // The engine's view goes first, then the registry closes the database
@@ -240,10 +251,24 @@ public:
     }
 
 private:
+    bool importingSamples() const {
+        const QList<library::LibraryWorkspaceHomePage*> homes =
+            window_->findChildren<library::LibraryWorkspaceHomePage*>();
+        return std::any_of(homes.begin(), homes.end(),
+                           [](const library::LibraryWorkspaceHomePage* home) { return home->isImportingSamples(); });
+    }
+
     bool slideSettled(int index) {
         auto* page = find<onboarding::OnboardingPage>(QStringLiteral("onboarding-page"));
-        return page != nullptr && page->currentPage() == index &&
-               !page->findChild<onboarding::OnboardingPager*>()->isTurning();
+        if (page == nullptr || page->currentPage() != index ||
+            page->findChild<onboarding::OnboardingPager*>()->isTurning()) {
+            return false;
+        }
+        // The slide's scene draws itself in; its picture is the finished scene.
+        const QList<onboarding::OnboardingIllustration*> scenes =
+            page->findChildren<onboarding::OnboardingIllustration*>();
+        return std::none_of(scenes.begin(), scenes.end(),
+                            [](const onboarding::OnboardingIllustration* scene) { return scene->isAnimating(); });
     }
 
     QString pictureFolder_;

@@ -56,13 +56,12 @@ QCoro::Task<void> LibraryWorkspaceHomePage::ensureBundledImports(QPointer<Librar
     } catch (...) {
         failure = std::current_exception();
     }
-    if (page) Q_EMIT page->bundledImportsFinished();
+    if (page) {
+        page->importingSamples_ = false;
+        Q_EMIT page->bundledImportsFinished();
+    }
     if (failure) std::rethrow_exception(failure);
 }
-
-namespace {
-
-}  // namespace
 
 LibraryWorkspaceHomePage::LibraryWorkspaceHomePage(LibraryWorkspaceHomeServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
@@ -110,6 +109,7 @@ LibraryWorkspaceHomePage::LibraryWorkspaceHomePage(LibraryWorkspaceHomeServices 
     layout->addWidget(new LibraryPageFrame(std::move(frame), this));
 
     if (services_.importer) {
+        importingSamples_ = true;
         spawnReported(ensureBundledImports(QPointer<LibraryWorkspaceHomePage>(this), services_.importer), tag);
     }
 }

@@ -83,6 +83,9 @@ public:
     // The reader at the saved position; a message when there is no chapter.
     QCoro::Task<void> openReader(QString workId);
 
+    // While the sample-work import started with the page runs.
+    bool isImportingSamples() const { return importingSamples_; }
+
 Q_SIGNALS:
     // The sample-work import started with the page ended, well or not.
     void bundledImportsFinished();
@@ -98,6 +101,7 @@ private:
     LibraryWorkspaceHomeServices services_;
     LibraryHomeBody* body_ = nullptr;
     QToolButton* createMenu_ = nullptr;
+    bool importingSamples_ = false;
 };
 
 }  // namespace quillory::library
