@@ -6,7 +6,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleHints>
+
+#include <cmath>
 
 namespace quillory::controls {
 namespace {
@@ -18,6 +21,18 @@ QAccessibleInterface* hitAreaListAccessible(const QString& className, QObject* o
 }
 
 }  // namespace
+
+QRect HitAreaGrid::cell(int index) const {
+    const int row = index / columns;
+    const int column = index % columns;
+    return QRectF(left + column * (cellWidth + columnGap), row * (cellHeight + rowGap), cellWidth, cellHeight).toRect();
+}
+
+int HitAreaGrid::height(int count) const {
+    if (count <= 0) return 0;
+    const int rows = (count + columns - 1) / columns;
+    return int(std::ceil(rows * cellHeight + (rows - 1) * rowGap));
+}
 
 HitAreaListView::HitAreaListView(QAbstractItemModel* model, HitAreaDelegate* delegate, QWidget* parent)
     : QListView(parent), delegate_(delegate) {
@@ -63,10 +78,88 @@ void HitAreaListView::fitRows(int lastRowGap) {
     fitHeight();
 }
 
+void HitAreaListView::setGrid(std::function<HitAreaGrid(int width)> gridAt) {
+    gridAt_ = std::move(gridAt);
+    grid_.reset();
+    // Only the grid places the cells: the list's own layout need not measure every row.
+    setUniformItemSizes(true);
+    if (lastRowGap_) fitHeight();
+    updateGeometries();
+    viewport()->update();
+}
+
+const HitAreaGrid& HitAreaListView::grid() const {
+    const int width = viewport()->width();
+    if (!grid_ || grid_->first != width) {
+        HitAreaGrid grid = gridAt_(width);
+        grid.columns = std::max(1, grid.columns);
+        grid_ = std::pair(width, grid);
+    }
+    return grid_->second;
+}
+
+QRect HitAreaListView::visualRect(const QModelIndex& index) const {
+    if (!isGrid()) return QListView::visualRect(index);
+    if (!index.isValid() || index.model() != model()) return {};
+    return grid().cell(index.row()).translated(0, -verticalScrollBar()->value());
+}
+
+QModelIndex HitAreaListView::indexAt(const QPoint& point) const {
+    if (!isGrid()) return QListView::indexAt(point);
+    const HitAreaGrid& cells = grid();
+    const QPoint at = point + QPoint(0, verticalScrollBar()->value());
+    const double across = cells.cellWidth + cells.columnGap;
+    const double down = cells.cellHeight + cells.rowGap;
+    if (across <= 0 || down <= 0) return {};
+    const int column = int(std::floor((at.x() - cells.left) / across));
+    const int line = int(std::floor(at.y() / down));
+    // Rounded cells may reach a pixel into the next one's span.
+    for (int row = line - 1; row <= line + 1; ++row) {
+        for (int col = std::max(0, column - 1); col <= std::min(cells.columns - 1, column + 1); ++col) {
+            const int index = row * cells.columns + col;
+            if (row >= 0 && index < model()->rowCount() && cells.cell(index).contains(at)) return model()->index(index, 0);
+        }
+    }
+    return {};
+}
+
+void HitAreaListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!isGrid()) {
+        QListView::scrollTo(index, hint);
+        return;
+    }
+    const QRect rect = visualRect(index);
+    if (rect.isNull()) return;
+    QScrollBar* bar = verticalScrollBar();
+    if (rect.top() < 0) {
+        bar->setValue(bar->value() + rect.top());
+    } else if (rect.bottom() >= viewport()->height()) {
+        bar->setValue(bar->value() + std::min(rect.top(), rect.bottom() + 1 - viewport()->height()));
+    }
+}
+
+void HitAreaListView::updateGeometries() {
+    if (!isGrid()) {
+        QListView::updateGeometries();
+        return;
+    }
+    QAbstractItemView::updateGeometries();
+    const int content = grid().height(model()->rowCount());
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, content - viewport()->height()));
+    bar->setPageStep(viewport()->height());
+    bar->setSingleStep(std::max(1, int(grid().cellHeight / 4)));
+}
+
 void HitAreaListView::fitHeight() {
     // The rows' sizes alone, without laying them out: the view lays them
     // out once, when it is next drawn.
     const int rows = model()->rowCount();
+    if (isGrid()) {
+        fittedWidth_ = viewport()->width();
+        setFixedHeight(grid().height(rows));
+        return;
+    }
     int height = 0;
     if (uniformItemSizes()) {
         height = rows > 0 ? rows * sizeHintForRow(0) : 0;
@@ -231,7 +324,8 @@ void HitAreaListView::keyPressEvent(QKeyEvent* event) {
 
 void HitAreaListView::mousePressEvent(QMouseEvent* event) {
     const Spot spot = spotAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && spot.area >= 0) {
+    // A disabled area takes neither the press nor the focus.
+    if (event->button() == Qt::LeftButton && spot.area >= 0 && areasOf(spot.row)[spot.area].enabled) {
         pressed_ = spot;
         pressedFor_.start();
         focused_ = spot;
@@ -277,8 +371,34 @@ void HitAreaListView::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
 }
 
+void HitAreaListView::paintCells(const QRect& exposed) {
+    const HitAreaGrid& cells = grid();
+    const int rows = model()->rowCount();
+    const double down = cells.cellHeight + cells.rowGap;
+    const int offset = verticalScrollBar()->value();
+    // The lines of cells the exposed part meets, and one either side for the rounding.
+    int first = 0;
+    int last = rows;
+    if (down > 0) {
+        first = std::max(0, int(std::floor((exposed.top() + offset) / down)) - 1) * cells.columns;
+        last = std::min(rows, (int(std::floor((exposed.bottom() + offset) / down)) + 2) * cells.columns);
+    }
+    QPainter painter(viewport());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    for (int row = first; row < last; ++row) {
+        const QModelIndex index = model()->index(row, 0);
+        option.rect = visualRect(index);
+        if (option.rect.intersects(exposed)) delegate_->paint(&painter, option, index);
+    }
+}
+
 void HitAreaListView::paintEvent(QPaintEvent* event) {
-    QListView::paintEvent(event);
+    if (isGrid()) {
+        paintCells(event->rect());
+    } else {
+        QListView::paintEvent(event);
+    }
     const QString name = focusedAreaName();
     if (name.isEmpty()) return;
     QPainter painter(viewport());
