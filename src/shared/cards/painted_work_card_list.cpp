@@ -1,5 +1,6 @@
 #include "shared/cards/painted_work_card_list.h"
 
+#include "shared/cards/work_card_grid_delegate.h"
 #include "shared/cards/work_card_list_model.h"
 #include "shared/cards/work_card_tile_delegate.h"
 #include "shared/cards/work_cover_pictures.h"
@@ -13,13 +14,17 @@ namespace quillory::cards {
 
 namespace {
 
-const QString kKeyPrefix = QStringLiteral("shared-work-list-");
+bool isGrid(const SharedWorkCardListOptions& options) { return options.mode == WorkCardMode::Grid; }
 
 QString keyOf(const SharedWorkCardListOptions& options, const WorkCardData& data) {
     if (options.keyBuilder) {
         if (auto key = options.keyBuilder(data)) return *key;
     }
-    return kKeyPrefix + data.id;
+    return (isGrid(options) ? QStringLiteral("shared-work-grid-") : QStringLiteral("shared-work-list-")) + data.id;
+}
+
+QString builtText(const SharedWorkCardListOptions::TextBuilder& builder, const WorkCardData& data) {
+    return builder ? builder(data).value_or(QString()) : QString();
 }
 
 WorkCardTileLook lookOf(const SharedWorkCardListOptions& options) {
@@ -31,26 +36,49 @@ WorkCardTileLook lookOf(const SharedWorkCardListOptions& options) {
             .followButton = options.communityStyle && static_cast<bool>(options.onToggleFollow)};
 }
 
+WorkCardGridLook gridLookOf(const SharedWorkCardListOptions& options) {
+    return {.communityStyle = options.communityStyle,
+            .caption = options.caption,
+            .gridColumns = options.gridColumns,
+            .tappable = static_cast<bool>(options.onTap) || static_cast<bool>(options.onLongPress),
+            .authorTappable = static_cast<bool>(options.onAuthorTap),
+            .metaLine = static_cast<bool>(options.metaTextBuilder)};
+}
+
+controls::HitAreaListView* viewOf(const SharedWorkCardListOptions& options, WorkCardListModel* model,
+                                  WorkCoverPictures* covers, QWidget* parent) {
+    if (isGrid(options)) {
+        auto* delegate = new WorkCardGridDelegate(gridLookOf(options), covers);
+        auto* view = new controls::HitAreaListView(model, delegate, parent);
+        view->setGrid([delegate](int width) { return delegate->gridAt(width); });
+        view->fitRows(0);
+        return view;
+    }
+    auto* delegate = new WorkCardTileDelegate(lookOf(options), covers);
+    const bool uniform = delegate->uniformHeight();
+    auto* view = new controls::HitAreaListView(model, delegate, parent);
+    view->setUniformItemSizes(uniform);
+    view->fitRows(WorkCardTileDelegate::kGap);
+    return view;
+}
+
 }  // namespace
 
 bool PaintedWorkCardList::canPaint(const SharedWorkCardListOptions& options) {
-    return options.mode == WorkCardMode::List && !options.coverBuilder && !options.metaBuilder &&
-           !options.actionsBuilder && !options.trailingButtonBuilder;
+    return (options.mode == WorkCardMode::List || isGrid(options)) && !options.coverBuilder && !options.badgeBuilder &&
+           !options.cornerBuilder && !options.metaBuilder && !options.actionsBuilder && !options.trailingButtonBuilder;
 }
 
 PaintedWorkCardList::PaintedWorkCardList(const SharedWorkCardListOptions& options, QWidget* parent)
     : QWidget(parent),
       options_(options),
       model_(new WorkCardListModel(this)),
-      covers_(new WorkCoverPictures(options.imageLoader, this)) {
-    auto* delegate = new WorkCardTileDelegate(lookOf(options), covers_);
-    const bool uniform = delegate->uniformHeight();
-    view_ = new controls::HitAreaListView(model_, delegate, this);
+      covers_(new WorkCoverPictures(options.imageLoader,
+                                    isGrid(options) ? WorkCoverBoxes::AnySize : WorkCoverBoxes::ListTiles, this)),
+      view_(viewOf(options, model_, covers_, this)) {
     view_->setObjectName(QStringLiteral("workCardView"));
-    view_->setUniformItemSizes(uniform);
-    view_->fitRows(WorkCardTileDelegate::kGap);
-    // Like the widget tiles, the list may be given more height than its
-    // tiles take; they stay at its top.
+    // Like the widget cards, the list may be given more height than its
+    // cards take; they stay at its top.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
@@ -82,9 +110,9 @@ void PaintedWorkCardList::setItems(const QList<WorkCardData>& items) {
             rows.append(previous[*found]);
             continue;
         }
-        QString trailing;
-        if (options_.trailingTextBuilder) trailing = text::trimmed(options_.trailingTextBuilder(data).value_or(QString()));
-        rows.append({data, std::move(key), std::move(trailing)});
+        QString trailing = text::trimmed(builtText(options_.trailingTextBuilder, data));
+        rows.append({data, std::move(key), std::move(trailing), builtText(options_.subtitleBuilder, data),
+                     builtText(options_.metaTextBuilder, data)});
     }
     model_->setRows(std::move(rows));
 }

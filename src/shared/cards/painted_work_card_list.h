@@ -1,9 +1,10 @@
 #pragma once
-// The list tiles of SharedWorkCardList as one painted list over a row model:
-// as tall as its tiles (the page scrolls), a further page inserted at the end
-// without laying out the tiles above it. A tap, the author line and the
-// favourite and follow buttons go to the options' callbacks with the card's
-// record; screen readers and tests meet each as a named hit area.
+// The list tiles or grid cards of SharedWorkCardList as one painted view over
+// a row model: as tall as its cards (the page scrolls), a further page
+// inserted at the end without laying out the cards above it. A tap, the
+// author text and the favourite and follow buttons go to the options'
+// callbacks with the card's record; screen readers and tests meet each as a
+// named hit area.
 
 #include "shared/cards/shared_work_card_list.h"
 
@@ -25,7 +26,7 @@ public:
     // The options stay the list's owner's and must outlive this.
     explicit PaintedWorkCardList(const SharedWorkCardListOptions& options, QWidget* parent = nullptr);
 
-    // Without builders that make widgets, a list's tiles can be painted.
+    // Without builders that make widgets, a list's tiles and a grid's cards can be painted.
     static bool canPaint(const SharedWorkCardListOptions& options);
 
     void setItems(const QList<WorkCardData>& items);
