@@ -9,12 +9,23 @@
 
 #include <QHash>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 namespace quillory::cards {
 
 namespace {
 
 bool isGrid(const SharedWorkCardListOptions& options) { return options.mode == WorkCardMode::Grid; }
+// The community look's carousel pages its list tiles; the library look's pages grid cards, not painted yet.
+bool isSwiper(const SharedWorkCardListOptions& options) {
+    return options.mode == WorkCardMode::Swiper && options.communityStyle;
+}
+
+// A carousel page's height, and the inset of its tile from the page's sides.
+constexpr int kSwiperPageHeight = 146;
+constexpr int kSwiperInset = 4;
 
 QString keyOf(const SharedWorkCardListOptions& options, const WorkCardData& data) {
     if (options.keyBuilder) {
@@ -29,7 +40,7 @@ QString builtText(const SharedWorkCardListOptions::TextBuilder& builder, const W
 
 WorkCardTileLook lookOf(const SharedWorkCardListOptions& options) {
     return {.communityStyle = options.communityStyle,
-            .bordered = options.bordered,
+            .bordered = options.bordered || isSwiper(options),
             .tappable = static_cast<bool>(options.onTap) || static_cast<bool>(options.onLongPress),
             .authorTappable = static_cast<bool>(options.onAuthorTap),
             .collectButton = options.communityStyle && static_cast<bool>(options.onToggleCollect),
@@ -58,14 +69,18 @@ controls::HitAreaListView* viewOf(const SharedWorkCardListOptions& options, Work
     const bool uniform = delegate->uniformHeight();
     auto* view = new controls::HitAreaListView(model, delegate, parent);
     view->setUniformItemSizes(uniform);
-    view->fitRows(WorkCardTileDelegate::kGap);
+    if (isSwiper(options)) {
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    } else {
+        view->fitRows(WorkCardTileDelegate::kGap);
+    }
     return view;
 }
 
 }  // namespace
 
 bool PaintedWorkCardList::canPaint(const SharedWorkCardListOptions& options) {
-    return (options.mode == WorkCardMode::List || isGrid(options)) && !options.coverBuilder && !options.badgeBuilder &&
+    return (options.mode == WorkCardMode::List || isGrid(options) || isSwiper(options)) && !options.coverBuilder && !options.badgeBuilder &&
            !options.cornerBuilder && !options.metaBuilder && !options.actionsBuilder && !options.trailingButtonBuilder;
 }
 
@@ -77,12 +92,21 @@ PaintedWorkCardList::PaintedWorkCardList(const SharedWorkCardListOptions& option
                                     isGrid(options) ? WorkCoverBoxes::AnySize : WorkCoverBoxes::ListTiles, this)),
       view_(viewOf(options, model_, covers_, this)) {
     view_->setObjectName(QStringLiteral("workCardView"));
-    // Like the widget cards, the list may be given more height than its
-    // cards take; they stay at its top.
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view_);
-    layout->addStretch(1);
+    if (isSwiper(options)) {
+        setObjectName(QStringLiteral("shared-work-swiper"));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(kSwiperPageHeight);
+        showPage(0);
+        // Tab onto a card on another page turns to it.
+        connect(view_, &controls::HitAreaListView::rowFocused, this, &PaintedWorkCardList::showPage);
+    } else {
+        // Like the widget cards, the list may be given more height than its
+        // cards take; they stay at its top.
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view_);
+        layout->addStretch(1);
+    }
     connect(view_, &controls::HitAreaListView::areaPressed, this, &PaintedWorkCardList::press);
     connect(view_, &controls::HitAreaListView::areaHeld, this, &PaintedWorkCardList::hold);
     connect(covers_, &WorkCoverPictures::pictureSettled, model_, &WorkCardListModel::coverChanged);
@@ -115,6 +139,40 @@ void PaintedWorkCardList::setItems(const QList<WorkCardData>& items) {
                      builtText(options_.metaTextBuilder, data)});
     }
     model_->setRows(std::move(rows));
+    // A shorter list may end before the page shown.
+    if (isSwiper(options_) && page_ >= model_->rowCount()) showPage(model_->rowCount() - 1);
+}
+
+void PaintedWorkCardList::showPage(int page) {
+    page_ = std::clamp(page, 0, std::max(0, model_->rowCount() - 1));
+    // The pages side by side, each as wide as the view, the shown one in it.
+    view_->setGrid([this](int width) {
+        return controls::HitAreaGrid{.columns = std::max(1, model_->rowCount()),
+                                     .left = double(kSwiperInset - page_ * width),
+                                     .cellWidth = double(width - 2 * kSwiperInset),
+                                     .cellHeight = double(kSwiperPageHeight + WorkCardTileDelegate::kGap),
+                                     .columnGap = double(2 * kSwiperInset)};
+    });
+}
+
+void PaintedWorkCardList::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The tile's gap below the page stays outside it.
+    if (isSwiper(options_)) view_->setGeometry(0, 0, width(), kSwiperPageHeight + WorkCardTileDelegate::kGap);
+}
+
+void PaintedWorkCardList::wheelEvent(QWheelEvent* event) {
+    // A sideways turn, or Shift with the wheel, pages the carousel; a plain
+    // vertical turn is the enclosing page's, so the page scrolls past it.
+    const QPoint delta = event->angleDelta();
+    const bool shifted = event->modifiers().testFlag(Qt::ShiftModifier);
+    const int turn = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : (shifted ? delta.y() : 0);
+    if (!isSwiper(options_) || turn == 0) {
+        event->ignore();
+        return;
+    }
+    showPage(page_ + (turn < 0 ? 1 : -1));
+    event->accept();
 }
 
 void PaintedWorkCardList::press(int row, const QString& area) {

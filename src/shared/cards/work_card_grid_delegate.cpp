@@ -103,10 +103,12 @@ CardGridMetrics WorkCardGridDelegate::metricsAt(int width) const {
     return workCardGridMetrics(width, screenWidth, look_.communityStyle, look_.gridColumns, look_.caption);
 }
 
-controls::HitAreaGrid WorkCardGridDelegate::gridAt(int width) const {
-    const CardGridMetrics metrics = metricsAt(width);
-    coverHeight_ = metrics.coverHeight;
-    return metrics.hitAreaGrid();
+controls::HitAreaGrid WorkCardGridDelegate::gridAt(int width) const { return metricsAt(width).hitAreaGrid(); }
+
+int WorkCardGridDelegate::coverHeight() const {
+    // From the grid's unrounded card width at the view's width, as the cells were cut.
+    const auto* view = qobject_cast<const QAbstractItemView*>(parent());
+    return int(std::round(metricsAt(view != nullptr ? view->viewport()->width() : 0).coverHeight));
 }
 
 WorkCardGridDelegate::Caption WorkCardGridDelegate::measureCaption(const WorkCardRow& row, int width,
@@ -163,7 +165,7 @@ WorkCardGridDelegate::Caption WorkCardGridDelegate::measureCaption(const WorkCar
 
 WorkCardGridDelegate::Caption WorkCardGridDelegate::captionOf(const WorkCardRow& row, const QRect& cell,
                                                               const QFont& font) const {
-    const int coverHeight = int(std::round(coverHeight_));
+    const int coverHeight = this->coverHeight();
     const QString fontKey = font.key();
     auto found = measured_.find(row.key);
     if (found == measured_.end() || found->cell != cell.size() || found->coverHeight != coverHeight ||

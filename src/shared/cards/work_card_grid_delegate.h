@@ -32,8 +32,7 @@ public:
     WorkCardGridDelegate(WorkCardGridLook look, WorkCoverPictures* covers, QObject* parent = nullptr);
     ~WorkCardGridDelegate() override;
 
-    // The cells at a view's width, for the view to place them; the cards
-    // are painted for the width last asked.
+    // The cells at a view's width, for the view to place them.
     controls::HitAreaGrid gridAt(int width) const;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -44,13 +43,12 @@ private:
     struct Caption;
     struct MeasuredCaption;
     CardGridMetrics metricsAt(int width) const;
+    int coverHeight() const;
     Caption measureCaption(const WorkCardRow& row, int width, const QFont& font) const;
     Caption captionOf(const WorkCardRow& row, const QRect& cell, const QFont& font) const;
 
     WorkCardGridLook look_;
     WorkCoverPictures* covers_;
-    // From the grid's unrounded card width, as the cells were cut.
-    mutable double coverHeight_ = 0;
     mutable QHash<QString, MeasuredCaption> measured_;
 };
 

@@ -63,7 +63,7 @@ HitAreaListView::HitAreaListView(QAbstractItemModel* model, HitAreaDelegate* del
 void HitAreaListView::fitRows(int lastRowGap) {
     lastRowGap_ = lastRowGap;
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    fitPolicy();
     const auto refit = [this] { fitHeight(); };
     connect(model(), &QAbstractItemModel::rowsInserted, this, refit);
     connect(model(), &QAbstractItemModel::rowsRemoved, this, refit);
@@ -78,12 +78,45 @@ void HitAreaListView::fitRows(int lastRowGap) {
     fitHeight();
 }
 
+void HitAreaListView::fitPolicy() {
+    QSizePolicy policy(QSizePolicy::Expanding, isGrid() ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    policy.setHeightForWidth(isGrid());
+    setSizePolicy(policy);
+}
+
+bool HitAreaListView::hasHeightForWidth() const { return lastRowGap_ && isGrid(); }
+
+int HitAreaListView::heightForWidth(int width) const {
+    if (!hasHeightForWidth()) return QListView::heightForWidth(width);
+    return gridAt_(std::max(0, width - 2 * frameWidth())).height(model()->rowCount());
+}
+
+QSize HitAreaListView::sizeHint() const {
+    if (!hasHeightForWidth()) return QListView::sizeHint();
+    const QSize hint = QListView::sizeHint();
+    return {hint.width(), heightForWidth(width())};
+}
+
 void HitAreaListView::setGrid(std::function<HitAreaGrid(int width)> gridAt) {
     gridAt_ = std::move(gridAt);
     grid_.reset();
     // Only the grid places the cells: the list's own layout need not measure every row.
     setUniformItemSizes(true);
-    if (lastRowGap_) fitHeight();
+    if (!gridWatchesRows_) {
+        // A rule may place the cells by their number, as a row of pages does.
+        const auto forget = [this] { grid_.reset(); };
+        connect(model(), &QAbstractItemModel::rowsInserted, this, forget);
+        connect(model(), &QAbstractItemModel::rowsRemoved, this, forget);
+        connect(model(), &QAbstractItemModel::modelReset, this, forget);
+        gridWatchesRows_ = true;
+    }
+    if (lastRowGap_) {
+        // A list's fixed height gives way to the grid's height for its width.
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+        fitPolicy();
+        fitHeight();
+    }
     updateGeometries();
     viewport()->update();
 }
@@ -144,6 +177,7 @@ void HitAreaListView::updateGeometries() {
         return;
     }
     QAbstractItemView::updateGeometries();
+    horizontalScrollBar()->setRange(0, 0);
     const int content = grid().height(model()->rowCount());
     QScrollBar* bar = verticalScrollBar();
     bar->setRange(0, std::max(0, content - viewport()->height()));
@@ -156,8 +190,9 @@ void HitAreaListView::fitHeight() {
     // out once, when it is next drawn.
     const int rows = model()->rowCount();
     if (isGrid()) {
+        // The layout around takes the height for the width.
         fittedWidth_ = viewport()->width();
-        setFixedHeight(grid().height(rows));
+        updateGeometry();
         return;
     }
     int height = 0;
@@ -282,6 +317,7 @@ bool HitAreaListView::step(bool forward) {
                 focused_ = {row, at};
                 scrollTo(model()->index(row, 0));
                 viewport()->update();
+                Q_EMIT rowFocused(row);
                 return true;
             }
         }

@@ -65,12 +65,16 @@ public:
 
     // As tall as its rows, less the gap below the last one, so the page
     // around it scrolls; each insert, removal or reset takes the height again.
+    // A grid's height follows its width, as a layout asks for it.
     void fitRows(int lastRowGap);
     // Lays the rows out as cells of a grid instead of one under another; the
     // rule gives the grid for the view's width and is asked again whenever
-    // the width changes.
+    // the width or the number of rows changes, or the rule is set again.
     void setGrid(std::function<HitAreaGrid(int width)> gridAt);
     bool isGrid() const { return static_cast<bool>(gridAt_); }
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
     QRect visualRect(const QModelIndex& index) const override;
     QModelIndex indexAt(const QPoint& point) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -95,6 +99,8 @@ Q_SIGNALS:
     void areaPressed(int row, const QString& name);
     // A right click, or a press held for the platform's hold interval.
     void areaHeld(int row, const QString& name);
+    // Tab or Shift+Tab moved the focus onto one of the row's areas.
+    void rowFocused(int row);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -122,6 +128,7 @@ private:
     void hold(Spot spot);
     void setHovered(Spot spot);
     void fitHeight();
+    void fitPolicy();
     const HitAreaGrid& grid() const;
     void paintCells(const QRect& exposed);
 
@@ -136,6 +143,7 @@ private:
     std::function<HitAreaGrid(int width)> gridAt_;
     // The grid at the width it was last asked for.
     mutable std::optional<std::pair<int, HitAreaGrid>> grid_;
+    bool gridWatchesRows_ = false;
 };
 
 }  // namespace quillory::controls

@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace quillory::cards;
 using quillory::controls::HitAreaListView;
@@ -395,11 +396,73 @@ private Q_SLOTS:
         ModelSignals signalsSeen(*painted->model());
         list->setItems(works(0, 26));
         QCOMPARE(signalsSeen.seen, QStringList{QStringLiteral("insert 20-25")});
-        QCOMPARE(view->height(), int(std::ceil(metrics().heightFor(26))));
+        QTRY_COMPARE(view->height(), int(std::ceil(metrics().heightFor(26))));
         for (const int row : {0, 4, 25}) {
             QCOMPARE(view->visualRect(painted->model()->index(row, 0)), metrics().cell(row).toRect());
         }
         QTRY_VERIFY(page.verticalScrollBar()->maximum() >= view->height() - page.viewport()->height());
+    }
+
+    // A page grabbed as it stands, never shown, lays its grid out at the
+    // page's width: the cards are whole, not cut to a first guess.
+    void aGridGrabbedUnshownIsAsTallAsItsCards() {
+        SharedWorkCardListOptions options;
+        options.mode = WorkCardMode::Grid;
+        options.caption = WorkCardGridCaption::Compact;
+        options.communityStyle = true;
+        options.onAuthorTap = [](const WorkCardData&) {};
+        QWidget page;
+        auto* column = new QVBoxLayout(&page);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* list = new SharedWorkCardList(options);
+        column->addWidget(list);
+        column->addStretch(1);
+        page.resize(900, 1400);
+        list->setItems(works(0, 5));
+        const QImage shot = page.grab().toImage();
+        QVERIFY(!shot.isNull());
+        HitAreaListView* view = list->paintedList()->view();
+        const CardGridMetrics metrics = workCardGridMetrics(900, 0, true, 2, WorkCardGridCaption::Compact);
+        QCOMPARE(view->height(), int(std::ceil(metrics.heightFor(5))));
+        QCOMPARE(view->visualRect(view->model()->index(4, 0)), metrics.cell(4).toRect());
+        // The caption under a cover of the grid's own height.
+        QCOMPARE(view->areaRect(QStringLiteral("shared-work-grid-w4/author")).top(),
+                 metrics.cell(4).toRect().top() + qRound(metrics.coverHeight) + 6);
+    }
+
+    // The community carousel shows one bordered tile a page, 146 tall and 4
+    // in from the page's sides; Tab onto the next card turns to its page,
+    // where a click opens it.
+    void theCarouselShowsOneTileAPage() {
+        SharedWorkCardListOptions options;
+        options.mode = WorkCardMode::Swiper;
+        options.communityStyle = true;
+        QStringList opened;
+        options.onTap = [&opened](const WorkCardData& data) { opened << data.id; };
+        SharedWorkCardList list(options);
+        list.resize(420, 300);
+        list.setItems(works(0, 3));
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        PaintedWorkCardList* swiper = list.paintedList();
+        QVERIFY(swiper != nullptr);
+        QCOMPARE(swiper->objectName(), QStringLiteral("shared-work-swiper"));
+        QCOMPARE(swiper->height(), 146);
+        HitAreaListView* view = swiper->view();
+        QTRY_COMPARE(view->areaRect(QStringLiteral("shared-work-list-w0")), QRect(4, 0, 412, 146));
+        QCOMPARE(view->areaRect(QStringLiteral("shared-work-list-w1")).x(), 424);
+        view->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(view->focusedAreaName(), QStringLiteral("shared-work-list-w0"));
+        QTest::keyClick(view, Qt::Key_Tab);
+        QCOMPARE(view->focusedAreaName(), QStringLiteral("shared-work-list-w1"));
+        QCOMPARE(view->areaRect(QStringLiteral("shared-work-list-w1")).x(), 4);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(200, 100));
+        QCOMPARE(opened, QStringList{"w1"});
+        // A shorter list keeps a page to show.
+        list.setItems(works(0, 1));
+        QCOMPARE(view->areaRect(QStringLiteral("shared-work-list-w0")).x(), 4);
     }
 
     // A cover at an address draws blank until its picture comes, then the

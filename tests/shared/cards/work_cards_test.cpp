@@ -216,8 +216,9 @@ private Q_SLOTS:
         list.show();
         auto* swiper = list.findChild<QWidget*>(QStringLiteral("shared-work-swiper"));
         QVERIFY(swiper);
-        const QList<QWidget*> pages = swiper->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-        QVERIFY(pages.size() == 3);
+        quillory::controls::HitAreaListView* view = list.paintedList()->view();
+        QCOMPARE(view->model()->rowCount(), 3);
+        const auto firstPageLeft = [view] { return view->areaRect(QStringLiteral("shared-work-list-w0")).x(); };
         const auto turn = [&](QPoint delta, Qt::KeyboardModifiers modifiers) {
             const QPointF at(swiper->width() / 2.0, swiper->height() / 2.0);
             QWheelEvent wheel(at, swiper->mapToGlobal(at), QPoint(), delta, Qt::NoButton, modifiers,
@@ -225,14 +226,14 @@ private Q_SLOTS:
             QApplication::sendEvent(swiper, &wheel);
             return wheel.isAccepted();
         };
-        const int start = pages[0]->x();
+        const int start = firstPageLeft();
         QVERIFY2(!turn(QPoint(0, -120), Qt::NoModifier), "a vertical turn is left to the page");
-        QCOMPARE(pages[0]->x(), start);
+        QCOMPARE(firstPageLeft(), start);
         QVERIFY(turn(QPoint(-120, 0), Qt::NoModifier));
-        QVERIFY(pages[0]->x() < start);
-        const int paged = pages[0]->x();
+        QVERIFY(firstPageLeft() < start);
+        const int paged = firstPageLeft();
         QVERIFY(turn(QPoint(0, -120), Qt::ShiftModifier));
-        QVERIFY(pages[0]->x() < paged);
+        QVERIFY(firstPageLeft() < paged);
     }
 
     // A new list keeps the cards of unchanged records, builds the changed

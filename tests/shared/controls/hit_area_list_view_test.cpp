@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QTest>
+#include <QVBoxLayout>
 
 using quillory::controls::HitArea;
 using quillory::controls::HitAreaDelegate;
@@ -56,6 +57,14 @@ HitAreaGrid centredGrid(int width) {
     return grid;
 }
 
+// The view at the top of a page, as a screen's body holds it.
+void pageOf(QWidget& window, HitAreaListView* view) {
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(view);
+    column->addStretch(1);
+}
+
 class HitAreaListViewTest : public QObject {
     Q_OBJECT
 
@@ -78,10 +87,10 @@ private Q_SLOTS:
         QFETCH(int, height);
         QStringListModel model({"r0", "r1", "r2", "r3", "r4"});
         QWidget window;
-        auto* view = new HitAreaListView(&model, new ButtonRowDelegate, &window);
+        auto* view = new HitAreaListView(&model, new ButtonRowDelegate);
         if (grid) view->setGrid(centredGrid);
         view->fitRows(kRowGap);
-        view->setGeometry(0, 0, 400, 10);
+        pageOf(window, view);
         window.resize(400, 400);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -144,23 +153,23 @@ private Q_SLOTS:
     void aGridRefitsToItsWidthAndRows() {
         QStringListModel model({"r0", "r1", "r2", "r3"});
         QWidget window;
-        auto* view = new HitAreaListView(&model, new ButtonRowDelegate, &window);
+        auto* view = new HitAreaListView(&model, new ButtonRowDelegate);
         view->setGrid([](int width) {
             return HitAreaGrid{.columns = width >= 300 ? 4 : 2, .cellWidth = (width - 10.0) / (width >= 300 ? 4 : 2),
                                .cellHeight = kRowHeight, .rowGap = 10};
         });
         view->fitRows(0);
-        view->setGeometry(0, 0, 400, 10);
+        pageOf(window, view);
         window.resize(400, 400);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_COMPARE(view->height(), kRowHeight);
-        view->resize(200, view->height());
+        window.resize(200, 400);
         QTRY_COMPARE(view->height(), 2 * kRowHeight + 10);
         QCOMPARE(view->areaRect("r2").topLeft(), QPoint(0, kRowHeight + 10));
         model.insertRows(4, 1);
         model.setData(model.index(4), QStringLiteral("r4"));
-        QCOMPARE(view->height(), 3 * kRowHeight + 20);
+        QTRY_COMPARE(view->height(), 3 * kRowHeight + 20);
         QCOMPARE(view->areaRect("r4").topLeft(), QPoint(0, 2 * (kRowHeight + 10)));
     }
 };
