@@ -1,5 +1,7 @@
 #include "shared/cards/card_grid_metrics.h"
 
+#include "shared/controls/hit_area_list_view.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +19,15 @@ double CardGridMetrics::heightFor(int count) const {
     }
     const int rows = (count + columns - 1) / columns;
     return rows * cellHeight + (rows - 1) * rowGap;
+}
+
+controls::HitAreaGrid CardGridMetrics::hitAreaGrid() const {
+    return {.columns = columns,
+            .left = gridLeft,
+            .cellWidth = cardWidth,
+            .cellHeight = cellHeight,
+            .columnGap = columnGap,
+            .rowGap = rowGap};
 }
 
 double workCardCaptionHeight(WorkCardGridCaption caption) {

@@ -6,6 +6,10 @@
 
 #include <QRectF>
 
+namespace quillory::controls {
+struct HitAreaGrid;
+}
+
 namespace quillory::cards {
 
 struct CardGridMetrics {
@@ -22,6 +26,8 @@ struct CardGridMetrics {
 
     QRectF cell(int index) const;
     double heightFor(int count) const;
+    // The same cells for a painted grid.
+    controls::HitAreaGrid hitAreaGrid() const;
 };
 
 // offeredWidth <= 0, infinite or NaN counts as unbounded: the screen width less 32.

@@ -1,5 +1,6 @@
 #include "shared/cards/painted_work_card_list.h"
 
+#include "shared/cards/work_card_grid_delegate.h"
 #include "shared/cards/work_card_list_model.h"
 #include "shared/cards/work_card_tile_delegate.h"
 #include "shared/cards/work_cover_pictures.h"
@@ -8,53 +9,104 @@
 
 #include <QHash>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 namespace quillory::cards {
 
 namespace {
 
-const QString kKeyPrefix = QStringLiteral("shared-work-list-");
+bool isGrid(const SharedWorkCardListOptions& options) { return options.mode == WorkCardMode::Grid; }
+// The community look's carousel pages its list tiles; the library look's pages grid cards, not painted yet.
+bool isSwiper(const SharedWorkCardListOptions& options) {
+    return options.mode == WorkCardMode::Swiper && options.communityStyle;
+}
+
+// A carousel page's height, and the inset of its tile from the page's sides.
+constexpr int kSwiperPageHeight = 146;
+constexpr int kSwiperInset = 4;
 
 QString keyOf(const SharedWorkCardListOptions& options, const WorkCardData& data) {
     if (options.keyBuilder) {
         if (auto key = options.keyBuilder(data)) return *key;
     }
-    return kKeyPrefix + data.id;
+    return (isGrid(options) ? QStringLiteral("shared-work-grid-") : QStringLiteral("shared-work-list-")) + data.id;
+}
+
+QString builtText(const SharedWorkCardListOptions::TextBuilder& builder, const WorkCardData& data) {
+    return builder ? builder(data).value_or(QString()) : QString();
 }
 
 WorkCardTileLook lookOf(const SharedWorkCardListOptions& options) {
     return {.communityStyle = options.communityStyle,
-            .bordered = options.bordered,
+            .bordered = options.bordered || isSwiper(options),
             .tappable = static_cast<bool>(options.onTap) || static_cast<bool>(options.onLongPress),
             .authorTappable = static_cast<bool>(options.onAuthorTap),
             .collectButton = options.communityStyle && static_cast<bool>(options.onToggleCollect),
             .followButton = options.communityStyle && static_cast<bool>(options.onToggleFollow)};
 }
 
+WorkCardGridLook gridLookOf(const SharedWorkCardListOptions& options) {
+    return {.communityStyle = options.communityStyle,
+            .caption = options.caption,
+            .gridColumns = options.gridColumns,
+            .tappable = static_cast<bool>(options.onTap) || static_cast<bool>(options.onLongPress),
+            .authorTappable = static_cast<bool>(options.onAuthorTap),
+            .metaLine = static_cast<bool>(options.metaTextBuilder)};
+}
+
+controls::HitAreaListView* viewOf(const SharedWorkCardListOptions& options, WorkCardListModel* model,
+                                  WorkCoverPictures* covers, QWidget* parent) {
+    if (isGrid(options)) {
+        auto* delegate = new WorkCardGridDelegate(gridLookOf(options), covers);
+        auto* view = new controls::HitAreaListView(model, delegate, parent);
+        view->setGrid([delegate](int width) { return delegate->gridAt(width); });
+        view->fitRows(0);
+        return view;
+    }
+    auto* delegate = new WorkCardTileDelegate(lookOf(options), covers);
+    const bool uniform = delegate->uniformHeight();
+    auto* view = new controls::HitAreaListView(model, delegate, parent);
+    view->setUniformItemSizes(uniform);
+    if (isSwiper(options)) {
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    } else {
+        view->fitRows(WorkCardTileDelegate::kGap);
+    }
+    return view;
+}
+
 }  // namespace
 
 bool PaintedWorkCardList::canPaint(const SharedWorkCardListOptions& options) {
-    return options.mode == WorkCardMode::List && !options.coverBuilder && !options.metaBuilder &&
-           !options.actionsBuilder && !options.trailingButtonBuilder;
+    return (options.mode == WorkCardMode::List || isGrid(options) || isSwiper(options)) && !options.coverBuilder && !options.badgeBuilder &&
+           !options.cornerBuilder && !options.metaBuilder && !options.actionsBuilder && !options.trailingButtonBuilder;
 }
 
 PaintedWorkCardList::PaintedWorkCardList(const SharedWorkCardListOptions& options, QWidget* parent)
     : QWidget(parent),
       options_(options),
       model_(new WorkCardListModel(this)),
-      covers_(new WorkCoverPictures(options.imageLoader, this)) {
-    auto* delegate = new WorkCardTileDelegate(lookOf(options), covers_);
-    const bool uniform = delegate->uniformHeight();
-    view_ = new controls::HitAreaListView(model_, delegate, this);
+      covers_(new WorkCoverPictures(options.imageLoader,
+                                    isGrid(options) ? WorkCoverBoxes::AnySize : WorkCoverBoxes::ListTiles, this)),
+      view_(viewOf(options, model_, covers_, this)) {
     view_->setObjectName(QStringLiteral("workCardView"));
-    view_->setUniformItemSizes(uniform);
-    view_->fitRows(WorkCardTileDelegate::kGap);
-    // Like the widget tiles, the list may be given more height than its
-    // tiles take; they stay at its top.
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view_);
-    layout->addStretch(1);
+    if (isSwiper(options)) {
+        setObjectName(QStringLiteral("shared-work-swiper"));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(kSwiperPageHeight);
+        showPage(0);
+        // Tab onto a card on another page turns to it.
+        connect(view_, &controls::HitAreaListView::rowFocused, this, &PaintedWorkCardList::showPage);
+    } else {
+        // Like the widget cards, the list may be given more height than its
+        // cards take; they stay at its top.
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view_);
+        layout->addStretch(1);
+    }
     connect(view_, &controls::HitAreaListView::areaPressed, this, &PaintedWorkCardList::press);
     connect(view_, &controls::HitAreaListView::areaHeld, this, &PaintedWorkCardList::hold);
     connect(covers_, &WorkCoverPictures::pictureSettled, model_, &WorkCardListModel::coverChanged);
@@ -82,11 +134,45 @@ void PaintedWorkCardList::setItems(const QList<WorkCardData>& items) {
             rows.append(previous[*found]);
             continue;
         }
-        QString trailing;
-        if (options_.trailingTextBuilder) trailing = text::trimmed(options_.trailingTextBuilder(data).value_or(QString()));
-        rows.append({data, std::move(key), std::move(trailing)});
+        QString trailing = text::trimmed(builtText(options_.trailingTextBuilder, data));
+        rows.append({data, std::move(key), std::move(trailing), builtText(options_.subtitleBuilder, data),
+                     builtText(options_.metaTextBuilder, data)});
     }
     model_->setRows(std::move(rows));
+    // A shorter list may end before the page shown.
+    if (isSwiper(options_) && page_ >= model_->rowCount()) showPage(model_->rowCount() - 1);
+}
+
+void PaintedWorkCardList::showPage(int page) {
+    page_ = std::clamp(page, 0, std::max(0, model_->rowCount() - 1));
+    // The pages side by side, each as wide as the view, the shown one in it.
+    view_->setGrid([this](int width) {
+        return controls::HitAreaGrid{.columns = std::max(1, model_->rowCount()),
+                                     .left = double(kSwiperInset - page_ * width),
+                                     .cellWidth = double(width - 2 * kSwiperInset),
+                                     .cellHeight = double(kSwiperPageHeight + WorkCardTileDelegate::kGap),
+                                     .columnGap = double(2 * kSwiperInset)};
+    });
+}
+
+void PaintedWorkCardList::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The tile's gap below the page stays outside it.
+    if (isSwiper(options_)) view_->setGeometry(0, 0, width(), kSwiperPageHeight + WorkCardTileDelegate::kGap);
+}
+
+void PaintedWorkCardList::wheelEvent(QWheelEvent* event) {
+    // A sideways turn, or Shift with the wheel, pages the carousel; a plain
+    // vertical turn is the enclosing page's, so the page scrolls past it.
+    const QPoint delta = event->angleDelta();
+    const bool shifted = event->modifiers().testFlag(Qt::ShiftModifier);
+    const int turn = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : (shifted ? delta.y() : 0);
+    if (!isSwiper(options_) || turn == 0) {
+        event->ignore();
+        return;
+    }
+    showPage(page_ + (turn < 0 ? 1 : -1));
+    event->accept();
 }
 
 void PaintedWorkCardList::press(int row, const QString& area) {

@@ -1,9 +1,11 @@
 #pragma once
-// The list tiles of SharedWorkCardList as one painted list over a row model:
-// as tall as its tiles (the page scrolls), a further page inserted at the end
-// without laying out the tiles above it. A tap, the author line and the
-// favourite and follow buttons go to the options' callbacks with the card's
-// record; screen readers and tests meet each as a named hit area.
+// The list tiles, grid cards or carousel pages of SharedWorkCardList as one
+// painted view over a row model: a list or grid as tall as its cards (the
+// page scrolls), a further page inserted at the end without laying out the
+// cards above it; a carousel one tile a page, turned by a sideways wheel. A tap, the
+// author text and the favourite and follow buttons go to the options'
+// callbacks with the card's record; screen readers and tests meet each as a
+// named hit area.
 
 #include "shared/cards/shared_work_card_list.h"
 
@@ -25,7 +27,8 @@ public:
     // The options stay the list's owner's and must outlive this.
     explicit PaintedWorkCardList(const SharedWorkCardListOptions& options, QWidget* parent = nullptr);
 
-    // Without builders that make widgets, a list's tiles can be painted.
+    // Without builders that make widgets, a list's tiles, a grid's cards and
+    // the community carousel's pages can be painted.
     static bool canPaint(const SharedWorkCardListOptions& options);
 
     void setItems(const QList<WorkCardData>& items);
@@ -33,7 +36,12 @@ public:
     controls::HitAreaListView* view() const { return view_; }
     WorkCoverPictures* covers() const { return covers_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
+    void showPage(int page);
     void press(int row, const QString& area);
     void hold(int row, const QString& area);
 
@@ -41,6 +49,8 @@ private:
     WorkCardListModel* model_;
     WorkCoverPictures* covers_;
     controls::HitAreaListView* view_;
+    // The carousel's page shown.
+    int page_ = 0;
 };
 
 }  // namespace quillory::cards

@@ -801,14 +801,14 @@ void SharedWorkCardList::rebuild() {
         empty->setAlignment(Qt::AlignCenter);
         empty->setContentsMargins(24, 24, 24, 24);
         body_ = empty;
-    } else if (options_.mode == WorkCardMode::Grid) {
-        body_ = new WorkGridBody(options_, items_, this);
-    } else if (options_.mode == WorkCardMode::Swiper) {
-        body_ = new WorkSwiperBody(options_, items_, this);
     } else if (PaintedWorkCardList::canPaint(options_)) {
         auto* painted = new PaintedWorkCardList(options_, this);
         painted->setItems(items_);
         body_ = painted;
+    } else if (options_.mode == WorkCardMode::Grid) {
+        body_ = new WorkGridBody(options_, items_, this);
+    } else if (options_.mode == WorkCardMode::Swiper) {
+        body_ = new WorkSwiperBody(options_, items_, this);
     } else {
         body_ = new WorkListColumn(options_, items_, this);
     }

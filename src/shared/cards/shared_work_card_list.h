@@ -60,8 +60,8 @@ public:
     void setItems(QList<WorkCardData> items);
     const QList<WorkCardData>& items() const { return items_; }
     const SharedWorkCardListOptions& options() const { return options_; }
-    // The list tiles as one painted list, when the options build no widgets
-    // into them; null for grids, swipers and tiles with built parts.
+    // The list tiles or grid cards as one painted view, when the options
+    // build no widgets into them; null for swipers and cards with built parts.
     PaintedWorkCardList* paintedList() const;
 
 private:

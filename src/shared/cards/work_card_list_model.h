@@ -17,6 +17,9 @@ struct WorkCardRow {
     QString key;
     // The short text beside the author line; empty for none.
     QString trailingText;
+    // A grid card's subtitle and meta text as its screen gave them; empty for none.
+    QString subtitleText;
+    QString metaText;
 
     bool operator==(const WorkCardRow&) const = default;
 };

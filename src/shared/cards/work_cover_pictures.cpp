@@ -30,12 +30,16 @@ QString addressOf(const WorkCardData& work) { return text::trimmed(work.coverUrl
 
 }  // namespace
 
-WorkCoverPictures::WorkCoverPictures(images::ImageLoader* loader, QObject* parent)
-    : QObject(parent), loader_(loader), pictures_(kKeptPictureBytes) {}
+WorkCoverPictures::WorkCoverPictures(images::ImageLoader* loader, WorkCoverBoxes boxes, QObject* parent)
+    : QObject(parent), loader_(loader), boxes_(boxes), pictures_(kKeptPictureBytes) {}
 
 const QImage* WorkCoverPictures::pictureOf(const QString& address) const { return pictures_.object(address); }
 
 const QImage* WorkCoverPictures::keep(const QString& address, const QImage& image) {
+    if (boxes_ == WorkCoverBoxes::AnySize) {
+        pictures_.insert(address, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
+        return pictures_.object(address);
+    }
     // The middle that every tile's cover box crops to, scaled down to what
     // it needs: a cover draws cropped to fill, so nothing it shows is lost.
     QSize middle = image.size();

@@ -21,12 +21,17 @@ class ImageLoader;
 
 namespace quillory::cards {
 
+// The boxes the covers are drawn into: the list tiles' small ones, for which
+// a picture is kept cropped and scaled down, or boxes of any size, for which
+// it is kept as loaded.
+enum class WorkCoverBoxes { ListTiles, AnySize };
+
 class WorkCoverPictures final : public QObject {
     Q_OBJECT
 
 public:
     // loader may be null: then every cover is the text cover.
-    explicit WorkCoverPictures(images::ImageLoader* loader, QObject* parent = nullptr);
+    WorkCoverPictures(images::ImageLoader* loader, WorkCoverBoxes boxes, QObject* parent = nullptr);
 
     // Draws the work's cover into box; a picture not loaded yet starts loading
     // and the box stays blank until pictureSettled.
@@ -42,11 +47,13 @@ Q_SIGNALS:
 private:
     QCoro::Task<> load(QString address);
     const QImage* pictureOf(const QString& address) const;
-    // Keeps a copy no larger than a list tile's cover needs on a dense screen.
+    // Keeps a copy no larger than a list tile's cover needs on a dense
+    // screen, or for boxes of any size the picture as loaded.
     const QImage* keep(const QString& address, const QImage& image);
     QPixmap textCover(const WorkCardData& work, const QSize& size, qreal ratio, const QFont& font);
 
     images::ImageLoader* loader_;
+    WorkCoverBoxes boxes_;
     // Bounded: a long list scrolled end to end keeps the pictures near its
     // visible part; one let go is read again from the loader when it returns.
     QCache<QString, QImage> pictures_;

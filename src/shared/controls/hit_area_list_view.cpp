@@ -6,7 +6,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleHints>
+
+#include <cmath>
 
 namespace quillory::controls {
 namespace {
@@ -18,6 +21,18 @@ QAccessibleInterface* hitAreaListAccessible(const QString& className, QObject* o
 }
 
 }  // namespace
+
+QRect HitAreaGrid::cell(int index) const {
+    const int row = index / columns;
+    const int column = index % columns;
+    return QRectF(left + column * (cellWidth + columnGap), row * (cellHeight + rowGap), cellWidth, cellHeight).toRect();
+}
+
+int HitAreaGrid::height(int count) const {
+    if (count <= 0) return 0;
+    const int rows = (count + columns - 1) / columns;
+    return int(std::ceil(rows * cellHeight + (rows - 1) * rowGap));
+}
 
 HitAreaListView::HitAreaListView(QAbstractItemModel* model, HitAreaDelegate* delegate, QWidget* parent)
     : QListView(parent), delegate_(delegate) {
@@ -48,7 +63,7 @@ HitAreaListView::HitAreaListView(QAbstractItemModel* model, HitAreaDelegate* del
 void HitAreaListView::fitRows(int lastRowGap) {
     lastRowGap_ = lastRowGap;
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    fitPolicy();
     const auto refit = [this] { fitHeight(); };
     connect(model(), &QAbstractItemModel::rowsInserted, this, refit);
     connect(model(), &QAbstractItemModel::rowsRemoved, this, refit);
@@ -63,10 +78,123 @@ void HitAreaListView::fitRows(int lastRowGap) {
     fitHeight();
 }
 
+void HitAreaListView::fitPolicy() {
+    QSizePolicy policy(QSizePolicy::Expanding, isGrid() ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    policy.setHeightForWidth(isGrid());
+    setSizePolicy(policy);
+}
+
+bool HitAreaListView::hasHeightForWidth() const { return lastRowGap_ && isGrid(); }
+
+int HitAreaListView::heightForWidth(int width) const {
+    if (!hasHeightForWidth()) return QListView::heightForWidth(width);
+    return gridAt_(std::max(0, width - 2 * frameWidth())).height(model()->rowCount());
+}
+
+QSize HitAreaListView::sizeHint() const {
+    if (!hasHeightForWidth()) return QListView::sizeHint();
+    const QSize hint = QListView::sizeHint();
+    return {hint.width(), heightForWidth(width())};
+}
+
+void HitAreaListView::setGrid(std::function<HitAreaGrid(int width)> gridAt) {
+    gridAt_ = std::move(gridAt);
+    grid_.reset();
+    // Only the grid places the cells: the list's own layout need not measure every row.
+    setUniformItemSizes(true);
+    if (!gridWatchesRows_) {
+        // A rule may place the cells by their number, as a row of pages does.
+        const auto forget = [this] { grid_.reset(); };
+        connect(model(), &QAbstractItemModel::rowsInserted, this, forget);
+        connect(model(), &QAbstractItemModel::rowsRemoved, this, forget);
+        connect(model(), &QAbstractItemModel::modelReset, this, forget);
+        gridWatchesRows_ = true;
+    }
+    if (lastRowGap_) {
+        // A list's fixed height gives way to the grid's height for its width.
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+        fitPolicy();
+        fitHeight();
+    }
+    updateGeometries();
+    viewport()->update();
+}
+
+const HitAreaGrid& HitAreaListView::grid() const {
+    const int width = viewport()->width();
+    if (!grid_ || grid_->first != width) {
+        HitAreaGrid grid = gridAt_(width);
+        grid.columns = std::max(1, grid.columns);
+        grid_ = std::pair(width, grid);
+    }
+    return grid_->second;
+}
+
+QRect HitAreaListView::visualRect(const QModelIndex& index) const {
+    if (!isGrid()) return QListView::visualRect(index);
+    if (!index.isValid() || index.model() != model()) return {};
+    return grid().cell(index.row()).translated(0, -verticalScrollBar()->value());
+}
+
+QModelIndex HitAreaListView::indexAt(const QPoint& point) const {
+    if (!isGrid()) return QListView::indexAt(point);
+    const HitAreaGrid& cells = grid();
+    const QPoint at = point + QPoint(0, verticalScrollBar()->value());
+    const double across = cells.cellWidth + cells.columnGap;
+    const double down = cells.cellHeight + cells.rowGap;
+    if (across <= 0 || down <= 0) return {};
+    const int column = int(std::floor((at.x() - cells.left) / across));
+    const int line = int(std::floor(at.y() / down));
+    // Rounded cells may reach a pixel into the next one's span.
+    for (int row = line - 1; row <= line + 1; ++row) {
+        for (int col = std::max(0, column - 1); col <= std::min(cells.columns - 1, column + 1); ++col) {
+            const int index = row * cells.columns + col;
+            if (row >= 0 && index < model()->rowCount() && cells.cell(index).contains(at)) return model()->index(index, 0);
+        }
+    }
+    return {};
+}
+
+void HitAreaListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!isGrid()) {
+        QListView::scrollTo(index, hint);
+        return;
+    }
+    const QRect rect = visualRect(index);
+    if (rect.isNull()) return;
+    QScrollBar* bar = verticalScrollBar();
+    if (rect.top() < 0) {
+        bar->setValue(bar->value() + rect.top());
+    } else if (rect.bottom() >= viewport()->height()) {
+        bar->setValue(bar->value() + std::min(rect.top(), rect.bottom() + 1 - viewport()->height()));
+    }
+}
+
+void HitAreaListView::updateGeometries() {
+    if (!isGrid()) {
+        QListView::updateGeometries();
+        return;
+    }
+    QAbstractItemView::updateGeometries();
+    horizontalScrollBar()->setRange(0, 0);
+    const int content = grid().height(model()->rowCount());
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, content - viewport()->height()));
+    bar->setPageStep(viewport()->height());
+    bar->setSingleStep(std::max(1, int(grid().cellHeight / 4)));
+}
+
 void HitAreaListView::fitHeight() {
     // The rows' sizes alone, without laying them out: the view lays them
     // out once, when it is next drawn.
     const int rows = model()->rowCount();
+    if (isGrid()) {
+        // The layout around takes the height for the width.
+        fittedWidth_ = viewport()->width();
+        updateGeometry();
+        return;
+    }
     int height = 0;
     if (uniformItemSizes()) {
         height = rows > 0 ? rows * sizeHintForRow(0) : 0;
@@ -189,6 +317,7 @@ bool HitAreaListView::step(bool forward) {
                 focused_ = {row, at};
                 scrollTo(model()->index(row, 0));
                 viewport()->update();
+                Q_EMIT rowFocused(row);
                 return true;
             }
         }
@@ -231,7 +360,8 @@ void HitAreaListView::keyPressEvent(QKeyEvent* event) {
 
 void HitAreaListView::mousePressEvent(QMouseEvent* event) {
     const Spot spot = spotAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && spot.area >= 0) {
+    // A disabled area takes neither the press nor the focus.
+    if (event->button() == Qt::LeftButton && spot.area >= 0 && areasOf(spot.row)[spot.area].enabled) {
         pressed_ = spot;
         pressedFor_.start();
         focused_ = spot;
@@ -277,8 +407,34 @@ void HitAreaListView::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
 }
 
+void HitAreaListView::paintCells(const QRect& exposed) {
+    const HitAreaGrid& cells = grid();
+    const int rows = model()->rowCount();
+    const double down = cells.cellHeight + cells.rowGap;
+    const int offset = verticalScrollBar()->value();
+    // The lines of cells the exposed part meets, and one either side for the rounding.
+    int first = 0;
+    int last = rows;
+    if (down > 0) {
+        first = std::max(0, int(std::floor((exposed.top() + offset) / down)) - 1) * cells.columns;
+        last = std::min(rows, (int(std::floor((exposed.bottom() + offset) / down)) + 2) * cells.columns);
+    }
+    QPainter painter(viewport());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    for (int row = first; row < last; ++row) {
+        const QModelIndex index = model()->index(row, 0);
+        option.rect = visualRect(index);
+        if (option.rect.intersects(exposed)) delegate_->paint(&painter, option, index);
+    }
+}
+
 void HitAreaListView::paintEvent(QPaintEvent* event) {
-    QListView::paintEvent(event);
+    if (isGrid()) {
+        paintCells(event->rect());
+    } else {
+        QListView::paintEvent(event);
+    }
     const QString name = focusedAreaName();
     if (name.isEmpty()) return;
     QPainter painter(viewport());

@@ -5,7 +5,8 @@
 // enabled areas of every row and then leave the list. The view draws the
 // focus ring, so delegates only paint the rows. Screen readers meet each area
 // as a button under its name. A list inside a scrolling page can be as tall
-// as its rows instead of scrolling itself.
+// as its rows instead of scrolling itself. The rows may stand in a grid of
+// cells instead, placed at each width by the caller's rule.
 //
 //     auto* list = new HitAreaListView(model, new MyDelegate);
 //     connect(list, &HitAreaListView::areaPressed, this, [](int row, const QString& area) { ... });
@@ -16,6 +17,7 @@
 #include <QListView>
 #include <QStyledItemDelegate>
 
+#include <functional>
 #include <optional>
 
 namespace quillory::controls {
@@ -27,6 +29,22 @@ struct HitArea {
     bool enabled = true;
     // What a screen reader says of it; the name when empty.
     QString label;
+};
+
+// Where a grid's cells stand at one width. The cells' sizes and places may
+// be fractions; each cell is drawn at its rectangle rounded.
+struct HitAreaGrid {
+    int columns = 1;
+    // The first column's left edge, for a grid centred in a wider view.
+    double left = 0;
+    double cellWidth = 0;
+    double cellHeight = 0;
+    double columnGap = 0;
+    double rowGap = 0;
+
+    QRect cell(int index) const;
+    // The height of count cells' rows, without a gap below the last.
+    int height(int count) const;
 };
 
 class HitAreaDelegate : public QStyledItemDelegate {
@@ -47,7 +65,19 @@ public:
 
     // As tall as its rows, less the gap below the last one, so the page
     // around it scrolls; each insert, removal or reset takes the height again.
+    // A grid's height follows its width, as a layout asks for it.
     void fitRows(int lastRowGap);
+    // Lays the rows out as cells of a grid instead of one under another; the
+    // rule gives the grid for the view's width and is asked again whenever
+    // the width or the number of rows changes, or the rule is set again.
+    void setGrid(std::function<HitAreaGrid(int width)> gridAt);
+    bool isGrid() const { return static_cast<bool>(gridAt_); }
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QRect visualRect(const QModelIndex& index) const override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
     // Every area of every row, enabled or not, in focus order.
     QStringList areaNames() const;
@@ -69,6 +99,8 @@ Q_SIGNALS:
     void areaPressed(int row, const QString& name);
     // A right click, or a press held for the platform's hold interval.
     void areaHeld(int row, const QString& name);
+    // Tab or Shift+Tab moved the focus onto one of the row's areas.
+    void rowFocused(int row);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -81,6 +113,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
 
 private:
     struct Spot {
@@ -95,6 +128,9 @@ private:
     void hold(Spot spot);
     void setHovered(Spot spot);
     void fitHeight();
+    void fitPolicy();
+    const HitAreaGrid& grid() const;
+    void paintCells(const QRect& exposed);
 
     HitAreaDelegate* delegate_;
     Spot focused_;
@@ -104,6 +140,10 @@ private:
     // Set once the list fits its rows.
     std::optional<int> lastRowGap_;
     int fittedWidth_ = -1;
+    std::function<HitAreaGrid(int width)> gridAt_;
+    // The grid at the width it was last asked for.
+    mutable std::optional<std::pair<int, HitAreaGrid>> grid_;
+    bool gridWatchesRows_ = false;
 };
 
 }  // namespace quillory::controls

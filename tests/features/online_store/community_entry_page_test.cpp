@@ -219,7 +219,11 @@ private Q_SLOTS:
         QVERIFY(std::none_of(areas.cbegin(), areas.cend(), [](const QString& area) { return area.endsWith(u"/follow"); }));
         // The grids show six of the ten.
         auto* hot = page->findChild<QWidget*>(QStringLiteral("community-entry-hot"));
-        QCOMPARE(hot->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^shared-work-grid-"))).size(),
+        auto* hotCards = hot->findChild<controls::HitAreaListView*>();
+        QVERIFY(hotCards != nullptr);
+        const QStringList hotAreas = hotCards->areaNames();
+        QCOMPARE(std::count_if(hotAreas.cbegin(), hotAreas.cend(),
+                               [](const QString& area) { return area.startsWith(u"shared-work-grid-") && !area.contains(u'/'); }),
                  6);
 
         page->toggleFavorite(page->moreWorks().first());

@@ -1,6 +1,7 @@
 #include "scoped_language.h"
 #include "test_registry.h"
 
+#include "shared/cards/card_grid_metrics.h"
 #include "shared/cards/painted_work_card_list.h"
 #include "shared/cards/shared_work_card_list.h"
 #include "shared/cards/work_card_list_model.h"
@@ -21,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace quillory::cards;
 using quillory::controls::HitAreaListView;
@@ -299,6 +301,168 @@ private Q_SLOTS:
         QCOMPARE(view->focusedAreaName(), QStringLiteral("shared-work-list-w2"));
         QTest::keyClick(view, Qt::Key_Return);
         QCOMPARE(heard, (QStringList{"follow w1", "open w2"}));
+    }
+
+    // What each look of grid card offers to press, in focus order, and what
+    // a screen reader hears of each.
+    void theGridCardsAreasFollowTheirLook_data() {
+        QTest::addColumn<bool>("community");
+        QTest::addColumn<int>("caption");
+        QTest::addColumn<bool>("withActions");
+        QTest::addColumn<QStringList>("areas");
+        QTest::addColumn<QStringList>("labels");
+        const QString card = QStringLiteral("shared-work-grid-w1");
+        QTest::newRow("community, one line")
+            << true << int(WorkCardGridCaption::Compact) << true << QStringList{card, card + "/author"}
+            << QStringList{QStringLiteral("渡口的雨 第1部, 写作者 1, 1 view"), QStringLiteral("写作者 1")};
+        QTest::newRow("community, titled")
+            << true << int(WorkCardGridCaption::Titled) << true << QStringList{card, card + "/author"}
+            << QStringList{QStringLiteral("渡口的雨 第1部, by 写作者 1, 1 view"), QStringLiteral("by 写作者 1")};
+        QTest::newRow("community, titled, no actions")
+            << true << int(WorkCardGridCaption::Titled) << false << QStringList{card}
+            << QStringList{QStringLiteral("渡口的雨 第1部, by 写作者 1, 1 view")};
+        QTest::newRow("library, one line") << false << int(WorkCardGridCaption::Compact) << true << QStringList{card}
+                                           << QStringList{QStringLiteral("渡口的雨 第1部, 1 view")};
+    }
+    void theGridCardsAreasFollowTheirLook() {
+        QFETCH(bool, community);
+        QFETCH(int, caption);
+        QFETCH(bool, withActions);
+        QFETCH(QStringList, areas);
+        QFETCH(QStringList, labels);
+        const quillory::test::ScopedLanguage texts(QStringLiteral("en"));
+        SharedWorkCardListOptions options;
+        options.mode = WorkCardMode::Grid;
+        options.communityStyle = community;
+        options.caption = static_cast<WorkCardGridCaption>(caption);
+        options.metaTextBuilder = [](const WorkCardData&) { return std::optional<QString>(QStringLiteral("1 view")); };
+        options.subtitleBuilder = [](const WorkCardData& data) {
+            return std::optional<QString>(QStringLiteral(" by ") + *data.authorName);
+        };
+        if (withActions) {
+            const auto ignore = [](const WorkCardData&) {};
+            options.onTap = ignore;
+            options.onAuthorTap = ignore;
+        }
+        PaintedWorkCardList list(options);
+        list.resize(420, 600);
+        list.setItems({work(1)});
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        HitAreaListView* view = list.view();
+        QVERIFY(view->isGrid());
+        QTRY_COMPARE(view->areaNames(), areas);
+        QStringList heard;
+        for (const QString& area : areas) heard << view->buttonLabel(area);
+        QCOMPARE(heard, labels);
+        QCOMPARE(view->isAreaEnabled(areas.first()), withActions);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->childCount(), int(areas.size()));
+        // The author's text lies inside its card, under the cover.
+        if (areas.size() > 1) {
+            const QRect cardArea = view->areaRect(areas[0]);
+            const QRect author = view->areaRect(areas[1]);
+            QVERIFY(cardArea.contains(author));
+            QVERIFY(author.top() > cardArea.top() + cardArea.width() * 4 / 3);
+        }
+    }
+
+    // The grid is as tall as its lines of cards; a further page inserts its
+    // own rows and takes the next cells, and the cards are placed where the
+    // grid's arithmetic puts them.
+    void aFurtherPageGrowsTheGridByItsRows() {
+        SharedWorkCardListOptions options;
+        options.mode = WorkCardMode::Grid;
+        options.caption = WorkCardGridCaption::Titled;
+        options.gridColumns = 3;
+        options.communityStyle = true;
+        QScrollArea page;
+        page.setWidgetResizable(true);
+        auto* list = new SharedWorkCardList(options);
+        page.setWidget(list);
+        page.resize(420, 600);
+        list->setItems(works(0, 20));
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        PaintedWorkCardList* painted = list->paintedList();
+        QVERIFY(painted != nullptr);
+        QAbstractItemModelTester tester(painted->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        HitAreaListView* view = painted->view();
+        const auto metrics = [view] {
+            return workCardGridMetrics(view->viewport()->width(), 0, true, 3, WorkCardGridCaption::Titled);
+        };
+        QTRY_COMPARE(view->height(), int(std::ceil(metrics().heightFor(20))));
+        ModelSignals signalsSeen(*painted->model());
+        list->setItems(works(0, 26));
+        QCOMPARE(signalsSeen.seen, QStringList{QStringLiteral("insert 20-25")});
+        QTRY_COMPARE(view->height(), int(std::ceil(metrics().heightFor(26))));
+        for (const int row : {0, 4, 25}) {
+            QCOMPARE(view->visualRect(painted->model()->index(row, 0)), metrics().cell(row).toRect());
+        }
+        QTRY_VERIFY(page.verticalScrollBar()->maximum() >= view->height() - page.viewport()->height());
+    }
+
+    // A page grabbed as it stands, never shown, lays its grid out at the
+    // page's width: the cards are whole, not cut to a first guess.
+    void aGridGrabbedUnshownIsAsTallAsItsCards() {
+        SharedWorkCardListOptions options;
+        options.mode = WorkCardMode::Grid;
+        options.caption = WorkCardGridCaption::Compact;
+        options.communityStyle = true;
+        options.onAuthorTap = [](const WorkCardData&) {};
+        QWidget page;
+        auto* column = new QVBoxLayout(&page);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* list = new SharedWorkCardList(options);
+        column->addWidget(list);
+        column->addStretch(1);
+        page.resize(900, 1400);
+        list->setItems(works(0, 5));
+        const QImage shot = page.grab().toImage();
+        QVERIFY(!shot.isNull());
+        HitAreaListView* view = list->paintedList()->view();
+        const CardGridMetrics metrics = workCardGridMetrics(900, 0, true, 2, WorkCardGridCaption::Compact);
+        QCOMPARE(view->height(), int(std::ceil(metrics.heightFor(5))));
+        QCOMPARE(view->visualRect(view->model()->index(4, 0)), metrics.cell(4).toRect());
+        // The caption under a cover of the grid's own height.
+        QCOMPARE(view->areaRect(QStringLiteral("shared-work-grid-w4/author")).top(),
+                 metrics.cell(4).toRect().top() + qRound(metrics.coverHeight) + 6);
+    }
+
+    // The community carousel shows one bordered tile a page, 146 tall and 4
+    // in from the page's sides; Tab onto the next card turns to its page,
+    // where a click opens it.
+    void theCarouselShowsOneTileAPage() {
+        SharedWorkCardListOptions options;
+        options.mode = WorkCardMode::Swiper;
+        options.communityStyle = true;
+        QStringList opened;
+        options.onTap = [&opened](const WorkCardData& data) { opened << data.id; };
+        SharedWorkCardList list(options);
+        list.resize(420, 300);
+        list.setItems(works(0, 3));
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        PaintedWorkCardList* swiper = list.paintedList();
+        QVERIFY(swiper != nullptr);
+        QCOMPARE(swiper->objectName(), QStringLiteral("shared-work-swiper"));
+        QCOMPARE(swiper->height(), 146);
+        HitAreaListView* view = swiper->view();
+        QTRY_COMPARE(view->areaRect(QStringLiteral("shared-work-list-w0")), QRect(4, 0, 412, 146));
+        QCOMPARE(view->areaRect(QStringLiteral("shared-work-list-w1")).x(), 424);
+        view->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(view->focusedAreaName(), QStringLiteral("shared-work-list-w0"));
+        QTest::keyClick(view, Qt::Key_Tab);
+        QCOMPARE(view->focusedAreaName(), QStringLiteral("shared-work-list-w1"));
+        QCOMPARE(view->areaRect(QStringLiteral("shared-work-list-w1")).x(), 4);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(200, 100));
+        QCOMPARE(opened, QStringList{"w1"});
+        // A shorter list keeps a page to show.
+        list.setItems(works(0, 1));
+        QCOMPARE(view->areaRect(QStringLiteral("shared-work-list-w0")).x(), 4);
     }
 
     // A cover at an address draws blank until its picture comes, then the

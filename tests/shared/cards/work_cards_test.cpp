@@ -191,20 +191,18 @@ private Q_SLOTS:
         list.setItems(sampleWorks(4));
         list.resize(388, 800);
         list.show();
-        auto* first = list.findChild<QWidget*>(QStringLiteral("shared-work-grid-w0"));
-        auto* fourth = list.findChild<QWidget*>(QStringLiteral("shared-work-grid-w3"));
-        QVERIFY(first && fourth);
-        QTRY_COMPARE(first->width(), 120);
-        QCOMPARE(fourth->y(), 160 + 44 + 16);  // second row of three
-        QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(list.paintedList() != nullptr);
+        quillory::controls::HitAreaListView* view = list.paintedList()->view();
+        const QString first = QStringLiteral("shared-work-grid-w0");
+        QTRY_COMPARE(view->areaRect(first).width(), 120);
+        QCOMPARE(view->areaRect(QStringLiteral("shared-work-grid-w3")).y(), 160 + 44 + 16);  // second row of three
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->areaRect(first).topLeft() + QPoint(20, 20));
         QCOMPARE(tapped, QStringList{"w0"});
-        auto* caption = first->findChild<ElidedLabel*>(QStringLiteral("captionText"));
-        QVERIFY(caption);
-        QCOMPARE(caption->text(), QStringLiteral("作者0 · 青灯书院"));
-        QTest::mouseClick(caption, Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(view->buttonLabel(first + "/author"), QStringLiteral("作者0 · 青灯书院"));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->areaRect(first + "/author").topLeft() + QPoint(2, 2));
         QCOMPARE(authors, QStringList{"w0"});
         QCOMPARE(tapped.size(), 1);
-        QCOMPARE(first->findChild<QLabel*>(QStringLiteral("metaText"))->text(), QStringLiteral("0章"));
+        QCOMPARE(view->buttonLabel(first), QStringLiteral("长夜将尽, 作者0 · 青灯书院, 0章"));
     }
 
     // Over a carousel a plain wheel scrolls the page; sideways or with Shift it pages the carousel.
@@ -218,8 +216,9 @@ private Q_SLOTS:
         list.show();
         auto* swiper = list.findChild<QWidget*>(QStringLiteral("shared-work-swiper"));
         QVERIFY(swiper);
-        const QList<QWidget*> pages = swiper->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-        QVERIFY(pages.size() == 3);
+        quillory::controls::HitAreaListView* view = list.paintedList()->view();
+        QCOMPARE(view->model()->rowCount(), 3);
+        const auto firstPageLeft = [view] { return view->areaRect(QStringLiteral("shared-work-list-w0")).x(); };
         const auto turn = [&](QPoint delta, Qt::KeyboardModifiers modifiers) {
             const QPointF at(swiper->width() / 2.0, swiper->height() / 2.0);
             QWheelEvent wheel(at, swiper->mapToGlobal(at), QPoint(), delta, Qt::NoButton, modifiers,
@@ -227,14 +226,14 @@ private Q_SLOTS:
             QApplication::sendEvent(swiper, &wheel);
             return wheel.isAccepted();
         };
-        const int start = pages[0]->x();
+        const int start = firstPageLeft();
         QVERIFY2(!turn(QPoint(0, -120), Qt::NoModifier), "a vertical turn is left to the page");
-        QCOMPARE(pages[0]->x(), start);
+        QCOMPARE(firstPageLeft(), start);
         QVERIFY(turn(QPoint(-120, 0), Qt::NoModifier));
-        QVERIFY(pages[0]->x() < start);
-        const int paged = pages[0]->x();
+        QVERIFY(firstPageLeft() < start);
+        const int paged = firstPageLeft();
         QVERIFY(turn(QPoint(0, -120), Qt::ShiftModifier));
-        QVERIFY(pages[0]->x() < paged);
+        QVERIFY(firstPageLeft() < paged);
     }
 
     // A new list keeps the cards of unchanged records, builds the changed
@@ -294,7 +293,10 @@ private Q_SLOTS:
     void aLongGridOnScreenBuildsWhatComesIntoView() {
         QScrollArea view;
         view.setWidgetResizable(true);
-        auto* list = new SharedWorkCardList(SharedWorkCardListOptions{});
+        SharedWorkCardListOptions options;
+        // A part the screen builds keeps the cards widgets, the cards this test follows.
+        options.cornerBuilder = [](const WorkCardData&) -> QWidget* { return nullptr; };
+        auto* list = new SharedWorkCardList(options);
         view.setWidget(list);
         view.resize(400, 600);
         view.show();
