@@ -1,8 +1,10 @@
 // The cash wallet's ledger loaded to 10,000 entries over two years (500
 // pages of 20 from the local fake account server): each further page from
-// its reply's arrival to the page laid out and drawn again, a
-// filter change over all of them with the month groups made and drawn again, and one
-// scrolled frame of the page.
+// its reply's arrival to the page laid out and drawn where it changed (a
+// page below the fold draws the scroll bar, not the entries in sight), and
+// the whole page drawn again after it; a filter change over all of them
+// with the month groups made and drawn again; and one scrolled frame of the
+// page.
 
 #include "bench_percentiles.h"
 #include "bench_support.h"
@@ -57,6 +59,7 @@ void BM_CashLedgerLoadedTo10000(benchmark::State& state) {
             return;
         }
         std::vector<double> appends;
+        std::vector<double> repaints;
         QElapsedTimer append;
         QObject::connect(view->model(), &QAbstractItemModel::rowsAboutToBeInserted, &page, [&append] {
             if (!append.isValid()) append.start();
@@ -66,8 +69,13 @@ void BM_CashLedgerLoadedTo10000(benchmark::State& state) {
             append.invalidate();
             QCoro::Task<void> loading = page.loadMore();
             if (!bench::waitUntil([&] { return page.ledger().size() > before; })) break;
-            drawnAgain(page);
+            // The relayouts and the repaints they asked for.
+            QCoreApplication::processEvents();
             appends.push_back(double(append.nsecsElapsed()) / 1e6);
+            QElapsedTimer repaint;
+            repaint.start();
+            page.repaint();
+            repaints.push_back(double(repaint.nsecsElapsed()) / 1e6);
         }
         std::vector<double> filters;
         for (wallet::CashLedgerFilter filter : {wallet::CashLedgerFilter::share, wallet::CashLedgerFilter::adjust,
@@ -91,6 +99,7 @@ void BM_CashLedgerLoadedTo10000(benchmark::State& state) {
         state.counters["rows"] = double(page.ledger().size());
         state.counters["append_p95_ms"] = percentile(appends, 0.95);
         state.counters["append_max_ms"] = percentile(appends, 1.0);
+        state.counters["page_repaint_p95_ms"] = percentile(repaints, 0.95);
         state.counters["filter_max_ms"] = percentile(filters, 1.0);
         state.counters["frame_p95_ms"] = percentile(frames, 0.95);
     }

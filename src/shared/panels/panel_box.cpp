@@ -1,6 +1,7 @@
 #include "shared/panels/panel_box.h"
 
 #include "shared/appearance/app_color_scheme.h"
+#include "shared/panels/panel_frame.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -53,25 +54,28 @@ bool PanelBox::clearOfEdge(const QRect& area) const {
 
 void PanelBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    // A repaint of the inside (text streaming in a child) needs the fill
-    // alone, not the rounded shape and its border.
-    if (!isRippling() && clearOfEdge(event->rect())) {
-        painter.fillRect(event->rect(), fill_);
+    if (!isRippling()) {
+        // A repaint of the inside (text streaming in a child) needs the fill
+        // alone, not the rounded shape and its border.
+        if (clearOfEdge(event->rect())) {
+            painter.fillRect(event->rect(), fill_);
+        } else {
+            paintPanelFrame(painter, rect(), radius_, fill_, border_);
+        }
         return;
     }
+    // The ink is clipped to the rounded shape, so a ripple draws the shape as a path.
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(box, radius_, radius_);
     painter.fillPath(shape, fill_);
-    if (isRippling()) {
-        const double progress = rippleAnimation_->currentValue().toDouble();
-        const double reach = std::hypot(std::max(rippleCentre_.x(), width() - rippleCentre_.x()),
-                                        std::max(rippleCentre_.y(), height() - rippleCentre_.y()));
-        QPainterPath ink;
-        ink.addEllipse(rippleCentre_, reach * progress, reach * progress);
-        painter.fillPath(ink.intersected(shape), appearance::withAlpha(ripple_, kRippleOpacity * (1.0 - progress)));
-    }
+    const double progress = rippleAnimation_->currentValue().toDouble();
+    const double reach = std::hypot(std::max(rippleCentre_.x(), width() - rippleCentre_.x()),
+                                    std::max(rippleCentre_.y(), height() - rippleCentre_.y()));
+    QPainterPath ink;
+    ink.addEllipse(rippleCentre_, reach * progress, reach * progress);
+    painter.fillPath(ink.intersected(shape), appearance::withAlpha(ripple_, kRippleOpacity * (1.0 - progress)));
     painter.setPen(QPen(border_, 1));
     painter.drawPath(shape);
 }

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <limits>
@@ -97,6 +98,14 @@ json::Json lastWithdrawBody(const WalletPageRig& rig) {
     const auto requests = rig.server.requestsTo(QStringLiteral("POST"), kCashWithdraw);
     return requests.isEmpty() ? json::Json() : *json::parseOutside(QString::fromUtf8(requests.last().body));
 }
+
+// What the window shows: the pixels the page's own repaints left on the screen.
+QImage onScreen(QWidget& page) {
+    return page.screen()->grabWindow(page.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The page drawn whole, afresh.
+QImage wholePaint(QWidget& page) { return page.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 FakeQuilloryServer::Reply created() {
     return FakeQuilloryServer::answerJson(
@@ -432,6 +441,38 @@ private Q_SLOTS:
         QCOMPARE(list->ledgerModel()->rows().size(), cashLedgerRows(page.ledger(), CashLedgerFilter::all,
                                                                     QStringLiteral("zh")).size());
         QCOMPARE(list->indexWidget(list->ledgerModel()->index(list->ledgerModel()->belowRow())), below.data());
+    }
+
+    // After a further page arrives below the fold, and after a scroll down to
+    // it, the window shows what a paint of the whole page draws: nothing in
+    // sight is left stale (the scroll bar's handle, the rows, the section
+    // cards), and the rows that came are drawn where they stand.
+    void aPageBelowTheFoldShowsWhatAWholePaintDraws_data() {
+        QTest::addColumn<bool>("scrolledToIt");
+        QTest::newRow("the rows in sight") << false;
+        QTest::newRow("scrolled to the further page") << true;
+    }
+    void aPageBelowTheFoldShowsWhatAWholePaintDraws() {
+        QFETCH(bool, scrolledToIt);
+        WalletPageRig rig;
+        serveSummaryAndHistory(rig);
+        enqueueLists(rig, test::cashSettlementPageReply(1, 0), test::cashLedgerPageReply(1, 45));
+        rig.server.enqueue(QStringLiteral("GET"), kCashLedger,
+                           FakeQuilloryServer::answerJson(200, test::cashLedgerPageReply(2, 45)));
+        CashWalletPage page(rig.cashServices());
+        page.resize(760, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(!page.isLoading() && page.ledger().size() == 20);
+        auto* list = page.findChild<CashLedgerList*>(QStringLiteral("cash-wallet-scroll"));
+        QVERIFY(list != nullptr);
+        QTRY_COMPARE(onScreen(page), wholePaint(page));
+        const int firstCome = list->ledgerModel()->rowCount() - 1;
+        run(page.loadMore());
+        QCOMPARE(page.ledger().size(), 40);
+        QVERIFY(list->visualRect(list->ledgerModel()->index(firstCome)).top() >= list->viewport()->height());
+        if (scrolledToIt) list->scrollTo(list->ledgerModel()->index(firstCome), QAbstractItemView::PositionAtTop);
+        QTRY_COMPARE(onScreen(page), wholePaint(page));
     }
 
     void truncatedStaysUntilARefresh() {

@@ -3,12 +3,12 @@
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/shared_panel_colors.h"
+#include "shared/panels/panel_frame.h"
 #include "shared/panels/shared_feature_page_body.h"
 #include "shared/panels/shared_panel_section_card.h"
 
 #include <QEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -42,12 +42,7 @@ void paintCardSlice(QPainter& painter, const QRect& slice, bool roundTop, bool r
     const QRect whole = slice.adjusted(0, roundTop ? 0 : -reach, 0, roundBottom ? 0 : reach);
     painter.save();
     painter.setClipRect(slice);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(whole).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    painter.fillPath(shape, fill);
-    painter.setPen(QPen(border, 1));
-    painter.drawPath(shape);
+    panels::paintPanelFrame(painter, whole, radius, fill, border);
     painter.restore();
 }
 
