@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleHints>
 
 namespace quillory::controls {
@@ -63,6 +64,17 @@ void HitAreaListView::fitRows(int lastRowGap) {
     fitHeight();
 }
 
+void HitAreaListView::setBusy(bool busy) {
+    if (busy_ == busy) return;
+    busy_ = busy;
+    pressed_ = {};
+    if (busy) {
+        setHovered({});
+        viewport()->setCursor(Qt::ArrowCursor);
+    }
+    viewport()->update();
+}
+
 void HitAreaListView::fitHeight() {
     // The rows' sizes alone, without laying them out: the view lays them
     // out once, when it is next drawn.
@@ -80,6 +92,13 @@ void HitAreaListView::fitHeight() {
 void HitAreaListView::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);
     if (lastRowGap_ && viewport()->width() != fittedWidth_) fitHeight();
+}
+
+void HitAreaListView::updateGeometries() {
+    QListView::updateGeometries();
+    // The gap below the last row would let the list scroll itself by that
+    // much; a list as tall as its rows leaves scrolling to the page.
+    if (lastRowGap_) verticalScrollBar()->setRange(0, 0);
 }
 
 QList<HitArea> HitAreaListView::areasOf(int row) const {
@@ -121,23 +140,23 @@ QString HitAreaListView::buttonLabel(const QString& name) const {
     return area->label.isEmpty() ? area->name : area->label;
 }
 
-QString HitAreaListView::hoveredAreaName() const {
-    const QList<HitArea> areas = areasOf(hovered_.row);
-    return hovered_.area >= 0 && hovered_.area < areas.size() ? areas[hovered_.area].name : QString();
+QString HitAreaListView::nameAt(Spot spot) const {
+    const QList<HitArea> areas = areasOf(spot.row);
+    return spot.area >= 0 && spot.area < areas.size() ? areas[spot.area].name : QString();
 }
 
-QString HitAreaListView::focusedAreaName() const {
-    if (!hasFocus()) return {};
-    const QList<HitArea> areas = areasOf(focused_.row);
-    return focused_.area >= 0 && focused_.area < areas.size() ? areas[focused_.area].name : QString();
-}
+QString HitAreaListView::hoveredAreaName() const { return nameAt(hovered_); }
+
+QString HitAreaListView::pressedAreaName() const { return nameAt(pressed_); }
+
+QString HitAreaListView::focusedAreaName() const { return hasFocus() ? nameAt(focused_) : QString(); }
 
 bool HitAreaListView::pressArea(const QString& name) {
     for (int row = 0; row < model()->rowCount(); ++row) {
         const QList<HitArea> areas = areasOf(row);
         for (int at = 0; at < areas.size(); ++at) {
             if (areas[at].name != name) continue;
-            if (!areas[at].enabled) return false;
+            if (!areas[at].enabled || busy_) return false;
             trigger({row, at});
             return true;
         }
@@ -146,12 +165,14 @@ bool HitAreaListView::pressArea(const QString& name) {
 }
 
 void HitAreaListView::trigger(Spot spot) {
+    if (busy_) return;
     const QList<HitArea> areas = areasOf(spot.row);
     if (spot.area < 0 || spot.area >= areas.size() || !areas[spot.area].enabled) return;
     Q_EMIT areaPressed(spot.row, areas[spot.area].name);
 }
 
 void HitAreaListView::hold(Spot spot) {
+    if (busy_) return;
     const QList<HitArea> areas = areasOf(spot.row);
     if (spot.area < 0 || spot.area >= areas.size() || !areas[spot.area].enabled) return;
     Q_EMIT areaHeld(spot.row, areas[spot.area].name);
@@ -199,8 +220,36 @@ bool HitAreaListView::step(bool forward) {
     return false;
 }
 
+bool HitAreaListView::stepRow(bool down) {
+    const int direction = down ? 1 : -1;
+    for (int row = focused_.row + direction; row >= 0 && row < model()->rowCount(); row += direction) {
+        const QList<HitArea> areas = areasOf(row);
+        for (int at = 0; at < areas.size(); ++at) {
+            if (!areas[at].enabled) continue;
+            focused_ = {row, at};
+            scrollTo(model()->index(row, 0));
+            viewport()->update();
+            return true;
+        }
+    }
+    return false;
+}
+
+void HitAreaListView::announceFocus() {
+    const QString name = focusedAreaName();
+    if (name.isEmpty()) return;
+    setAccessibleDescription(name);
+    if (!QAccessible::isActive()) return;
+    QAccessibleEvent focused(this, QAccessible::Focus);
+    focused.setChild(int(areaNames().indexOf(name)));
+    QAccessible::updateAccessibility(&focused);
+}
+
 bool HitAreaListView::focusNextPrevChild(bool next) {
-    if (hasFocus() && step(next)) return true;
+    if (hasFocus() && step(next)) {
+        announceFocus();
+        return true;
+    }
     return QListView::focusNextPrevChild(next);
 }
 
@@ -212,6 +261,7 @@ void HitAreaListView::focusInEvent(QFocusEvent* event) {
         if (backwards) focused_.area = int(areasOf(focused_.row).size());
         step(!backwards);
     }
+    announceFocus();
     viewport()->update();
 }
 
@@ -223,6 +273,16 @@ void HitAreaListView::keyPressEvent(QKeyEvent* event) {
             trigger(focused_);
             event->accept();
             return;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            // At either end the key goes on to the page, which may scroll.
+            if (stepRow(event->key() == Qt::Key_Down)) {
+                announceFocus();
+                event->accept();
+            } else {
+                event->ignore();
+            }
+            return;
         default:
             break;
     }
@@ -231,11 +291,14 @@ void HitAreaListView::keyPressEvent(QKeyEvent* event) {
 
 void HitAreaListView::mousePressEvent(QMouseEvent* event) {
     const Spot spot = spotAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && spot.area >= 0) {
+    if (event->button() == Qt::LeftButton && spot.area >= 0 && !busy_) {
+        const bool hadFocus = hasFocus();
         pressed_ = spot;
         pressedFor_.start();
         focused_ = spot;
         setFocus(Qt::MouseFocusReason);
+        // Focus coming in says it itself.
+        if (hadFocus) announceFocus();
         viewport()->update();
     }
     event->accept();
@@ -271,7 +334,7 @@ void HitAreaListView::leaveEvent(QEvent* event) {
 void HitAreaListView::mouseMoveEvent(QMouseEvent* event) {
     const Spot spot = spotAt(event->position().toPoint());
     const QList<HitArea> areas = areasOf(spot.row);
-    const bool live = spot.area >= 0 && spot.area < areas.size() && areas[spot.area].enabled;
+    const bool live = !busy_ && spot.area >= 0 && spot.area < areas.size() && areas[spot.area].enabled;
     viewport()->setCursor(live ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setHovered(live ? spot : Spot{});
     event->accept();
@@ -280,7 +343,7 @@ void HitAreaListView::mouseMoveEvent(QMouseEvent* event) {
 void HitAreaListView::paintEvent(QPaintEvent* event) {
     QListView::paintEvent(event);
     const QString name = focusedAreaName();
-    if (name.isEmpty()) return;
+    if (name.isEmpty() || delegate_->drawsFocus()) return;
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
