@@ -17,7 +17,7 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story/data/writing_stat_recorder.h"
 #include "features/submission/data/quillory_submission_repository.h"
-#include "features/submission/presentation/my_submission_list.h"
+#include "shared/controls/hit_area_list_view.h"
 #include "features/submission/presentation/my_submissions_model.h"
 #include "features/submission/presentation/my_submissions_page.h"
 #include "l10n/app_localizations.h"

@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "features/story/domain/nouvra_genre.h"
 #include "features/submission/domain/submission_display_work.h"
+#include "features/submission/presentation/submission_card_parts.h"
 #include "features/submission/presentation/submission_status_visuals.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
@@ -31,10 +32,28 @@ QString metaOf(const library::NouvraWork& work) {
     return text::isBlank(work.author) ? genre : genre + QStringLiteral(" · ") + work.author;
 }
 
+QString actionName(MySubmissionAction action) {
+    switch (action) {
+        case MySubmissionAction::open: return QStringLiteral("open");
+        case MySubmissionAction::viewApproved: return QStringLiteral("view-approved");
+        case MySubmissionAction::withdraw: return QStringLiteral("withdraw");
+    }
+    return {};
+}
+
 }  // namespace
 
-MySubmissionDelegate::MySubmissionDelegate(const SubmissionCardFocus& state, QObject* parent)
-    : QStyledItemDelegate(parent), state_(state) {}
+QString MySubmissionDelegate::buttonName(MySubmissionAction action, const QString& submissionId) {
+    return QStringLiteral("my-submission-%1-%2").arg(actionName(action), submissionId);
+}
+
+std::optional<MySubmissionAction> MySubmissionDelegate::actionNamed(const MySubmissionsModel& model, int row,
+                                                                    const QString& name) {
+    for (MySubmissionAction action : model.actions(row)) {
+        if (buttonName(action, model.rowAt(row).item.id) == name) return action;
+    }
+    return std::nullopt;
+}
 
 QString MySubmissionDelegate::actionLabel(MySubmissionAction action) {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
@@ -103,6 +122,23 @@ MySubmissionTileLayout MySubmissionDelegate::layoutTile(const MySubmissionsModel
     return layout;
 }
 
+QList<controls::HitArea> MySubmissionDelegate::hitAreas(const QModelIndex& index, const QRect& rect,
+                                                        const QFont& font) const {
+    const auto* model = qobject_cast<const MySubmissionsModel*>(index.model());
+    if (model == nullptr) return {};
+    const int row = index.row();
+    const MySubmissionRow& data = model->rowAt(row);
+    const MySubmissionTileLayout layout = layoutTile(*model, row, rect, font);
+    // The card first, then its buttons, in the order of the row's actions.
+    QList<controls::HitArea> areas{{.name = buttonName(MySubmissionAction::open, data.item.id),
+                                    .rect = layout.box,
+                                    .label = data.work.title}};
+    for (const MySubmissionButton& button : layout.buttons) {
+        areas.append({.name = buttonName(button.action, data.item.id), .rect = button.rect, .label = button.label});
+    }
+    return areas;
+}
+
 QSize MySubmissionDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const auto* model = qobject_cast<const MySubmissionsModel*>(index.model());
     if (model == nullptr) return {};
@@ -121,9 +157,11 @@ void MySubmissionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const MySubmissionTileLayout layout = layoutTile(*model, row, option.rect, option.font);
     const appearance::AppColorScheme scheme = submissionScheme();
     const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+    const auto* view = qobject_cast<const controls::HitAreaListView*>(option.widget);
+    const QString focusedName = view != nullptr ? view->focusedAreaName() : QString();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const bool tileFocused = state_.focused && state_.focusedRow == row && state_.focusedButton == 0;
+    const bool tileFocused = focusedName == buttonName(MySubmissionAction::open, data.item.id);
     painter->setPen(tileFocused ? QPen(scheme.primary, 2) : QPen(scheme.outlineVariant, 1));
     painter->setBrush(scheme.surfaceContainerLow);
     painter->drawRoundedRect(QRectF(layout.box).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
@@ -161,10 +199,9 @@ void MySubmissionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     SubmissionStatusChip::paint(*painter, layout.chip, data.item.status, option.font);
     SubmissionNoteTimeline::paint(*painter, layout.timeline, submissionNoteEntries(data.item), option.font);
     painter->setFont(option.font);
-    for (int at = 0; at < int(layout.buttons.size()); ++at) {
-        const MySubmissionButton& button = layout.buttons[std::size_t(at)];
+    for (const MySubmissionButton& button : layout.buttons) {
         const bool filled = button.action == MySubmissionAction::viewApproved;
-        const bool focused = state_.focused && state_.focusedRow == row && state_.focusedButton == at + 1;
+        const bool focused = focusedName == buttonName(button.action, data.item.id);
         const QColor ink = filled ? scheme.onPrimary : scheme.primary;
         painter->setPen(focused ? QPen(scheme.onSurface, 2) : (filled ? Qt::NoPen : QPen(scheme.outline, 1)));
         painter->setBrush(filled ? scheme.primary : Qt::transparent);

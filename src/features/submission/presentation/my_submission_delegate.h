@@ -1,15 +1,17 @@
 #pragma once
 // Draws one of the author's submissions as its work card: the cover, title,
 // genre and author, intro, tags, status chip, note timeline and the card's
-// buttons. One layout function serves painting, sizing and the view's hit
-// tests.
+// buttons, in a controls::HitAreaListView. One layout function serves
+// painting, sizing and the view's hit areas: the card opens the work, and its
+// buttons show the approved work or withdraw. Screen readers and tests meet
+// them under "my-submission-<action>-<submissionId>".
 
 #include "features/submission/presentation/my_submissions_model.h"
-#include "features/submission/presentation/submission_card_list.h"
+#include "shared/controls/hit_area_list_view.h"
 
 #include <QRect>
-#include <QStyledItemDelegate>
 
+#include <optional>
 #include <vector>
 
 namespace quillory::submission {
@@ -34,23 +36,27 @@ struct MySubmissionTileLayout {
     int height = 0;
 };
 
-class MySubmissionDelegate final : public QStyledItemDelegate {
+class MySubmissionDelegate final : public controls::HitAreaDelegate {
     Q_OBJECT
 
 public:
     static constexpr int kTileGap = 12;
 
-    MySubmissionDelegate(const SubmissionCardFocus& state, QObject* parent = nullptr);
+    using HitAreaDelegate::HitAreaDelegate;
+
+    static QString buttonName(MySubmissionAction action, const QString& submissionId);
+    // The row's action behind an area name; none when it is not the row's.
+    static std::optional<MySubmissionAction> actionNamed(const MySubmissionsModel& model, int row,
+                                                         const QString& name);
 
     static MySubmissionTileLayout layoutTile(const MySubmissionsModel& model, int row, const QRect& rect,
                                              const QFont& font);
     static QString actionLabel(MySubmissionAction action);
 
+    QList<controls::HitArea> hitAreas(const QModelIndex& index, const QRect& rect, const QFont& font) const override;
+    bool drawsFocus() const override { return true; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    const SubmissionCardFocus& state_;
 };
 
 }  // namespace quillory::submission

@@ -8,7 +8,7 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "features/submission/data/submission_repository.h"
 #include "features/submission/domain/submission_display_work.h"
-#include "features/submission/presentation/my_submission_list.h"
+#include "features/submission/presentation/my_submission_delegate.h"
 #include "features/submission/presentation/my_submissions_model.h"
 #include "features/submission/presentation/submission_failure_text.h"
 #include "features/user/application/user_session_controller.h"
@@ -127,8 +127,13 @@ MySubmissionsPage::MySubmissionsPage(MySubmissionsServices services, std::option
     auto* contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(20, 16, 20, 16);
     model_ = new MySubmissionsModel(this);
-    list_ = new MySubmissionList(model_);
-    connect(list_, &MySubmissionList::actionTriggered, this, &MySubmissionsPage::onAction);
+    list_ = new controls::HitAreaListView(model_, new MySubmissionDelegate);
+    list_->setObjectName(QStringLiteral("my-submissions-list"));
+    list_->fitRows(0);
+    connect(list_, &controls::HitAreaListView::areaPressed, this, [this](int card, const QString& name) {
+        const std::optional<MySubmissionAction> action = MySubmissionDelegate::actionNamed(*model_, card, name);
+        if (action) onAction(card, *action);
+    });
     contentColumn->addWidget(list_);
     contentColumn->addStretch(1);
     scroll->setWidget(content);

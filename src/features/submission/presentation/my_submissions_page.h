@@ -19,6 +19,7 @@ class QLabel;
 class QPushButton;
 
 namespace quillory::controls {
+class HitAreaListView;
 class RemoteListBody;
 }
 
@@ -34,7 +35,6 @@ class UserSessionController;
 
 namespace quillory::submission {
 
-class MySubmissionList;
 class MySubmissionsModel;
 struct MySubmissionRow;
 class SubmissionRepository;
@@ -61,7 +61,7 @@ public:
     ~MySubmissionsPage() override;
 
     MySubmissionsModel* model() const { return model_; }
-    MySubmissionList* list() const { return list_; }
+    controls::HitAreaListView* list() const { return list_; }
 
 Q_SIGNALS:
     // A load, withdrawal or reader lookup finished.
@@ -91,7 +91,7 @@ private:
     QLabel* infoText_ = nullptr;
     QPushButton* retry_ = nullptr;
     MySubmissionsModel* model_ = nullptr;
-    MySubmissionList* list_ = nullptr;
+    controls::HitAreaListView* list_ = nullptr;
 };
 
 }  // namespace quillory::submission

@@ -6,7 +6,7 @@
 #include "features/community/domain/community_list_item.h"
 #include "features/social_core/domain/social_api_exception.h"
 #include "features/submission/data/submission_repository.h"
-#include "features/submission/presentation/review_submission_list.h"
+#include "features/submission/presentation/review_submission_delegate.h"
 #include "features/submission/presentation/review_submissions_model.h"
 #include "features/submission/presentation/submission_failure_text.h"
 #include "features/submission/presentation/submission_reading_preview_page.h"
@@ -207,8 +207,13 @@ ReviewCommunityPage::ReviewCommunityPage(ReviewCommunityServices services, QStri
     filteredEmpty_->setMinimumHeight(200);
     contentColumn->addWidget(filteredEmpty_);
     model_ = new ReviewSubmissionsModel(this);
-    list_ = new ReviewSubmissionList(model_);
-    connect(list_, &ReviewSubmissionList::actionTriggered, this, &ReviewCommunityPage::onAction);
+    list_ = new controls::HitAreaListView(model_, new ReviewSubmissionDelegate);
+    list_->setObjectName(QStringLiteral("review-submissions-list"));
+    list_->fitRows(0);
+    connect(list_, &controls::HitAreaListView::areaPressed, this, [this](int card, const QString& name) {
+        const std::optional<ReviewCardAction> action = ReviewSubmissionDelegate::actionNamed(*model_, card, name);
+        if (action) onAction(card, *action);
+    });
     contentColumn->addWidget(list_);
     contentColumn->addStretch(1);
     scroll->setWidget(content);

@@ -26,8 +26,9 @@ namespace quillory::community {
 class CommunityRepository;
 }
 namespace quillory::controls {
+class HitAreaListView;
 class RemoteListBody;
-}
+}  // namespace quillory::controls
 namespace quillory::panels {
 class PanelSegmentedControl;
 }
@@ -37,7 +38,6 @@ class UserSessionController;
 
 namespace quillory::submission {
 
-class ReviewSubmissionList;
 class ReviewSubmissionsModel;
 class SubmissionRepository;
 enum class ReviewCardAction;
@@ -60,7 +60,7 @@ public:
     ~ReviewCommunityPage() override;
 
     ReviewSubmissionsModel* model() const { return model_; }
-    ReviewSubmissionList* list() const { return list_; }
+    controls::HitAreaListView* list() const { return list_; }
     QString title() const;
     bool isLoading() const;
     bool isBusy() const { return busy_; }
@@ -109,7 +109,7 @@ private:
     panels::PanelSegmentedControl* filter_ = nullptr;
     QWidget* filteredEmpty_ = nullptr;
     ReviewSubmissionsModel* model_ = nullptr;
-    ReviewSubmissionList* list_ = nullptr;
+    controls::HitAreaListView* list_ = nullptr;
     QPointer<SubmissionReadingPreviewPage> preview_;
 };
 

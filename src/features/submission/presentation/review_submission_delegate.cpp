@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "features/story/domain/nouvra_genre.h"
 #include "features/submission/domain/submission_display_work.h"
+#include "features/submission/presentation/submission_card_parts.h"
 #include "features/submission/presentation/submission_status_visuals.h"
 #include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
@@ -32,8 +33,22 @@ QString roundOf(const SubmissionItem& item) {
 
 }  // namespace
 
-ReviewSubmissionDelegate::ReviewSubmissionDelegate(const SubmissionCardFocus& state, QObject* parent)
-    : QStyledItemDelegate(parent), state_(state) {}
+QString ReviewSubmissionDelegate::buttonName(ReviewCardAction action, const QString& submissionId) {
+    switch (action) {
+        case ReviewCardAction::open: return QStringLiteral("review-card-") + submissionId;
+        case ReviewCardAction::read: return QStringLiteral("review-read-submission-") + submissionId;
+        case ReviewCardAction::review: return QStringLiteral("review-decide-") + submissionId;
+    }
+    return {};
+}
+
+std::optional<ReviewCardAction> ReviewSubmissionDelegate::actionNamed(const ReviewSubmissionsModel& model, int row,
+                                                                      const QString& name) {
+    for (ReviewCardAction action : model.actions(row)) {
+        if (buttonName(action, model.rowAt(row).id) == name) return action;
+    }
+    return std::nullopt;
+}
 
 QString ReviewSubmissionDelegate::actionLabel(ReviewCardAction action) {
     switch (action) {
@@ -92,6 +107,25 @@ ReviewCardLayout ReviewSubmissionDelegate::layoutCard(const ReviewSubmissionsMod
     return layout;
 }
 
+QList<controls::HitArea> ReviewSubmissionDelegate::hitAreas(const QModelIndex& index, const QRect& rect,
+                                                            const QFont& font) const {
+    const auto* model = qobject_cast<const ReviewSubmissionsModel*>(index.model());
+    if (model == nullptr) return {};
+    const int row = index.row();
+    const SubmissionItem& item = model->rowAt(row);
+    const ReviewCardLayout layout = layoutCard(*model, row, rect, font);
+    // The card first, then its buttons, in the order of the row's actions.
+    QList<controls::HitArea> areas{
+        {.name = buttonName(ReviewCardAction::open, item.id), .rect = layout.box, .label = reviewCardTextOf(item).title}};
+    for (const ReviewCardButton& button : layout.buttons) {
+        areas.append({.name = buttonName(button.action, item.id),
+                      .rect = button.rect,
+                      .enabled = button.action != ReviewCardAction::review || !model->busy(),
+                      .label = button.label});
+    }
+    return areas;
+}
+
 QSize ReviewSubmissionDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const auto* model = qobject_cast<const ReviewSubmissionsModel*>(index.model());
     if (model == nullptr) return {};
@@ -111,9 +145,11 @@ void ReviewSubmissionDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     const ReviewCardLayout layout = layoutCard(*model, row, option.rect, option.font);
     const appearance::AppColorScheme scheme = submissionScheme();
     const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+    const auto* view = qobject_cast<const controls::HitAreaListView*>(option.widget);
+    const QString focusedName = view != nullptr ? view->focusedAreaName() : QString();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const bool cardFocused = state_.focused && state_.focusedRow == row && state_.focusedButton == 0;
+    const bool cardFocused = focusedName == buttonName(ReviewCardAction::open, item.id);
     painter->setPen(cardFocused ? QPen(scheme.primary, 2) : QPen(scheme.outlineVariant, 1));
     painter->setBrush(scheme.surfaceContainerLow);
     painter->drawRoundedRect(QRectF(layout.box).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
@@ -148,11 +184,10 @@ void ReviewSubmissionDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     painter->drawText(layout.round, Qt::AlignCenter, roundOf(item));
     SubmissionNoteTimeline::paint(*painter, layout.timeline, submissionNoteEntries(item), option.font);
     painter->setFont(option.font);
-    for (int at = 0; at < int(layout.buttons.size()); ++at) {
-        const ReviewCardButton& button = layout.buttons[std::size_t(at)];
+    for (const ReviewCardButton& button : layout.buttons) {
         const bool filled = button.action == ReviewCardAction::review;
         const bool enabled = !(filled && model->busy());
-        const bool focused = state_.focused && state_.focusedRow == row && state_.focusedButton == at + 1;
+        const bool focused = focusedName == buttonName(button.action, item.id);
         QColor ink = filled ? scheme.onPrimary : scheme.primary;
         QColor fill = filled ? scheme.primary : QColor(Qt::transparent);
         if (!enabled) {
