@@ -91,7 +91,11 @@ void HitAreaListView::fitHeight() {
 
 void HitAreaListView::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);
-    if (lastRowGap_ && viewport()->width() != fittedWidth_) fitHeight();
+    if (!lastRowGap_ || viewport()->width() == fittedWidth_) return;
+    // A list flowing down lays its rows out again only when its height
+    // changes; rows of their own heights may wrap anew at another width.
+    if (!uniformItemSizes()) doItemsLayout();
+    fitHeight();
 }
 
 void HitAreaListView::updateGeometries() {

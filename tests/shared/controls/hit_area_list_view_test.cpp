@@ -41,6 +41,20 @@ private:
     bool drawsFocus_;
 };
 
+// Rows a quarter as tall as the list is wide, as wrapped text would be.
+class WidthRowsDelegate final : public HitAreaDelegate {
+public:
+    QList<HitArea> hitAreas(const QModelIndex& index, const QRect& rect, const QFont&) const override {
+        return {{.name = index.data().toString(), .rect = rect}};
+    }
+    void paint(QPainter*, const QStyleOptionViewItem&, const QModelIndex&) const override {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        const auto* view = qobject_cast<const HitAreaListView*>(option.widget);
+        const int width = view != nullptr ? view->viewport()->width() : 0;
+        return {width, width / 4};
+    }
+};
+
 struct ShownList {
     explicit ShownList(QStringList disabled = {}, bool drawsFocus = false)
         : model(QStringList{"a", "b", "c"}), view(&model, new RowsDelegate(std::move(disabled), drawsFocus)) {
@@ -197,6 +211,21 @@ private Q_SLOTS:
         // The ring's left edge, half way down the button; the delegate paints nothing.
         const QColor edge = drawn.pixelColor(button.left() + 1, button.center().y());
         QCOMPARE(edge == ring, !delegateDraws);
+    }
+
+    void rowsThatFollowTheWidthAreLaidOutAgainWhenItChanges() {
+        QStringListModel model(QStringList{"a", "b", "c"});
+        HitAreaListView view(&model, new WidthRowsDelegate);
+        view.resize(400, 100);
+        view.fitRows(0);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_COMPARE(view.areaRect(QStringLiteral("b")).top(), 100);
+        QCOMPARE(view.height(), 300);
+        view.resize(200, view.height());
+        QTRY_COMPARE(view.height(), 150);
+        QCOMPARE(view.areaRect(QStringLiteral("b")).top(), 50);
+        QCOMPARE(view.areaRect(QStringLiteral("c")).bottom(), 149);
     }
 
     void aListAsTallAsItsRowsNeverScrollsItself() {
