@@ -37,6 +37,7 @@ namespace quillory::submission {
 
 class MySubmissionsModel;
 struct MySubmissionRow;
+class SubmissionNotice;
 class SubmissionRepository;
 enum class MySubmissionAction;
 
@@ -73,8 +74,6 @@ private:
     static QCoro::Task<std::optional<std::vector<MySubmissionRow>>> fetchRows(
         MySubmissionsServices services, bool signedIn, std::optional<QString> workId,
         std::optional<QString> communityId);
-    // The one notice pane, filled for a state.
-    QWidget* showInfo(const QString& title, const QString& message, bool retry);
     QCoro::Task<void> withdraw(SubmissionItem submission);
     QCoro::Task<void> openWorkReader(SubmissionItem submission);
     void onAction(int row, MySubmissionAction action);
@@ -86,10 +85,8 @@ private:
     std::optional<QString> workId_;
     std::optional<QString> communityId_;
     controls::RemoteListBody* body_ = nullptr;
-    QWidget* info_ = nullptr;
-    QLabel* infoTitle_ = nullptr;
-    QLabel* infoText_ = nullptr;
-    QPushButton* retry_ = nullptr;
+    // The one notice pane, filled for a state.
+    std::unique_ptr<SubmissionNotice> notice_;
     MySubmissionsModel* model_ = nullptr;
     controls::HitAreaListView* list_ = nullptr;
 };

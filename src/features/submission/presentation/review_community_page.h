@@ -39,6 +39,7 @@ class UserSessionController;
 namespace quillory::submission {
 
 class ReviewSubmissionsModel;
+class SubmissionNotice;
 class SubmissionRepository;
 enum class ReviewCardAction;
 
@@ -80,8 +81,6 @@ private:
 
     void reload();
     static QCoro::Task<Queue> fetchQueue(ReviewCommunityServices services, QString communityId);
-    // The one notice pane, filled for a state.
-    QWidget* showInfo(const QString& title, const QString& message, bool retry);
     QCoro::Task<void> review(SubmissionItem submission);
     QCoro::Task<void> updateStatus(SubmissionItem submission, ReviewDecision decision);
     void onAction(int row, ReviewCardAction action);
@@ -99,10 +98,8 @@ private:
     QStackedWidget* layers_ = nullptr;
     QLabel* title_ = nullptr;
     controls::RemoteListBody* body_ = nullptr;
-    QWidget* info_ = nullptr;
-    QLabel* infoTitle_ = nullptr;
-    QLabel* infoText_ = nullptr;
-    QPushButton* retry_ = nullptr;
+    // The one notice pane, filled for a state.
+    std::unique_ptr<SubmissionNotice> notice_;
     QLabel* bannerTitle_ = nullptr;
     QLabel* bannerSummary_ = nullptr;
     QLabel* bannerBadge_ = nullptr;

@@ -1,41 +1,18 @@
 #pragma once
-// Draws one submission of the review queue as its card: the cover plate,
-// title, genre and author, summary, status and round, note history, and the
-// read and review buttons, in a controls::HitAreaListView. One layout
-// function serves painting, sizing and the view's hit areas: the card and its
-// read button open the manuscript, its review button the decision sheet, off
-// while a decision runs. Screen readers and tests meet them under
+// Draws one submission of the review queue as its card in a
+// controls::HitAreaListView: the cover plate, title, genre and author,
+// summary, status and round, note history, and the read and review buttons.
+// One layout serves painting, sizing and the view's hit areas: the card and
+// its read button open the manuscript, its review button the decision sheet,
+// off while a decision runs. Screen readers and tests meet them under
 // "review-card-<id>", "review-read-submission-<id>" and "review-decide-<id>".
 
 #include "features/submission/presentation/review_submissions_model.h"
 #include "shared/controls/hit_area_list_view.h"
 
-#include <QRect>
-
 #include <optional>
-#include <vector>
 
 namespace quillory::submission {
-
-struct ReviewCardButton {
-    ReviewCardAction action;
-    QString label;
-    QRect rect;
-};
-
-struct ReviewCardLayout {
-    QRect box;
-    QRect cover;
-    QRect title;
-    QRect meta;
-    QRect summary;
-    QPoint chip;
-    QRect round;
-    QRect timeline;
-    // The open action is the whole box; the others are buttons below.
-    std::vector<ReviewCardButton> buttons;
-    int height = 0;
-};
 
 class ReviewSubmissionDelegate final : public controls::HitAreaDelegate {
     Q_OBJECT
@@ -49,11 +26,6 @@ public:
     // The row's action behind an area name; none when it is not the row's.
     static std::optional<ReviewCardAction> actionNamed(const ReviewSubmissionsModel& model, int row,
                                                        const QString& name);
-
-    static ReviewCardLayout layoutCard(const ReviewSubmissionsModel& model, int row, const QRect& rect,
-                                       const QFont& font);
-    // "阅读投稿" in Chinese, else "Read submission", and the review action.
-    static QString actionLabel(ReviewCardAction action);
 
     QList<controls::HitArea> hitAreas(const QModelIndex& index, const QRect& rect, const QFont& font) const override;
     bool drawsFocus() const override { return true; }
