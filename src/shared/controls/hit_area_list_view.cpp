@@ -174,6 +174,9 @@ void HitAreaListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
 void HitAreaListView::updateGeometries() {
     if (!isGrid()) {
         QListView::updateGeometries();
+        // The gap below the last row would let the list scroll itself by that
+        // much; a list as tall as its rows leaves scrolling to the page.
+        if (lastRowGap_) verticalScrollBar()->setRange(0, 0);
         return;
     }
     QAbstractItemView::updateGeometries();
@@ -183,6 +186,17 @@ void HitAreaListView::updateGeometries() {
     bar->setRange(0, std::max(0, content - viewport()->height()));
     bar->setPageStep(viewport()->height());
     bar->setSingleStep(std::max(1, int(grid().cellHeight / 4)));
+}
+
+void HitAreaListView::setBusy(bool busy) {
+    if (busy_ == busy) return;
+    busy_ = busy;
+    pressed_ = {};
+    if (busy) {
+        setHovered({});
+        viewport()->setCursor(Qt::ArrowCursor);
+    }
+    viewport()->update();
 }
 
 void HitAreaListView::fitHeight() {
@@ -207,7 +221,11 @@ void HitAreaListView::fitHeight() {
 
 void HitAreaListView::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);
-    if (lastRowGap_ && viewport()->width() != fittedWidth_) fitHeight();
+    if (!lastRowGap_ || viewport()->width() == fittedWidth_) return;
+    // A list flowing down lays its rows out again only when its height
+    // changes; rows of their own heights may wrap anew at another width.
+    if (!uniformItemSizes()) doItemsLayout();
+    fitHeight();
 }
 
 QList<HitArea> HitAreaListView::areasOf(int row) const {
@@ -249,23 +267,23 @@ QString HitAreaListView::buttonLabel(const QString& name) const {
     return area->label.isEmpty() ? area->name : area->label;
 }
 
-QString HitAreaListView::hoveredAreaName() const {
-    const QList<HitArea> areas = areasOf(hovered_.row);
-    return hovered_.area >= 0 && hovered_.area < areas.size() ? areas[hovered_.area].name : QString();
+QString HitAreaListView::nameAt(Spot spot) const {
+    const QList<HitArea> areas = areasOf(spot.row);
+    return spot.area >= 0 && spot.area < areas.size() ? areas[spot.area].name : QString();
 }
 
-QString HitAreaListView::focusedAreaName() const {
-    if (!hasFocus()) return {};
-    const QList<HitArea> areas = areasOf(focused_.row);
-    return focused_.area >= 0 && focused_.area < areas.size() ? areas[focused_.area].name : QString();
-}
+QString HitAreaListView::hoveredAreaName() const { return nameAt(hovered_); }
+
+QString HitAreaListView::pressedAreaName() const { return nameAt(pressed_); }
+
+QString HitAreaListView::focusedAreaName() const { return hasFocus() ? nameAt(focused_) : QString(); }
 
 bool HitAreaListView::pressArea(const QString& name) {
     for (int row = 0; row < model()->rowCount(); ++row) {
         const QList<HitArea> areas = areasOf(row);
         for (int at = 0; at < areas.size(); ++at) {
             if (areas[at].name != name) continue;
-            if (!areas[at].enabled) return false;
+            if (!areas[at].enabled || busy_) return false;
             trigger({row, at});
             return true;
         }
@@ -274,12 +292,14 @@ bool HitAreaListView::pressArea(const QString& name) {
 }
 
 void HitAreaListView::trigger(Spot spot) {
+    if (busy_) return;
     const QList<HitArea> areas = areasOf(spot.row);
     if (spot.area < 0 || spot.area >= areas.size() || !areas[spot.area].enabled) return;
     Q_EMIT areaPressed(spot.row, areas[spot.area].name);
 }
 
 void HitAreaListView::hold(Spot spot) {
+    if (busy_) return;
     const QList<HitArea> areas = areasOf(spot.row);
     if (spot.area < 0 || spot.area >= areas.size() || !areas[spot.area].enabled) return;
     Q_EMIT areaHeld(spot.row, areas[spot.area].name);
@@ -328,8 +348,36 @@ bool HitAreaListView::step(bool forward) {
     return false;
 }
 
+bool HitAreaListView::stepRow(bool down) {
+    const int direction = down ? 1 : -1;
+    for (int row = focused_.row + direction; row >= 0 && row < model()->rowCount(); row += direction) {
+        const QList<HitArea> areas = areasOf(row);
+        for (int at = 0; at < areas.size(); ++at) {
+            if (!areas[at].enabled) continue;
+            focused_ = {row, at};
+            scrollTo(model()->index(row, 0));
+            viewport()->update();
+            return true;
+        }
+    }
+    return false;
+}
+
+void HitAreaListView::announceFocus() {
+    const QString name = focusedAreaName();
+    if (name.isEmpty()) return;
+    setAccessibleDescription(name);
+    if (!QAccessible::isActive()) return;
+    QAccessibleEvent focused(this, QAccessible::Focus);
+    focused.setChild(int(areaNames().indexOf(name)));
+    QAccessible::updateAccessibility(&focused);
+}
+
 bool HitAreaListView::focusNextPrevChild(bool next) {
-    if (hasFocus() && step(next)) return true;
+    if (hasFocus() && step(next)) {
+        announceFocus();
+        return true;
+    }
     return QListView::focusNextPrevChild(next);
 }
 
@@ -341,6 +389,7 @@ void HitAreaListView::focusInEvent(QFocusEvent* event) {
         if (backwards) focused_.area = int(areasOf(focused_.row).size());
         step(!backwards);
     }
+    announceFocus();
     viewport()->update();
 }
 
@@ -352,6 +401,16 @@ void HitAreaListView::keyPressEvent(QKeyEvent* event) {
             trigger(focused_);
             event->accept();
             return;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            // At either end the key goes on to the page, which may scroll.
+            if (stepRow(event->key() == Qt::Key_Down)) {
+                announceFocus();
+                event->accept();
+            } else {
+                event->ignore();
+            }
+            return;
         default:
             break;
     }
@@ -360,12 +419,15 @@ void HitAreaListView::keyPressEvent(QKeyEvent* event) {
 
 void HitAreaListView::mousePressEvent(QMouseEvent* event) {
     const Spot spot = spotAt(event->position().toPoint());
-    // A disabled area takes neither the press nor the focus.
-    if (event->button() == Qt::LeftButton && spot.area >= 0 && areasOf(spot.row)[spot.area].enabled) {
+    // A disabled area takes neither the press nor the focus; while busy nothing is pressed.
+    if (event->button() == Qt::LeftButton && spot.area >= 0 && !busy_ && areasOf(spot.row)[spot.area].enabled) {
+        const bool hadFocus = hasFocus();
         pressed_ = spot;
         pressedFor_.start();
         focused_ = spot;
         setFocus(Qt::MouseFocusReason);
+        // Focus coming in says it itself.
+        if (hadFocus) announceFocus();
         viewport()->update();
     }
     event->accept();
@@ -401,7 +463,7 @@ void HitAreaListView::leaveEvent(QEvent* event) {
 void HitAreaListView::mouseMoveEvent(QMouseEvent* event) {
     const Spot spot = spotAt(event->position().toPoint());
     const QList<HitArea> areas = areasOf(spot.row);
-    const bool live = spot.area >= 0 && spot.area < areas.size() && areas[spot.area].enabled;
+    const bool live = !busy_ && spot.area >= 0 && spot.area < areas.size() && areas[spot.area].enabled;
     viewport()->setCursor(live ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setHovered(live ? spot : Spot{});
     event->accept();
@@ -436,7 +498,7 @@ void HitAreaListView::paintEvent(QPaintEvent* event) {
         QListView::paintEvent(event);
     }
     const QString name = focusedAreaName();
-    if (name.isEmpty()) return;
+    if (name.isEmpty() || delegate_->drawsFocus()) return;
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(palette().color(QPalette::Highlight), 2));

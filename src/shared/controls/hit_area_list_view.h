@@ -2,11 +2,13 @@
 // A scrolling list whose rows a HitAreaDelegate draws, with the row and its
 // buttons as hit areas instead of widgets: a click on an enabled area, or
 // Enter or Space on the focused one, reports it; Tab and Shift+Tab walk the
-// enabled areas of every row and then leave the list. The view draws the
-// focus ring, so delegates only paint the rows. Screen readers meet each area
-// as a button under its name. A list inside a scrolling page can be as tall
-// as its rows instead of scrolling itself. The rows may stand in a grid of
-// cells instead, placed at each width by the caller's rule.
+// enabled areas of every row and then leave the list, Up and Down move to the
+// row above or below. While busy, nothing is pressed. The view draws the
+// focus ring unless the delegate draws its own, so delegates only paint the
+// rows. Screen readers meet each area as a button under its name, and hear
+// where focus moves. A list inside a scrolling page can be as tall as its
+// rows instead of scrolling itself. The rows may stand in a grid of cells
+// instead, placed at each width by the caller's rule.
 //
 //     auto* list = new HitAreaListView(model, new MyDelegate);
 //     connect(list, &HitAreaListView::areaPressed, this, [](int row, const QString& area) { ... });
@@ -54,6 +56,8 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     // The row's areas in focus order, for the row drawn at rect.
     virtual QList<HitArea> hitAreas(const QModelIndex& index, const QRect& rect, const QFont& font) const = 0;
+    // True when paint() marks the focused area itself (HitAreaListView::focusedAreaName).
+    virtual bool drawsFocus() const { return false; }
 };
 
 class HitAreaListView final : public QListView, public PaintedButtons {
@@ -79,6 +83,10 @@ public:
     QModelIndex indexAt(const QPoint& point) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
+    // While busy, clicks, keys and pressArea press nothing; focus still walks.
+    void setBusy(bool busy);
+    bool isBusy() const { return busy_; }
+
     // Every area of every row, enabled or not, in focus order.
     QStringList areaNames() const;
     bool isAreaEnabled(const QString& name) const;
@@ -86,6 +94,8 @@ public:
     QString focusedAreaName() const;
     // The enabled area under the mouse, for a delegate that lights it up.
     QString hoveredAreaName() const;
+    // The area the mouse holds down, for a delegate that darkens it.
+    QString pressedAreaName() const;
     // As a click would; false when there is no such enabled area.
     bool pressArea(const QString& name);
 
@@ -94,6 +104,7 @@ public:
     QRect buttonRect(const QString& name) const override { return areaRect(name); }
     QString focusedButtonName() const override { return focusedAreaName(); }
     bool pressButton(const QString& name) override { return pressArea(name); }
+    bool buttonsEnabled() const override { return !busy_; }
 
 Q_SIGNALS:
     void areaPressed(int row, const QString& name);
@@ -123,7 +134,11 @@ private:
     QList<HitArea> areasOf(int row) const;
     Spot spotAt(const QPoint& point) const;
     std::optional<HitArea> findArea(const QString& name) const;
+    QString nameAt(Spot spot) const;
     bool step(bool forward);
+    bool stepRow(bool down);
+    // Tells screen readers which area holds focus now.
+    void announceFocus();
     void trigger(Spot spot);
     void hold(Spot spot);
     void setHovered(Spot spot);
@@ -137,6 +152,7 @@ private:
     Spot pressed_;
     Spot hovered_;
     QElapsedTimer pressedFor_;
+    bool busy_ = false;
     // Set once the list fits its rows.
     std::optional<int> lastRowGap_;
     int fittedWidth_ = -1;

@@ -103,7 +103,7 @@
 #include "features/story_bible/presentation/story_character_edit_sheet.h"
 #include "features/story_bible/presentation/story_character_preview_sheet.h"
 #include "features/submission/presentation/review_community_page.h"
-#include "features/submission/presentation/review_submission_list.h"
+#include "shared/controls/hit_area_list_view.h"
 #include "features/submission/presentation/review_submissions_model.h"
 #include "features/submission/presentation/submission_reading_preview_page.h"
 #include "features/submission/presentation/submit_work_page.h"

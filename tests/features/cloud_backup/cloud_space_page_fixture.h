@@ -9,7 +9,7 @@
 #include "open_panel.h"
 
 #include "features/cloud_backup/presentation/cloud_space_page.h"
-#include "features/cloud_backup/presentation/cloud_space_work_list.h"
+#include "shared/controls/hit_area_list_view.h"
 #include "shell/app_toast_service.h"
 
 #include <QAbstractButton>

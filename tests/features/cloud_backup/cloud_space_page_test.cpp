@@ -464,7 +464,7 @@ private Q_SLOTS:
     void keyboardFocusWalksTheButtons() {
         PageRig fixture;
         CloudSpacePage& page = fixture.open();
-        CloudSpaceWorkList* list = page.workList();
+        controls::HitAreaListView* list = page.workList();
         fixture.window.activateWindow();
         list->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(list->hasFocus());

@@ -17,7 +17,8 @@
 #include "features/story/data/story_workspace_repository.h"
 #include "features/story/data/writing_stat_recorder.h"
 #include "features/submission/data/quillory_submission_repository.h"
-#include "features/submission/presentation/my_submission_list.h"
+#include "shared/controls/hit_area_list_view.h"
+#include "features/submission/presentation/my_submission_delegate.h"
 #include "features/submission/presentation/my_submissions_model.h"
 #include "features/submission/presentation/my_submissions_page.h"
 #include "l10n/app_localizations.h"
@@ -346,6 +347,28 @@ private Q_SLOTS:
             QTRY_COMPARE(rig.snacks, QStringList{l10n::AppLocalizations::of().communityRetryTitle()});
             QCOMPARE(page.model()->rowAt(0).item.status, SubmissionStatus::submitted);
         }
+    }
+
+    void theCardsStayApartWhenThePageNarrows() {
+        SubmissionsRig rig;
+        rig.signIn();
+        rig.own = json::Json::array({submissionJson("s1", "acad-1", rig.workId, "submitted", "2026-03-01T00:00:00Z"),
+                                     submissionJson("s2", "acad-1", rig.emptyWorkId, "submitted", "2026-02-01T00:00:00Z")});
+        MySubmissionsPage page(rig.services(), std::nullopt, std::nullopt);
+        QTRY_COMPARE(submissionsPane(page), 2);
+        page.resize(900, 820);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const auto gap = [&page] {
+            return page.list()->areaRect(QStringLiteral("my-submission-open-s2")).top() -
+                   page.list()->areaRect(QStringLiteral("my-submission-open-s1")).bottom() - 1;
+        };
+        QTRY_COMPARE(gap(), MySubmissionDelegate::kTileGap);
+        // The tags wrap onto a second line: the first card grows and the second moves down.
+        const int wideHeight = page.list()->areaRect(QStringLiteral("my-submission-open-s1")).height();
+        page.resize(360, 820);
+        QTRY_VERIFY(page.list()->areaRect(QStringLiteral("my-submission-open-s1")).height() > wideHeight);
+        QTRY_COMPARE(gap(), MySubmissionDelegate::kTileGap);
     }
 
     void opensTheLocalWorkInTheReader() {

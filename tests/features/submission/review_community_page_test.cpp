@@ -14,7 +14,7 @@
 #include "features/submission/domain/submission_review_queue.h"
 #include "features/submission/presentation/review_community_page.h"
 #include "features/submission/presentation/review_decision_sheet.h"
-#include "features/submission/presentation/review_submission_list.h"
+#include "shared/controls/hit_area_list_view.h"
 #include "features/submission/presentation/review_submissions_model.h"
 #include "features/submission/presentation/submission_reading_preview_page.h"
 #include "features/submission/presentation/submission_status_visuals.h"

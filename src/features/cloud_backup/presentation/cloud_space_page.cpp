@@ -3,7 +3,7 @@
 #include "core/spawn_logged.h"
 #include "features/cloud_backup/application/cloud_space_listing.h"
 #include "features/cloud_backup/presentation/cloud_space_texts.h"
-#include "features/cloud_backup/presentation/cloud_space_work_list.h"
+#include "features/cloud_backup/presentation/cloud_space_work_delegate.h"
 #include "features/cloud_backup/presentation/cloud_space_work_model.h"
 #include "features/user/application/user_session_controller.h"
 #include "l10n/localized_text.h"
@@ -154,9 +154,14 @@ QWidget* CloudSpacePage::buildWorksSection() {
     busyBar_->setTextVisible(false);
     busyBar_->setFixedHeight(3);
     empty_ = pageLabel(l10n::textOf(QStringLiteral("cloudSpaceEmpty")), "bodySmall", QStringLiteral("cloud-space-empty"));
-    list_ = new CloudSpaceWorkList(model_);
-    connect(list_, &CloudSpaceWorkList::actionTriggered, this, [this](const QString& workId, CloudSpaceAction action) {
-        spawnLogged(runRowAction(workId, action), QStringLiteral("[CloudSpacePage] action failed: "));
+    list_ = new controls::HitAreaListView(model_, new CloudSpaceWorkDelegate);
+    list_->setObjectName(QStringLiteral("cloud-space-work-list"));
+    list_->fitRows(0);
+    connect(list_, &controls::HitAreaListView::areaPressed, this, [this](int row, const QString& name) {
+        const CloudSpaceWorkRow& work = model_->rowAt(row);
+        const std::optional<CloudSpaceAction> action = CloudSpaceWorkDelegate::actionNamed(work, name);
+        if (!action) return;
+        spawnLogged(runRowAction(work.workId, *action), QStringLiteral("[CloudSpacePage] action failed: "));
     });
     auto* card = new panels::SharedFeatureSectionCard(l10n::textOf(QStringLiteral("cloudSpaceWorks")), workCount_,
                                                       {busyBar_, empty_, list_});

@@ -30,8 +30,9 @@ class AppToastService;
 }  // namespace quillory::app
 
 namespace quillory::controls {
+class HitAreaListView;
 class Switch;
-}
+}  // namespace quillory::controls
 
 namespace quillory::database {
 class AppDatabase;
@@ -52,7 +53,6 @@ class CloudBackupCoordinator;
 class CloudBackupNetworkPreferences;
 class CloudBackupRemoteRepository;
 class CloudBackupStateStore;
-class CloudSpaceWorkList;
 class CloudSpaceWorkModel;
 struct CloudSpaceSources;
 
@@ -83,7 +83,7 @@ public:
     bool allowsCellular() const { return allowCellular_; }
     const std::optional<QString>& loadError() const { return loadError_; }
     const std::vector<CloudSpaceWorkRow>& rows() const;
-    CloudSpaceWorkList* workList() const { return list_; }
+    controls::HitAreaListView* workList() const { return list_; }
 
     // Never fails; the body ends as the sign-in prompt, the sections or the error prompt.
     QCoro::Task<void> reload();
@@ -133,7 +133,7 @@ private:
     std::optional<QString> loadError_;
 
     CloudSpaceWorkModel* model_ = nullptr;
-    CloudSpaceWorkList* list_ = nullptr;
+    controls::HitAreaListView* list_ = nullptr;
     QToolButton* refresh_ = nullptr;
     QStackedWidget* body_ = nullptr;
     QWidget* centred_ = nullptr;

@@ -52,8 +52,17 @@ appearance::AppColorScheme tileScheme(const QPalette& palette) {
 
 }  // namespace
 
-CloudSpaceWorkDelegate::CloudSpaceWorkDelegate(const CloudSpaceTileState& state, QObject* parent)
-    : QStyledItemDelegate(parent), state_(state) {}
+QString CloudSpaceWorkDelegate::buttonName(CloudSpaceAction action, const QString& workId) {
+    return QStringLiteral("cloud-space-%1-%2").arg(cloudSpaceActionName(action), workId);
+}
+
+std::optional<CloudSpaceAction> CloudSpaceWorkDelegate::actionNamed(const CloudSpaceWorkRow& row,
+                                                                    const QString& name) {
+    for (CloudSpaceAction action : row.actions()) {
+        if (buttonName(action, row.workId) == name) return action;
+    }
+    return std::nullopt;
+}
 
 CloudSpaceTileLayout CloudSpaceWorkDelegate::layoutTile(const CloudSpaceWorkRow& row, const QRect& rect,
                                                         const QFont& font, const QString& languageCode) {
@@ -107,6 +116,18 @@ CloudSpaceTileLayout CloudSpaceWorkDelegate::layoutTile(const CloudSpaceWorkRow&
     return layout;
 }
 
+QList<controls::HitArea> CloudSpaceWorkDelegate::hitAreas(const QModelIndex& index, const QRect& rect,
+                                                          const QFont& font) const {
+    const auto* model = qobject_cast<const CloudSpaceWorkModel*>(index.model());
+    if (model == nullptr) return {};
+    const CloudSpaceWorkRow& row = model->rowAt(index.row());
+    QList<controls::HitArea> areas;
+    for (const CloudSpaceTileButton& button : layoutTile(row, rect, font, cloudSpaceLanguage()).buttons) {
+        areas.append({.name = buttonName(button.action, row.workId), .rect = button.rect, .label = button.label});
+    }
+    return areas;
+}
+
 QSize CloudSpaceWorkDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const auto* model = qobject_cast<const CloudSpaceWorkModel*>(index.model());
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
@@ -126,6 +147,11 @@ void CloudSpaceWorkDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     const QFont base = option.widget != nullptr ? option.widget->font() : option.font;
     const CloudSpaceTileLayout layout = layoutTile(row, option.rect, base, language);
     const appearance::AppColorScheme scheme = tileScheme(option.palette);
+    const auto* view = qobject_cast<const controls::HitAreaListView*>(option.widget);
+    const bool busy = view != nullptr && view->isBusy();
+    const QString pressedName = view != nullptr ? view->pressedAreaName() : QString();
+    const QString hoveredName = view != nullptr ? view->hoveredAreaName() : QString();
+    const QString focusedName = view != nullptr ? view->focusedAreaName() : QString();
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -157,13 +183,13 @@ void CloudSpaceWorkDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         painter->drawText(layout.details, Qt::TextWordWrap, cloudSpaceDetails(row, language));
     }
     painter->setFont(buttonFont(base));
-    for (int at = 0; at < int(layout.buttons.size()); ++at) {
-        const CloudSpaceTileButton& button = layout.buttons[std::size_t(at)];
-        const bool pressed = state_.pressedRow == index.row() && state_.pressedButton == at;
-        const bool hovered = state_.hoveredRow == index.row() && state_.hoveredButton == at;
-        const bool focused = state_.focused && state_.focusedRow == index.row() && state_.focusedButton == at;
+    for (const CloudSpaceTileButton& button : layout.buttons) {
+        const QString name = buttonName(button.action, row.workId);
+        const bool pressed = name == pressedName;
+        const bool hovered = name == hoveredName;
+        const bool focused = name == focusedName;
         const QRectF box = QRectF(button.rect).adjusted(0.5, 0.5, -0.5, -0.5);
-        if (!state_.busy && (pressed || hovered)) {
+        if (!busy && (pressed || hovered)) {
             painter->setPen(Qt::NoPen);
             painter->setBrush(appearance::withAlpha(scheme.primary, pressed ? 0.16 : 0.08));
             painter->drawRoundedRect(box, kButtonHeight / 2.0, kButtonHeight / 2.0);
@@ -173,7 +199,7 @@ void CloudSpaceWorkDelegate::paint(QPainter* painter, const QStyleOptionViewItem
             painter->setBrush(Qt::NoBrush);
             painter->drawRoundedRect(box.adjusted(1, 1, -1, -1), kButtonHeight / 2.0, kButtonHeight / 2.0);
         }
-        painter->setPen(state_.busy ? appearance::withAlpha(scheme.onSurface, 0.38) : scheme.primary);
+        painter->setPen(busy ? appearance::withAlpha(scheme.onSurface, 0.38) : scheme.primary);
         painter->drawText(button.rect, Qt::AlignCenter, button.label);
     }
     painter->restore();

@@ -2,13 +2,15 @@
 // Draws a cloud space row as its tile: the cloud icon, the name and status
 // line, the deleted notice, the cloud copy's details and the row's text
 // buttons. The layout is one function, so painting, sizing and the view's
-// hit tests agree.
+// hit areas agree. Each button is met by screen readers, and found by tests,
+// under "cloud-space-<action>-<workId>".
 
 #include "features/cloud_backup/domain/cloud_space_work_row.h"
+#include "shared/controls/hit_area_list_view.h"
 
 #include <QRect>
-#include <QStyledItemDelegate>
 
+#include <optional>
 #include <vector>
 
 namespace quillory::cloud_backup {
@@ -30,35 +32,27 @@ struct CloudSpaceTileLayout {
     int height = 0;
 };
 
-// What the view tells the delegate about its buttons.
-struct CloudSpaceTileState {
-    bool busy = false;
-    bool focused = false;  // the view has keyboard focus
-    int focusedRow = -1;
-    int focusedButton = -1;
-    int hoveredRow = -1;
-    int hoveredButton = -1;
-    int pressedRow = -1;
-    int pressedButton = -1;
-};
-
-class CloudSpaceWorkDelegate final : public QStyledItemDelegate {
+// Draws in a controls::HitAreaListView, whose focus, hover, press and busy
+// state it paints.
+class CloudSpaceWorkDelegate final : public controls::HitAreaDelegate {
     Q_OBJECT
 
 public:
     static constexpr int kTileGap = 8;
 
-    CloudSpaceWorkDelegate(const CloudSpaceTileState& state, QObject* parent = nullptr);
+    using HitAreaDelegate::HitAreaDelegate;
 
+    static QString buttonName(CloudSpaceAction action, const QString& workId);
+    // The row's action behind a button name; none when it is not the row's.
+    static std::optional<CloudSpaceAction> actionNamed(const CloudSpaceWorkRow& row, const QString& name);
     // The tile of the row drawn in the item's rect (width from rect).
     static CloudSpaceTileLayout layoutTile(const CloudSpaceWorkRow& row, const QRect& rect, const QFont& font,
                                            const QString& languageCode);
 
+    QList<controls::HitArea> hitAreas(const QModelIndex& index, const QRect& rect, const QFont& font) const override;
+    bool drawsFocus() const override { return true; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    const CloudSpaceTileState& state_;
 };
 
 }  // namespace quillory::cloud_backup

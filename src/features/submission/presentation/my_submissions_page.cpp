@@ -4,22 +4,19 @@
 #include "core/text.h"
 #include "features/community/data/community_repository.h"
 #include "features/community/domain/community_list_item.h"
-#include "features/social_core/domain/social_api_exception.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/submission/data/submission_repository.h"
 #include "features/submission/domain/submission_display_work.h"
-#include "features/submission/presentation/my_submission_list.h"
+#include "features/submission/presentation/my_submission_delegate.h"
 #include "features/submission/presentation/my_submissions_model.h"
 #include "features/submission/presentation/submission_failure_text.h"
+#include "features/submission/presentation/submission_page_parts.h"
 #include "features/user/application/user_session_controller.h"
 #include "l10n/app_localizations.h"
-#include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/remote_list_body.h"
-#include "shared/controls/shared_app_bar_back_button.h"
 
 #include <QDebug>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -36,15 +33,6 @@ std::optional<QString> present(const std::optional<QString>& text) {
     const QString value = text::trimmed(*text);
     if (value.isEmpty()) return std::nullopt;
     return value;
-}
-
-QLabel* plainLabel(const QString& objectName, const char* style) {
-    auto* label = new QLabel;
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setProperty("appText", QString::fromLatin1(style));
-    return label;
 }
 
 QString communityNameOf(const QHash<QString, community::CommunityListItem>& academies, const QString& id) {
@@ -66,58 +54,16 @@ MySubmissionsPage::MySubmissionsPage(MySubmissionsServices services, std::option
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* bar = new QWidget;
-    bar->setObjectName(QStringLiteral("my-submissions-app-bar"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 4, 8, 4);
-    if (services_.back) row->addWidget(new controls::SharedAppBarBackButton(services_.back));
-    QLabel* title = plainLabel(QStringLiteral("my-submissions-title"), "titleLarge");
+    QLabel* title = submissionLabel(QStringLiteral("my-submissions-title"), "titleLarge");
     title->setText(texts.communitySubmissionStatusPageTitle());
-    row->addWidget(title, 1);
-    column->addWidget(bar);
+    column->addWidget(submissionAppBar(QStringLiteral("my-submissions-app-bar"), services_.back, title));
 
-    auto* loading = new QWidget;
-    auto* loadingColumn = new QVBoxLayout(loading);
-    auto* spinner = new controls::AppBusyIndicator(32);
-    spinner->setObjectName(QStringLiteral("my-submissions-loading"));
-    loadingColumn->addStretch(1);
-    loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
-    loadingColumn->addStretch(1);
-
-    auto* info = new QWidget;
-    info->setObjectName(QStringLiteral("my-submissions-info"));
-    auto* infoOuter = new QHBoxLayout(info);
-    auto* infoBox = new QWidget;
-    infoBox->setMaximumWidth(420);
-    auto* infoColumn = new QVBoxLayout(infoBox);
-    infoColumn->setSpacing(12);
-    infoColumn->addStretch(1);
-    // Not a sheet text style: those fix the weight, and this title is bold.
-    infoTitle_ = plainLabel(QStringLiteral("my-submissions-info-title"), "titleSmall");
-    QFont bold = infoTitle_->font();
-    bold.setBold(true);
-    if (bold.pixelSize() > 0) {
-        bold.setPixelSize(qRound(bold.pixelSize() * 1.25));
-    } else if (bold.pointSizeF() > 0) {
-        bold.setPointSizeF(bold.pointSizeF() * 1.25);
-    }
-    infoTitle_->setFont(bold);
-    infoTitle_->setAlignment(Qt::AlignCenter);
-    infoText_ = plainLabel(QStringLiteral("my-submissions-info-text"), "bodyMedium");
-    infoText_->setAlignment(Qt::AlignCenter);
-    retry_ = new QPushButton(texts.communityRetryAction());
-    retry_->setObjectName(QStringLiteral("my-submissions-retry"));
-    retry_->setProperty("appButton", QStringLiteral("filled"));
-    connect(retry_, &QPushButton::clicked, this, [this] { reload(); });
-    infoColumn->addWidget(infoTitle_);
-    infoColumn->addWidget(infoText_);
-    infoColumn->addWidget(retry_, 0, Qt::AlignCenter);
-    infoColumn->addStretch(1);
-    // The box takes the width up to its limit; the sides take the rest.
-    infoOuter->addStretch(1);
-    infoOuter->addWidget(infoBox, 20);
-    infoOuter->addStretch(1);
-    info_ = info;
+    QWidget* loading = submissionLoading(QStringLiteral("my-submissions-loading"));
+    auto* retry = new QPushButton(texts.communityRetryAction());
+    retry->setObjectName(QStringLiteral("my-submissions-retry"));
+    retry->setProperty("appButton", QStringLiteral("filled"));
+    connect(retry, &QPushButton::clicked, this, [this] { reload(); });
+    notice_ = std::make_unique<SubmissionNotice>(QStringLiteral("my-submissions-info"), retry);
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("my-submissions-scroll"));
@@ -127,8 +73,13 @@ MySubmissionsPage::MySubmissionsPage(MySubmissionsServices services, std::option
     auto* contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(20, 16, 20, 16);
     model_ = new MySubmissionsModel(this);
-    list_ = new MySubmissionList(model_);
-    connect(list_, &MySubmissionList::actionTriggered, this, &MySubmissionsPage::onAction);
+    list_ = new controls::HitAreaListView(model_, new MySubmissionDelegate);
+    list_->setObjectName(QStringLiteral("my-submissions-list"));
+    list_->fitRows(0);
+    connect(list_, &controls::HitAreaListView::areaPressed, this, [this](int card, const QString& name) {
+        const std::optional<MySubmissionAction> action = MySubmissionDelegate::actionNamed(*model_, card, name);
+        if (action) onAction(card, *action);
+    });
     contentColumn->addWidget(list_);
     contentColumn->addStretch(1);
     scroll->setWidget(content);
@@ -139,19 +90,18 @@ MySubmissionsPage::MySubmissionsPage(MySubmissionsServices services, std::option
     parts.signedIn = [this] { return signedIn(); };
     parts.signedOutPanel = [this] {
         const l10n::AppLocalizations shown = l10n::AppLocalizations::of();
-        return showInfo(shown.communitySubmissionStatusLoginTitle(),
-                        shown.communitySubmissionStatusLoginDescription(), false);
+        return notice_->fill(shown.communitySubmissionStatusLoginTitle(),
+                             shown.communitySubmissionStatusLoginDescription());
     };
     parts.hasContent = [this] { return model_->rowCount() > 0; };
     parts.contentStaysThroughReload = false;
     parts.failurePanel = [this](const std::exception_ptr& failure) {
-        return showInfo(l10n::AppLocalizations::of().communityRetryTitle(), submissionFailureText(failure),
-                        true);
+        return notice_->fill(l10n::AppLocalizations::of().communityRetryTitle(), submissionFailureText(failure),
+                             true);
     };
     parts.emptyPanel = [this] {
         const l10n::AppLocalizations shown = l10n::AppLocalizations::of();
-        return showInfo(shown.communitySubmissionStatusEmptyTitle(),
-                        shown.communitySubmissionStatusEmptyBody(), false);
+        return notice_->fill(shown.communitySubmissionStatusEmptyTitle(), shown.communitySubmissionStatusEmptyBody());
     };
     body_ = new controls::RemoteListBody(std::move(parts));
     body_->setObjectName(QStringLiteral("my-submissions-body"));
@@ -227,13 +177,6 @@ QCoro::Task<std::optional<std::vector<MySubmissionRow>>> MySubmissionsPage::fetc
     co_return found;
 }
 
-QWidget* MySubmissionsPage::showInfo(const QString& title, const QString& message, bool retry) {
-    infoTitle_->setText(title);
-    infoText_->setText(message);
-    retry_->setVisible(retry);
-    return info_;
-}
-
 void MySubmissionsPage::showState() { body_->showState(); }
 
 void MySubmissionsPage::onAction(int row, MySubmissionAction action) {
@@ -264,14 +207,10 @@ QCoro::Task<void> MySubmissionsPage::withdraw(SubmissionItem submission) {
         if (self.isNull()) co_return;
         model_->replaceItem(updated);
         snack(l10n::AppLocalizations::of().communitySubmissionStatusWithdrawSuccess());
-    } catch (const social::SocialApiException& failure) {
-        if (self.isNull()) co_return;
-        snack(text::isBlank(failure.message()) ? l10n::AppLocalizations::of().communityRetryTitle()
-                                               : failure.message());
     } catch (...) {
-        // Any other failure is still said: the submission keeps its status.
+        // Said, and the submission keeps its status.
         if (self.isNull()) co_return;
-        snack(l10n::AppLocalizations::of().communityRetryTitle());
+        snack(submissionWriteFailureText(std::current_exception()));
     }
     if (self.isNull()) co_return;
     model_->setWithdrawing(false);

@@ -19,6 +19,7 @@ class QLabel;
 class QPushButton;
 
 namespace quillory::controls {
+class HitAreaListView;
 class RemoteListBody;
 }
 
@@ -34,9 +35,9 @@ class UserSessionController;
 
 namespace quillory::submission {
 
-class MySubmissionList;
 class MySubmissionsModel;
 struct MySubmissionRow;
+class SubmissionNotice;
 class SubmissionRepository;
 enum class MySubmissionAction;
 
@@ -61,7 +62,7 @@ public:
     ~MySubmissionsPage() override;
 
     MySubmissionsModel* model() const { return model_; }
-    MySubmissionList* list() const { return list_; }
+    controls::HitAreaListView* list() const { return list_; }
 
 Q_SIGNALS:
     // A load, withdrawal or reader lookup finished.
@@ -73,8 +74,6 @@ private:
     static QCoro::Task<std::optional<std::vector<MySubmissionRow>>> fetchRows(
         MySubmissionsServices services, bool signedIn, std::optional<QString> workId,
         std::optional<QString> communityId);
-    // The one notice pane, filled for a state.
-    QWidget* showInfo(const QString& title, const QString& message, bool retry);
     QCoro::Task<void> withdraw(SubmissionItem submission);
     QCoro::Task<void> openWorkReader(SubmissionItem submission);
     void onAction(int row, MySubmissionAction action);
@@ -86,12 +85,10 @@ private:
     std::optional<QString> workId_;
     std::optional<QString> communityId_;
     controls::RemoteListBody* body_ = nullptr;
-    QWidget* info_ = nullptr;
-    QLabel* infoTitle_ = nullptr;
-    QLabel* infoText_ = nullptr;
-    QPushButton* retry_ = nullptr;
+    // The one notice pane, filled for a state.
+    std::unique_ptr<SubmissionNotice> notice_;
     MySubmissionsModel* model_ = nullptr;
-    MySubmissionList* list_ = nullptr;
+    controls::HitAreaListView* list_ = nullptr;
 };
 
 }  // namespace quillory::submission

@@ -4,19 +4,17 @@
 #include "core/text.h"
 #include "features/community/data/community_repository.h"
 #include "features/community/domain/community_list_item.h"
-#include "features/social_core/domain/social_api_exception.h"
 #include "features/submission/data/submission_repository.h"
-#include "features/submission/presentation/review_submission_list.h"
+#include "features/submission/presentation/review_submission_delegate.h"
 #include "features/submission/presentation/review_submissions_model.h"
 #include "features/submission/presentation/submission_failure_text.h"
+#include "features/submission/presentation/submission_page_parts.h"
 #include "features/submission/presentation/submission_reading_preview_page.h"
 #include "features/submission/presentation/submission_status_visuals.h"
 #include "features/user/application/user_session_controller.h"
 #include "l10n/app_localizations.h"
 #include "shared/cards/card_theme.h"
-#include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/remote_list_body.h"
-#include "shared/controls/shared_app_bar_back_button.h"
 #include "shared/controls/shared_panel_colors.h"
 #include "shared/panels/panel_segmented_control.h"
 
@@ -33,54 +31,6 @@
 
 namespace quillory::submission {
 namespace {
-
-QLabel* reviewLabel(const QString& objectName, const char* style) {
-    auto* label = new QLabel;
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setProperty("appText", QString::fromLatin1(style));
-    return label;
-}
-
-QLabel* boldTitle(const QString& objectName) {
-    // Not a sheet text style: those fix the weight, and this title is bold.
-    QLabel* title = reviewLabel(objectName, "titleSmall");
-    QFont bold = title->font();
-    bold.setBold(true);
-    if (bold.pixelSize() > 0) {
-        bold.setPixelSize(qRound(bold.pixelSize() * 1.25));
-    } else if (bold.pointSizeF() > 0) {
-        bold.setPointSizeF(bold.pointSizeF() * 1.25);
-    }
-    title->setFont(bold);
-    return title;
-}
-
-// A centred column at most 420 wide: the bold title, the text, the action.
-QWidget* infoState(const QString& prefix, QLabel*& title, QLabel*& text, QPushButton* action) {
-    auto* info = new QWidget;
-    info->setObjectName(prefix);
-    auto* outer = new QHBoxLayout(info);
-    auto* box = new QWidget;
-    box->setMaximumWidth(420);
-    auto* column = new QVBoxLayout(box);
-    column->setSpacing(12);
-    column->addStretch(1);
-    title = boldTitle(prefix + QStringLiteral("-title"));
-    title->setAlignment(Qt::AlignCenter);
-    text = reviewLabel(prefix + QStringLiteral("-text"), "bodyMedium");
-    text->setAlignment(Qt::AlignCenter);
-    column->addWidget(title);
-    column->addWidget(text);
-    if (action != nullptr) column->addWidget(action, 0, Qt::AlignCenter);
-    column->addStretch(1);
-    // The box takes the width up to its limit; the sides take the rest.
-    outer->addStretch(1);
-    outer->addWidget(box, 20);
-    outer->addStretch(1);
-    return info;
-}
 
 QString reviewFilterLabel(ReviewFilterSegment segment) {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
@@ -133,28 +83,16 @@ ReviewCommunityPage::ReviewCommunityPage(ReviewCommunityServices services, QStri
     auto* column = new QVBoxLayout(queue);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* bar = new QWidget;
-    bar->setObjectName(QStringLiteral("review-community-app-bar"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 4, 8, 4);
-    if (services_.back) row->addWidget(new controls::SharedAppBarBackButton(services_.back));
-    title_ = reviewLabel(QStringLiteral("review-community-title"), "titleLarge");
+    title_ = submissionLabel(QStringLiteral("review-community-title"), "titleLarge");
     title_->setWordWrap(false);
-    row->addWidget(title_, 1);
-    column->addWidget(bar);
+    column->addWidget(submissionAppBar(QStringLiteral("review-community-app-bar"), services_.back, title_));
 
-    auto* loading = new QWidget;
-    auto* loadingColumn = new QVBoxLayout(loading);
-    auto* spinner = new controls::AppBusyIndicator(32);
-    spinner->setObjectName(QStringLiteral("review-community-loading"));
-    loadingColumn->addStretch(1);
-    loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
-    loadingColumn->addStretch(1);
-    retry_ = new QPushButton(texts.communityRetryAction());
-    retry_->setObjectName(QStringLiteral("review-community-retry"));
-    retry_->setProperty("appButton", QStringLiteral("filled"));
-    connect(retry_, &QPushButton::clicked, this, [this] { reload(); });
-    info_ = infoState(QStringLiteral("review-community-info"), infoTitle_, infoText_, retry_);
+    QWidget* loading = submissionLoading(QStringLiteral("review-community-loading"));
+    auto* retry = new QPushButton(texts.communityRetryAction());
+    retry->setObjectName(QStringLiteral("review-community-retry"));
+    retry->setProperty("appButton", QStringLiteral("filled"));
+    connect(retry, &QPushButton::clicked, this, [this] { reload(); });
+    notice_ = std::make_unique<SubmissionNotice>(QStringLiteral("review-community-info"), retry);
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("review-community-scroll"));
@@ -172,8 +110,8 @@ ReviewCommunityPage::ReviewCommunityPage(ReviewCommunityServices services, QStri
     bannerRow->setContentsMargins(16, 14, 16, 14);
     auto* bannerText = new QVBoxLayout;
     bannerText->setSpacing(4);
-    bannerTitle_ = boldTitle(QStringLiteral("review-community-banner-title"));
-    bannerSummary_ = reviewLabel(QStringLiteral("review-community-banner-summary"), "bodyMedium");
+    bannerTitle_ = submissionBoldTitle(QStringLiteral("review-community-banner-title"));
+    bannerSummary_ = submissionLabel(QStringLiteral("review-community-banner-summary"), "bodyMedium");
     bannerText->addWidget(bannerTitle_);
     bannerText->addWidget(bannerSummary_);
     bannerRow->addLayout(bannerText, 1);
@@ -199,16 +137,18 @@ ReviewCommunityPage::ReviewCommunityPage(ReviewCommunityServices services, QStri
     filterScroll->viewport()->setAutoFillBackground(false);
     contentColumn->addWidget(filterScroll);
 
-    QLabel* emptyTitle = nullptr;
-    QLabel* emptyText = nullptr;
-    filteredEmpty_ = infoState(QStringLiteral("review-community-filtered-empty"), emptyTitle, emptyText, nullptr);
-    emptyTitle->setText(texts.communityReviewEmptyTitle());
-    emptyText->setText(texts.communityReviewEmptyBody());
+    filteredEmpty_ = SubmissionNotice(QStringLiteral("review-community-filtered-empty"))
+                         .fill(texts.communityReviewEmptyTitle(), texts.communityReviewEmptyBody());
     filteredEmpty_->setMinimumHeight(200);
     contentColumn->addWidget(filteredEmpty_);
     model_ = new ReviewSubmissionsModel(this);
-    list_ = new ReviewSubmissionList(model_);
-    connect(list_, &ReviewSubmissionList::actionTriggered, this, &ReviewCommunityPage::onAction);
+    list_ = new controls::HitAreaListView(model_, new ReviewSubmissionDelegate);
+    list_->setObjectName(QStringLiteral("review-submissions-list"));
+    list_->fitRows(0);
+    connect(list_, &controls::HitAreaListView::areaPressed, this, [this](int card, const QString& name) {
+        const std::optional<ReviewCardAction> action = ReviewSubmissionDelegate::actionNamed(*model_, card, name);
+        if (action) onAction(card, *action);
+    });
     contentColumn->addWidget(list_);
     contentColumn->addStretch(1);
     scroll->setWidget(content);
@@ -219,17 +159,17 @@ ReviewCommunityPage::ReviewCommunityPage(ReviewCommunityServices services, QStri
     parts.signedIn = [this] { return signedIn(); };
     parts.signedOutPanel = [this] {
         const l10n::AppLocalizations shown = l10n::AppLocalizations::of();
-        return showInfo(shown.communityReviewLoginTitle(), shown.communityReviewLoginDescription(), false);
+        return notice_->fill(shown.communityReviewLoginTitle(), shown.communityReviewLoginDescription());
     };
     parts.hasContent = [this] { return !model_->items().empty(); };
     parts.contentStaysThroughReload = false;
     parts.failurePanel = [this](const std::exception_ptr& failure) {
-        return showInfo(l10n::AppLocalizations::of().communityRetryTitle(), submissionFailureText(failure),
-                        true);
+        return notice_->fill(l10n::AppLocalizations::of().communityRetryTitle(), submissionFailureText(failure),
+                             true);
     };
     parts.emptyPanel = [this] {
         const l10n::AppLocalizations shown = l10n::AppLocalizations::of();
-        return showInfo(shown.communityReviewEmptyTitle(), shown.communityReviewEmptyBody(), false);
+        return notice_->fill(shown.communityReviewEmptyTitle(), shown.communityReviewEmptyBody());
     };
     body_ = new controls::RemoteListBody(std::move(parts));
     body_->setObjectName(QStringLiteral("review-community-body"));
@@ -280,13 +220,6 @@ QCoro::Task<ReviewCommunityPage::Queue> ReviewCommunityPage::fetchQueue(ReviewCo
         queue.items.begin(), queue.items.end(),
         [](const SubmissionItem& a, const SubmissionItem& b) { return a.updatedAt > b.updatedAt; });
     co_return queue;
-}
-
-QWidget* ReviewCommunityPage::showInfo(const QString& title, const QString& message, bool retry) {
-    infoTitle_->setText(title);
-    infoText_->setText(message);
-    retry_->setVisible(retry);
-    return info_;
 }
 
 void ReviewCommunityPage::showState() {
@@ -368,14 +301,10 @@ QCoro::Task<void> ReviewCommunityPage::updateStatus(SubmissionItem submission, R
         showState();
         snack(l10n::AppLocalizations::of().communityReviewSaved(
             submissionStatusLabel(l10n::AppLocalizations::of(), decision.status)));
-    } catch (const social::SocialApiException& failure) {
-        if (self.isNull()) co_return;
-        snack(text::isBlank(failure.message()) ? l10n::AppLocalizations::of().communityRetryTitle()
-                                               : failure.message());
     } catch (...) {
-        // Any other failure is still said: the submission keeps its status.
+        // Said, and the submission keeps its status.
         if (self.isNull()) co_return;
-        snack(l10n::AppLocalizations::of().communityRetryTitle());
+        snack(submissionWriteFailureText(std::current_exception()));
     }
     if (self.isNull()) co_return;
     setBusy(false);

@@ -26,8 +26,9 @@ namespace quillory::community {
 class CommunityRepository;
 }
 namespace quillory::controls {
+class HitAreaListView;
 class RemoteListBody;
-}
+}  // namespace quillory::controls
 namespace quillory::panels {
 class PanelSegmentedControl;
 }
@@ -37,8 +38,8 @@ class UserSessionController;
 
 namespace quillory::submission {
 
-class ReviewSubmissionList;
 class ReviewSubmissionsModel;
+class SubmissionNotice;
 class SubmissionRepository;
 enum class ReviewCardAction;
 
@@ -60,7 +61,7 @@ public:
     ~ReviewCommunityPage() override;
 
     ReviewSubmissionsModel* model() const { return model_; }
-    ReviewSubmissionList* list() const { return list_; }
+    controls::HitAreaListView* list() const { return list_; }
     QString title() const;
     bool isLoading() const;
     bool isBusy() const { return busy_; }
@@ -80,8 +81,6 @@ private:
 
     void reload();
     static QCoro::Task<Queue> fetchQueue(ReviewCommunityServices services, QString communityId);
-    // The one notice pane, filled for a state.
-    QWidget* showInfo(const QString& title, const QString& message, bool retry);
     QCoro::Task<void> review(SubmissionItem submission);
     QCoro::Task<void> updateStatus(SubmissionItem submission, ReviewDecision decision);
     void onAction(int row, ReviewCardAction action);
@@ -99,17 +98,15 @@ private:
     QStackedWidget* layers_ = nullptr;
     QLabel* title_ = nullptr;
     controls::RemoteListBody* body_ = nullptr;
-    QWidget* info_ = nullptr;
-    QLabel* infoTitle_ = nullptr;
-    QLabel* infoText_ = nullptr;
-    QPushButton* retry_ = nullptr;
+    // The one notice pane, filled for a state.
+    std::unique_ptr<SubmissionNotice> notice_;
     QLabel* bannerTitle_ = nullptr;
     QLabel* bannerSummary_ = nullptr;
     QLabel* bannerBadge_ = nullptr;
     panels::PanelSegmentedControl* filter_ = nullptr;
     QWidget* filteredEmpty_ = nullptr;
     ReviewSubmissionsModel* model_ = nullptr;
-    ReviewSubmissionList* list_ = nullptr;
+    controls::HitAreaListView* list_ = nullptr;
     QPointer<SubmissionReadingPreviewPage> preview_;
 };
 

@@ -1,20 +1,34 @@
 #include "features/submission/presentation/review_submission_delegate.h"
 
-#include "core/text.h"
 #include "features/story/domain/nouvra_genre.h"
 #include "features/submission/domain/submission_display_work.h"
+#include "features/submission/presentation/submission_card_parts.h"
 #include "features/submission/presentation/submission_status_visuals.h"
 #include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
-#include "shared/appearance/app_icon.h"
 
 #include <QPainter>
+
+#include <vector>
 
 namespace quillory::submission {
 namespace {
 
 using namespace card_metrics;
+
+using ReviewCardButton = SubmissionCardButton<ReviewCardAction>;
+
+struct ReviewCardLayout {
+    SubmissionCardHead head;
+    QPoint chip;
+    QRect round;
+    QRect timeline;
+    // The open action is the whole box; the others are buttons below.
+    std::vector<ReviewCardButton> buttons;
+    QRect box;
+    int height = 0;
+};
 
 QString metaOf(const ReviewCardText& card) {
     const library::NouvraGenre genre = card.article ? library::NouvraGenre::Article : library::NouvraGenre::LongNovel;
@@ -30,12 +44,8 @@ QString roundOf(const SubmissionItem& item) {
     return l10n::AppLocalizations::of().communitySubmissionReviewRound(int(item.reviewRound));
 }
 
-}  // namespace
-
-ReviewSubmissionDelegate::ReviewSubmissionDelegate(const SubmissionCardFocus& state, QObject* parent)
-    : QStyledItemDelegate(parent), state_(state) {}
-
-QString ReviewSubmissionDelegate::actionLabel(ReviewCardAction action) {
+// "阅读投稿" in Chinese, else "Read submission", and the review action.
+QString reviewActionLabel(ReviewCardAction action) {
     switch (action) {
         case ReviewCardAction::open: return {};
         case ReviewCardAction::read:
@@ -45,51 +55,61 @@ QString ReviewSubmissionDelegate::actionLabel(ReviewCardAction action) {
     return {};
 }
 
-ReviewCardLayout ReviewSubmissionDelegate::layoutCard(const ReviewSubmissionsModel& model, int row, const QRect& rect,
-                                                      const QFont& font) {
+ReviewCardLayout layoutCard(const ReviewSubmissionsModel& model, int row, const QRect& rect, const QFont& font) {
     const SubmissionItem& item = model.rowAt(row);
-    const ReviewCardText card = reviewCardTextOf(item);
     ReviewCardLayout layout;
-    const int top = rect.top();
-    layout.cover = QRect(rect.left() + kPad, top + kPad, kCoverWidth, kCoverHeight);
-    const int textLeft = layout.cover.right() + 1 + kPad;
-    const int textWidth = std::max(80, rect.right() - kPad - textLeft);
-    int y = top + kPad;
-    const QFontMetrics titleMetrics(titleFont(font));
-    layout.title = QRect(textLeft, y, textWidth, titleMetrics.height());
-    y += layout.title.height() + 2;
-    const QFontMetrics small(smallFont(font));
-    layout.meta = QRect(textLeft, y, textWidth, small.height());
-    y += layout.meta.height() + kGap;
-    const QFontMetrics body(font);
-    const int summaryHeight =
-        std::min(2 * body.lineSpacing(),
-                 body.boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, summaryOf(card)).height());
-    layout.summary = QRect(textLeft, y, textWidth, summaryHeight);
-    y += summaryHeight + kGap;
-    layout.chip = QPoint(textLeft, y);
+    layout.head = layoutCardHead(rect, font, summaryOf(reviewCardTextOf(item)));
+    int y = layout.head.below;
+    layout.chip = QPoint(layout.head.textLeft, y);
     const QSize chip = SubmissionStatusChip::sizeFor(item.status, font);
+    const QFontMetrics small(smallFont(font));
     const int roundWidth = small.horizontalAdvance(roundOf(item)) + 2 * kTagPadX;
-    layout.round = QRect(textLeft + chip.width() + 8, y + (chip.height() - small.height() - 4) / 2, roundWidth,
-                         small.height() + 4);
+    layout.round = QRect(layout.head.textLeft + chip.width() + 8, y + (chip.height() - small.height() - 4) / 2,
+                         roundWidth, small.height() + 4);
     y += chip.height() + kGap;
-    const std::vector<SubmissionNoteEntry> entries = submissionNoteEntries(item);
-    const int timelineHeight = SubmissionNoteTimeline::heightFor(entries, textWidth, font);
-    layout.timeline = QRect(textLeft, y, textWidth, timelineHeight);
-    if (timelineHeight > 0) y += timelineHeight + kGap;
-    int x = textLeft;
-    for (ReviewCardAction action : model.actions(row)) {
-        if (action == ReviewCardAction::open) continue;
-        const QString label = actionLabel(action);
-        const int width = body.horizontalAdvance(label) + 20 + 18 + 6;
-        layout.buttons.push_back({action, label, QRect(x, y + 2, width, kButtonHeight)});
-        x += width + 8;
-    }
-    y += kButtonHeight + 2 + kGap;
-    const int bottom = std::max(y, layout.cover.bottom() + 1 + kPad) + kPad - kGap;
-    layout.box = QRect(rect.left(), top, rect.width(), bottom - top);
-    layout.height = layout.box.height() + kCardGap;
+    layout.timeline = layoutCardTimeline(item, layout.head, font, y);
+    layout.buttons = layoutCardButtons(model.actions(row), reviewActionLabel, layout.head, font, y);
+    layout.box = layoutCardBox(rect, layout.head, y);
+    layout.height = layout.box.height() + ReviewSubmissionDelegate::kCardGap;
     return layout;
+}
+
+}  // namespace
+
+QString ReviewSubmissionDelegate::buttonName(ReviewCardAction action, const QString& submissionId) {
+    switch (action) {
+        case ReviewCardAction::open: return QStringLiteral("review-card-") + submissionId;
+        case ReviewCardAction::read: return QStringLiteral("review-read-submission-") + submissionId;
+        case ReviewCardAction::review: return QStringLiteral("review-decide-") + submissionId;
+    }
+    return {};
+}
+
+std::optional<ReviewCardAction> ReviewSubmissionDelegate::actionNamed(const ReviewSubmissionsModel& model, int row,
+                                                                      const QString& name) {
+    for (ReviewCardAction action : model.actions(row)) {
+        if (buttonName(action, model.rowAt(row).id) == name) return action;
+    }
+    return std::nullopt;
+}
+
+QList<controls::HitArea> ReviewSubmissionDelegate::hitAreas(const QModelIndex& index, const QRect& rect,
+                                                            const QFont& font) const {
+    const auto* model = qobject_cast<const ReviewSubmissionsModel*>(index.model());
+    if (model == nullptr) return {};
+    const int row = index.row();
+    const SubmissionItem& item = model->rowAt(row);
+    const ReviewCardLayout layout = layoutCard(*model, row, rect, font);
+    // The card first, then its buttons, in the order of the row's actions.
+    QList<controls::HitArea> areas{
+        {.name = buttonName(ReviewCardAction::open, item.id), .rect = layout.box, .label = reviewCardTextOf(item).title}};
+    for (const ReviewCardButton& button : layout.buttons) {
+        areas.append({.name = buttonName(button.action, item.id),
+                      .rect = button.rect,
+                      .enabled = button.action != ReviewCardAction::review || !model->busy(),
+                      .label = button.label});
+    }
+    return areas;
 }
 
 QSize ReviewSubmissionDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -110,68 +130,31 @@ void ReviewSubmissionDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     const ReviewCardText card = reviewCardTextOf(item);
     const ReviewCardLayout layout = layoutCard(*model, row, option.rect, option.font);
     const appearance::AppColorScheme scheme = submissionScheme();
-    const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+    const auto* view = qobject_cast<const controls::HitAreaListView*>(option.widget);
+    const QString focusedName = view != nullptr ? view->focusedAreaName() : QString();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const bool cardFocused = state_.focused && state_.focusedRow == row && state_.focusedButton == 0;
-    painter->setPen(cardFocused ? QPen(scheme.primary, 2) : QPen(scheme.outlineVariant, 1));
-    painter->setBrush(scheme.surfaceContainerLow);
-    painter->drawRoundedRect(QRectF(layout.box).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-
-    // No cover is fetched for a list row; the genre's tinted plate with the initial stands in.
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(card.article ? scheme.tertiaryContainer : scheme.primaryContainer);
-    painter->drawRoundedRect(layout.cover, 8, 8);
-    painter->setPen(card.article ? scheme.onTertiaryContainer : scheme.onPrimaryContainer);
-    QFont initial = titleFont(option.font);
-    initial.setPointSizeF(initial.pointSizeF() * 1.6);
-    painter->setFont(initial);
-    painter->drawText(layout.cover, Qt::AlignCenter, card.title.left(1));
-
-    painter->setPen(scheme.onSurface);
-    painter->setFont(titleFont(option.font));
-    painter->drawText(layout.title, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(titleFont(option.font)).elidedText(card.title, Qt::ElideRight, layout.title.width()));
-    const QFont small = smallFont(option.font);
-    painter->setFont(small);
-    painter->setPen(scheme.onSurfaceVariant);
-    painter->drawText(layout.meta, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(small).elidedText(metaOf(card), Qt::ElideRight, layout.meta.width()));
-    painter->setFont(option.font);
-    painter->drawText(layout.summary, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, summaryOf(card));
+    paintCardFrame(*painter, layout.box, focusedName == buttonName(ReviewCardAction::open, item.id), scheme);
+    paintCardHead(*painter, layout.head,
+                  {.title = card.title,
+                   .meta = metaOf(card),
+                   .summary = summaryOf(card),
+                   .coverFill = card.article ? scheme.tertiaryContainer : scheme.primaryContainer,
+                   .coverInk = card.article ? scheme.onTertiaryContainer : scheme.onPrimaryContainer},
+                  option.font, scheme);
     SubmissionStatusChip::paint(*painter, layout.chip, item.status, option.font);
-    painter->setFont(small);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(scheme.surfaceContainerHighest);
-    painter->drawRoundedRect(layout.round, layout.round.height() / 2.0, layout.round.height() / 2.0);
-    painter->setPen(scheme.onSurfaceVariant);
-    painter->drawText(layout.round, Qt::AlignCenter, roundOf(item));
+    painter->setFont(smallFont(option.font));
+    paintCardPill(*painter, layout.round, roundOf(item), scheme);
     SubmissionNoteTimeline::paint(*painter, layout.timeline, submissionNoteEntries(item), option.font);
     painter->setFont(option.font);
-    for (int at = 0; at < int(layout.buttons.size()); ++at) {
-        const ReviewCardButton& button = layout.buttons[std::size_t(at)];
+    for (const ReviewCardButton& button : layout.buttons) {
         const bool filled = button.action == ReviewCardAction::review;
-        const bool enabled = !(filled && model->busy());
-        const bool focused = state_.focused && state_.focusedRow == row && state_.focusedButton == at + 1;
-        QColor ink = filled ? scheme.onPrimary : scheme.primary;
-        QColor fill = filled ? scheme.primary : QColor(Qt::transparent);
-        if (!enabled) {
-            ink = scheme.onSurface;
-            ink.setAlphaF(0.38);
-            fill = scheme.onSurface;
-            fill.setAlphaF(0.12);
-        }
-        painter->setPen(focused ? QPen(scheme.onSurface, 2) : (filled ? Qt::NoPen : QPen(scheme.outline, 1)));
-        painter->setBrush(fill);
-        painter->drawRoundedRect(QRectF(button.rect).adjusted(0.5, 0.5, -0.5, -0.5), button.rect.height() / 2.0,
-                                 button.rect.height() / 2.0);
-        const appearance::AppIconRole role =
-            filled ? appearance::AppIconRole::rateReview : appearance::AppIconRole::openBook;
-        painter->drawPixmap(button.rect.left() + 10, button.rect.center().y() - 9,
-                            appearance::AppIcon::pixmap(role, 18, ink, ratio));
-        painter->setPen(ink);
-        painter->drawText(button.rect.adjusted(10 + 18 + 6, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                          button.label);
+        paintCardButton(*painter, button.rect, button.label,
+                        {.icon = filled ? appearance::AppIconRole::rateReview : appearance::AppIconRole::openBook,
+                         .filled = filled,
+                         .enabled = !(filled && model->busy()),
+                         .focused = focusedName == buttonName(button.action, item.id)},
+                        scheme);
     }
     painter->restore();
 }

@@ -1,57 +1,36 @@
 #pragma once
-// Draws one submission of the review queue as its card: the cover plate,
-// title, genre and author, summary, status and round, note history, and the
-// read and review buttons. One layout function serves painting, sizing and
-// the view's hit tests.
+// Draws one submission of the review queue as its card in a
+// controls::HitAreaListView: the cover plate, title, genre and author,
+// summary, status and round, note history, and the read and review buttons.
+// One layout serves painting, sizing and the view's hit areas: the card and
+// its read button open the manuscript, its review button the decision sheet,
+// off while a decision runs. Screen readers and tests meet them under
+// "review-card-<id>", "review-read-submission-<id>" and "review-decide-<id>".
 
 #include "features/submission/presentation/review_submissions_model.h"
-#include "features/submission/presentation/submission_card_list.h"
+#include "shared/controls/hit_area_list_view.h"
 
-#include <QRect>
-#include <QStyledItemDelegate>
-
-#include <vector>
+#include <optional>
 
 namespace quillory::submission {
 
-struct ReviewCardButton {
-    ReviewCardAction action;
-    QString label;
-    QRect rect;
-};
-
-struct ReviewCardLayout {
-    QRect box;
-    QRect cover;
-    QRect title;
-    QRect meta;
-    QRect summary;
-    QPoint chip;
-    QRect round;
-    QRect timeline;
-    // The open action is the whole box; the others are buttons below.
-    std::vector<ReviewCardButton> buttons;
-    int height = 0;
-};
-
-class ReviewSubmissionDelegate final : public QStyledItemDelegate {
+class ReviewSubmissionDelegate final : public controls::HitAreaDelegate {
     Q_OBJECT
 
 public:
     static constexpr int kCardGap = 12;
 
-    ReviewSubmissionDelegate(const SubmissionCardFocus& state, QObject* parent = nullptr);
+    using HitAreaDelegate::HitAreaDelegate;
 
-    static ReviewCardLayout layoutCard(const ReviewSubmissionsModel& model, int row, const QRect& rect,
-                                       const QFont& font);
-    // "阅读投稿" in Chinese, else "Read submission", and the review action.
-    static QString actionLabel(ReviewCardAction action);
+    static QString buttonName(ReviewCardAction action, const QString& submissionId);
+    // The row's action behind an area name; none when it is not the row's.
+    static std::optional<ReviewCardAction> actionNamed(const ReviewSubmissionsModel& model, int row,
+                                                       const QString& name);
 
+    QList<controls::HitArea> hitAreas(const QModelIndex& index, const QRect& rect, const QFont& font) const override;
+    bool drawsFocus() const override { return true; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    const SubmissionCardFocus& state_;
 };
 
 }  // namespace quillory::submission

@@ -1,5 +1,6 @@
 #include "features/submission/presentation/submission_failure_text.h"
 
+#include "core/text.h"
 #include "features/social_core/domain/social_api_exception.h"
 #include "l10n/app_localizations.h"
 
@@ -13,6 +14,11 @@ QString submissionFailureText(const std::exception_ptr& failure) {
     } catch (...) {
         return l10n::AppLocalizations::of().communityRetryTitle();
     }
+}
+
+QString submissionWriteFailureText(const std::exception_ptr& failure) {
+    const QString said = submissionFailureText(failure);
+    return text::isBlank(said) ? l10n::AppLocalizations::of().communityRetryTitle() : said;
 }
 
 }  // namespace quillory::submission

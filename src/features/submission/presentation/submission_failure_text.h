@@ -9,5 +9,8 @@
 namespace quillory::submission {
 
 QString submissionFailureText(const std::exception_ptr& failure);
+// What a failed withdrawal or decision says in its snack bar: the same, or
+// the retry title when the service's message is blank.
+QString submissionWriteFailureText(const std::exception_ptr& failure);
 
 }  // namespace quillory::submission
