@@ -2,9 +2,19 @@
 
 namespace quillory::controls {
 
-bool LedgerPaging::hasMoreAfter(int page, int pageSize, qsizetype items, std::optional<qint64> total) {
+bool LedgerPaging::hasMoreAfter(qint64 page, qint64 pageSize, qsizetype items, std::optional<qint64> total,
+                                Reach reach) {
+    if (pageSize < 1) return false;
     if (!total) return items >= pageSize;
-    return qint64(page - 1) * pageSize + items < *total;
+    const qint64 held = reach == Reach::wholePage ? pageSize : qint64(items);
+    // The server's numbers may be anything: a reach past what qint64 holds is past any total.
+    qint64 index = 0;
+    qint64 before = 0;
+    qint64 reached = 0;
+    if (__builtin_sub_overflow(page, 1, &index) || __builtin_mul_overflow(index, pageSize, &before) ||
+        __builtin_add_overflow(before, held, &reached))
+        return false;
+    return reached < *total;
 }
 
 LedgerPaging::Ask LedgerPaging::restart() {

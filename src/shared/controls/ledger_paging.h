@@ -1,6 +1,6 @@
 #pragma once
-// A ledger's paging: which page a further read asks, whether more follow, and
-// which replies still count. A refresh or a filter change starts a new round;
+// A paged list's paging (a ledger's, a remote list's): which page a further
+// read asks, whether more follow, and which replies still count. A refresh or a filter change starts a new round;
 // a reply asked in an earlier round is stale and dropped unapplied, so a
 // page of the old filter never lists under the new one and a refreshed list
 // has no gap. Pages are numbered from 1 by the one more-pages rule; a ledger
@@ -27,8 +27,15 @@ public:
         int page = 1;
     };
 
-    // More pages follow a reply; without a total, a full page says more follow.
-    static bool hasMoreAfter(int page, int pageSize, qsizetype items, std::optional<qint64> total);
+    // How far a reply reaches into the list: by the items it held, or by its whole page, where
+    // the service's reader skips elements it cannot read, so a short page is not the list's end.
+    enum class Reach { items, wholePage };
+
+    // The one more-pages rule: more pages follow a reply that reaches short of its total; without
+    // a total, a full page says more follow. A page size under 1 places the reply nowhere, so
+    // none is said to follow rather than further pages asked for ever.
+    static bool hasMoreAfter(qint64 page, qint64 pageSize, qsizetype items, std::optional<qint64> total,
+                             Reach reach = Reach::items);
 
     // The first page is asked anew: replies asked before are stale from now. The round's ask.
     Ask restart();

@@ -24,60 +24,58 @@ RemoteListBody::RemoteListBody(Parts parts, QWidget* parent)
 
 void RemoteListBody::reload() {
     if (!fetch_) return;
-    loading_ = true;
-    setLoadingMore(false);
-    hasMore_ = true;
-    nextPage_ = 1;
+    const bool wasLoadingMore = paging_.isLoadingMore();
+    const LedgerPaging::Ask ask = paging_.restart();
     failure_ = nullptr;
+    if (wasLoadingMore) Q_EMIT loadingMoreChanged(false);
     showState();
-    spawnReported(runLoad(QPointer<RemoteListBody>(this), 1, ++generation_), QStringLiteral("remote-list"));
+    spawnReported(runLoad(QPointer<RemoteListBody>(this), ask, true), QStringLiteral("remote-list"));
 }
 
 QCoro::Task<void> RemoteListBody::loaded() {
     const QPointer<RemoteListBody> self(this);
-    while (self && loading_) {
+    while (self && paging_.isLoadingFirst()) {
         auto answered = qCoro(this, &RemoteListBody::settled);
         co_await answered;
     }
 }
 
 void RemoteListBody::loadMore() {
-    if (!fetch_ || loading_ || loadingMore_ || !hasMore_) return;
-    setLoadingMore(true);
-    spawnReported(runLoad(QPointer<RemoteListBody>(this), nextPage_, generation_),
-                  QStringLiteral("remote-list"));
+    if (!fetch_) return;
+    const std::optional<LedgerPaging::Ask> ask = paging_.askNextPage();
+    if (!ask) return;
+    Q_EMIT loadingMoreChanged(true);
+    spawnReported(runLoad(QPointer<RemoteListBody>(this), *ask, false), QStringLiteral("remote-list"));
 }
 
-QCoro::Task<void> RemoteListBody::runLoad(QPointer<RemoteListBody> body, int number, int generation) {
+QCoro::Task<void> RemoteListBody::runLoad(QPointer<RemoteListBody> body, LedgerPaging::Ask ask, bool first) {
     std::optional<Taking> answered;
     std::exception_ptr failure;
     try {
-        QCoro::Task<Taking> asking = body->fetch_(number);
+        QCoro::Task<Taking> asking = body->fetch_(ask.page);
         answered = co_await asking;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!body || body->generation_ != generation) co_return;
-    if (answered) {
-        body->hasMore_ = (*answered)();
-        body->nextPage_ = number + 1;
-    } else if (number == 1) {
-        body->failure_ = failure;
-    }
-    // A further page that failed is asked for again when the page next asks for more.
-    if (number == 1) {
-        body->loading_ = false;
+    if (!body || !body->paging_.isCurrent(ask.round)) co_return;
+    if (first) {
+        if (answered) {
+            body->paging_.firstArrived((*answered)());
+        } else {
+            body->failure_ = failure;
+            body->paging_.firstFailed();
+        }
     } else {
-        body->setLoadingMore(false);
+        // A further page that failed is asked for again when the page next asks for more.
+        if (answered) {
+            body->paging_.pageArrived(ask, (*answered)());
+        } else {
+            body->paging_.furtherEnded();
+        }
+        Q_EMIT body->loadingMoreChanged(false);
     }
     body->showState();
     Q_EMIT body->settled();
-}
-
-void RemoteListBody::setLoadingMore(bool loading) {
-    if (loadingMore_ == loading) return;
-    loadingMore_ = loading;
-    Q_EMIT loadingMoreChanged(loading);
 }
 
 void RemoteListBody::showState() {
@@ -89,10 +87,10 @@ void RemoteListBody::showState() {
         } else {
             showPanel(parts_.signedOutPanel());
         }
-    } else if (filled && (parts_.contentStaysThroughReload || (!loading_ && !failure_))) {
+    } else if (filled && (parts_.contentStaysThroughReload || (!paging_.isLoadingFirst() && !failure_))) {
         state_ = State::content;
         setCurrentWidget(parts_.content);
-    } else if (loading_) {
+    } else if (paging_.isLoadingFirst()) {
         state_ = State::loading;
         setCurrentWidget(parts_.loading);
     } else if (failure_) {

@@ -11,6 +11,8 @@
 //         [repository](int number) { return repository->listReadHistory(number); },
 //         [this](OnlineStoreWorkPage page, int number) { return takePage(std::move(page), number); });
 
+#include "shared/controls/ledger_paging.h"
+
 #include <QCoroTask>
 #include <QPointer>
 #include <QStackedWidget>
@@ -57,7 +59,8 @@ public:
     // Starts the first load. `fetch(number)` asks for page `number`, counting
     // from 1, and throws on failure; `take(answer, number)` puts the answer in
     // the page's content (the first page replaces it, a further one appends)
-    // and says whether a later page holds more. `take` runs only for an answer
+    // and says whether a later page holds more (by LedgerPaging::hasMoreAfter,
+    // or social::hasMorePages for a social page). `take` runs only for an answer
     // still wanted; `fetch` must not reach the page once it has awaited.
     template <typename Answer>
     void setSource(std::function<QCoro::Task<Answer>(int number)> fetch,
@@ -76,9 +79,9 @@ public:
     }
 
     State state() const { return state_; }
-    bool isLoading() const { return loading_; }
-    bool isLoadingMore() const { return loadingMore_; }
-    bool hasMore() const { return hasMore_; }
+    bool isLoading() const { return paging_.isLoadingFirst(); }
+    bool isLoadingMore() const { return paging_.isLoadingMore(); }
+    bool hasMore() const { return paging_.hasMore(); }
     // The failure of the last first-page request; null once one has been answered.
     const std::exception_ptr& failure() const { return failure_; }
 
@@ -86,7 +89,7 @@ public:
     void reload();
     // Resolves once the first-page load in progress has ended, at once when none runs.
     QCoro::Task<void> loaded();
-    // Asks for the next page, unless a load runs or the last answer said nothing follows.
+    // Asks for the next page, unless a load runs or the last answer said nothing follows (or failed).
     void loadMore();
     // Shows the state that fits now, after the page changed its content or its sign-in.
     void showState();
@@ -100,19 +103,14 @@ private:
     // Puts the answer in the page's content; says whether more follow.
     using Taking = std::function<bool()>;
 
-    static QCoro::Task<void> runLoad(QPointer<RemoteListBody> body, int number, int generation);
-    void setLoadingMore(bool loading);
+    static QCoro::Task<void> runLoad(QPointer<RemoteListBody> body, LedgerPaging::Ask ask, bool first);
     void showPanel(QWidget* panel);
 
     Parts parts_;
     std::function<QCoro::Task<Taking>(int number)> fetch_;
     State state_ = State::loading;
-    bool loading_ = false;
-    bool loadingMore_ = false;
-    bool hasMore_ = false;
-    int nextPage_ = 1;
-    // Each first-page request starts a new one; an answer of an older one is dropped.
-    int generation_ = 0;
+    // Each first-page request starts a new round; an answer of an older one is dropped.
+    LedgerPaging paging_;
     std::exception_ptr failure_;
     // The failure, empty or signed-out panel last shown, or its empty place.
     QWidget* panel_ = nullptr;

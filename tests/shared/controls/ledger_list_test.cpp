@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QTest>
 
+#include <limits>
 #include <optional>
 
 using namespace quillory;
@@ -132,25 +133,47 @@ class LedgerListTest : public QObject {
 
 private Q_SLOTS:
     void morePagesFollow_data() {
-        QTest::addColumn<int>("page");
+        QTest::addColumn<qint64>("page");
+        QTest::addColumn<qint64>("pageSize");
         QTest::addColumn<int>("items");
         QTest::addColumn<qint64>("total");  // -1: the reply gave none
+        QTest::addColumn<bool>("wholePage");  // the social lists' reach: the page's whole window
         QTest::addColumn<bool>("more");
-        QTest::newRow("a full page, no total") << 1 << 20 << qint64(-1) << true;
-        QTest::newRow("a short page, no total") << 3 << 19 << qint64(-1) << false;
-        QTest::newRow("an empty page, no total") << 1 << 0 << qint64(-1) << false;
-        QTest::newRow("short of the total") << 2 << 20 << qint64(41) << true;
-        QTest::newRow("up to the total") << 2 << 20 << qint64(40) << false;
-        QTest::newRow("a full last page by the total") << 3 << 20 << qint64(60) << false;
-        QTest::newRow("a total of none") << 1 << 0 << qint64(0) << false;
+        const qint64 size = kPageSize;
+        QTest::newRow("a full page, no total") << qint64(1) << size << 20 << qint64(-1) << false << true;
+        QTest::newRow("a short page, no total") << qint64(3) << size << 19 << qint64(-1) << false << false;
+        QTest::newRow("an empty page, no total") << qint64(1) << size << 0 << qint64(-1) << false << false;
+        QTest::newRow("short of the total") << qint64(2) << size << 20 << qint64(41) << false << true;
+        QTest::newRow("up to the total") << qint64(2) << size << 20 << qint64(40) << false << false;
+        QTest::newRow("a full last page by the total") << qint64(3) << size << 20 << qint64(60) << false << false;
+        QTest::newRow("a total of none") << qint64(1) << size << 0 << qint64(0) << false << false;
+        // A short page counts its items in a ledger, its whole window in a social list.
+        QTest::newRow("a short page below the total") << qint64(1) << size << 15 << qint64(18) << false << true;
+        QTest::newRow("a short social page below the total") << qint64(1) << size << 15 << qint64(18) << true << false;
+        QTest::newRow("a short social page, more beyond") << qint64(1) << size << 15 << qint64(21) << true << true;
+        QTest::newRow("a social page up to the total") << qint64(1) << qint64(12) << 12 << qint64(12) << true << false;
+        QTest::newRow("a social first page of 12 in 13") << qint64(1) << qint64(12) << 12 << qint64(13) << true << true;
+        QTest::newRow("a social page with no total given") << qint64(1) << size << 20 << qint64(-1) << true << true;
+        // Numbers no page can have end the paging instead of asking further pages for ever.
+        QTest::newRow("a page size of none, no total") << qint64(1) << qint64(0) << 0 << qint64(-1) << false << false;
+        QTest::newRow("a page size of none below a total") << qint64(1) << qint64(0) << 5 << qint64(50) << false << false;
+        QTest::newRow("a social page size of none") << qint64(4) << qint64(0) << 5 << qint64(50) << true << false;
+        QTest::newRow("a negative page size") << qint64(1) << qint64(-20) << 5 << qint64(50) << true << false;
+        QTest::newRow("a reach past any number") << std::numeric_limits<qint64>::max() << size << 20
+                                                 << std::numeric_limits<qint64>::max() << true << false;
+        QTest::newRow("a page below any number") << std::numeric_limits<qint64>::min() << size << 20 << qint64(50)
+                                                 << false << false;
     }
     void morePagesFollow() {
-        QFETCH(int, page);
+        QFETCH(qint64, page);
+        QFETCH(qint64, pageSize);
         QFETCH(int, items);
         QFETCH(qint64, total);
+        QFETCH(bool, wholePage);
         QFETCH(bool, more);
         const std::optional<qint64> given = total < 0 ? std::nullopt : std::optional<qint64>(total);
-        QCOMPARE(LedgerPaging::hasMoreAfter(page, kPageSize, items, given), more);
+        const LedgerPaging::Reach reach = wholePage ? LedgerPaging::Reach::wholePage : LedgerPaging::Reach::items;
+        QCOMPARE(LedgerPaging::hasMoreAfter(page, pageSize, items, given, reach), more);
     }
 
     void theLedgerFollowsItsReplies_data() {

@@ -196,6 +196,10 @@ private Q_SLOTS:
         QTest::newRow("a pull's answer replaces the content")
             << QStringList{"answer 0 3", "pull", "answer 1 1"} << int(State::content) << QString() << 1
             << QList<int>{1, 1};
+        // The list on screen is of the round before; a further page follows only a first page read again.
+        QTest::newRow("no further page after a failed reload")
+            << QStringList{"answer 0 3 more", "pull", "fail 1", "more"} << int(State::content) << QString() << 3
+            << QList<int>{1, 1};
         QTest::newRow("a retry after a failure loads again")
             << QStringList{"fail 0", "reload"} << int(State::loading) << QString() << 0 << QList<int>{1, 1};
     }

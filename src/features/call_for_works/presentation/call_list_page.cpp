@@ -27,8 +27,6 @@ CallCardDelegate* delegateFor(const QString& source, std::shared_ptr<images::Ima
     return new CallCard(std::move(images));
 }
 
-bool morePages(const CallPage& page) { return page.page * page.pageSize < page.total; }
-
 }  // namespace
 
 QString CallListPage::titleFor(const QString& source) {
@@ -145,7 +143,7 @@ QCoro::Task<void> CallListPage::loadFirstPage() {
         if (generation != generation_) co_return;
         calls_->setCalls(page.items);
         nextPage_ = 2;
-        hasMore_ = morePages(page);
+        hasMore_ = social::hasMorePages(page);
         view_->scrollToTop();
     } catch (...) {
         if (self.isNull()) co_return;
@@ -181,7 +179,7 @@ QCoro::Task<void> CallListPage::loadMore() {
         if (self.isNull() || generation != generation_) co_return;
         calls_->appendCalls(page.items);
         nextPage_ += 1;
-        hasMore_ = morePages(page);
+        hasMore_ = social::hasMorePages(page);
     } catch (...) {
         if (self.isNull() || generation != generation_) co_return;
         // has-more stays on: the next scroll near the end asks for this page again.

@@ -283,7 +283,7 @@ void CommunityAlliancePage::applySnapshot(const CommunityAllianceSnapshot& snaps
         latest_.append(item);
     }
     page_ = 2;
-    hasMore_ = snapshot.latest.page * snapshot.latest.pageSize < snapshot.latest.total;
+    hasMore_ = social::hasMorePages(snapshot.latest);
     peoplePage_ = 2;
     peopleHasMore_ = hasMore_;
     hotTopics_.clear();
@@ -323,7 +323,7 @@ QCoro::Task<void> CommunityAlliancePage::loadMore() {
         if (!self) co_return;
         appendLatest(reply.items);
         page_ += 1;
-        hasMore_ = reply.page * reply.pageSize < reply.total;
+        hasMore_ = social::hasMorePages(reply);
     } catch (...) {
         if (!self) throw;
         loadingMore_ = false;
@@ -401,7 +401,7 @@ QCoro::Task<void> CommunityAlliancePage::loadMorePeople() {
             peopleOffset_ = int(before / 3);
         }
         peoplePage_ += 1;
-        peopleHasMore_ = reply.page * reply.pageSize < reply.total;
+        peopleHasMore_ = social::hasMorePages(reply);
     } catch (...) {
         // Nothing changes; the button can be used again.
     }

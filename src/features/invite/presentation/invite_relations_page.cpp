@@ -9,6 +9,7 @@
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/controls/app_busy_indicator.h"
+#include "shared/controls/ledger_paging.h"
 #include "shared/controls/pull_to_refresh_watcher.h"
 #include "shared/controls/shared_panel_colors.h"
 #include "shared/panels/panel_segmented_control.h"
@@ -193,7 +194,11 @@ QCoro::Task<InviteRelationsPageData> InviteRelationsPage::fetchPage(int page) {
 
 namespace {
 
-bool moreAfter(const InviteRelationsPageData& reply) { return reply.page * reply.pageSize < reply.total; }
+// The social rule: a page counts as its whole window.
+bool moreAfter(const InviteRelationsPageData& reply) {
+    return controls::LedgerPaging::hasMoreAfter(reply.page, reply.pageSize, reply.items.size(), reply.total,
+                                                controls::LedgerPaging::Reach::wholePage);
+}
 
 }  // namespace
 

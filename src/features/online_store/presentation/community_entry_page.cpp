@@ -332,7 +332,7 @@ void CommunityEntryPage::applyFirstPage(FirstPage result) {
     latestWorks_ = withFollowFlags(std::move(result.latestWorks));
     moreWorks_ = withFollowFlags(result.recommended.items);
     nextPage_ = 2;
-    hasMore_ = hasMoreStoreWorks(result.recommended);
+    hasMore_ = social::hasMorePages(result.recommended);
     snapshots_[activeGenre_] = Snapshot{dailyPicks_, hotWorks_, latestWorks_,       digests_, moreWorks_,
                                         nextPage_,   hasMore_,  followedAuthorIds_, now()};
 }
@@ -371,7 +371,7 @@ QCoro::Task<void> CommunityEntryPage::runMore(QPointer<CommunityEntryPage> page,
         combined += page->moreWorks_;
         page->digests_ = recommendedAuthorDigests(combined);
         ++page->nextPage_;
-        page->hasMore_ = hasMoreStoreWorks(*found);
+        page->hasMore_ = social::hasMorePages(*found);
     }
     page->loadingMore_ = false;
     page->render();

@@ -438,7 +438,7 @@ bool CommunityFollowPage::takePage(FetchedPage fetched, int number) {
         items_.append(items);
         scroll_->works()->appendItems(items);
     }
-    return hasMoreStoreWorks(fetched.page);
+    return social::hasMorePages(fetched.page);
 }
 
 void CommunityFollowPage::toggleFavorite(const OnlineStoreWorkItem& item) {

@@ -204,7 +204,7 @@ bool CommunityHistoryPage::takePage(OnlineStoreWorkPage page, int number) {
         items_.append(page.items);
         scroll_->works()->appendItems(page.items);
     }
-    return hasMoreStoreWorks(page);
+    return social::hasMorePages(page);
 }
 
 void CommunityHistoryPage::toggleFavorite(const OnlineStoreWorkItem& item) {

@@ -33,10 +33,6 @@ void clearScrollGround(QScrollArea* area) {
     if (QWidget* content = area->widget()) content->setAutoFillBackground(false);
 }
 
-bool hasMoreStoreWorks(const OnlineStoreWorkPage& page) {
-    return qint64(page.page) * qint64(page.pageSize) < qint64(page.total);
-}
-
 CommunityStoreWorkScroll::CommunityStoreWorkScroll(OnlineStoreWorkListInputs inputs, QWidget* parent)
     : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);

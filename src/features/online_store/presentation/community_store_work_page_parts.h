@@ -40,9 +40,6 @@ void openCommunityStoreAuthor(const CommunityStoreWorkPageServices& services,
 // The area and its content let the page's ground show through.
 void clearScrollGround(QScrollArea* area);
 
-// Whether a page after this one holds works: page × page size below the total.
-bool hasMoreStoreWorks(const OnlineStoreWorkPage& page);
-
 class CommunityStoreWorkScroll final : public QScrollArea {
     Q_OBJECT
 

@@ -11,6 +11,7 @@
 #include "features/social_core/domain/social_json_readers.h"
 #include "core/app_error.h"
 #include "core/json.h"
+#include "shared/controls/ledger_paging.h"
 
 #include <QList>
 
@@ -29,6 +30,14 @@ struct SocialPagedResponse {
 
 // The "items" array of a paged answer; fails as parsePaged does.
 const json::Json& socialPagedItems(const json::Json& answer);
+
+// Whether pages follow this one. A page counts as its whole window, since the reader
+// skips elements that are no objects: page × pageSize < total.
+template <class T>
+bool hasMorePages(const SocialPagedResponse<T>& page) {
+    return controls::LedgerPaging::hasMoreAfter(page.page, page.pageSize, page.items.size(), page.total,
+                                                controls::LedgerPaging::Reach::wholePage);
+}
 
 template <class T, class Reader>
 SocialPagedResponse<T> parsePaged(const json::Json& answer, Reader&& readItem, qint64 fallbackPageSize,
