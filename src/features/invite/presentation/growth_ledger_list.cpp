@@ -11,7 +11,6 @@
 namespace quillory::invite {
 namespace {
 
-constexpr int kSidePadding = 4;
 constexpr int kXpGap = 16;
 
 }  // namespace
@@ -41,13 +40,11 @@ QVariant GrowthLedgerModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-void GrowthLedgerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void GrowthLedgerDelegate::paintEntry(QPainter* painter, const QRect& box, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
     const appearance::AppTheme& theme = cards::cardTheme();
     const appearance::AppColorScheme& scheme = theme.scheme();
     const appearance::AppTextStyles& styles = theme.textStyles();
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const QRect box = option.rect.adjusted(kSidePadding, 0, -kSidePadding, 0);
 
     QFont xpFont = option.font;
     xpFont.setPixelSize(styles.titleMedium.pixelSize);
@@ -86,14 +83,6 @@ void GrowthLedgerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
                           smallMetrics.elidedText(l10n::textOf(QStringLiteral("growth.reversed")), Qt::ElideRight,
                                                   std::max(0, textWidth - after)));
     }
-    if (index.row() + 1 < index.model()->rowCount()) {
-        painter->fillRect(QRect(box.left(), option.rect.bottom(), box.width(), 1), theme.tokens().divider);
-    }
-    painter->restore();
-}
-
-QSize GrowthLedgerDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width(), kRowHeight};
 }
 
 GrowthLedgerView::GrowthLedgerView(GrowthLedgerModel* model, QWidget* parent)

@@ -6,9 +6,8 @@
 
 #include "features/invite/domain/growth_models.h"
 #include "shared/controls/ledger_entries_model.h"
+#include "shared/controls/ledger_row_delegate.h"
 #include "shared/controls/ledger_rows_view.h"
-
-#include <QStyledItemDelegate>
 
 namespace quillory::invite {
 
@@ -34,16 +33,17 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 };
 
-class GrowthLedgerDelegate : public QStyledItemDelegate {
+class GrowthLedgerDelegate : public controls::LedgerRowDelegate {
     Q_OBJECT
 
 public:
     static constexpr int kRowHeight = 60;
 
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit GrowthLedgerDelegate(QObject* parent = nullptr) : LedgerRowDelegate(kRowHeight, parent) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+protected:
+    void paintEntry(QPainter* painter, const QRect& box, const QStyleOptionViewItem& option,
+                    const QModelIndex& index) const override;
 };
 
 // The shared ledger rows with the XP history's delegate.

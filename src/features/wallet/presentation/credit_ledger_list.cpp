@@ -12,7 +12,6 @@
 namespace quillory::wallet {
 namespace {
 
-constexpr int kSidePadding = 4;
 constexpr int kIconSide = 24;
 constexpr int kGap = 12;
 
@@ -34,13 +33,11 @@ QVariant CreditLedgerModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-void CreditLedgerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void CreditLedgerDelegate::paintEntry(QPainter* painter, const QRect& box, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
     const appearance::AppTheme& theme = cards::cardTheme();
     const appearance::AppColorScheme& scheme = theme.scheme();
     const appearance::AppTextStyles& styles = theme.textStyles();
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const QRect box = option.rect.adjusted(kSidePadding, 0, -kSidePadding, 0);
     const bool credit = index.data(CreditLedgerModel::CreditRole).toBool();
     const QColor tone = credit ? theme.tokens().success : scheme.error;
 
@@ -90,14 +87,6 @@ void CreditLedgerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
                           smallMetrics.elidedText(line, Qt::ElideRight, textWidth));
         top += smallMetrics.height() + 2;
     }
-    if (index.row() + 1 < index.model()->rowCount()) {
-        painter->fillRect(QRect(box.left(), option.rect.bottom(), box.width(), 1), theme.tokens().divider);
-    }
-    painter->restore();
-}
-
-QSize CreditLedgerDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width(), kRowHeight};
 }
 
 CreditLedgerView::CreditLedgerView(CreditLedgerModel* model, QWidget* parent)

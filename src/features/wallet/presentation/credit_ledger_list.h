@@ -5,9 +5,8 @@
 
 #include "features/wallet/domain/wallet_types.h"
 #include "shared/controls/ledger_entries_model.h"
+#include "shared/controls/ledger_row_delegate.h"
 #include "shared/controls/ledger_rows_view.h"
-
-#include <QStyledItemDelegate>
 
 namespace quillory::wallet {
 
@@ -29,16 +28,17 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 };
 
-class CreditLedgerDelegate : public QStyledItemDelegate {
+class CreditLedgerDelegate : public controls::LedgerRowDelegate {
     Q_OBJECT
 
 public:
     static constexpr int kRowHeight = 76;
 
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit CreditLedgerDelegate(QObject* parent = nullptr) : LedgerRowDelegate(kRowHeight, parent) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+protected:
+    void paintEntry(QPainter* painter, const QRect& box, const QStyleOptionViewItem& option,
+                    const QModelIndex& index) const override;
 };
 
 // The shared ledger rows with the credit ledger's delegate.
