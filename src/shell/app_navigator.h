@@ -31,13 +31,19 @@ public:
     virtual bool goBackInside() = 0;
 };
 
+// A page's back action whenever it has a way to its navigator, found when pressed.
+inline std::function<void()> backActionOf(const std::function<AppNavigator*()>& find) {
+    if (!find) return {};
+    return [find] {
+        if (AppNavigator* above = find()) above->maybePop();
+    };
+}
+
 // A page's back action: none when the navigator it finds cannot pop.
 inline std::function<void()> popActionOf(const std::function<AppNavigator*()>& find) {
     AppNavigator* navigator = find ? find() : nullptr;
     if (navigator == nullptr || !navigator->canPop()) return {};
-    return [find] {
-        if (AppNavigator* above = find()) above->maybePop();
-    };
+    return backActionOf(find);
 }
 
 }  // namespace quillory::app

@@ -100,14 +100,8 @@ GrowthLandingPage::GrowthLandingPage(GrowthLandingPageServices services, QWidget
 GrowthLandingPage::~GrowthLandingPage() = default;
 
 QWidget* GrowthLandingPage::buildAppBar() {
-    std::function<void()> back;
-    if (services_.navigator) {
-        back = [navigator = services_.navigator] {
-            if (app::AppNavigator* found = navigator()) found->maybePop();
-        };
-    }
     return controls::titledGlassAppBar(
-        l10n::textOf(QStringLiteral("growth.title")), [back] { return back; },
+        l10n::textOf(QStringLiteral("growth.title")), [back = app::backActionOf(services_.navigator)] { return back; },
         {QStringLiteral("growth-app-bar"), QStringLiteral("growth-back"), QStringLiteral("growth-title")});
 }
 

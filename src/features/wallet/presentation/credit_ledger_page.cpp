@@ -112,18 +112,12 @@ CreditLedgerPage::CreditLedgerPage(WalletPageServices services, QWidget* parent)
 CreditLedgerPage::~CreditLedgerPage() = default;
 
 QWidget* CreditLedgerPage::buildAppBar() {
-    std::function<void()> back;
-    if (services_.navigator) {
-        back = [navigator = services_.navigator] {
-            if (app::AppNavigator* found = navigator()) found->maybePop();
-        };
-    }
     refresh_ = walletRefreshButton(QStringLiteral("wallet-ledger-refresh"));
     connect(refresh_, &QToolButton::clicked, this,
             [this] { spawnLogged(refresh(), QStringLiteral("[CreditLedgerPage] refresh failed: ")); });
     auto* host = new QWidget;
     QVBoxLayout* column = plainColumn(host);
-    column->addWidget(walletAppBar(walletText("walletLedgerTitle"), std::move(back), refresh_,
+    column->addWidget(walletAppBar(walletText("walletLedgerTitle"), app::backActionOf(services_.navigator), refresh_,
                                    QStringLiteral("wallet-ledger-app-bar")));
     tabs_ = new QTabBar;
     tabs_->setObjectName(QStringLiteral("wallet-ledger-tabs"));

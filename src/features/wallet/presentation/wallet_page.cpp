@@ -123,16 +123,10 @@ WalletPage::WalletPage(WalletPageServices services, QWidget* parent) : QWidget(p
 WalletPage::~WalletPage() = default;
 
 QWidget* WalletPage::buildAppBar() {
-    std::function<void()> back;
-    if (services_.navigator) {
-        back = [navigator = services_.navigator] {
-            if (app::AppNavigator* found = navigator()) found->maybePop();
-        };
-    }
     refresh_ = walletRefreshButton(QStringLiteral("wallet-refresh"));
     connect(refresh_, &QToolButton::clicked, this,
             [this] { spawnLogged(refresh(), QStringLiteral("[WalletPage] refresh failed: ")); });
-    return walletAppBar(walletText("walletPageTitle"), std::move(back), refresh_, QStringLiteral("wallet-app-bar"));
+    return walletAppBar(walletText("walletPageTitle"), app::backActionOf(services_.navigator), refresh_, QStringLiteral("wallet-app-bar"));
 }
 
 void WalletPage::settled() {
