@@ -1,6 +1,7 @@
 #include "features/community/presentation/forum_moderation_view.h"
 
 #include "features/community/presentation/forum_moderation_model.h"
+#include "features/community/presentation/moderation_card_paint.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
@@ -85,12 +86,10 @@ ForumModerationCardLayout ForumModerationDelegate::layoutCard(const QRect& rect,
     const int left = row.left() + kForumPadding;
     const int right = row.right() - kForumPadding;
     const int top = cardTop + kModerationCardGap + kForumPadding;
-    const QString chip = index.data(ForumModerationModel::StatusLabelRole).toString();
-    const int chipWidth = smallMetrics.horizontalAdvance(chip) + 16;
-    const int chipHeight = smallMetrics.height() + 6;
-    const int titleHeight = std::max(titleMetrics.height(), chipHeight);
-    layout.chip = QRect(right - chipWidth + 1, top + (titleHeight - chipHeight) / 2, chipWidth, chipHeight);
-    layout.title = QRect(left, top, std::max(0, layout.chip.left() - 8 - left), titleHeight);
+    const ModerationTitleRow titleRow = moderationTitleRow(
+        left, right, top, titleMetrics, smallMetrics, index.data(ForumModerationModel::StatusLabelRole).toString());
+    layout.chip = titleRow.chip;
+    layout.title = titleRow.title;
     int bottom = layout.title.bottom();
     if (index.data(ForumModerationModel::HasAuthorRole).toBool()) {
         layout.author = QRect(left, bottom + 5, right - left + 1, smallMetrics.height());
@@ -143,12 +142,7 @@ void ForumModerationDelegate::paint(QPainter* painter, const QStyleOptionViewIte
                           forumPending(index) ? texts.communityForumModerationPendingSection()
                                               : texts.communityForumModerationHandledSection());
     }
-    QPainterPath card;
-    card.addRoundedRect(QRectF(layout.card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    painter->fillPath(
-        card, scheme.surfaceContainerLowest.isValid() ? scheme.surfaceContainerLowest : scheme.surface);
-    painter->setPen(QPen(scheme.outlineVariant, 1));
-    painter->drawPath(card);
+    paintModerationCardBox(painter, layout.card, scheme);
     painter->setFont(forumBold(option.font));
     painter->setPen(scheme.onSurface);
     painter->drawText(
@@ -156,13 +150,8 @@ void ForumModerationDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         painter->fontMetrics().elidedText(index.data(ForumModerationModel::TitleRole).toString(),
                                           Qt::ElideRight, layout.title.width()));
     const QColor tone = forumPending(index) ? scheme.tertiary : scheme.secondary;
-    QPainterPath chip;
-    chip.addRoundedRect(QRectF(layout.chip), layout.chip.height() / 2.0, layout.chip.height() / 2.0);
-    painter->fillPath(chip, appearance::withAlpha(tone, 0.14));
-    painter->setFont(forumSmall(option.font));
-    painter->setPen(tone);
-    painter->drawText(layout.chip, Qt::AlignCenter,
-                      index.data(ForumModerationModel::StatusLabelRole).toString());
+    paintModerationChip(painter, layout.chip, index.data(ForumModerationModel::StatusLabelRole).toString(), tone,
+                        0.14, forumSmall(option.font));
     if (!layout.author.isEmpty()) {
         painter->setPen(scheme.onSurfaceVariant);
         painter->drawText(

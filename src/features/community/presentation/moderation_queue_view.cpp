@@ -1,5 +1,6 @@
 #include "features/community/presentation/moderation_queue_view.h"
 
+#include "features/community/presentation/moderation_card_paint.h"
 #include "features/community/presentation/moderation_queue_model.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_color_scheme.h"
@@ -61,13 +62,10 @@ ModerationCardLayout ModerationCardDelegate::layoutCard(const QRect& rect, const
     const int innerTop = rect.top() + kCardGap + kPadding;
     const int left = rect.left() + kSideMargin + kPadding;
     const int right = rect.right() - kSideMargin - kPadding;
-    const int chipWidth = chipMetrics.horizontalAdvance(risk) + 16;
-    const int chipHeight = chipMetrics.height() + 6;
-    const int titleHeight = std::max(titleMetrics.height(), chipHeight);
-    layout.chip =
-        QRect(right - chipWidth + 1, innerTop + (titleHeight - chipHeight) / 2, chipWidth, chipHeight);
-    layout.title = QRect(left, innerTop, std::max(0, layout.chip.left() - 8 - left), titleHeight);
-    layout.line = QRect(left, innerTop + titleHeight + 6, right - left + 1, lineMetrics.height());
+    const ModerationTitleRow titleRow = moderationTitleRow(left, right, innerTop, titleMetrics, chipMetrics, risk);
+    layout.chip = titleRow.chip;
+    layout.title = titleRow.title;
+    layout.line = QRect(left, innerTop + titleRow.title.height() + 6, right - left + 1, lineMetrics.height());
     const int buttonsTop = layout.line.bottom() + 10;
     const int approveWidth = buttonMetrics.horizontalAdvance(approveText()) + 32;
     const int ignoreWidth = buttonMetrics.horizontalAdvance(ignoreText()) + 24;
@@ -94,12 +92,7 @@ void ModerationCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     const ModerationCardLayout layout = layoutCard(option.rect, option.font, risk);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(layout.card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    painter->fillPath(
-        card, scheme.surfaceContainerLowest.isValid() ? scheme.surfaceContainerLowest : scheme.surface);
-    painter->setPen(QPen(scheme.outlineVariant, 1));
-    painter->drawPath(card);
+    paintModerationCardBox(painter, layout.card, scheme);
 
     painter->setFont(boldOf(option.font));
     painter->setPen(scheme.onSurface);
@@ -107,13 +100,7 @@ void ModerationCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->drawText(layout.title, Qt::AlignLeft | Qt::AlignVCenter,
                       painter->fontMetrics().elidedText(title, Qt::ElideRight, layout.title.width()));
 
-    const QColor tone = moderationRiskColour(risk, scheme);
-    QPainterPath chip;
-    chip.addRoundedRect(QRectF(layout.chip), layout.chip.height() / 2.0, layout.chip.height() / 2.0);
-    painter->fillPath(chip, appearance::withAlpha(tone, 0.12));
-    painter->setFont(chipFontOf(option.font));
-    painter->setPen(tone);
-    painter->drawText(layout.chip, Qt::AlignCenter, risk);
+    paintModerationChip(painter, layout.chip, risk, moderationRiskColour(risk, scheme), 0.12, chipFontOf(option.font));
 
     painter->setFont(smallOf(option.font));
     painter->setPen(scheme.onSurfaceVariant);
