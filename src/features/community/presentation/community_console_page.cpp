@@ -1,5 +1,6 @@
 #include "features/community/presentation/community_console_page.h"
 
+#include "core/both_awaited.h"
 #include "core/uncaught_failure.h"
 #include "features/social_core/domain/social_error_presenter.h"
 #include "features/community/data/community_repository.h"
@@ -240,26 +241,22 @@ QCoro::Task<void> CommunityConsolePage::load() {
     const std::shared_ptr<CommunityRepository> repository = services_.repository;
     QCoro::Task<CommunityListItem> academyReading = repository->getCommunity(communityId_);
     QCoro::Task<social::CommunityPolicySnapshot> snapshotReading = repository->getCommunityPolicySnapshot(communityId_);
+    QCoro::Task<std::pair<CommunityListItem, social::CommunityPolicySnapshot>> reading =
+        bothAwaited(std::move(academyReading), std::move(snapshotReading));
     std::exception_ptr failure;
-    CommunityListItem academy;
-    social::CommunityPolicySnapshot snapshot;
+    std::pair<CommunityListItem, social::CommunityPolicySnapshot> read;
     try {
-        academy = co_await academyReading;
+        read = co_await reading;
     } catch (...) {
         failure = std::current_exception();
-    }
-    try {
-        snapshot = co_await snapshotReading;
-    } catch (...) {
-        if (!failure) failure = std::current_exception();
     }
     if (!self) co_return;
     if (failure) {
         // Nothing of a half-finished load is shown.
         error_ = social::SocialErrorPresenter::line(failure);
     } else {
-        academy_ = academy;
-        snapshot_ = snapshot;
+        academy_ = read.first;
+        snapshot_ = read.second;
     }
     loading_ = false;
     showState();

@@ -1,5 +1,6 @@
 #include "features/community/presentation/community_cooperation_console_page.h"
 
+#include "core/both_awaited.h"
 #include "core/text.h"
 #include "core/uncaught_failure.h"
 #include "features/social_core/domain/social_error_presenter.h"
@@ -215,24 +216,14 @@ QCoro::Task<void> CommunityCooperationConsolePage::load() {
     const std::shared_ptr<CommunityCooperationRepository> cooperation = services_.cooperation;
     const QString id = communityId_;
     try {
-        // Both at once; both are awaited before a failure counts, so none is left running.
         QCoro::Task<CommunityListItem> academyReading = consoleCommunity(repository, id);
         QCoro::Task<social::CommunityPolicySnapshot> snapshotReading = consoleSnapshot(repository, id);
-        std::exception_ptr failure;
-        CommunityListItem academy;
-        social::CommunityPolicySnapshot snapshot;
-        try {
-            academy = co_await academyReading;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        try {
-            snapshot = co_await snapshotReading;
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-        if (failure) std::rethrow_exception(failure);
+        QCoro::Task<std::pair<CommunityListItem, social::CommunityPolicySnapshot>> reading =
+            bothAwaited(std::move(academyReading), std::move(snapshotReading));
+        const std::pair<CommunityListItem, social::CommunityPolicySnapshot> read = co_await reading;
         if (!self) co_return;
+        const CommunityListItem& academy = read.first;
+        const social::CommunityPolicySnapshot& snapshot = read.second;
         community_ = academy;
         const social::CommunityActorSnapshot& actor = snapshot.actor;
         const bool allowed = (!academy.ownerId.isEmpty() && actor.userId && academy.ownerId == *actor.userId) ||
@@ -250,22 +241,12 @@ QCoro::Task<void> CommunityCooperationConsolePage::load() {
         }
         QCoro::Task<CommunityCooperationData> pageReading = consolePage(cooperation, code);
         QCoro::Task<CommunityPromotionSummary> summaryReading = consoleSummary(cooperation, id);
-        CommunityCooperationData data;
-        CommunityPromotionSummary summary;
-        try {
-            data = co_await pageReading;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        try {
-            summary = co_await summaryReading;
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-        if (failure) std::rethrow_exception(failure);
+        QCoro::Task<std::pair<CommunityCooperationData, CommunityPromotionSummary>> figures =
+            bothAwaited(std::move(pageReading), std::move(summaryReading));
+        const std::pair<CommunityCooperationData, CommunityPromotionSummary> figured = co_await figures;
         if (!self) co_return;
-        data_ = data;
-        summary_ = summary;
+        data_ = figured.first;
+        summary_ = figured.second;
         buildContent();
     } catch (...) {
         if (!self) co_return;
