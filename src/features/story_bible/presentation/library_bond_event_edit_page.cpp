@@ -7,7 +7,6 @@
 #include "features/story_bible/presentation/library_bond_page_bars.h"
 #include "l10n/localized_text.h"
 #include "l10n/text_args.h"
-#include "shared/controls/app_busy_indicator.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -25,16 +24,7 @@ LibraryBondEventEditPage::LibraryBondEventEditPage(LibraryBondEventEditPageInput
     column->setSpacing(0);
     column->addWidget(bondPageTitleBar(l10n::textOf(QStringLiteral("bondMvp.editEvent")), inputs_.onBack,
                                        QStringLiteral("library-bond-event-edit-bar"), this));
-    body_ = new QStackedWidget(this);
-    auto* holder = new QWidget(this);
-    auto* holderLayout = new QVBoxLayout(holder);
-    holderLayout->setContentsMargins(16, 8, 16, 0);
-    holderLayout->addWidget(body_);
-    column->addWidget(holder, 1);
-    auto* progress = new QWidget(body_);
-    auto* progressLayout = new QVBoxLayout(progress);
-    progressLayout->addWidget(new controls::AppBusyIndicator(32, progress), 0, Qt::AlignCenter);
-    body_->addWidget(progress);
+    body_ = addBondPageBody(column, this);
     message_ = new QLabel(body_);
     message_->setObjectName(QStringLiteral("library-bond-event-edit-message"));
     message_->setTextFormat(Qt::PlainText);

@@ -5,11 +5,14 @@
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
+#include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/shared_app_bar_back_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 
 namespace quillory::story_bible {
 namespace {
@@ -43,6 +46,20 @@ QWidget* bondPageTitleBar(const QString& title, const std::function<void()>& onB
     label->setProperty("appText", QStringLiteral("titleMedium"));
     row->addWidget(label, 1, Qt::AlignVCenter);
     return bar;
+}
+
+QStackedWidget* addBondPageBody(QVBoxLayout* column, QWidget* parent) {
+    auto* body = new QStackedWidget(parent);
+    auto* holder = new QWidget(parent);
+    auto* holderLayout = new QVBoxLayout(holder);
+    holderLayout->setContentsMargins(16, 8, 16, 0);
+    holderLayout->addWidget(body);
+    column->addWidget(holder, 1);
+    auto* progress = new QWidget(body);
+    auto* progressLayout = new QVBoxLayout(progress);
+    progressLayout->addWidget(new controls::AppBusyIndicator(32, progress), 0, Qt::AlignCenter);
+    body->addWidget(progress);
+    return body;
 }
 
 BondPageSaveBar bondPageSaveBar(const QString& buttonName, QWidget* parent) {

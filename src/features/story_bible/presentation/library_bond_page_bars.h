@@ -1,6 +1,6 @@
 #pragma once
-// The bars of the bond edit pages: a title bar with the back action, and a
-// bottom bar whose filled check button saves.
+// The frame of the bond edit pages: a title bar with the back action, the
+// body between the bars, and a bottom bar whose filled check button saves.
 
 #include <QString>
 
@@ -8,6 +8,8 @@
 
 class QIcon;
 class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
 class QWidget;
 
 namespace quillory::story_bible {
@@ -15,6 +17,10 @@ namespace quillory::story_bible {
 // A back button when onBack is given, then the title.
 QWidget* bondPageTitleBar(const QString& title, const std::function<void()>& onBack, const QString& name,
                           QWidget* parent);
+
+// The body, added to the page's column: a stack in the page's margins whose first view, shown
+// while the page reads, is the busy ring.
+QStackedWidget* addBondPageBody(QVBoxLayout* column, QWidget* parent);
 
 // The bar and its check button, tooltip bondMvp.save, at the right.
 struct BondPageSaveBar {

@@ -53,17 +53,8 @@ LibraryBondRelationshipEditPage::LibraryBondRelationshipEditPage(LibraryBondRela
     column->setSpacing(0);
     column->addWidget(bondPageTitleBar(l10n::textOf(QStringLiteral("bondMvp.editRelationship")), inputs_.onBack,
                                        QStringLiteral("library-bond-relationship-edit-bar"), this));
-    body_ = new QStackedWidget(this);
-    auto* holder = new QWidget(this);
-    auto* holderLayout = new QVBoxLayout(holder);
-    holderLayout->setContentsMargins(16, 8, 16, 0);
-    holderLayout->addWidget(body_);
-    column->addWidget(holder, 1);
+    body_ = addBondPageBody(column, this);
 
-    auto* progress = new QWidget(body_);
-    auto* progressLayout = new QVBoxLayout(progress);
-    progressLayout->addWidget(new controls::AppBusyIndicator(32, progress), 0, Qt::AlignCenter);
-    body_->addWidget(progress);
     failure_ = new QLabel(body_);
     failure_->setObjectName(QStringLiteral("library-bond-relationship-edit-failure"));
     failure_->setTextFormat(Qt::PlainText);
