@@ -100,6 +100,28 @@
 namespace quillory::app {
 namespace {
 
+// The router above a route's page once the builder has made it; none before it or after it closed.
+AppRouter* routerOfPage(const std::shared_ptr<QPointer<QWidget>>& page) {
+    return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+}
+
+std::function<AppNavigator*()> navigatorOfPage(std::shared_ptr<QPointer<QWidget>> page) {
+    return [page]() -> AppNavigator* { return routerOfPage(page); };
+}
+
+// A page's way to tell a message or an error as a toast; none without the toast service.
+std::function<void(const QString&)> infoToast(AppServiceRegistry& registry) {
+    std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>();
+    if (!toasts) return {};
+    return [toasts](const QString& message) { toasts->showInfo(message); };
+}
+
+std::function<void(const QString&)> errorToast(AppServiceRegistry& registry) {
+    std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>();
+    if (!toasts) return {};
+    return [toasts](const QString& message) { toasts->showError(message); };
+}
+
 bool isBondRoute(const QString& name) { return name.startsWith(QStringLiteral("library-bond-")); }
 
 bool supportsFileWorkspace(const AppServiceRegistry& registry) {
@@ -179,9 +201,7 @@ QWidget* buildChapterEditorPage(const AppRouteBuildContext& context) {
     services.sheets.chapterDetail = openChapterDetailSheet;
     fillChapterGenerationSheetOpeners(registry, services.sheets);
     auto page = std::make_shared<QPointer<QWidget>>();
-    services.navigator = [page]() -> AppNavigator* {
-        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
-    };
+    services.navigator = navigatorOfPage(page);
     auto* built = new chapter_page::LibraryChapterEditorPage(std::move(arguments), std::move(services), context.parent);
     *page = built;
     return built;
@@ -202,11 +222,9 @@ library::LibraryListPageServices libraryListRouteServices(AppServiceRegistry& re
         services.covers.assetFolder = assets->path;
     }
     services.settings = registry.find<settings::AppSettingsNotifier>();
-    services.navigator = [page]() -> AppNavigator* {
-        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
-    };
+    services.navigator = navigatorOfPage(page);
     services.pushRoute = [page](const QString& name, const QHash<QString, QString>& pathParameters) {
-        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        AppRouter* router = routerOfPage(page);
         if (router == nullptr) return;
         try {
             router->pushNamed(name, pathParameters);
@@ -265,11 +283,9 @@ QWidget* buildModelEssayListPage(const AppRouteBuildContext& context) {
     const std::shared_ptr<database::AppDatabase> db = registry.find<database::AppDatabase>();
     if (db && workspace) inputs.importer = makeSampleImporter(db, workspace, assetFolder);
     auto page = std::make_shared<QPointer<QWidget>>();
-    inputs.navigator = [page]() -> AppNavigator* {
-        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
-    };
+    inputs.navigator = navigatorOfPage(page);
     inputs.pushNamed = [page](const QString& name, const QHash<QString, QString>& pathParameters) {
-        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        AppRouter* router = routerOfPage(page);
         if (router == nullptr) return;
         try {
             router->pushNamed(name, pathParameters);
@@ -306,7 +322,7 @@ QWidget* buildLibraryHomePage(const AppRouteBuildContext& context) {
     services.writingSessions = registry.find<chapter_page::WritingSessionStore>();
     services.pushRoute = [page](const QString& name, const QHash<QString, QString>& pathParameters,
                                 const library::LibraryRouteQuery& query) {
-        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        AppRouter* router = routerOfPage(page);
         if (router == nullptr) return;
         try {
             router->pushNamed(name, pathParameters, query);
@@ -314,9 +330,7 @@ QWidget* buildLibraryHomePage(const AppRouteBuildContext& context) {
             reportUncaughtFailure(std::current_exception(), QStringLiteral("library-home"));
         }
     };
-    if (std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>()) {
-        services.showMessage = [toasts](const QString& message) { toasts->showInfo(message); };
-    }
+    services.showMessage = infoToast(registry);
     auto* built = new library::LibraryWorkspaceHomePage(std::move(services), context.parent);
     *page = built;
     return built;
@@ -332,11 +346,9 @@ QWidget* buildLibrarySearchPage(const AppRouteBuildContext& context) {
         services.assetFolder = assets->path;
     }
     auto page = std::make_shared<QPointer<QWidget>>();
-    services.navigator = [page]() -> AppNavigator* {
-        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
-    };
+    services.navigator = navigatorOfPage(page);
     services.openWork = [page](const QString& workId) {
-        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        AppRouter* router = routerOfPage(page);
         if (router == nullptr) return;
         try {
             router->pushNamed(QStringLiteral("library-work"), {{QStringLiteral("workId"), workId}});
@@ -376,9 +388,7 @@ library::LibraryNewWorkPageInputs libraryWorkFormInputs(AppServiceRegistry& regi
     inputs.categoryRepository = registry.find<community::CommunityCategoryRepository>();
     inputs.workId = std::move(workId);
     inputs.coverGenerator = libraryCoverGenerator(registry, inputs.repository);
-    if (std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>()) {
-        inputs.showMessage = [toasts](const QString& message) { toasts->showInfo(message); };
-    }
+    inputs.showMessage = infoToast(registry);
     inputs.filePicker = registry.find<AppFilePicker>();
     return inputs;
 }
@@ -387,12 +397,10 @@ QWidget* buildLibraryNewWorkRoutePage(const AppRouteBuildContext& context, std::
                                       library::NouvraGenre genre) {
     library::LibraryNewWorkPageInputs inputs = libraryWorkFormInputs(context.registry, std::move(workId), genre);
     auto page = std::make_shared<QPointer<QWidget>>();
-    inputs.navigator = [page]() -> AppNavigator* {
-        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
-    };
+    inputs.navigator = navigatorOfPage(page);
     inputs.replaceRoute = [page](const QString& name, const QHash<QString, QString>& pathParameters,
                                  const AppQueryParameters& query) {
-        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        AppRouter* router = routerOfPage(page);
         if (router == nullptr) return;
         try {
             if (router->canPop()) {
@@ -445,7 +453,7 @@ namespace {
 
 QCoro::Task<void> pushWorkRouteAndWait(std::shared_ptr<QPointer<QWidget>> page, QString name,
                                        QHash<QString, QString> pathParameters, AppQueryParameters query) {
-    AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    AppRouter* router = routerOfPage(page);
     if (router == nullptr) co_return;
     QCoro::Task<QVariant> waiting = router->pushNamedForResult(std::move(name), std::move(pathParameters), std::move(query));
     co_await waiting;
@@ -454,7 +462,7 @@ QCoro::Task<void> pushWorkRouteAndWait(std::shared_ptr<QPointer<QWidget>> page, 
 // A free coroutine, not a lambda: the caller's lambda may go while it waits.
 QCoro::Task<QVariant> pushRouteForResult(std::shared_ptr<QPointer<QWidget>> page, QString name,
                                          QHash<QString, QString> pathParameters) {
-    AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+    AppRouter* router = routerOfPage(page);
     if (router == nullptr) co_return QVariant();
     QCoro::Task<QVariant> waiting = router->pushNamedForResult(std::move(name), std::move(pathParameters));
     QVariant result = co_await waiting;
@@ -469,12 +477,12 @@ QWidget* buildLibraryGraphRoutePage(const AppRouteBuildContext& context) {
     inputs.workId = context.state.pathParameter(QStringLiteral("workId"));
     inputs.graphId = context.state.pathParameter(QStringLiteral("graphId"));
     inputs.pop = [page] {
-        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        AppRouter* router = routerOfPage(page);
         return router != nullptr && router->canPop() && router->pop();
     };
     inputs.push = [page](const QString& name, const QHash<QString, QString>& pathParameters,
                          const library::LibraryWorkRouteQuery& query) {
-        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        AppRouter* router = routerOfPage(page);
         if (router == nullptr) return;
         try {
             router->pushNamed(name, pathParameters, query);
@@ -514,7 +522,7 @@ QWidget* buildLibraryWorkRoutePage(const AppRouteBuildContext& context) {
         return pushWorkRouteAndWait(page, std::move(name), std::move(pathParameters), std::move(query));
     };
     const auto navigate = [page](const char* tag, const std::function<void(AppRouter&)>& step) {
-        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        AppRouter* router = routerOfPage(page);
         if (router == nullptr) return;
         try {
             step(*router);
@@ -533,9 +541,7 @@ QWidget* buildLibraryWorkRoutePage(const AppRouteBuildContext& context) {
     routes.go = [navigate](const QString& name) {
         navigate("library-work", [&](AppRouter& router) { router.goNamed(name); });
     };
-    if (std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>()) {
-        inputs.showMessage = [toasts](const QString& message) { toasts->showInfo(message); };
-    }
+    inputs.showMessage = infoToast(registry);
     auto* built = new library::LibraryWorkPage(std::move(inputs), context.parent);
     *page = built;
     return built;
@@ -569,9 +575,7 @@ story_bible::ForeshadowingBoardPageInputs foreshadowingBoardInputs(AppServiceReg
     }
     inputs.preferences = registry.find<platform::PreferenceStore>();
     inputs.workId = std::move(workId);
-    if (std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>()) {
-        inputs.showError = [toasts](const QString& message) { toasts->showError(message); };
-    }
+    inputs.showError = errorToast(registry);
     return inputs;
 }
 
@@ -581,10 +585,8 @@ library::LibraryCharacterLibraryPageInputs characterLibraryInputs(AppServiceRegi
     inputs.workId = std::move(workId);
     inputs.preferences = registry.find<platform::PreferenceStore>();
     inputs.filePicker = registry.find<AppFilePicker>();
-    if (std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>()) {
-        inputs.showMessage = [toasts](const QString& message) { toasts->showInfo(message); };
-        inputs.showError = [toasts](const QString& message) { toasts->showError(message); };
-    }
+    inputs.showMessage = infoToast(registry);
+    inputs.showError = errorToast(registry);
     return inputs;
 }
 
@@ -595,7 +597,7 @@ QWidget* buildForeshadowingBoardRoutePage(const AppRouteBuildContext& context) {
         foreshadowingBoardInputs(context.registry, context.state.pathParameter(QStringLiteral("workId")));
     auto page = std::make_shared<QPointer<QWidget>>();
     inputs.onBack = [page] {
-        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        AppRouter* router = routerOfPage(page);
         if (router != nullptr && router->canPop()) router->pop();
     };
     auto* built = new story_bible::ForeshadowingBoardPage(std::move(inputs), context.parent);
@@ -608,14 +610,12 @@ QWidget* buildLibraryCharacterLibraryPage(const AppRouteBuildContext& context) {
     library::LibraryCharacterLibraryPageInputs inputs =
         characterLibraryInputs(context.registry, context.state.pathParameter(QStringLiteral("workId")));
     auto page = std::make_shared<QPointer<QWidget>>();
-    inputs.navigator = [page]() -> AppNavigator* {
-        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
-    };
+    inputs.navigator = navigatorOfPage(page);
     inputs.pushForResult = [page](QString name, QHash<QString, QString> pathParameters) {
         return pushRouteForResult(page, std::move(name), std::move(pathParameters));
     };
     inputs.go = [page](QString name, QHash<QString, QString> pathParameters, AppQueryParameters query) {
-        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
+        AppRouter* router = routerOfPage(page);
         if (router == nullptr) return;
         try {
             router->goNamed(name, pathParameters, query);
@@ -637,14 +637,10 @@ QWidget* buildLibraryCharacterEditPage(const AppRouteBuildContext& context) {
     inputs.workId = context.state.pathParameter(QStringLiteral("workId"));
     inputs.characterId = context.state.pathParameter(QStringLiteral("characterId"));
     inputs.filePicker = registry.find<AppFilePicker>();
-    if (std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>()) {
-        inputs.showMessage = [toasts](const QString& message) { toasts->showInfo(message); };
-        inputs.showError = [toasts](const QString& message) { toasts->showError(message); };
-    }
+    inputs.showMessage = infoToast(registry);
+    inputs.showError = errorToast(registry);
     auto page = std::make_shared<QPointer<QWidget>>();
-    inputs.navigator = [page]() -> AppNavigator* {
-        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
-    };
+    inputs.navigator = navigatorOfPage(page);
     auto* built = new library::LibraryCharacterEditPage(std::move(inputs), context.parent);
     *page = built;
     return built;
@@ -658,14 +654,10 @@ QWidget* buildLibraryCharacterCreatePage(const AppRouteBuildContext& context) {
     inputs.avatars = registry.find<story_bible::CharacterAvatarRepository>();
     inputs.workId = context.state.pathParameter(QStringLiteral("workId"));
     inputs.filePicker = registry.find<AppFilePicker>();
-    if (std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>()) {
-        inputs.showMessage = [toasts](const QString& message) { toasts->showInfo(message); };
-        inputs.showError = [toasts](const QString& message) { toasts->showError(message); };
-    }
+    inputs.showMessage = infoToast(registry);
+    inputs.showError = errorToast(registry);
     auto page = std::make_shared<QPointer<QWidget>>();
-    inputs.navigator = [page]() -> AppNavigator* {
-        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
-    };
+    inputs.navigator = navigatorOfPage(page);
     auto* built = new library::LibraryCharacterCreatePage(std::move(inputs), context.parent);
     *page = built;
     return built;
@@ -678,13 +670,9 @@ QWidget* buildLibraryCharacterBatchCreatePage(const AppRouteBuildContext& contex
     inputs.workspace = registry.find<story::StoryWorkspaceRepository>();
     inputs.avatars = registry.find<story_bible::CharacterAvatarRepository>();
     inputs.workId = context.state.pathParameter(QStringLiteral("workId"));
-    if (std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>()) {
-        inputs.showError = [toasts](const QString& message) { toasts->showError(message); };
-    }
+    inputs.showError = errorToast(registry);
     auto page = std::make_shared<QPointer<QWidget>>();
-    inputs.navigator = [page]() -> AppNavigator* {
-        return *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
-    };
+    inputs.navigator = navigatorOfPage(page);
     auto* built = new library::LibraryCharacterBatchCreatePage(std::move(inputs), context.parent);
     *page = built;
     return built;
