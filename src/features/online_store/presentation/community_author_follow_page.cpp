@@ -1,6 +1,5 @@
 #include "features/online_store/presentation/community_author_follow_page.h"
 
-#include "core/async_fifo_mutex.h"
 #include "core/text.h"
 #include "core/uncaught_failure.h"
 #include "features/online_store/data/online_store_repository.h"
@@ -174,30 +173,16 @@ void CommunityAuthorFollowPage::toggle(int row) {
     if (!model_->index(row).data(CommunityAuthorFollowModel::HasActionRole).toBool()) return;
     const bool follow = !model_->isFollowed(entry.userId);
     model_->setFollowed(entry.userId, follow);
-    std::shared_ptr<AsyncFifoMutex>& turn = turns_[entry.userId];
-    if (!turn) turn = std::make_shared<AsyncFifoMutex>();
-    spawnReported(
-        runToggle(QPointer<CommunityAuthorFollowPage>(this), services_.repository, turn, entry, follow),
-        QStringLiteral("community-author-follow"));
+    spawnReported(runToggle(QPointer<CommunityAuthorFollowPage>(this),
+                            followTurns_.send(services_.repository, entry, follow), entry.userId, follow),
+                  QStringLiteral("community-author-follow"));
 }
 
 QCoro::Task<void> CommunityAuthorFollowPage::runToggle(QPointer<CommunityAuthorFollowPage> page,
-                                                       std::shared_ptr<OnlineStoreRepository> repository,
-                                                       std::shared_ptr<AsyncFifoMutex> turn,
-                                                       FollowUserItem entry, bool follow) {
-    // One user's taps reach the server in the order they were made.
-    co_await turn->lock();
-    bool failed = false;
-    try {
-        QCoro::Task<bool> sending =
-            repository->setAuthorProfileFollow(entry.userId, follow, entry.nickname, entry.avatarUrl);
-        co_await sending;
-    } catch (...) {
-        failed = true;
-    }
-    turn->unlock();
+                                                       QCoro::Task<bool> sending, QString userId, bool follow) {
+    const bool sent = co_await sending;
     // The state before this tap.
-    if (page && failed) page->model_->setFollowed(entry.userId, !follow);
+    if (page && !sent) page->model_->setFollowed(userId, !follow);
 }
 
 }  // namespace quillory::online_store

@@ -3,6 +3,7 @@
 // loaded once when first shown: each row opens that user's profile, and its
 // button follows or unfollows at once, undone silently when refused.
 
+#include "features/online_store/presentation/author_follow_turns.h"
 #include "features/social_core/domain/social_error_presenter.h"
 #include "features/online_store/domain/online_store_author_records.h"
 
@@ -19,9 +20,6 @@ class QListView;
 class QStackedWidget;
 class QLabel;
 
-namespace quillory {
-class AsyncFifoMutex;
-}
 namespace quillory::app {
 class AppNavigator;
 }
@@ -72,10 +70,8 @@ private:
     static QCoro::Task<void> runLoad(QPointer<CommunityAuthorFollowPage> page,
                                      std::shared_ptr<OnlineStoreRepository> repository, QString authorId,
                                      bool followers);
-    static QCoro::Task<void> runToggle(QPointer<CommunityAuthorFollowPage> page,
-                                       std::shared_ptr<OnlineStoreRepository> repository,
-                                       std::shared_ptr<AsyncFifoMutex> turn, FollowUserItem entry,
-                                       bool follow);
+    static QCoro::Task<void> runToggle(QPointer<CommunityAuthorFollowPage> page, QCoro::Task<bool> sending,
+                                       QString userId, bool follow);
     void showState();
     void placePadding();
 
@@ -85,7 +81,7 @@ private:
     bool loading_ = true;
     bool started_ = false;
     std::optional<social::SocialErrorNotice> error_;
-    QHash<QString, std::shared_ptr<AsyncFifoMutex>> turns_;
+    AuthorFollowTurns followTurns_;
     CommunityAuthorFollowModel* model_ = nullptr;
     QStackedWidget* body_ = nullptr;
     QLabel* message_ = nullptr;

@@ -1,6 +1,5 @@
 #include "features/online_store/presentation/community_author_profile_page.h"
 
-#include "core/async_fifo_mutex.h"
 #include "core/text.h"
 #include "core/uncaught_failure.h"
 #include "features/online_store/data/online_store_repository.h"
@@ -367,31 +366,18 @@ void CommunityAuthorProfilePage::setFollowed(const QString& userId, bool followe
 void CommunityAuthorProfilePage::toggleUserFollow(const FollowUserItem& entry) {
     const bool wasFollowed = followedIds_.contains(entry.userId);
     setFollowed(entry.userId, !wasFollowed);
-    std::shared_ptr<AsyncFifoMutex>& turn = followTurns_[entry.userId];
-    if (!turn) turn = std::make_shared<AsyncFifoMutex>();
-    spawnReported(runUserFollow(QPointer<CommunityAuthorProfilePage>(this), services_.repository, turn, entry,
+    spawnReported(runUserFollow(QPointer<CommunityAuthorProfilePage>(this),
+                                followTurns_.send(services_.repository, entry, !wasFollowed), entry.userId,
                                 !wasFollowed),
                   QStringLiteral("community-author-profile"));
 }
 
 QCoro::Task<void> CommunityAuthorProfilePage::runUserFollow(QPointer<CommunityAuthorProfilePage> page,
-                                                            std::shared_ptr<OnlineStoreRepository> repository,
-                                                            std::shared_ptr<AsyncFifoMutex> turn,
-                                                            FollowUserItem entry, bool follow) {
-    // One user's taps reach the server in the order they were made.
-    co_await turn->lock();
-    bool failed = false;
-    try {
-        QCoro::Task<bool> sending =
-            repository->setAuthorProfileFollow(entry.userId, follow, entry.nickname, entry.avatarUrl);
-        co_await sending;
-    } catch (...) {
-        failed = true;
-    }
-    turn->unlock();
-    if (!page || !failed) co_return;
+                                                            QCoro::Task<bool> sending, QString userId, bool follow) {
+    const bool sent = co_await sending;
+    if (!page || sent) co_return;
     // The state before this tap.
-    page->setFollowed(entry.userId, !follow);
+    page->setFollowed(userId, !follow);
 }
 
 // ---- leaving the page ----

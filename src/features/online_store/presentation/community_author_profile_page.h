@@ -4,6 +4,7 @@
 // numeric id) over four tabs: works, favourites, following, followers.
 // Listed users can be followed; taps on one user are sent one after another.
 
+#include "features/online_store/presentation/author_follow_turns.h"
 #include "features/online_store/domain/online_store_author_profile.h"
 #include "features/social_core/domain/social_error_presenter.h"
 
@@ -23,9 +24,6 @@ class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 
-namespace quillory {
-class AsyncFifoMutex;
-}
 namespace quillory::app {
 class AppClipboardService;
 class AppNavigator;
@@ -125,10 +123,8 @@ private:
     static QCoro::Task<void> runAuthorFollow(QPointer<CommunityAuthorProfilePage> page,
                                              CommunityAuthorProfileServices services,
                                              OnlineStoreAuthorProfile profile);
-    static QCoro::Task<void> runUserFollow(QPointer<CommunityAuthorProfilePage> page,
-                                           std::shared_ptr<OnlineStoreRepository> repository,
-                                           std::shared_ptr<AsyncFifoMutex> turn, FollowUserItem entry,
-                                           bool follow);
+    static QCoro::Task<void> runUserFollow(QPointer<CommunityAuthorProfilePage> page, QCoro::Task<bool> sending,
+                                           QString userId, bool follow);
     static QCoro::Task<void> runCopy(QPointer<CommunityAuthorProfilePage> page,
                                      std::shared_ptr<app::AppClipboardService> clipboard, QString id);
     static QCoro::Task<void> runCoverChange(QPointer<CommunityAuthorProfilePage> page,
@@ -163,7 +159,7 @@ private:
     QList<FollowUserItem> following_;
     QList<OnlineStoreWorkItem> favorites_;
     QSet<QString> followedIds_;
-    QHash<QString, std::shared_ptr<AsyncFifoMutex>> followTurns_;
+    AuthorFollowTurns followTurns_;
     CommunityAuthorFollowModel* followingModel_ = nullptr;
     CommunityAuthorFollowModel* followersModel_ = nullptr;
     int tab_ = worksTab;
