@@ -2,18 +2,17 @@
 // The relationship workspace's view preferences and each bond graph's
 // outline state in the device's preference store. Reads never fail: an
 // unreadable value gives the defaults, or no outline state. Writes that the
-// store refuses end quietly, so the workspace keeps its choice while open.
+// store refuses are logged and dropped, so the workspace keeps its choice
+// while open. The keys are the relationship map's; the rules the shared
+// tree map store's.
 
+#include "features/story/data/tree_view_preferences_store.h"
 #include "features/story/domain/bond_relationship_view_preferences.h"
 
 #include <QString>
 
 #include <memory>
 #include <optional>
-
-namespace quillory::platform {
-class PreferenceStore;
-}
 
 namespace quillory::story {
 
@@ -39,7 +38,7 @@ public:
     void saveOutlineState(const QString& graphId, const BondRelationshipOutlineState& state) const;
 
 private:
-    std::shared_ptr<platform::PreferenceStore> store_;
+    TreeViewPreferencesStore store_;
 };
 
 }  // namespace quillory::story

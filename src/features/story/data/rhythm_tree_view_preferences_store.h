@@ -3,7 +3,9 @@
 // the device's preference store. Reads never fail: an unreadable value gives
 // the defaults, or no outline state. Writes that the store refuses are logged
 // and dropped, so the workspace keeps its choice for as long as it is open.
+// The keys are the rhythm map's; the rules the shared tree map store's.
 
+#include "features/story/data/tree_view_preferences_store.h"
 #include "features/story/domain/rhythm_tree_outline_state.h"
 #include "features/story/domain/rhythm_tree_view_preferences.h"
 
@@ -11,10 +13,6 @@
 
 #include <memory>
 #include <optional>
-
-namespace quillory::platform {
-class PreferenceStore;
-}
 
 namespace quillory::story {
 
@@ -41,7 +39,7 @@ public:
     void saveOutlineState(const QString& graphId, const RhythmTreeOutlineState& state) const;
 
 private:
-    std::shared_ptr<platform::PreferenceStore> store_;
+    TreeViewPreferencesStore store_;
 };
 
 }  // namespace quillory::story
