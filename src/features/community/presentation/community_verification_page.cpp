@@ -2,6 +2,7 @@
 
 #include "features/social_core/domain/social_error_presenter.h"
 #include "features/community/data/community_repository.h"
+#include "core/both_awaited.h"
 #include "core/text.h"
 #include "core/uncaught_failure.h"
 #include "l10n/app_localizations.h"
@@ -159,26 +160,16 @@ QCoro::Task<void> CommunityVerificationPage::load() {
     error_.reset();
     showState();
     const std::shared_ptr<CommunityRepository> repository = services_.repository;
-    // Both requests at once; both are awaited before a failure counts, so none is left running.
     QCoro::Task<CommunityListItem> academyReading = awaitedCommunity(repository, communityId_);
     QCoro::Task<std::optional<CommunityVerificationRequest>> latestReading =
         awaitedVerification(repository, communityId_);
-    std::exception_ptr failure;
-    CommunityListItem academy;
-    std::optional<CommunityVerificationRequest> latest;
+    QCoro::Task<std::pair<CommunityListItem, std::optional<CommunityVerificationRequest>>> reading =
+        bothAwaited(std::move(academyReading), std::move(latestReading));
     try {
-        academy = co_await academyReading;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    try {
-        latest = co_await latestReading;
-    } catch (...) {
-        if (!failure) failure = std::current_exception();
-    }
-    try {
-        if (failure) std::rethrow_exception(failure);
+        const std::pair<CommunityListItem, std::optional<CommunityVerificationRequest>> read = co_await reading;
         if (!self) co_return;
+        const CommunityListItem& academy = read.first;
+        const std::optional<CommunityVerificationRequest>& latest = read.second;
         subject_->setText(latest ? latest->subjectName : academy.name);
         contact_->setText(latest ? latest->contact : QString());
         plan_->setText(latest ? latest->plan : QString());

@@ -1,5 +1,6 @@
 #include "features/online_store/presentation/community_academy_work_tabs.h"
 
+#include "core/both_awaited.h"
 #include "core/text.h"
 #include "core/uncaught_failure.h"
 #include "features/comments/domain/comment_target.h"
@@ -293,21 +294,10 @@ QCoro::Task<std::function<void(bool reviewer)>> CommunityAcademyWorkTabs::fetch(
         awaitedStore(repository->listCommunityWorks(communityId, kPageSize));
     QCoro::Task<OnlineStoreWorkPage> featuredReading =
         awaitedStore(repository->listCommunityWorks(communityId, kPageSize, true));
-    std::exception_ptr failure;
-    OnlineStoreWorkPage works;
-    OnlineStoreWorkPage featured;
-    try {
-        works = co_await worksReading;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    try {
-        featured = co_await featuredReading;
-    } catch (...) {
-        if (!failure) failure = std::current_exception();
-    }
-    if (failure) std::rethrow_exception(failure);
-    std::function<void(bool)> shown = [self, works = works.items, featured = featured.items](bool reviewer) {
+    QCoro::Task<std::pair<OnlineStoreWorkPage, OnlineStoreWorkPage>> reading =
+        bothAwaited(std::move(worksReading), std::move(featuredReading));
+    const std::pair<OnlineStoreWorkPage, OnlineStoreWorkPage> read = co_await reading;
+    std::function<void(bool)> shown = [self, works = read.first.items, featured = read.second.items](bool reviewer) {
         if (self) self->show(works, featured, reviewer);
     };
     co_return shown;

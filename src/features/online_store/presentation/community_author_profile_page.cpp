@@ -1,5 +1,6 @@
 #include "features/online_store/presentation/community_author_profile_page.h"
 
+#include "core/both_awaited.h"
 #include "core/text.h"
 #include "core/uncaught_failure.h"
 #include "features/online_store/data/online_store_repository.h"
@@ -253,21 +254,13 @@ QCoro::Task<void> CommunityAuthorProfilePage::runLists(QPointer<CommunityAuthorP
     QList<FollowUserItem> following;
     QList<OnlineStoreWorkItem> favorites;
     try {
-        // Both lists at once; each is awaited, so neither outlives the load.
         QCoro::Task<QList<FollowUserItem>> followersLoad = repository->listAuthorFollowers(authorId);
         QCoro::Task<QList<FollowUserItem>> followingLoad = repository->listAuthorFollowing(authorId);
-        std::exception_ptr failure;
-        try {
-            followers = co_await followersLoad;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        try {
-            following = co_await followingLoad;
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-        if (failure) std::rethrow_exception(failure);
+        QCoro::Task<std::pair<QList<FollowUserItem>, QList<FollowUserItem>>> lists =
+            bothAwaited(std::move(followersLoad), std::move(followingLoad));
+        std::pair<QList<FollowUserItem>, QList<FollowUserItem>> read = co_await lists;
+        followers = std::move(read.first);
+        following = std::move(read.second);
         QCoro::Task<QList<OnlineStoreWorkItem>> favoritesLoad = repository->listAuthorFavorites(authorId);
         favorites = co_await favoritesLoad;
     } catch (...) {
