@@ -7,6 +7,7 @@
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/presentation/graph_sheet_form.h"
+#include "features/story/presentation/graph_sheet_save.h"
 #include "features/story/presentation/linked_characters_field.h"
 #include "features/story/presentation/linked_characters_selection.h"
 #include "l10n/localized_text.h"
@@ -138,27 +139,15 @@ QCoro::Task<void> FactionCreateSheet::save() {
     const QString description = description_->toPlainText().trimmed();
     if (name.isEmpty() || saving_) co_return;
     const qint64 influence = factionInfluenceValue(influence_);
-    saving_ = true;
-    submit_->setEnabled(false);
-    const std::shared_ptr<bool> alive = alive_;
-    try {
-        QCoro::Task<void> writing = write(name, description, influence);
-        co_await writing;
-    } catch (...) {
-        if (*alive) {
-            saving_ = false;
-            submit_->setEnabled(true);
-        }
-        throw;
-    }
-    if (!*alive) co_return;
-    saving_ = false;
-    submit_->setEnabled(true);
-    // The callback may close the sheet's host.
-    const std::function<void()> completed = inputs_.onCompleted;
-    const std::function<void()> close = close_;
-    if (completed) completed();
-    if (*alive && close) close();
+    const auto mark = [this](bool saving) {
+        saving_ = saving;
+        submit_->setEnabled(!saving);
+    };
+    QCoro::Task<void> saving = runGraphSheetSave({alive_, mark, inputs_.onCompleted, close_},
+                                                 [this, name, description, influence] {
+                                                     return write(name, description, influence);
+                                                 });
+    co_await saving;
 }
 
 // Everything it needs is copied first: the sheet may close while it waits.
@@ -299,9 +288,12 @@ QCoro::Task<void> FactionInspectorSheet::save() {
     const std::optional<QString> newRegion = regionId_.isEmpty() ? std::nullopt : std::optional<QString>(regionId_);
     const auto regionChanged = inputs_.onRegionChanged;
     const std::shared_ptr<bool> alive = alive_;
-    saving_ = true;
-    refreshSaveEnabled();
-    try {
+    const auto mark = [this](bool saving) {
+        saving_ = saving;
+        refreshSaveEnabled();
+    };
+    // Everything the write reads is this coroutine's, which waits for it.
+    const auto write = [&]() -> QCoro::Task<void> {
         // Block first: a refused world entry leaves the node as it was too.
         auto writes = [&](database::Transaction& tx) -> QCoro::Task<void> {
             if (node.blockId) {
@@ -315,20 +307,9 @@ QCoro::Task<void> FactionInspectorSheet::save() {
             QCoro::Task<void> moving = regionChanged(newRegion);
             co_await moving;
         }
-    } catch (...) {
-        if (*alive) {
-            saving_ = false;
-            refreshSaveEnabled();
-        }
-        throw;
-    }
-    if (!*alive) co_return;
-    saving_ = false;
-    refreshSaveEnabled();
-    const std::function<void()> saved = inputs_.onSaved;
-    const std::function<void()> close = close_;
-    if (saved) saved();
-    if (*alive && close) close();
+    };
+    QCoro::Task<void> saving = runGraphSheetSave({alive_, mark, inputs_.onSaved, close_}, write);
+    co_await saving;
 }
 
 }  // namespace quillory::story

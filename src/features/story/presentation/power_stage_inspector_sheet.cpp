@@ -7,6 +7,7 @@
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/presentation/graph_sheet_form.h"
+#include "features/story/presentation/graph_sheet_save.h"
 #include "features/story/presentation/linked_characters_field.h"
 #include "features/story/presentation/linked_characters_selection.h"
 #include "l10n/localized_text.h"
@@ -121,10 +122,12 @@ QCoro::Task<void> PowerStageInspectorSheet::save() {
     const std::shared_ptr<StoryRepository> repository = inputs_.repository;
     const database::StoryGraphNode node = inputs_.node;
     const QString workId = inputs_.workId;
-    const std::shared_ptr<bool> alive = alive_;
-    saving_ = true;
-    refreshSaveEnabled();
-    try {
+    const auto mark = [this](bool saving) {
+        saving_ = saving;
+        refreshSaveEnabled();
+    };
+    // Everything the write reads is this coroutine's, which waits for it.
+    const auto write = [&]() -> QCoro::Task<void> {
         auto writes = [&](database::Transaction& tx) -> QCoro::Task<void> {
             co_await repository->graphs().updateGraphNode(node.id, name, payload, std::nullopt, &tx);
             if (node.blockId) {
@@ -137,20 +140,9 @@ QCoro::Task<void> PowerStageInspectorSheet::save() {
         };
         QCoro::Task<void> committed = repository->database().transaction(writes);
         co_await committed;
-    } catch (...) {
-        if (*alive) {
-            saving_ = false;
-            refreshSaveEnabled();
-        }
-        throw;
-    }
-    if (!*alive) co_return;
-    saving_ = false;
-    refreshSaveEnabled();
-    const std::function<void()> saved = inputs_.onSaved;
-    const std::function<void()> close = close_;
-    if (saved) saved();
-    if (*alive && close) close();
+    };
+    QCoro::Task<void> saving = runGraphSheetSave({alive_, mark, inputs_.onSaved, close_}, write);
+    co_await saving;
 }
 
 }  // namespace quillory::story
