@@ -42,7 +42,7 @@ PaintedWorkCardList::PaintedWorkCardList(const SharedWorkCardListOptions& option
     : QWidget(parent),
       options_(options),
       model_(new WorkCardListModel(this)),
-      covers_(new WorkCoverPictures(options.imageLoader, this)) {
+      covers_(new WorkCoverPictures(options.imageLoader, options.coverArt, this)) {
     auto* delegate = new WorkCardTileDelegate(lookOf(options), covers_);
     const bool uniform = delegate->uniformHeight();
     view_ = new controls::HitAreaListView(model_, delegate, this);
@@ -57,7 +57,9 @@ PaintedWorkCardList::PaintedWorkCardList(const SharedWorkCardListOptions& option
     layout->addStretch(1);
     connect(view_, &controls::HitAreaListView::areaPressed, this, &PaintedWorkCardList::press);
     connect(view_, &controls::HitAreaListView::areaHeld, this, &PaintedWorkCardList::hold);
-    connect(covers_, &WorkCoverPictures::pictureSettled, model_, &WorkCardListModel::coverChanged);
+    connect(covers_, &WorkCoverPictures::pictureSettled, model_, [this](const QString& key) {
+        model_->coverChanged(key, [this](const WorkCardData& data) { return covers_->pictureKey(data); });
+    });
 }
 
 void PaintedWorkCardList::setItems(const QList<WorkCardData>& items) {
@@ -84,7 +86,9 @@ void PaintedWorkCardList::setItems(const QList<WorkCardData>& items) {
         }
         QString trailing;
         if (options_.trailingTextBuilder) trailing = text::trimmed(options_.trailingTextBuilder(data).value_or(QString()));
-        rows.append({data, std::move(key), std::move(trailing)});
+        QStringList tags = options_.tagsBuilder ? options_.tagsBuilder(data) : QStringList();
+        QList<WorkCardButton> buttons = options_.buttonsBuilder ? options_.buttonsBuilder(data) : QList<WorkCardButton>();
+        rows.append({data, std::move(key), std::move(trailing), std::move(tags), std::move(buttons)});
     }
     model_->setRows(std::move(rows));
 }
@@ -103,7 +107,17 @@ void PaintedWorkCardList::press(int row, const QString& area) {
     } else if (area == card.key + work_card_area::kFollow) {
         callback = &options_.onToggleFollow;
     }
-    if (callback != nullptr && *callback) (*callback)(card.data);
+    if (callback != nullptr) {
+        if (*callback) (*callback)(card.data);
+        return;
+    }
+    for (const WorkCardButton& button : card.buttons) {
+        if (area != work_card_area::button(card.key, button.name)) continue;
+        const QRect place = view_->areaRect(area);
+        const QPoint below = view_->viewport()->mapToGlobal(place.bottomLeft() + QPoint(0, 1));
+        if (options_.onButton) options_.onButton(card.data, button.name, below);
+        return;
+    }
 }
 
 void PaintedWorkCardList::hold(int row, const QString& area) {
@@ -114,7 +128,6 @@ void PaintedWorkCardList::hold(int row, const QString& area) {
     const SharedWorkCardListOptions::Callback& callback = options_.onLongPress ? options_.onLongPress : options_.onTap;
     if (callback) callback(card.data);
 }
-
 
 }  // namespace quillory::cards
 

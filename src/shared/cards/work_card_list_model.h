@@ -8,6 +8,9 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QStringList>
+
+#include <functional>
 
 namespace quillory::cards {
 
@@ -17,6 +20,9 @@ struct WorkCardRow {
     QString key;
     // The short text beside the author line; empty for none.
     QString trailingText;
+    // The library look's pills, in place of the chapter tag when any.
+    QStringList tags;
+    QList<WorkCardButton> buttons;
 
     bool operator==(const WorkCardRow&) const = default;
 };
@@ -37,8 +43,9 @@ public:
     // Tells the views the rows removed, inserted and changed, matched by key;
     // cards in another order replace the rows from the first moved one on.
     void setRows(QList<WorkCardRow> rows);
-    // The rows whose cover is at address are drawn again: its picture came.
-    void coverChanged(const QString& address);
+    // The rows whose cover picture is kept under key (keyOf a row's record)
+    // are drawn again: the picture came.
+    void coverChanged(const QString& key, const std::function<QString(const WorkCardData&)>& keyOf);
 
 private:
     void insert(qsizetype at, QList<WorkCardRow>& from, qsizetype first, qsizetype count);

@@ -1,8 +1,10 @@
 #pragma once
 // Paints a work as a rounded list tile (cover, title, summary, then the author
 // line with its short text and the favourite and follow buttons in the
-// community look, or the chapter tag and a chevron in the library look), with
-// the card, its author line and its buttons as hit areas named after the card.
+// community look, or the chapter tag or the screen's pills and a chevron in
+// the library look; the screen's buttons at the right end, in the library
+// look in the chevron's place), with the card, its author line and its
+// buttons as hit areas named after the card.
 
 #include "shared/controls/hit_area_list_view.h"
 
@@ -27,6 +29,8 @@ namespace work_card_area {
 inline const QString kAuthor = QStringLiteral("/author");
 inline const QString kCollect = QStringLiteral("/collect");
 inline const QString kFollow = QStringLiteral("/follow");
+// A screen's button, by its name.
+inline QString button(const QString& key, const QString& name) { return key + u'/' + name; }
 }  // namespace work_card_area
 
 class WorkCardTileDelegate final : public controls::HitAreaDelegate {
@@ -49,7 +53,7 @@ public:
 private:
     struct Parts;
     struct MeasuredTexts;
-    int textsRight(int tileWidth, const QFont& font) const;
+    int textsRight(const WorkCardRow& row, int tileWidth, const QFont& font) const;
     Parts measureTexts(const WorkCardRow& row, int tileWidth, const QFont& font) const;
     Parts partsOf(const WorkCardRow& row, const QRect& rect, const QFont& font) const;
     int tileHeight(const WorkCardRow& row, int width, const QFont& font) const;

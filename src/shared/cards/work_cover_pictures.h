@@ -1,7 +1,8 @@
 #pragma once
 // The covers a painted card list draws: the picture at a work's cover
-// address, loaded once and tried twice, else the text cover; drawn in place
-// of one cover widget a card.
+// address, loaded once and tried twice, else the text cover; or a screen's
+// own covers (WorkCoverArt) with the pictures it reads. Drawn in place of
+// one cover widget a card.
 
 #include "shared/cards/work_card_data.h"
 
@@ -13,6 +14,8 @@
 #include <QPixmap>
 #include <QSet>
 
+#include <memory>
+
 class QPainter;
 
 namespace quillory::images {
@@ -21,12 +24,15 @@ class ImageLoader;
 
 namespace quillory::cards {
 
+class WorkCoverArt;
+
 class WorkCoverPictures final : public QObject {
     Q_OBJECT
 
 public:
-    // loader may be null: then every cover is the text cover.
-    explicit WorkCoverPictures(images::ImageLoader* loader, QObject* parent = nullptr);
+    // With art, art draws every cover. Else loader may be null: then every
+    // cover is the text cover.
+    WorkCoverPictures(images::ImageLoader* loader, std::shared_ptr<WorkCoverArt> art, QObject* parent = nullptr);
 
     // Draws the work's cover into box; a picture not loaded yet starts loading
     // and the box stays blank until pictureSettled.
@@ -34,24 +40,33 @@ public:
     // The cover shows the work's picture (false while loading or for a text cover).
     bool showsPicture(const WorkCardData& work) const;
     bool showsTextCover(const WorkCardData& work) const;
+    // What the work's picture is kept under: its cover address, or the art's key.
+    QString pictureKey(const WorkCardData& work) const;
 
 Q_SIGNALS:
-    // The picture at address came, or its last try failed.
-    void pictureSettled(const QString& address);
+    // The picture kept under key came, or its last try failed.
+    void pictureSettled(const QString& key);
 
 private:
     QCoro::Task<> load(QString address);
+    QCoro::Task<> loadFromArt(QString key, WorkCardData work);
+    void paintArt(QPainter& painter, const QRect& box, const WorkCardData& work);
     const QImage* pictureOf(const QString& address) const;
     // Keeps a copy no larger than a list tile's cover needs on a dense screen.
     const QImage* keep(const QString& address, const QImage& image);
     QPixmap textCover(const WorkCardData& work, const QSize& size, qreal ratio, const QFont& font);
 
     images::ImageLoader* loader_;
+    std::shared_ptr<WorkCoverArt> art_;
     // Bounded: a long list scrolled end to end keeps the pictures near its
     // visible part; one let go is read again from the loader when it returns.
     QCache<QString, QImage> pictures_;
     QSet<QString> loading_;
+    // The keys whose picture failed, or that have none.
     QSet<QString> failed_;
+    // The key of the picture each card last showed, by work id: shown
+    // again while the card's new picture is read.
+    QHash<QString, QString> shownKeys_;
     // Text covers shaped once a work, size and colour.
     QHash<QString, QPixmap> textCovers_;
 };
