@@ -11,7 +11,10 @@
 #include "features/library/presentation/library_work_list_body.h"
 #include "features/settings/presentation/library_work_list_confirm.h"
 #include "l10n/app_localizations.h"
+#include "shared/cards/painted_work_card_list.h"
 #include "shared/cards/shared_work_card_list.h"
+#include "shared/cards/work_card_list_model.h"
+#include "shared/controls/hit_area_list_view.h"
 #include "shell/app_panel.h"
 
 #include <QDir>
@@ -67,20 +70,54 @@ cards::SharedWorkCardList* cardsOf(const LibraryWorkListBody& body) {
     return body.findChild<cards::SharedWorkCardList*>(QStringLiteral("library-work-cards"));
 }
 
+// The painted list of the list layout; null for the grid.
+cards::PaintedWorkCardList* paintedOf(const LibraryWorkListBody& body) {
+    cards::SharedWorkCardList* list = cardsOf(body);
+    return list != nullptr ? list->paintedList() : nullptr;
+}
+
 QToolButton* menuButtonOf(const LibraryWorkListBody& body, const QString& workId) {
     auto* card = body.findChild<QWidget*>(QStringLiteral("work-card-") + workId);
     return card != nullptr ? card->findChild<QToolButton*>(QStringLiteral("library-work-actions")) : nullptr;
 }
 
+QString menuAreaOf(const QString& workId) { return QStringLiteral("work-card-%1/library-work-actions").arg(workId); }
+
+// The work card's menu as a press on its button opens it: the grid card's
+// button, or the painted tile's.
+QMenu* openMenu(LibraryWorkListBody& body, const QString& workId) {
+    if (QToolButton* button = menuButtonOf(body, workId)) return button->findChild<QMenu*>();
+    cards::PaintedWorkCardList* painted = paintedOf(body);
+    if (painted == nullptr || !painted->view()->pressArea(menuAreaOf(workId))) return nullptr;
+    return body.findChild<QMenu*>(QStringLiteral("library-work-actions-menu"));
+}
+
 // Runs a menu entry of the work's card as a click on it would.
-bool choose(const LibraryWorkListBody& body, const QString& workId, const QString& action) {
-    QToolButton* button = menuButtonOf(body, workId);
-    auto* menu = button != nullptr ? button->findChild<QMenu*>() : nullptr;
+bool choose(LibraryWorkListBody& body, const QString& workId, const QString& action) {
+    QMenu* menu = openMenu(body, workId);
     auto* entry = menu != nullptr ? menu->findChild<QAction*>(action) : nullptr;
     if (entry == nullptr) return false;
     entry->trigger();
+    menu->hide();
     return true;
 }
+
+// What a list's model told its view, in order.
+struct RowSignals {
+    explicit RowSignals(QAbstractItemModel* model) {
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, model, [this](const QModelIndex&, int first, int last) {
+            seen << QStringLiteral("insert %1-%2").arg(first).arg(last);
+        });
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, model, [this](const QModelIndex&, int first, int last) {
+            seen << QStringLiteral("remove %1-%2").arg(first).arg(last);
+        });
+        QObject::connect(model, &QAbstractItemModel::dataChanged, model, [this](const QModelIndex& top, const QModelIndex& bottom) {
+            seen << QStringLiteral("change %1-%2").arg(top.row()).arg(bottom.row());
+        });
+        QObject::connect(model, &QAbstractItemModel::modelReset, model, [this] { seen << QStringLiteral("reset"); });
+    }
+    QStringList seen;
+};
 
 QString emptyMessage(const LibraryWorkListBody& body) {
     auto* box = body.findChild<LibraryEmptyState*>(QStringLiteral("library-empty-state"));
@@ -116,20 +153,20 @@ private Q_SLOTS:
         auto archive = lists.list(LibraryWorkListMode::archive);
         QCOMPARE(shownIds(*genre), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
         QCOMPARE(shownIds(*archive), QStringList{QStringLiteral("old")});
-        // The change touches only the card it moves: the others stay as built.
-        const QPointer<QWidget> untouchedActive = genre->findChild<QWidget*>(QStringLiteral("work-card-b"));
-        const QPointer<QWidget> untouchedArchived = archive->findChild<QWidget*>(QStringLiteral("work-card-old"));
-        QVERIFY(untouchedActive && untouchedArchived);
+        // The change touches only the card it moves: the others stay as they were.
+        QVERIFY(paintedOf(*genre) != nullptr && paintedOf(*archive) != nullptr);
+        RowSignals genreRows(paintedOf(*genre)->model());
+        RowSignals archiveRows(paintedOf(*archive)->model());
 
         lists.later();
         QVERIFY(choose(*genre, QStringLiteral("a"), QStringLiteral("work-action-archive")));
         QTRY_COMPARE(shownIds(*genre), QStringList{QStringLiteral("b")});
         QTRY_COMPARE(shownIds(*archive), (QStringList{QStringLiteral("a"), QStringLiteral("old")}));
         QCOMPARE(lists.status(QStringLiteral("a")), QStringLiteral("archived"));
-        QCOMPARE(genre->findChild<QWidget*>(QStringLiteral("work-card-b")), untouchedActive.data());
-        QCOMPARE(archive->findChild<QWidget*>(QStringLiteral("work-card-old")), untouchedArchived.data());
-        QVERIFY(genre->findChild<QWidget*>(QStringLiteral("work-card-a")) == nullptr);
-        QVERIFY(archive->findChild<QWidget*>(QStringLiteral("work-card-a")) != nullptr);
+        QCOMPARE(genreRows.seen, QStringList{QStringLiteral("remove 1-1")});
+        QCOMPARE(archiveRows.seen, QStringList{QStringLiteral("insert 0-0")});
+        QVERIFY(!paintedOf(*genre)->view()->areaNames().contains(QStringLiteral("work-card-a")));
+        QVERIFY(paintedOf(*archive)->view()->areaNames().contains(QStringLiteral("work-card-a")));
 
         lists.later();
         QVERIFY(choose(*archive, QStringLiteral("a"), QStringLiteral("work-action-restore")));
@@ -257,7 +294,7 @@ private Q_SLOTS:
         inputs.works = {staticWork(QStringLiteral("w"), genre, summary)};
         LibraryWorkListBody body(std::move(inputs));
         QCOMPARE(cardsOf(body)->items().front().summary, intro);
-        QCOMPARE(body.findChild<QWidget*>(QStringLiteral("summaryText")) != nullptr, intro.has_value());
+        QCOMPARE(paintedOf(body)->model()->row(0).data.summary, intro);
     }
 
     void theStaticListNeverHasAMenu() {
@@ -269,6 +306,7 @@ private Q_SLOTS:
         LibraryWorkListBody body(std::move(inputs));
         QCOMPARE(cardsOf(body)->options().mode, cards::WorkCardMode::List);
         QVERIFY(body.findChildren<QToolButton*>(QStringLiteral("library-work-actions")).isEmpty());
+        QCOMPARE(paintedOf(body)->view()->areaNames(), (QStringList{QStringLiteral("work-card-a"), QStringLiteral("work-card-b")}));
         body.setGridView(false);
         body.setGridView(true);
         QCOMPARE(cardsOf(body)->options().mode, cards::WorkCardMode::List);
@@ -304,7 +342,10 @@ private Q_SLOTS:
         lists.addNovel(QStringLiteral("b"), 200);
         auto body = lists.list(LibraryWorkListMode::active);
         QCOMPARE(cardsOf(*body)->options().mode, cards::WorkCardMode::List);
-        QCOMPARE(body->findChildren<LibraryBadgeStrip*>(QStringLiteral("library-work-meta-tags")).size(), 2);
+        const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(paintedOf(*body)->model()->row(row).tags, QStringList{texts.libraryWorkProgressChapters(0, 0)});
+        }
 
         body->setGridView(true);
         QVERIFY(body->gridView());
@@ -312,9 +353,8 @@ private Q_SLOTS:
         QCOMPARE(grid->options().mode, cards::WorkCardMode::Grid);
         QCOMPARE(grid->options().gridColumns, 2);
         QCOMPARE(shownIds(*body), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
-        QVERIFY(body->findChildren<LibraryBadgeStrip*>(QStringLiteral("library-work-meta-tags")).isEmpty());
+        QVERIFY(paintedOf(*body) == nullptr);
         QVERIFY(menuButtonOf(*body, QStringLiteral("a")) != nullptr);
-        const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
         auto* caption = body->findChild<QWidget*>(QStringLiteral("work-card-a"))->findChild<QLabel*>(QStringLiteral("metaText"));
         QCOMPARE(caption->text(), texts.chapterCountLabel(0));
 
