@@ -34,8 +34,7 @@ WorkCardTileLook lookOf(const SharedWorkCardListOptions& options) {
 }  // namespace
 
 bool PaintedWorkCardList::canPaint(const SharedWorkCardListOptions& options) {
-    return options.mode == WorkCardMode::List && !options.coverBuilder && !options.metaBuilder &&
-           !options.actionsBuilder && !options.trailingButtonBuilder;
+    return options.mode == WorkCardMode::List && !options.coverBuilder && !options.metaBuilder;
 }
 
 PaintedWorkCardList::PaintedWorkCardList(const SharedWorkCardListOptions& options, QWidget* parent)

@@ -50,8 +50,6 @@ struct SharedWorkCardListOptions {
     bool bordered = false;
     TextBuilder trailingTextBuilder;
     ViewBuilder metaBuilder;
-    ViewBuilder actionsBuilder;
-    ViewBuilder trailingButtonBuilder;
     Callback onToggleCollect;
     Callback onToggleFollow;
     // Painted list tiles: the library look's pills in place of the chapter

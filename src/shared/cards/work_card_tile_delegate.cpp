@@ -79,6 +79,11 @@ QString followLabel(const WorkCardData& data) {
 
 const QString kChevron = QStringLiteral("›");
 
+// The chevron's box as a label measures its text.
+QSize chevronBox(const QFont& font) {
+    return QFontMetrics(font).boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, kChevron).size();
+}
+
 QStaticText shaped(const QString& text, const QFont& font) {
     QStaticText result(text);
     result.setTextFormat(Qt::PlainText);
@@ -148,7 +153,7 @@ WorkCardTileDelegate::~WorkCardTileDelegate() = default;
 int WorkCardTileDelegate::textsRight(const WorkCardRow& row, int width, const QFont& font) const {
     const int right = width - kTilePad - 1 - buttonsWidth(row.buttons);
     if (!look_.communityStyle) {
-        return row.buttons.isEmpty() ? right - QFontMetrics(font).horizontalAdvance(kChevron) - kTilePad : right;
+        return row.buttons.isEmpty() ? right - chevronBox(font).width() - kTilePad : right;
     }
     const bool buttons = look_.collectButton || look_.followButton;
     return buttons ? right - kTileButton.width() - kTilePad : right;
@@ -245,8 +250,9 @@ WorkCardTileDelegate::Parts WorkCardTileDelegate::partsOf(const WorkCardRow& row
         }
         if (look_.followButton) parts.follow = QRect(QPoint(left, top), kTileButton);
     } else if (row.buttons.isEmpty()) {
-        const int width = QFontMetrics(font).horizontalAdvance(kChevron);
-        parts.chevron = QRect(inner.right() - width + 1, inner.top(), width, inner.height());
+        // Centred in the tile's height, as a layout places the label.
+        const QSize box = chevronBox(font);
+        parts.chevron = QRect(QPoint(inner.right() - box.width() + 1, inner.top() + (inner.height() - box.height()) / 2), box);
     }
     return parts;
 }
@@ -384,7 +390,7 @@ void WorkCardTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     if (!parts.chevron.isEmpty()) {
         painter->setPen(scheme.onSurfaceVariant);
         painter->setFont(font);
-        painter->drawText(parts.chevron, Qt::AlignCenter, kChevron);
+        painter->drawText(parts.chevron, Qt::AlignLeft | Qt::AlignVCenter, kChevron);
     }
     for (int at = 0; at < row.buttons.size(); ++at) {
         const WorkCardButton& screenButton = row.buttons[at];
