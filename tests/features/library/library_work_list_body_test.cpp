@@ -4,19 +4,25 @@
 
 #include "../story/workspace/workspace_fixture.h"
 
+#include "core/json.h"
 #include "core/uncaught_failure.h"
 #include "features/library/presentation/library_labels.h"
 #include "features/library/presentation/library_trash_page.h"
 #include "features/library/presentation/library_work_badge.h"
+#include "features/library/presentation/library_work_cover.h"
 #include "features/library/presentation/library_work_list_body.h"
 #include "features/settings/presentation/library_work_list_confirm.h"
 #include "l10n/app_localizations.h"
+#include "shared/cards/card_theme.h"
 #include "shared/cards/painted_work_card_list.h"
 #include "shared/cards/shared_work_card_list.h"
 #include "shared/cards/work_card_list_model.h"
+#include "shared/cards/work_cover_pictures.h"
 #include "shared/controls/hit_area_list_view.h"
 #include "shell/app_panel.h"
 
+#include <QBuffer>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -123,6 +129,16 @@ QString emptyMessage(const LibraryWorkListBody& body) {
     auto* box = body.findChild<LibraryEmptyState*>(QStringLiteral("library-empty-state"));
     auto* text = box != nullptr ? box->findChild<QLabel*>() : nullptr;
     return text != nullptr ? text->text() : QString();
+}
+
+QByteArray colourThumbnailPng(const QColor& colour) {
+    QImage image(64, 96, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 NouvraWork staticWork(const QString& id, const QString& genre, const QString& summary) {
@@ -334,6 +350,98 @@ private Q_SLOTS:
         QCOMPARE(emptyMessage(*body), message);
         QCOMPARE(body->findChild<QLabel*>(QStringLiteral("library-work-count"))->text(),
                  l10n::AppLocalizations::of().libraryWorkCountSummary(0));
+    }
+
+    // The painted menu button opens the card's menu under it, to a click or
+    // to Enter on the focused button, with the entries of the list's set.
+    void theMenuButtonOpensTheCardsMenuUnderIt_data() {
+        QTest::addColumn<LibraryWorkListMode>("mode");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<QStringList>("entries");
+        const QStringList active{QStringLiteral("work-action-archive"), QStringLiteral("work-action-trash")};
+        QTest::newRow("active, clicked") << LibraryWorkListMode::active << false << active;
+        QTest::newRow("active, Enter") << LibraryWorkListMode::active << true << active;
+        QTest::newRow("archive") << LibraryWorkListMode::archive << false
+                                 << QStringList{QStringLiteral("work-action-restore"), QStringLiteral("work-action-trash")};
+        QTest::newRow("trash") << LibraryWorkListMode::trash << false
+                               << QStringList{QStringLiteral("work-action-restore"), QStringLiteral("work-action-delete")};
+    }
+    void theMenuButtonOpensTheCardsMenuUnderIt() {
+        QFETCH(LibraryWorkListMode, mode);
+        QFETCH(bool, byKey);
+        QFETCH(QStringList, entries);
+        ListSpace lists;
+        const QString status = mode == LibraryWorkListMode::archive ? QStringLiteral("archived")
+                               : mode == LibraryWorkListMode::trash ? QStringLiteral("trash")
+                                                                    : QStringLiteral("draft");
+        lists.addNovel(QStringLiteral("w"), 100, status);
+        QWidget window;
+        window.resize(700, 400);
+        auto body = lists.list(mode, NouvraGenre::LongNovel, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        controls::HitAreaListView* view = paintedOf(*body)->view();
+        const QString area = menuAreaOf(QStringLiteral("w"));
+        QCOMPARE(view->buttonLabel(area), l10n::AppLocalizations::of().libraryMenu());
+        const QRect button = view->areaRect(area);
+        QCOMPARE(button.size(), QSize(36, 36));
+        if (byKey) {
+            view->setFocus();
+            QTRY_VERIFY(view->hasFocus());
+            QTest::keyClick(view, Qt::Key_Tab);
+            QCOMPARE(view->focusedAreaName(), area);
+            QTest::keyClick(view, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, button.center());
+        }
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+        QCOMPARE(menu->objectName(), QStringLiteral("library-work-actions-menu"));
+        QStringList shown;
+        for (const QAction* action : menu->actions()) shown << action->objectName();
+        QCOMPARE(shown, entries);
+        QCOMPARE(menu->pos(), view->viewport()->mapToGlobal(button.bottomLeft() + QPoint(0, 1)));
+        menu->hide();
+    }
+
+    // The painted tile's cover is what the cover widget shows for the work:
+    // its stored thumbnail, or the genre's tile without one.
+    void theTilePaintsTheCoverTheWidgetShows_data() {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<LibraryCoverView>("view");
+        QTest::newRow("stored thumbnail") << true << LibraryCoverView::storedPicture;
+        QTest::newRow("no cover") << false << LibraryCoverView::fallbackTile;
+    }
+    void theTilePaintsTheCoverTheWidgetShows() {
+        QFETCH(bool, stored);
+        QFETCH(LibraryCoverView, view);
+        ListSpace lists;
+        lists.addNovel(QStringLiteral("w"), 100);
+        if (stored) {
+            test::run(lists.workspace->saveWorkCover(QStringLiteral("c1"), QStringLiteral("{}"), colourThumbnailPng(Qt::darkCyan),
+                                                     colourThumbnailPng(Qt::darkCyan), QStringLiteral("w"), json::Json::object()));
+        }
+        QWidget window;
+        window.resize(700, 400);
+        auto body = lists.list(LibraryWorkListMode::active, NouvraGenre::LongNovel, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        cards::PaintedWorkCardList* painted = paintedOf(*body);
+        const cards::WorkCardData card = painted->model()->row(0).data;
+        if (stored) QTRY_VERIFY(painted->covers()->showsPicture(card));
+
+        LibraryWorkCover cover({.repository = lists.workspace},
+                               LibraryWorkCoverInputs::of(body->shownWorks().front(), NouvraGenre::LongNovel));
+        cover.resize(56, 74);
+        QTRY_COMPARE(cover.view(), view);
+        // On the tile's ground, as the cover widget stood on the widget tile.
+        QImage expected(cover.size(), QImage::Format_RGB32);
+        expected.fill(cards::cardTheme().scheme().surface);
+        cover.render(&expected, QPoint(), QRegion(), QWidget::DrawChildren);
+        QTRY_VERIFY(!painted->view()->viewport()->grab().isNull());
+        const QRect box(painted->view()->areaRect(QStringLiteral("work-card-w")).topLeft() + QPoint(12, 12), QSize(56, 74));
+        const QImage drawn = painted->view()->viewport()->grab(box).toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(drawn, expected);
     }
 
     void theGridRedrawsTheSameWorksInTwoColumns() {
