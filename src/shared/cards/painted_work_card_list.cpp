@@ -56,9 +56,8 @@ PaintedWorkCardList::PaintedWorkCardList(const SharedWorkCardListOptions& option
     layout->addStretch(1);
     connect(view_, &controls::HitAreaListView::areaPressed, this, &PaintedWorkCardList::press);
     connect(view_, &controls::HitAreaListView::areaHeld, this, &PaintedWorkCardList::hold);
-    connect(covers_, &WorkCoverPictures::pictureSettled, model_, [this](const QString& key) {
-        model_->coverChanged(key, [this](const WorkCardData& data) { return covers_->pictureKey(data); });
-    });
+    connect(covers_, &WorkCoverPictures::pictureSettled, model_,
+            [this](const QString&, const QSet<QString>& workIds) { model_->worksChanged(workIds); });
 }
 
 void PaintedWorkCardList::setItems(const QList<WorkCardData>& items) {

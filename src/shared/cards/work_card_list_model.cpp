@@ -92,9 +92,10 @@ void WorkCardListModel::insert(qsizetype at, QList<WorkCardRow>& from, qsizetype
     endInsertRows();
 }
 
-void WorkCardListModel::coverChanged(const QString& key, const std::function<QString(const WorkCardData&)>& keyOf) {
+void WorkCardListModel::worksChanged(const QSet<QString>& workIds) {
+    if (workIds.isEmpty()) return;
     for (int at = 0; at < rows_.size(); ++at) {
-        if (keyOf(rows_[at].data) == key) {
+        if (workIds.contains(rows_[at].data.id)) {
             Q_EMIT dataChanged(index(at), index(at));
         }
     }

@@ -8,9 +8,8 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QSet>
 #include <QStringList>
-
-#include <functional>
 
 namespace quillory::cards {
 
@@ -43,9 +42,8 @@ public:
     // Tells the views the rows removed, inserted and changed, matched by key;
     // cards in another order replace the rows from the first moved one on.
     void setRows(QList<WorkCardRow> rows);
-    // The rows whose cover picture is kept under key (keyOf a row's record)
-    // are drawn again: the picture came.
-    void coverChanged(const QString& key, const std::function<QString(const WorkCardData&)>& keyOf);
+    // The rows of these works are drawn again: their cover came.
+    void worksChanged(const QSet<QString>& workIds);
 
 private:
     void insert(qsizetype at, QList<WorkCardRow>& from, qsizetype first, qsizetype count);

@@ -27,6 +27,8 @@ constexpr int kTilePad = 12;
 constexpr int kTextSpacing = 4;
 // The tiles whose measured texts are kept: a few screens of a long list.
 constexpr qsizetype kMeasuredTiles = 400;
+// The tiles whose heights are kept: every tile of a long list.
+constexpr qsizetype kKeptHeights = 20000;
 constexpr int kTileIconSide = 20;
 // A favourite or follow button's box, as the tool buttons of the widget tiles were.
 constexpr QSize kTileButton(28, 31);
@@ -145,6 +147,13 @@ struct WorkCardTileDelegate::MeasuredTexts {
     Parts texts;
 };
 
+struct WorkCardTileDelegate::MeasuredHeight {
+    WorkCardRow row;
+    int width = 0;
+    QString fontKey;
+    int height = 0;
+};
+
 WorkCardTileDelegate::WorkCardTileDelegate(WorkCardTileLook look, WorkCoverPictures* covers, QObject* parent)
     : HitAreaDelegate(parent), look_(look), covers_(covers) {}
 
@@ -153,7 +162,7 @@ WorkCardTileDelegate::~WorkCardTileDelegate() = default;
 int WorkCardTileDelegate::textsRight(const WorkCardRow& row, int width, const QFont& font) const {
     const int right = width - kTilePad - 1 - buttonsWidth(row.buttons);
     if (!look_.communityStyle) {
-        return row.buttons.isEmpty() ? right - chevronBox(font).width() - kTilePad : right;
+        return row.buttons.isEmpty() ? right - metricsOf(font).chevron.width() - kTilePad : right;
     }
     const bool buttons = look_.collectButton || look_.followButton;
     return buttons ? right - kTileButton.width() - kTilePad : right;
@@ -251,13 +260,61 @@ WorkCardTileDelegate::Parts WorkCardTileDelegate::partsOf(const WorkCardRow& row
         if (look_.followButton) parts.follow = QRect(QPoint(left, top), kTileButton);
     } else if (row.buttons.isEmpty()) {
         // Centred in the tile's height, as a layout places the label.
-        const QSize box = chevronBox(font);
+        const QSize box = metricsOf(font).chevron;
         parts.chevron = QRect(QPoint(inner.right() - box.width() + 1, inner.top() + (inner.height() - box.height()) / 2), box);
     }
     return parts;
 }
 
 int WorkCardTileDelegate::tileHeight(const WorkCardRow& row, int width, const QFont& font) const {
+    // A view lays a long list out more than once; each tile's height is
+    // found once a width and font, and again when its record changes.
+    const QString fontKey = font.key();
+    if (const auto found = heights_.constFind(row.key);
+        found != heights_.cend() && found->width == width && found->fontKey == fontKey && found->row == row) {
+        return found->height;
+    }
+    const int height = look_.communityStyle ? measuredTileHeight(row, width, font) : libraryTileHeight(row, width, font);
+    if (heights_.size() >= kKeptHeights) heights_.clear();
+    heights_.insert(row.key, {row, width, fontKey, height});
+    return height;
+}
+
+const WorkCardTileDelegate::FontMetrics& WorkCardTileDelegate::metricsOf(const QFont& font) const {
+    // Measured once a font: a long list asks every tile's height of it.
+    const QString fontKey = font.key();
+    if (!metrics_ || metrics_->fontKey != fontKey) {
+        const QFont small = tileSummaryFont(font);
+        metrics_ = FontMetrics{.fontKey = fontKey,
+                               .small = small,
+                               .smallMetrics = QFontMetrics(small),
+                               .title = QFontMetrics(tileTitleFont(font, false)).height(),
+                               .tag = QFontMetrics(tileTagFont(font)).height() + 2,
+                               .pills = tagPillHeight(true, font, nullptr),
+                               .chevron = chevronBox(font)};
+    }
+    return *metrics_;
+}
+
+int WorkCardTileDelegate::libraryTileHeight(const WorkCardRow& row, int width, const QFont& font) const {
+    // The texts' column as measureTexts lays it out, without shaping texts
+    // that only their lines' count is needed of.
+    const FontMetrics& metrics = metricsOf(font);
+    const int textsWidth =
+        std::max(0, textsRight(row, std::max(width, 1), font) - (kTilePad + coverSize(false).width() + kTilePad) + 1);
+    int texts = metrics.title + kTextSpacing;
+    const QString summary = row.data.summary.value_or(QString());
+    if (!summary.isEmpty()) {
+        const int lines = std::max(1, elidedLineCount(summary, metrics.small, 2, textsWidth, &metrics.smallMetrics));
+        texts += metrics.smallMetrics.height() * lines + kTextSpacing;
+    }
+    texts += row.tags.isEmpty() ? metrics.tag : metrics.pills;
+    int buttons = 0;
+    for (const WorkCardButton& button : row.buttons) buttons = std::max(buttons, button.size.height());
+    return std::max({coverSize(false).height(), texts, buttons}) + 2 * kTilePad;
+}
+
+int WorkCardTileDelegate::measuredTileHeight(const WorkCardRow& row, int width, const QFont& font) const {
     const bool community = look_.communityStyle;
     const QRect probe(0, 0, std::max(width, 1), 1000);
     const Parts parts = partsOf(row, probe, font);
@@ -299,14 +356,15 @@ QList<controls::HitArea> WorkCardTileDelegate::hitAreas(const QModelIndex& index
         areas.append({row.key + work_card_area::kAuthor, parts.author, true, parts.authorText});
     }
     if (!parts.collect.isEmpty()) {
-        areas.append({row.key + work_card_area::kCollect, parts.collect, true, collectLabel(row.data)});
+        areas.append({row.key + work_card_area::kCollect, parts.collect, true, collectLabel(row.data), collectLabel(row.data)});
     }
     if (!parts.follow.isEmpty()) {
-        areas.append({row.key + work_card_area::kFollow, parts.follow, true, followLabel(row.data)});
+        areas.append({row.key + work_card_area::kFollow, parts.follow, true, followLabel(row.data), followLabel(row.data)});
     }
     for (int at = 0; at < row.buttons.size(); ++at) {
         const WorkCardButton& button = row.buttons[at];
-        areas.append({work_card_area::button(row.key, button.name), parts.buttons[at], button.enabled, button.label});
+        areas.append({work_card_area::button(row.key, button.name), parts.buttons[at], button.enabled, button.label,
+                      button.label});
     }
     return areas;
 }

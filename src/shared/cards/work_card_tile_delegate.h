@@ -8,7 +8,10 @@
 
 #include "shared/controls/hit_area_list_view.h"
 
+#include <QFontMetrics>
 #include <QHash>
+
+#include <optional>
 
 namespace quillory::cards {
 
@@ -53,14 +56,29 @@ public:
 private:
     struct Parts;
     struct MeasuredTexts;
+    struct MeasuredHeight;
+    struct FontMetrics {
+        QString fontKey;
+        QFont small;
+        QFontMetrics smallMetrics;
+        int title = 0;
+        int tag = 0;
+        int pills = 0;
+        QSize chevron;
+    };
+    const FontMetrics& metricsOf(const QFont& font) const;
     int textsRight(const WorkCardRow& row, int tileWidth, const QFont& font) const;
     Parts measureTexts(const WorkCardRow& row, int tileWidth, const QFont& font) const;
     Parts partsOf(const WorkCardRow& row, const QRect& rect, const QFont& font) const;
     int tileHeight(const WorkCardRow& row, int width, const QFont& font) const;
+    int libraryTileHeight(const WorkCardRow& row, int width, const QFont& font) const;
+    int measuredTileHeight(const WorkCardRow& row, int width, const QFont& font) const;
 
     WorkCardTileLook look_;
     WorkCoverPictures* covers_;
     mutable QHash<QString, MeasuredTexts> measured_;
+    mutable QHash<QString, MeasuredHeight> heights_;
+    mutable std::optional<FontMetrics> metrics_;
 };
 
 }  // namespace quillory::cards

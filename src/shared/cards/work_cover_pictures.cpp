@@ -36,9 +36,6 @@ QString addressOf(const WorkCardData& work) { return text::trimmed(work.coverUrl
 WorkCoverPictures::WorkCoverPictures(images::ImageLoader* loader, std::shared_ptr<WorkCoverArt> art, QObject* parent)
     : QObject(parent), loader_(loader), art_(std::move(art)), pictures_(kKeptPictureBytes) {}
 
-QString WorkCoverPictures::pictureKey(const WorkCardData& work) const {
-    return art_ ? art_->pictureKey(work) : addressOf(work);
-}
 
 const QImage* WorkCoverPictures::pictureOf(const QString& address) const { return pictures_.object(address); }
 
@@ -85,8 +82,9 @@ void WorkCoverPictures::paint(QPainter& painter, const QRect& box, const WorkCar
     if (!lettered && picture == nullptr) {
         if (std::optional<QImage> cached = loader_->cached(address)) {
             picture = keep(address, *cached);
-        } else if (!loading_.contains(address)) {
-            load(address);
+        } else {
+            waiting_[address].insert(work.id);
+            if (!loading_.contains(address)) load(address);
         }
     }
     paintWorkCoverPicture(painter, box, picture);
@@ -110,7 +108,7 @@ QCoro::Task<> WorkCoverPictures::load(QString address) {
     } else {
         self->failed_.insert(address);
     }
-    Q_EMIT self->pictureSettled(address);
+    Q_EMIT self->pictureSettled(address, self->waiting_.take(address));
 }
 
 void WorkCoverPictures::paintArt(QPainter& painter, const QRect& box, const WorkCardData& work) {
@@ -118,6 +116,7 @@ void WorkCoverPictures::paintArt(QPainter& painter, const QRect& box, const Work
     const QImage* picture = pictureOf(key);
     const bool loading = picture == nullptr && !failed_.contains(key);
     if (loading) {
+        waiting_[key].insert(work.id);
         if (!loading_.contains(key)) loadFromArt(key, work);
         if (const auto shown = shownKeys_.constFind(work.id); shown != shownKeys_.cend()) picture = pictureOf(*shown);
     } else if (picture != nullptr) {
@@ -150,7 +149,7 @@ QCoro::Task<> WorkCoverPictures::loadFromArt(QString key, WorkCardData work) {
     } else {
         self->failed_.insert(key);
     }
-    Q_EMIT self->pictureSettled(key);
+    Q_EMIT self->pictureSettled(key, self->waiting_.take(key));
 }
 
 QPixmap WorkCoverPictures::textCover(const WorkCardData& work, const QSize& size, qreal ratio, const QFont& font) {

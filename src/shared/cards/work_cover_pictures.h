@@ -40,12 +40,10 @@ public:
     // The cover shows the work's picture (false while loading or for a text cover).
     bool showsPicture(const WorkCardData& work) const;
     bool showsTextCover(const WorkCardData& work) const;
-    // What the work's picture is kept under: its cover address, or the art's key.
-    QString pictureKey(const WorkCardData& work) const;
-
 Q_SIGNALS:
-    // The picture kept under key came, or its last try failed.
-    void pictureSettled(const QString& key);
+    // The picture kept under key came, or its last try failed: the works
+    // drawn while it was read are to be drawn again.
+    void pictureSettled(const QString& key, const QSet<QString>& workIds);
 
 private:
     QCoro::Task<> load(QString address);
@@ -62,6 +60,8 @@ private:
     // visible part; one let go is read again from the loader when it returns.
     QCache<QString, QImage> pictures_;
     QSet<QString> loading_;
+    // The works drawn while their picture is read, by its key.
+    QHash<QString, QSet<QString>> waiting_;
     // The keys whose picture failed, or that have none.
     QSet<QString> failed_;
     // The key of the picture each card last showed, by work id: shown

@@ -27,6 +27,8 @@ struct HitArea {
     bool enabled = true;
     // What a screen reader says of it; the name when empty.
     QString label;
+    // Shown while the pointer rests on it; none when empty.
+    QString toolTip;
 };
 
 class HitAreaDelegate : public QStyledItemDelegate {
@@ -80,6 +82,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

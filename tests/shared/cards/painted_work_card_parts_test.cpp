@@ -2,6 +2,7 @@
 #include "scoped_language.h"
 #include "test_registry.h"
 
+#include "shared/cards/elided_label.h"
 #include "shared/cards/painted_work_card_list.h"
 #include "shared/cards/shared_work_card_list.h"
 #include "shared/cards/work_card_list_model.h"
@@ -11,9 +12,12 @@
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include <map>
 #include <memory>
@@ -134,6 +138,13 @@ private Q_SLOTS:
         QCOMPARE(accessible->childCount(), int(areas.size()));
         QCOMPARE(accessible->child(int(areas.size()) - 1)->text(QAccessible::Name), areas.last());
 
+        // The button's label is its tooltip, as the tool button's was.
+        const QPoint onButton = view->areaRect(areas.last()).center();
+        QHelpEvent help(QEvent::ToolTip, onButton, view->viewport()->mapToGlobal(onButton));
+        QApplication::sendEvent(view->viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("More"));
+        QToolTip::hideText();
+
         for (const QString& area : areas) {
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->areaRect(area).center());
         }
@@ -182,6 +193,29 @@ private Q_SLOTS:
         QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
         QCOMPARE(inserted.count(), 0);
         QCOMPARE(list.model()->row(1).tags, tags);
+    }
+
+    // A library tile's height counts its summary's lines without shaping
+    // them: the count is the lines the tile then draws, at every width
+    // around the one where the text stops fitting.
+    void theLineCountIsTheLinesDrawn_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a sentence") << QStringLiteral("A lamp-keeper walks the cliff road each night.");
+        QTest::newRow("Chinese") << QStringLiteral("江湖夜雨十年灯，一座渡口和几代摆渡人的故事。");
+        QTest::newRow("one long word") << QStringLiteral("Lampkeeperswalkingthecliffroadeachnight");
+        QTest::newRow("a new line") << QStringLiteral("Night road\nand the lamps");
+        QTest::newRow("trailing spaces") << QStringLiteral("Night road   ");
+    }
+    void theLineCountIsTheLinesDrawn() {
+        QFETCH(QString, text);
+        QFont font;
+        font.setPixelSize(12);
+        const int advance = QFontMetrics(font).horizontalAdvance(text);
+        for (int width = 1; width < advance + 40; width += width < advance - 8 ? 7 : 1) {
+            for (const int lines : {1, 2, 3}) {
+                QCOMPARE(elidedLineCount(text, font, lines, width), int(elidedLines(text, font, lines, width).size()));
+            }
+        }
     }
 
     // A screen's covers come from its art: blank and loading until the
