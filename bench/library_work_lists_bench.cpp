@@ -10,6 +10,7 @@
 #include "features/story/data/chapter_document_file_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "shared/controls/hit_area_list_view.h"
 #include "task_runner.h"
 
 #include <QAction>
@@ -19,7 +20,6 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QTemporaryDir>
-#include <QToolButton>
 
 #include <benchmark/benchmark.h>
 
@@ -123,10 +123,10 @@ void BM_ArchiveFromTheListToTheArchiveList(benchmark::State& state) {
     waitUntil([&] { return genre.body->shownWorks().size() == 1000 && archive.body->shownWorks().size() == 200; });
     for (auto _ : state) {
         const QString id = genre.body->shownWorks().front().id;
-        // Cards are built as they come on screen.
-        QWidget* card = nullptr;
-        waitUntil([&] { return (card = genre.body->findChild<QWidget*>(QStringLiteral("work-card-") + id)) != nullptr; });
-        auto* menu = card->findChild<QToolButton*>(QStringLiteral("library-work-actions"))->findChild<QMenu*>();
+        // The card's menu as a press on its button opens it.
+        auto* list = genre.body->findChild<controls::HitAreaListView*>();
+        waitUntil([&] { return list->pressArea(QStringLiteral("work-card-%1/library-work-actions").arg(id)); });
+        auto* menu = genre.body->findChild<QMenu*>(QStringLiteral("library-work-actions-menu"));
         QAction* entry = menu->findChild<QAction*>(QStringLiteral("work-action-archive"));
         QElapsedTimer clock;
         clock.start();
@@ -135,6 +135,7 @@ void BM_ArchiveFromTheListToTheArchiveList(benchmark::State& state) {
             return !archive.body->shownWorks().empty() && archive.body->shownWorks().front().id == id;
         });
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        menu->hide();
         waitUntil([&] { return genre.body->shownWorks().size() == 999; });
         // Back to the start for the next round, unmeasured.
         test::run(space.workspace->unarchiveWork(id));

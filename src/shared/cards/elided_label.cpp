@@ -83,6 +83,28 @@ QStringList elidedLines(const QString& text, const QFont& font, int maxLines, in
     return lines;
 }
 
+int elidedLineCount(const QString& text, const QFont& font, int maxLines, int width, const QFontMetrics* metrics) {
+    if (text.isEmpty() || width <= 0) return 0;
+    if (maxLines == 1) return 1;
+    // A text that fits its width whole is one line: told by its advance
+    // alone, kept clear of the rounding at the edge.
+    const int advance = metrics != nullptr ? metrics->horizontalAdvance(text) : QFontMetrics(font).horizontalAdvance(text);
+    if (!text.contains(u'\n') && advance < width - 1) return 1;
+    QString laidOut = text;
+    laidOut.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(laidOut, font);
+    layout.beginLayout();
+    int lines = 0;
+    while (lines < maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
 QStringList ElidedLabel::linesFor(int width) const { return elidedLines(text_, font(), maxLines_, width); }
 
 QStringList ElidedLabel::visibleLines() const {

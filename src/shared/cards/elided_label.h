@@ -9,11 +9,17 @@
 #include <optional>
 #include <utility>
 
+class QFontMetrics;
+
 namespace quillory::cards {
 
 // The text as at most maxLines lines of width, the last cut with an ellipsis;
 // what an ElidedLabel draws and a painted card writes.
 QStringList elidedLines(const QString& text, const QFont& font, int maxLines, int width);
+// How many lines elidedLines gives, measured without shaping the lines it
+// would give; metrics, when given, are font's.
+int elidedLineCount(const QString& text, const QFont& font, int maxLines, int width,
+                    const QFontMetrics* metrics = nullptr);
 
 class ElidedLabel : public QWidget {
     Q_OBJECT

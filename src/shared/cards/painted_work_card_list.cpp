@@ -80,8 +80,11 @@ controls::HitAreaListView* viewOf(const SharedWorkCardListOptions& options, Work
 }  // namespace
 
 bool PaintedWorkCardList::canPaint(const SharedWorkCardListOptions& options) {
-    return (options.mode == WorkCardMode::List || isGrid(options) || isSwiper(options)) && !options.coverBuilder && !options.badgeBuilder &&
-           !options.cornerBuilder && !options.metaBuilder && !options.actionsBuilder && !options.trailingButtonBuilder;
+    // Built widgets stay widget tiles; the grid and the carousel draw none of the parts a screen gives as data.
+    if (options.coverBuilder || options.metaBuilder) return false;
+    if (options.mode == WorkCardMode::List) return true;
+    return (isGrid(options) || isSwiper(options)) && !options.badgeBuilder && !options.cornerBuilder &&
+           !options.coverArt && !options.tagsBuilder && !options.buttonsBuilder;
 }
 
 PaintedWorkCardList::PaintedWorkCardList(const SharedWorkCardListOptions& options, QWidget* parent)
@@ -89,7 +92,8 @@ PaintedWorkCardList::PaintedWorkCardList(const SharedWorkCardListOptions& option
       options_(options),
       model_(new WorkCardListModel(this)),
       covers_(new WorkCoverPictures(options.imageLoader,
-                                    isGrid(options) ? WorkCoverBoxes::AnySize : WorkCoverBoxes::ListTiles, this)),
+                                    isGrid(options) ? WorkCoverBoxes::AnySize : WorkCoverBoxes::ListTiles,
+                                    options.coverArt, this)),
       view_(viewOf(options, model_, covers_, this)) {
     view_->setObjectName(QStringLiteral("workCardView"));
     if (isSwiper(options)) {
@@ -109,7 +113,8 @@ PaintedWorkCardList::PaintedWorkCardList(const SharedWorkCardListOptions& option
     }
     connect(view_, &controls::HitAreaListView::areaPressed, this, &PaintedWorkCardList::press);
     connect(view_, &controls::HitAreaListView::areaHeld, this, &PaintedWorkCardList::hold);
-    connect(covers_, &WorkCoverPictures::pictureSettled, model_, &WorkCardListModel::coverChanged);
+    connect(covers_, &WorkCoverPictures::pictureSettled, model_,
+            [this](const QString&, const QSet<QString>& workIds) { model_->worksChanged(workIds); });
 }
 
 void PaintedWorkCardList::setItems(const QList<WorkCardData>& items) {
@@ -135,8 +140,10 @@ void PaintedWorkCardList::setItems(const QList<WorkCardData>& items) {
             continue;
         }
         QString trailing = text::trimmed(builtText(options_.trailingTextBuilder, data));
+        QStringList tags = options_.tagsBuilder ? options_.tagsBuilder(data) : QStringList();
+        QList<WorkCardButton> buttons = options_.buttonsBuilder ? options_.buttonsBuilder(data) : QList<WorkCardButton>();
         rows.append({data, std::move(key), std::move(trailing), builtText(options_.subtitleBuilder, data),
-                     builtText(options_.metaTextBuilder, data)});
+                     builtText(options_.metaTextBuilder, data), std::move(tags), std::move(buttons)});
     }
     model_->setRows(std::move(rows));
     // A shorter list may end before the page shown.
@@ -189,7 +196,17 @@ void PaintedWorkCardList::press(int row, const QString& area) {
     } else if (area == card.key + work_card_area::kFollow) {
         callback = &options_.onToggleFollow;
     }
-    if (callback != nullptr && *callback) (*callback)(card.data);
+    if (callback != nullptr) {
+        if (*callback) (*callback)(card.data);
+        return;
+    }
+    for (const WorkCardButton& button : card.buttons) {
+        if (area != work_card_area::button(card.key, button.name)) continue;
+        const QRect place = view_->areaRect(area);
+        const QPoint below = view_->viewport()->mapToGlobal(place.bottomLeft() + QPoint(0, 1));
+        if (options_.onButton) options_.onButton(card.data, button.name, below);
+        return;
+    }
 }
 
 void PaintedWorkCardList::hold(int row, const QString& area) {
@@ -200,7 +217,6 @@ void PaintedWorkCardList::hold(int row, const QString& area) {
     const SharedWorkCardListOptions::Callback& callback = options_.onLongPress ? options_.onLongPress : options_.onTap;
     if (callback) callback(card.data);
 }
-
 
 }  // namespace quillory::cards
 

@@ -491,11 +491,7 @@ public:
         texts->addStretch(1);
         row->addLayout(texts, 1);
 
-        QWidget* actions = options.actionsBuilder ? options.actionsBuilder(data) : nullptr;
-        if (actions != nullptr) {
-            actions->setParent(this);
-            row->addWidget(actions, 0, Qt::AlignVCenter);
-        } else if (community) {
+        if (community) {
             auto* buttons = new QVBoxLayout;
             buttons->setSpacing(0);
             if (options.onToggleCollect) {
@@ -530,12 +526,6 @@ public:
             chevron->setObjectName(QStringLiteral("chevron"));
             chevron->setStyleSheet(QStringLiteral("color: %1").arg(scheme.onSurfaceVariant.name(QColor::HexArgb)));
             row->addWidget(chevron, 0, Qt::AlignVCenter);
-        }
-        if (options.trailingButtonBuilder) {
-            if (QWidget* extra = options.trailingButtonBuilder(data)) {
-                extra->setParent(this);
-                row->addWidget(extra, 0, Qt::AlignVCenter);
-            }
         }
     }
 

@@ -6,9 +6,12 @@
 #include "shared/cards/work_card_data.h"
 
 #include <QList>
+#include <QPoint>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quillory::images {
@@ -18,11 +21,17 @@ class ImageLoader;
 namespace quillory::cards {
 
 class PaintedWorkCardList;
+class WorkCoverArt;
 
 struct SharedWorkCardListOptions {
     using Callback = std::function<void(const WorkCardData&)>;
     using ViewBuilder = std::function<QWidget*(const WorkCardData&)>;
     using TextBuilder = std::function<std::optional<QString>(const WorkCardData&)>;
+    using TagsBuilder = std::function<QStringList(const WorkCardData&)>;
+    using ButtonsBuilder = std::function<QList<WorkCardButton>(const WorkCardData&)>;
+    // The card, the button's name and the point under the button's left
+    // edge on the screen, where a menu it opens stands.
+    using ButtonCallback = std::function<void(const WorkCardData&, const QString& name, const QPoint& below)>;
 
     WorkCardMode mode = WorkCardMode::Grid;
     bool communityStyle = false;
@@ -41,10 +50,17 @@ struct SharedWorkCardListOptions {
     bool bordered = false;
     TextBuilder trailingTextBuilder;
     ViewBuilder metaBuilder;
-    ViewBuilder actionsBuilder;
-    ViewBuilder trailingButtonBuilder;
     Callback onToggleCollect;
     Callback onToggleFollow;
+    // Painted list tiles: the library look's pills in place of the chapter
+    // tag, and buttons at the tile's right end (after the favourite and
+    // follow buttons; in the library look in place of the chevron).
+    TagsBuilder tagsBuilder;
+    ButtonsBuilder buttonsBuilder;
+    ButtonCallback onButton;
+    // Draws the painted list tiles' covers instead of the pictures at their
+    // cover addresses.
+    std::shared_ptr<WorkCoverArt> coverArt;
     // Loads cover addresses of the default cover; null shows text covers.
     images::ImageLoader* imageLoader = nullptr;
 };

@@ -1,6 +1,9 @@
 #pragma once
 // One work as the shared work cards show it, whoever owns the work.
 
+#include "shared/appearance/app_icon_role.h"
+
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -26,6 +29,19 @@ struct WorkCardData {
     quint64 revision = 0;
 
     bool operator==(const WorkCardData&) const = default;
+};
+
+// A button a screen puts on a painted list tile, at the tile's right end.
+struct WorkCardButton {
+    // Its hit area is named after the card's key and "/", then this.
+    QString name;
+    appearance::AppIconRole icon = appearance::AppIconRole::more;
+    // Its tooltip and what a screen reader hears.
+    QString label;
+    QSize size{28, 31};
+    bool enabled = true;
+
+    bool operator==(const WorkCardButton&) const = default;
 };
 
 // "12章": the chapter count as the cards write it.

@@ -1,7 +1,5 @@
 #include "shared/cards/work_card_list_model.h"
 
-#include "core/text.h"
-
 #include <QSet>
 
 #include <algorithm>
@@ -94,9 +92,10 @@ void WorkCardListModel::insert(qsizetype at, QList<WorkCardRow>& from, qsizetype
     endInsertRows();
 }
 
-void WorkCardListModel::coverChanged(const QString& address) {
+void WorkCardListModel::worksChanged(const QSet<QString>& workIds) {
+    if (workIds.isEmpty()) return;
     for (int at = 0; at < rows_.size(); ++at) {
-        if (text::trimmed(rows_[at].data.coverUrl.value_or(QString())) == address) {
+        if (workIds.contains(rows_[at].data.id)) {
             Q_EMIT dataChanged(index(at), index(at));
         }
     }

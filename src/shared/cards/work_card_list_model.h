@@ -8,6 +8,8 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QSet>
+#include <QStringList>
 
 namespace quillory::cards {
 
@@ -20,6 +22,9 @@ struct WorkCardRow {
     // A grid card's subtitle and meta text as its screen gave them; empty for none.
     QString subtitleText;
     QString metaText;
+    // The library look's pills, in place of the chapter tag when any.
+    QStringList tags;
+    QList<WorkCardButton> buttons;
 
     bool operator==(const WorkCardRow&) const = default;
 };
@@ -40,8 +45,8 @@ public:
     // Tells the views the rows removed, inserted and changed, matched by key;
     // cards in another order replace the rows from the first moved one on.
     void setRows(QList<WorkCardRow> rows);
-    // The rows whose cover is at address are drawn again: its picture came.
-    void coverChanged(const QString& address);
+    // The rows of these works are drawn again: their cover came.
+    void worksChanged(const QSet<QString>& workIds);
 
 private:
     void insert(qsizetype at, QList<WorkCardRow>& from, qsizetype first, qsizetype count);

@@ -1,12 +1,17 @@
 #pragma once
 // Paints a work as a rounded list tile (cover, title, summary, then the author
 // line with its short text and the favourite and follow buttons in the
-// community look, or the chapter tag and a chevron in the library look), with
-// the card, its author line and its buttons as hit areas named after the card.
+// community look, or the chapter tag or the screen's pills and a chevron in
+// the library look; the screen's buttons at the right end, in the library
+// look in the chevron's place), with the card, its author line and its
+// buttons as hit areas named after the card.
 
 #include "shared/controls/hit_area_list_view.h"
 
+#include <QFontMetrics>
 #include <QHash>
+
+#include <optional>
 
 namespace quillory::cards {
 
@@ -27,6 +32,8 @@ namespace work_card_area {
 inline const QString kAuthor = QStringLiteral("/author");
 inline const QString kCollect = QStringLiteral("/collect");
 inline const QString kFollow = QStringLiteral("/follow");
+// A screen's button, by its name.
+inline QString button(const QString& key, const QString& name) { return key + u'/' + name; }
 }  // namespace work_card_area
 
 class WorkCardTileDelegate final : public controls::HitAreaDelegate {
@@ -49,14 +56,29 @@ public:
 private:
     struct Parts;
     struct MeasuredTexts;
-    int textsRight(int tileWidth, const QFont& font) const;
+    struct MeasuredHeight;
+    struct FontMetrics {
+        QString fontKey;
+        QFont small;
+        QFontMetrics smallMetrics;
+        int title = 0;
+        int tag = 0;
+        int pills = 0;
+        QSize chevron;
+    };
+    const FontMetrics& metricsOf(const QFont& font) const;
+    int textsRight(const WorkCardRow& row, int tileWidth, const QFont& font) const;
     Parts measureTexts(const WorkCardRow& row, int tileWidth, const QFont& font) const;
     Parts partsOf(const WorkCardRow& row, const QRect& rect, const QFont& font) const;
     int tileHeight(const WorkCardRow& row, int width, const QFont& font) const;
+    int libraryTileHeight(const WorkCardRow& row, int width, const QFont& font) const;
+    int measuredTileHeight(const WorkCardRow& row, int width, const QFont& font) const;
 
     WorkCardTileLook look_;
     WorkCoverPictures* covers_;
     mutable QHash<QString, MeasuredTexts> measured_;
+    mutable QHash<QString, MeasuredHeight> heights_;
+    mutable std::optional<FontMetrics> metrics_;
 };
 
 }  // namespace quillory::cards

@@ -2,6 +2,7 @@
 
 #include "shared/cards/card_theme.h"
 #include "shared/cards/cover_text_fallback.h"
+#include "shared/cards/work_cover_art.h"
 #include "shared/cards/work_cover_picture.h"
 #include "core/text.h"
 #include "shared/images/image_loader.h"
@@ -25,13 +26,17 @@ constexpr double kWidestCover = 56.0 / 74.0;
 const QSize kKeptPictureSize(168, 238);
 // A long list scrolled end to end shapes many text covers; keep the last few hundred.
 constexpr qsizetype kKeptTextCovers = 400;
+// The cards whose last picture is remembered.
+constexpr qsizetype kKeptShownKeys = 2000;
 
 QString addressOf(const WorkCardData& work) { return text::trimmed(work.coverUrl.value_or(QString())); }
 
 }  // namespace
 
-WorkCoverPictures::WorkCoverPictures(images::ImageLoader* loader, WorkCoverBoxes boxes, QObject* parent)
-    : QObject(parent), loader_(loader), boxes_(boxes), pictures_(kKeptPictureBytes) {}
+WorkCoverPictures::WorkCoverPictures(images::ImageLoader* loader, WorkCoverBoxes boxes,
+                                     std::shared_ptr<WorkCoverArt> art, QObject* parent)
+    : QObject(parent), loader_(loader), boxes_(boxes), art_(std::move(art)), pictures_(kKeptPictureBytes) {}
+
 
 const QImage* WorkCoverPictures::pictureOf(const QString& address) const { return pictures_.object(address); }
 
@@ -59,25 +64,32 @@ const QImage* WorkCoverPictures::keep(const QString& address, const QImage& imag
 }
 
 bool WorkCoverPictures::showsPicture(const WorkCardData& work) const {
+    if (art_) return pictureOf(art_->pictureKey(work)) != nullptr;
     const QString address = addressOf(work);
     return !address.isEmpty() && loader_ != nullptr &&
            (pictureOf(address) != nullptr || loader_->cached(address).has_value());
 }
 
 bool WorkCoverPictures::showsTextCover(const WorkCardData& work) const {
+    if (art_) return false;
     const QString address = addressOf(work);
     return address.isEmpty() || loader_ == nullptr || failed_.contains(address);
 }
 
 void WorkCoverPictures::paint(QPainter& painter, const QRect& box, const WorkCardData& work, const QFont& font) {
+    if (art_) {
+        paintArt(painter, box, work);
+        return;
+    }
     const QString address = addressOf(work);
     const bool lettered = showsTextCover(work);
     const QImage* picture = lettered ? nullptr : pictureOf(address);
     if (!lettered && picture == nullptr) {
         if (std::optional<QImage> cached = loader_->cached(address)) {
             picture = keep(address, *cached);
-        } else if (!loading_.contains(address)) {
-            load(address);
+        } else {
+            waiting_[address].insert(work.id);
+            if (!loading_.contains(address)) load(address);
         }
     }
     paintWorkCoverPicture(painter, box, picture);
@@ -101,7 +113,48 @@ QCoro::Task<> WorkCoverPictures::load(QString address) {
     } else {
         self->failed_.insert(address);
     }
-    Q_EMIT self->pictureSettled(address);
+    Q_EMIT self->pictureSettled(address, self->waiting_.take(address));
+}
+
+void WorkCoverPictures::paintArt(QPainter& painter, const QRect& box, const WorkCardData& work) {
+    const QString key = art_->pictureKey(work);
+    const QImage* picture = pictureOf(key);
+    const bool loading = picture == nullptr && !failed_.contains(key);
+    if (loading) {
+        waiting_[key].insert(work.id);
+        if (!loading_.contains(key)) loadFromArt(key, work);
+        if (const auto shown = shownKeys_.constFind(work.id); shown != shownKeys_.cend()) picture = pictureOf(*shown);
+    } else if (picture != nullptr) {
+        if (shownKeys_.size() >= kKeptShownKeys) shownKeys_.clear();
+        shownKeys_.insert(work.id, key);
+    }
+    art_->paint(painter, box, work, picture, loading);
+}
+
+QCoro::Task<> WorkCoverPictures::loadFromArt(QString key, WorkCardData work) {
+    loading_.insert(key);
+    QPointer<WorkCoverPictures> self(this);
+    // The art stays while it reads, even when the list goes meanwhile.
+    const std::shared_ptr<WorkCoverArt> art = art_;
+    std::optional<QImage> image;
+    try {
+        QCoro::Task<std::optional<QImage>> loading = art->loadPicture(work);
+        image = co_await loading;
+    } catch (const std::exception&) {
+        // A picture that cannot be read is drawn as a cover without one.
+        image.reset();
+    }
+    if (!self) co_return;
+    self->loading_.remove(key);
+    if (image && !image->isNull()) {
+        // Kept as read, since the art draws it at the size it chooses; one
+        // too large to keep at all is kept as a list tile needs it.
+        const qsizetype cost = std::max<qsizetype>(1, image->sizeInBytes());
+        if (!self->pictures_.insert(key, new QImage(*image), cost)) self->keep(key, *image);
+    } else {
+        self->failed_.insert(key);
+    }
+    Q_EMIT self->pictureSettled(key, self->waiting_.take(key));
 }
 
 QPixmap WorkCoverPictures::textCover(const WorkCardData& work, const QSize& size, qreal ratio, const QFont& font) {

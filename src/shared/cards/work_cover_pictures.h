@@ -1,7 +1,8 @@
 #pragma once
 // The covers a painted card list draws: the picture at a work's cover
-// address, loaded once and tried twice, else the text cover; drawn in place
-// of one cover widget a card.
+// address, loaded once and tried twice, else the text cover; or a screen's
+// own covers (WorkCoverArt) with the pictures it reads. Drawn in place of
+// one cover widget a card.
 
 #include "shared/cards/work_card_data.h"
 
@@ -12,6 +13,8 @@
 #include <QObject>
 #include <QPixmap>
 #include <QSet>
+
+#include <memory>
 
 class QPainter;
 
@@ -26,12 +29,16 @@ namespace quillory::cards {
 // it is kept as loaded.
 enum class WorkCoverBoxes { ListTiles, AnySize };
 
+class WorkCoverArt;
+
 class WorkCoverPictures final : public QObject {
     Q_OBJECT
 
 public:
-    // loader may be null: then every cover is the text cover.
-    WorkCoverPictures(images::ImageLoader* loader, WorkCoverBoxes boxes, QObject* parent = nullptr);
+    // With art, art draws every cover. Else loader may be null: then every
+    // cover is the text cover.
+    WorkCoverPictures(images::ImageLoader* loader, WorkCoverBoxes boxes, std::shared_ptr<WorkCoverArt> art,
+                      QObject* parent = nullptr);
 
     // Draws the work's cover into box; a picture not loaded yet starts loading
     // and the box stays blank until pictureSettled.
@@ -39,13 +46,15 @@ public:
     // The cover shows the work's picture (false while loading or for a text cover).
     bool showsPicture(const WorkCardData& work) const;
     bool showsTextCover(const WorkCardData& work) const;
-
 Q_SIGNALS:
-    // The picture at address came, or its last try failed.
-    void pictureSettled(const QString& address);
+    // The picture kept under key came, or its last try failed: the works
+    // drawn while it was read are to be drawn again.
+    void pictureSettled(const QString& key, const QSet<QString>& workIds);
 
 private:
     QCoro::Task<> load(QString address);
+    QCoro::Task<> loadFromArt(QString key, WorkCardData work);
+    void paintArt(QPainter& painter, const QRect& box, const WorkCardData& work);
     const QImage* pictureOf(const QString& address) const;
     // Keeps a copy no larger than a list tile's cover needs on a dense
     // screen, or for boxes of any size the picture as loaded.
@@ -54,11 +63,18 @@ private:
 
     images::ImageLoader* loader_;
     WorkCoverBoxes boxes_;
+    std::shared_ptr<WorkCoverArt> art_;
     // Bounded: a long list scrolled end to end keeps the pictures near its
     // visible part; one let go is read again from the loader when it returns.
     QCache<QString, QImage> pictures_;
     QSet<QString> loading_;
+    // The works drawn while their picture is read, by its key.
+    QHash<QString, QSet<QString>> waiting_;
+    // The keys whose picture failed, or that have none.
     QSet<QString> failed_;
+    // The key of the picture each card last showed, by work id: shown
+    // again while the card's new picture is read.
+    QHash<QString, QString> shownKeys_;
     // Text covers shaped once a work, size and colour.
     QHash<QString, QPixmap> textCovers_;
 };

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -453,6 +454,20 @@ void HitAreaListView::contextMenuEvent(QContextMenuEvent* event) {
     const Spot spot = event->reason() == QContextMenuEvent::Mouse ? spotAt(event->pos()) : focused_;
     hold(spot);
     event->accept();
+}
+
+bool HitAreaListView::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QListView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const Spot spot = spotAt(help->pos());
+    const QList<HitArea> areas = areasOf(spot.row);
+    const QString tip = spot.area >= 0 && spot.area < areas.size() ? areas[spot.area].toolTip : QString();
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+    } else {
+        QToolTip::showText(help->globalPos(), tip, viewport(), areas[spot.area].rect);
+    }
+    return true;
 }
 
 void HitAreaListView::leaveEvent(QEvent* event) {

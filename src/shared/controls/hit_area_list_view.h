@@ -31,6 +31,8 @@ struct HitArea {
     bool enabled = true;
     // What a screen reader says of it; the name when empty.
     QString label;
+    // Shown while the pointer rests on it; none when empty.
+    QString toolTip;
 };
 
 // Where a grid's cells stand at one width. The cells' sizes and places may
@@ -123,6 +125,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
 

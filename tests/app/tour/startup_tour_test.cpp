@@ -1236,10 +1236,9 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(product.find<QWidget>(QString::fromLatin1(name)) != nullptr, 15000);
             if (QString::fromLatin1(name) == u"library-model-essays-page") {
                 // The first visit imports the sample novel before it lists it.
-                QTRY_VERIFY_WITH_TIMEOUT(
-                    product.find<QWidget>(QStringLiteral("work-card-essay-shushan-en")) != nullptr ||
-                        product.find<QWidget>(QStringLiteral("work-card-essay-shushan")) != nullptr,
-                    30000);
+                QTRY_VERIFY_WITH_TIMEOUT(product.showsArea(QStringLiteral("work-card-essay-shushan-en")) ||
+                                             product.showsArea(QStringLiteral("work-card-essay-shushan")),
+                                         30000);
             }
             if (QString::fromLatin1(name) == u"notification-dev-test-page") {
                 QTRY_VERIFY(product.find<QWidget>(QStringLiteral("notification-dev-status")) != nullptr &&

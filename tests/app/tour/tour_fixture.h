@@ -28,6 +28,7 @@
 #include "features/user/domain/api_base_override.h"
 #include "l10n/app_language.h"
 #include "shared/appearance/app_theme.h"
+#include "shared/controls/hit_area_list_view.h"
 #include "shell/app_panel.h"
 
 #include <QApplication>
@@ -201,6 +202,14 @@ public:
             if (candidate->isVisibleTo(window_.get())) return candidate;
         }
         return nullptr;
+    }
+
+    // A shown list paints a card or button of this name.
+    bool showsArea(const QString& name) {
+        const QList<controls::HitAreaListView*> lists = window_->findChildren<controls::HitAreaListView*>();
+        return std::any_of(lists.cbegin(), lists.cend(), [this, &name](controls::HitAreaListView* list) {
+            return list->isVisibleTo(window_.get()) && list->areaNames().contains(name);
+        });
     }
 
     // Saves the step's picture and says what a user would notice first; empty

@@ -13,6 +13,7 @@
 #include "product_look.h"
 #include "scoped_product_look.h"
 #include "shared/controls/app_bar_search_field.h"
+#include "shared/controls/hit_area_list_view.h"
 #include "shell/app_navigator.h"
 #include "test_locations.h"
 
@@ -130,6 +131,14 @@ QToolButton* chipPart(QWidget& page, const QString& query, const char* part) {
 
 void clickCentre(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
 
+// The painted list that shows the work's card, once it shows it.
+controls::HitAreaListView* listShowing(const QWidget& page, const QString& card) {
+    for (controls::HitAreaListView* list : page.findChildren<controls::HitAreaListView*>()) {
+        if (list->isVisible() && list->areaNames().contains(card)) return list;
+    }
+    return nullptr;
+}
+
 }  // namespace library_search_page_test
 
 using namespace library_search_page_test;
@@ -187,11 +196,10 @@ private Q_SLOTS:
 
         field->clear();
         QTest::keyClicks(field, QStringLiteral("Salt "));
-        // Cards are built as the list comes on screen.
-        QWidget* card = nullptr;
-        QTRY_VERIFY((card = page->findChild<QWidget*>(QStringLiteral("work-card-") + page->shownWorks().front().id)) !=
-                    nullptr);
-        clickCentre(card);
+        const QString first = QStringLiteral("work-card-") + page->shownWorks().front().id;
+        controls::HitAreaListView* list = nullptr;
+        QTRY_VERIFY((list = listShowing(*page, first)) != nullptr);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->areaRect(first).center());
         QCOMPARE(search.opened, QStringList{page->shownWorks().front().id});
         QTRY_COMPARE(page->history(), (QStringList{"Salt", "night"}));
 
@@ -199,10 +207,9 @@ private Q_SLOTS:
         field->clear();
         QTRY_COMPARE(chipTexts(*page), (QStringList{"Salt", "night"}));
         const int writes = search.preferences->writes;
-        QWidget* last = nullptr;
-        QTRY_VERIFY((last = page->findChild<QWidget*>(QStringLiteral("work-card-") + page->shownWorks().back().id)) !=
-                    nullptr);
-        clickCentre(last);
+        const QString last = QStringLiteral("work-card-") + page->shownWorks().back().id;
+        QTRY_VERIFY((list = listShowing(*page, last)) != nullptr);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->areaRect(last).center());
         QCOMPARE(search.opened.size(), 2);
         QCOMPARE(search.preferences->writes, writes);
     }

@@ -4,16 +4,25 @@
 
 #include "../story/workspace/workspace_fixture.h"
 
+#include "core/json.h"
 #include "core/uncaught_failure.h"
 #include "features/library/presentation/library_labels.h"
 #include "features/library/presentation/library_trash_page.h"
 #include "features/library/presentation/library_work_badge.h"
+#include "features/library/presentation/library_work_cover.h"
 #include "features/library/presentation/library_work_list_body.h"
 #include "features/settings/presentation/library_work_list_confirm.h"
 #include "l10n/app_localizations.h"
+#include "shared/cards/card_theme.h"
+#include "shared/cards/painted_work_card_list.h"
 #include "shared/cards/shared_work_card_list.h"
+#include "shared/cards/work_card_list_model.h"
+#include "shared/cards/work_cover_pictures.h"
+#include "shared/controls/hit_area_list_view.h"
 #include "shell/app_panel.h"
 
+#include <QBuffer>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -67,25 +76,69 @@ cards::SharedWorkCardList* cardsOf(const LibraryWorkListBody& body) {
     return body.findChild<cards::SharedWorkCardList*>(QStringLiteral("library-work-cards"));
 }
 
+// The painted list of the list layout; null for the grid.
+cards::PaintedWorkCardList* paintedOf(const LibraryWorkListBody& body) {
+    cards::SharedWorkCardList* list = cardsOf(body);
+    return list != nullptr ? list->paintedList() : nullptr;
+}
+
 QToolButton* menuButtonOf(const LibraryWorkListBody& body, const QString& workId) {
     auto* card = body.findChild<QWidget*>(QStringLiteral("work-card-") + workId);
     return card != nullptr ? card->findChild<QToolButton*>(QStringLiteral("library-work-actions")) : nullptr;
 }
 
+QString menuAreaOf(const QString& workId) { return QStringLiteral("work-card-%1/library-work-actions").arg(workId); }
+
+// The work card's menu as a press on its button opens it: the grid card's
+// button, or the painted tile's.
+QMenu* openMenu(LibraryWorkListBody& body, const QString& workId) {
+    if (QToolButton* button = menuButtonOf(body, workId)) return button->findChild<QMenu*>();
+    cards::PaintedWorkCardList* painted = paintedOf(body);
+    if (painted == nullptr || !painted->view()->pressArea(menuAreaOf(workId))) return nullptr;
+    return body.findChild<QMenu*>(QStringLiteral("library-work-actions-menu"));
+}
+
 // Runs a menu entry of the work's card as a click on it would.
-bool choose(const LibraryWorkListBody& body, const QString& workId, const QString& action) {
-    QToolButton* button = menuButtonOf(body, workId);
-    auto* menu = button != nullptr ? button->findChild<QMenu*>() : nullptr;
+bool choose(LibraryWorkListBody& body, const QString& workId, const QString& action) {
+    QMenu* menu = openMenu(body, workId);
     auto* entry = menu != nullptr ? menu->findChild<QAction*>(action) : nullptr;
     if (entry == nullptr) return false;
     entry->trigger();
+    menu->hide();
     return true;
 }
+
+// What a list's model told its view, in order.
+struct RowSignals {
+    explicit RowSignals(QAbstractItemModel* model) {
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, model, [this](const QModelIndex&, int first, int last) {
+            seen << QStringLiteral("insert %1-%2").arg(first).arg(last);
+        });
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, model, [this](const QModelIndex&, int first, int last) {
+            seen << QStringLiteral("remove %1-%2").arg(first).arg(last);
+        });
+        QObject::connect(model, &QAbstractItemModel::dataChanged, model, [this](const QModelIndex& top, const QModelIndex& bottom) {
+            seen << QStringLiteral("change %1-%2").arg(top.row()).arg(bottom.row());
+        });
+        QObject::connect(model, &QAbstractItemModel::modelReset, model, [this] { seen << QStringLiteral("reset"); });
+    }
+    QStringList seen;
+};
 
 QString emptyMessage(const LibraryWorkListBody& body) {
     auto* box = body.findChild<LibraryEmptyState*>(QStringLiteral("library-empty-state"));
     auto* text = box != nullptr ? box->findChild<QLabel*>() : nullptr;
     return text != nullptr ? text->text() : QString();
+}
+
+QByteArray colourThumbnailPng(const QColor& colour) {
+    QImage image(64, 96, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 NouvraWork staticWork(const QString& id, const QString& genre, const QString& summary) {
@@ -116,20 +169,20 @@ private Q_SLOTS:
         auto archive = lists.list(LibraryWorkListMode::archive);
         QCOMPARE(shownIds(*genre), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
         QCOMPARE(shownIds(*archive), QStringList{QStringLiteral("old")});
-        // The change touches only the card it moves: the others stay as built.
-        const QPointer<QWidget> untouchedActive = genre->findChild<QWidget*>(QStringLiteral("work-card-b"));
-        const QPointer<QWidget> untouchedArchived = archive->findChild<QWidget*>(QStringLiteral("work-card-old"));
-        QVERIFY(untouchedActive && untouchedArchived);
+        // The change touches only the card it moves: the others stay as they were.
+        QVERIFY(paintedOf(*genre) != nullptr && paintedOf(*archive) != nullptr);
+        RowSignals genreRows(paintedOf(*genre)->model());
+        RowSignals archiveRows(paintedOf(*archive)->model());
 
         lists.later();
         QVERIFY(choose(*genre, QStringLiteral("a"), QStringLiteral("work-action-archive")));
         QTRY_COMPARE(shownIds(*genre), QStringList{QStringLiteral("b")});
         QTRY_COMPARE(shownIds(*archive), (QStringList{QStringLiteral("a"), QStringLiteral("old")}));
         QCOMPARE(lists.status(QStringLiteral("a")), QStringLiteral("archived"));
-        QCOMPARE(genre->findChild<QWidget*>(QStringLiteral("work-card-b")), untouchedActive.data());
-        QCOMPARE(archive->findChild<QWidget*>(QStringLiteral("work-card-old")), untouchedArchived.data());
-        QVERIFY(genre->findChild<QWidget*>(QStringLiteral("work-card-a")) == nullptr);
-        QVERIFY(archive->findChild<QWidget*>(QStringLiteral("work-card-a")) != nullptr);
+        QCOMPARE(genreRows.seen, QStringList{QStringLiteral("remove 1-1")});
+        QCOMPARE(archiveRows.seen, QStringList{QStringLiteral("insert 0-0")});
+        QVERIFY(!paintedOf(*genre)->view()->areaNames().contains(QStringLiteral("work-card-a")));
+        QVERIFY(paintedOf(*archive)->view()->areaNames().contains(QStringLiteral("work-card-a")));
 
         lists.later();
         QVERIFY(choose(*archive, QStringLiteral("a"), QStringLiteral("work-action-restore")));
@@ -257,7 +310,7 @@ private Q_SLOTS:
         inputs.works = {staticWork(QStringLiteral("w"), genre, summary)};
         LibraryWorkListBody body(std::move(inputs));
         QCOMPARE(cardsOf(body)->items().front().summary, intro);
-        QCOMPARE(body.findChild<QWidget*>(QStringLiteral("summaryText")) != nullptr, intro.has_value());
+        QCOMPARE(paintedOf(body)->model()->row(0).data.summary, intro);
     }
 
     void theStaticListNeverHasAMenu() {
@@ -269,6 +322,7 @@ private Q_SLOTS:
         LibraryWorkListBody body(std::move(inputs));
         QCOMPARE(cardsOf(body)->options().mode, cards::WorkCardMode::List);
         QVERIFY(body.findChildren<QToolButton*>(QStringLiteral("library-work-actions")).isEmpty());
+        QCOMPARE(paintedOf(body)->view()->areaNames(), (QStringList{QStringLiteral("work-card-a"), QStringLiteral("work-card-b")}));
         body.setGridView(false);
         body.setGridView(true);
         QCOMPARE(cardsOf(body)->options().mode, cards::WorkCardMode::List);
@@ -298,13 +352,108 @@ private Q_SLOTS:
                  l10n::AppLocalizations::of().libraryWorkCountSummary(0));
     }
 
+    // The painted menu button opens the card's menu under it, to a click or
+    // to Enter on the focused button, with the entries of the list's set.
+    void theMenuButtonOpensTheCardsMenuUnderIt_data() {
+        QTest::addColumn<LibraryWorkListMode>("mode");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<QStringList>("entries");
+        const QStringList active{QStringLiteral("work-action-archive"), QStringLiteral("work-action-trash")};
+        QTest::newRow("active, clicked") << LibraryWorkListMode::active << false << active;
+        QTest::newRow("active, Enter") << LibraryWorkListMode::active << true << active;
+        QTest::newRow("archive") << LibraryWorkListMode::archive << false
+                                 << QStringList{QStringLiteral("work-action-restore"), QStringLiteral("work-action-trash")};
+        QTest::newRow("trash") << LibraryWorkListMode::trash << false
+                               << QStringList{QStringLiteral("work-action-restore"), QStringLiteral("work-action-delete")};
+    }
+    void theMenuButtonOpensTheCardsMenuUnderIt() {
+        QFETCH(LibraryWorkListMode, mode);
+        QFETCH(bool, byKey);
+        QFETCH(QStringList, entries);
+        ListSpace lists;
+        const QString status = mode == LibraryWorkListMode::archive ? QStringLiteral("archived")
+                               : mode == LibraryWorkListMode::trash ? QStringLiteral("trash")
+                                                                    : QStringLiteral("draft");
+        lists.addNovel(QStringLiteral("w"), 100, status);
+        QWidget window;
+        window.resize(700, 400);
+        auto body = lists.list(mode, NouvraGenre::LongNovel, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        controls::HitAreaListView* view = paintedOf(*body)->view();
+        const QString area = menuAreaOf(QStringLiteral("w"));
+        QCOMPARE(view->buttonLabel(area), l10n::AppLocalizations::of().libraryMenu());
+        const QRect button = view->areaRect(area);
+        QCOMPARE(button.size(), QSize(36, 36));
+        if (byKey) {
+            view->setFocus();
+            QTRY_VERIFY(view->hasFocus());
+            QTest::keyClick(view, Qt::Key_Tab);
+            QCOMPARE(view->focusedAreaName(), area);
+            QTest::keyClick(view, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, button.center());
+        }
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+        QCOMPARE(menu->objectName(), QStringLiteral("library-work-actions-menu"));
+        QStringList shown;
+        for (const QAction* action : menu->actions()) shown << action->objectName();
+        QCOMPARE(shown, entries);
+        QCOMPARE(menu->pos(), view->viewport()->mapToGlobal(button.bottomLeft() + QPoint(0, 1)));
+        menu->hide();
+    }
+
+    // The painted tile's cover is what the cover widget shows for the work:
+    // its stored thumbnail, or the genre's tile without one.
+    void theTilePaintsTheCoverTheWidgetShows_data() {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<LibraryCoverView>("view");
+        QTest::newRow("stored thumbnail") << true << LibraryCoverView::storedPicture;
+        QTest::newRow("no cover") << false << LibraryCoverView::fallbackTile;
+    }
+    void theTilePaintsTheCoverTheWidgetShows() {
+        QFETCH(bool, stored);
+        QFETCH(LibraryCoverView, view);
+        ListSpace lists;
+        lists.addNovel(QStringLiteral("w"), 100);
+        if (stored) {
+            test::run(lists.workspace->saveWorkCover(QStringLiteral("c1"), QStringLiteral("{}"), colourThumbnailPng(Qt::darkCyan),
+                                                     colourThumbnailPng(Qt::darkCyan), QStringLiteral("w"), json::Json::object()));
+        }
+        QWidget window;
+        window.resize(700, 400);
+        auto body = lists.list(LibraryWorkListMode::active, NouvraGenre::LongNovel, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        cards::PaintedWorkCardList* painted = paintedOf(*body);
+        const cards::WorkCardData card = painted->model()->row(0).data;
+        if (stored) QTRY_VERIFY(painted->covers()->showsPicture(card));
+
+        LibraryWorkCover cover({.repository = lists.workspace},
+                               LibraryWorkCoverInputs::of(body->shownWorks().front(), NouvraGenre::LongNovel));
+        cover.resize(56, 74);
+        QTRY_COMPARE(cover.view(), view);
+        // On the tile's ground, as the cover widget stood on the widget tile.
+        QImage expected(cover.size(), QImage::Format_RGB32);
+        expected.fill(cards::cardTheme().scheme().surface);
+        cover.render(&expected, QPoint(), QRegion(), QWidget::DrawChildren);
+        QTRY_VERIFY(!painted->view()->viewport()->grab().isNull());
+        const QRect box(painted->view()->areaRect(QStringLiteral("work-card-w")).topLeft() + QPoint(12, 12), QSize(56, 74));
+        const QImage drawn = painted->view()->viewport()->grab(box).toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(drawn, expected);
+    }
+
     void theGridRedrawsTheSameWorksInTwoColumns() {
         ListSpace lists;
         lists.addNovel(QStringLiteral("a"), 100);
         lists.addNovel(QStringLiteral("b"), 200);
         auto body = lists.list(LibraryWorkListMode::active);
         QCOMPARE(cardsOf(*body)->options().mode, cards::WorkCardMode::List);
-        QCOMPARE(body->findChildren<LibraryBadgeStrip*>(QStringLiteral("library-work-meta-tags")).size(), 2);
+        const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(paintedOf(*body)->model()->row(row).tags, QStringList{texts.libraryWorkProgressChapters(0, 0)});
+        }
 
         body->setGridView(true);
         QVERIFY(body->gridView());
@@ -312,9 +461,8 @@ private Q_SLOTS:
         QCOMPARE(grid->options().mode, cards::WorkCardMode::Grid);
         QCOMPARE(grid->options().gridColumns, 2);
         QCOMPARE(shownIds(*body), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
-        QVERIFY(body->findChildren<LibraryBadgeStrip*>(QStringLiteral("library-work-meta-tags")).isEmpty());
+        QVERIFY(paintedOf(*body) == nullptr);
         QVERIFY(menuButtonOf(*body, QStringLiteral("a")) != nullptr);
-        const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
         auto* caption = body->findChild<QWidget*>(QStringLiteral("work-card-a"))->findChild<QLabel*>(QStringLiteral("metaText"));
         QCOMPARE(caption->text(), texts.chapterCountLabel(0));
 

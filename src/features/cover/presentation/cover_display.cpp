@@ -57,30 +57,7 @@ protected:
             return;
         }
         const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
-        QImage framed(QSize(static_cast<int>(std::ceil(bounds.width() * ratio)),
-                            static_cast<int>(std::ceil(bounds.height() * ratio))),
-                      QImage::Format_ARGB32_Premultiplied);
-        framed.setDevicePixelRatio(ratio);
-        framed.fill(Qt::transparent);
-        {
-            QPainter compose(&framed);
-            compose.setRenderHint(QPainter::Antialiasing);
-            compose.setRenderHint(QPainter::SmoothPixmapTransform);
-            const QPointF origin = QPointF(offset) - bounds.topLeft();
-            if (settings_.spineMode == CoverSpineMode::Perspective) {
-                compose.setTransform(CoverDisplay::perspectiveTransform(bounds.size()));
-            }
-            compose.drawPixmap(origin, picture);
-            compose.resetTransform();
-            drawSpine(compose, bounds.size(), settings_.spineMode);
-        }
-        // Filling the outline with the composed picture keeps the corners smooth,
-        // which a clip region would not.
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->translate(bounds.topLeft());
-        painter->fillPath(CoverDisplay::clipPath(bounds.size(), settings_), QBrush(framed));
-        painter->restore();
+        CoverDisplay::paintFramed(*painter, bounds, settings_, picture, QPointF(offset) - bounds.topLeft(), ratio);
     }
 
 private:
@@ -113,6 +90,32 @@ void CoverDisplay::resizeEvent(QResizeEvent* event) {
 void CoverDisplay::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     reloadSettings();
+}
+
+void CoverDisplay::paintFramed(QPainter& painter, const QRectF& box, const CoverDisplaySettings& settings,
+                               const QPixmap& cover, const QPointF& coverAt, qreal ratio) {
+    QImage framed(QSize(static_cast<int>(std::ceil(box.width() * ratio)), static_cast<int>(std::ceil(box.height() * ratio))),
+                  QImage::Format_ARGB32_Premultiplied);
+    framed.setDevicePixelRatio(ratio);
+    framed.fill(Qt::transparent);
+    {
+        QPainter compose(&framed);
+        compose.setRenderHint(QPainter::Antialiasing);
+        compose.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (settings.spineMode == CoverSpineMode::Perspective) {
+            compose.setTransform(perspectiveTransform(box.size()));
+        }
+        compose.drawPixmap(coverAt, cover);
+        compose.resetTransform();
+        drawSpine(compose, box.size(), settings.spineMode);
+    }
+    // Filling the outline with the composed picture keeps the corners smooth,
+    // which a clip region would not.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(box.topLeft());
+    painter.fillPath(clipPath(box.size(), settings), QBrush(framed));
+    painter.restore();
 }
 
 QPainterPath CoverDisplay::clipPath(const QSizeF& size, const CoverDisplaySettings& settings) {

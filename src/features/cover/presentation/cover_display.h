@@ -7,7 +7,11 @@
 
 #include <QWidget>
 
+class QPainter;
 class QPainterPath;
+class QPixmap;
+class QPointF;
+class QRectF;
 class QTransform;
 
 namespace quillory::platform {
@@ -35,6 +39,10 @@ public:
     // The rounded outline of a cover of this size: left radii leftCornerRatio
     // × width, right radii rightCornerRatio × width.
     static QPainterPath clipPath(const QSizeF& size, const CoverDisplaySettings& settings);
+    // Draws cover (a picture of the cover at the device's ratio, its top left
+    // at coverAt in box) framed in box as the display frames its view.
+    static void paintFramed(QPainter& painter, const QRectF& box, const CoverDisplaySettings& settings,
+                            const QPixmap& cover, const QPointF& coverAt, qreal ratio);
     // The slight turn about the left edge drawn by the perspective spine.
     static QTransform perspectiveTransform(const QSizeF& size);
 

@@ -1,17 +1,15 @@
 #include "features/library/presentation/library_work_badge.h"
 
-#include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/appearance/style_sheet_color.h"
+#include "shared/cards/card_tag_pill.h"
 #include "shared/cards/card_theme.h"
 #include "shared/controls/shared_horizontal_scroll.h"
 
 #include <QEvent>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -23,15 +21,6 @@ namespace {
 
 constexpr int kBadgeStripSpacing = 6;
 
-QFont libraryBadgeFont(const QFont& base, bool compact) {
-    QFont font = base;
-    font.setPixelSize(compact ? 11 : 12);
-    font.setWeight(QFont::DemiBold);
-    return font;
-}
-
-int libraryBadgePadding(bool compact) { return compact ? 8 : 10; }
-
 }  // namespace
 
 LibraryWorkBadge::LibraryWorkBadge(QString label, bool compact, QWidget* parent)
@@ -40,44 +29,19 @@ LibraryWorkBadge::LibraryWorkBadge(QString label, bool compact, QWidget* parent)
     setToolTip(label_);
 }
 
-int LibraryWorkBadge::pillWidth(const QString& label, bool compact, const QFont& base, const QPaintDevice* device) {
-    const QFontMetricsF metrics(libraryBadgeFont(base, compact), device);
-    return int(std::ceil(metrics.horizontalAdvance(label))) + 2 + 2 * libraryBadgePadding(compact);
-}
-
-int LibraryWorkBadge::pillHeight(bool compact, const QFont& base, const QPaintDevice* device) {
-    return int(std::ceil(QFontMetricsF(libraryBadgeFont(base, compact), device).height())) + (compact ? 6 : 10);
-}
-
-void LibraryWorkBadge::paintPill(QPainter& painter, const QRect& box, const QString& label, bool compact) {
-    const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath pill;
-    pill.addRoundedRect(QRectF(box), box.height() / 2.0, box.height() / 2.0);
-    painter.fillPath(pill, scheme.secondaryContainer);
-    const QFont font = libraryBadgeFont(painter.font(), compact);
-    painter.setFont(font);
-    painter.setPen(scheme.onSecondaryContainer);
-    const int padding = libraryBadgePadding(compact);
-    const QRect text = box.adjusted(padding, 0, -padding, 0);
-    painter.drawText(text, Qt::AlignCenter,
-                     painter.fontMetrics().elidedText(label, Qt::ElideRight, std::max(0, text.width())));
-    painter.restore();
-}
-
 QSize LibraryWorkBadge::sizeHint() const {
-    return {pillWidth(label_, compact_, font(), this), pillHeight(compact_, font(), this)};
+    return {cards::tagPillWidth(label_, compact_, font(), this), cards::tagPillHeight(compact_, font(), this)};
 }
 
 QSize LibraryWorkBadge::minimumSizeHint() const {
-    return {std::min(sizeHint().width(), 2 * libraryBadgePadding(compact_) + 12), pillHeight(compact_, font(), this)};
+    return {std::min(sizeHint().width(), 2 * cards::tagPillPadding(compact_) + 12),
+            cards::tagPillHeight(compact_, font(), this)};
 }
 
 void LibraryWorkBadge::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setFont(font());
-    paintPill(painter, rect(), label_, compact_);
+    cards::paintTagPill(painter, rect(), label_, compact_);
 }
 
 // ---- the strip
@@ -90,7 +54,7 @@ LibraryBadgeStrip::LibraryBadgeStrip(QStringList labels, QWidget* parent)
 
 int LibraryBadgeStrip::contentWidth(const QPaintDevice* device) const {
     int total = 0;
-    for (const QString& label : labels_) total += LibraryWorkBadge::pillWidth(label, true, font(), device);
+    for (const QString& label : labels_) total += cards::tagPillWidth(label, true, font(), device);
     return total + kBadgeStripSpacing * std::max<int>(0, int(labels_.size()) - 1);
 }
 
@@ -105,20 +69,20 @@ void LibraryBadgeStrip::changeEvent(QEvent* event) {
 }
 
 QSize LibraryBadgeStrip::sizeHint() const {
-    return {naturalWidth(), LibraryWorkBadge::pillHeight(true, font(), this)};
+    return {naturalWidth(), cards::tagPillHeight(true, font(), this)};
 }
 
-QSize LibraryBadgeStrip::minimumSizeHint() const { return {0, LibraryWorkBadge::pillHeight(true, font(), this)}; }
+QSize LibraryBadgeStrip::minimumSizeHint() const { return {0, cards::tagPillHeight(true, font(), this)}; }
 
 void LibraryBadgeStrip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setFont(font());
     int x = -offset_;
-    const int height = LibraryWorkBadge::pillHeight(true, font(), painter.device());
+    const int height = cards::tagPillHeight(true, font(), painter.device());
     for (const QString& label : labels_) {
-        const int width = LibraryWorkBadge::pillWidth(label, true, font(), painter.device());
+        const int width = cards::tagPillWidth(label, true, font(), painter.device());
         if (x + width > 0 && x < this->width()) {
-            LibraryWorkBadge::paintPill(painter, QRect(x, (this->height() - height) / 2, width, height), label, true);
+            cards::paintTagPill(painter, QRect(x, (this->height() - height) / 2, width, height), label, true);
         }
         x += width + kBadgeStripSpacing;
     }

@@ -8,11 +8,9 @@
 
 #include <optional>
 
-class QPainter;
-
 namespace quillory::library {
 
-// A pill-shaped, semi-bold, one-line label; compact ones are smaller with 11 px text.
+// A work's fact as a tag pill (cards::paintTagPill); compact ones are smaller with 11 px text.
 class LibraryWorkBadge : public QWidget {
     Q_OBJECT
 
@@ -22,13 +20,6 @@ public:
     const QString& label() const { return label_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-
-    // The pill's width for a label, and the pill drawn into box (its text cut
-    // with an ellipsis when box is narrower).
-    // Measured for device (a widget or the painter's device), as drawn there.
-    static int pillWidth(const QString& label, bool compact, const QFont& base, const QPaintDevice* device);
-    static int pillHeight(bool compact, const QFont& base, const QPaintDevice* device);
-    static void paintPill(QPainter& painter, const QRect& box, const QString& label, bool compact);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

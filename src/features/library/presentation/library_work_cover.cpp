@@ -1,20 +1,13 @@
 #include "features/library/presentation/library_work_cover.h"
 
 #include "core/spawn_logged.h"
-#include "core/thread_pool_future.h"
 #include "features/cover/presentation/cover_display.h"
+#include "features/library/presentation/library_cover_pictures.h"
 #include "features/story/domain/nouvra_work.h"
-#include "features/library/presentation/library_labels.h"
-#include "features/story/data/story_workspace_repository.h"
-#include "features/story/domain/sample_novel_editions.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/images/image_loader.h"
 
-#include <QCoroFuture>
-#include <QDir>
 #include <QEnterEvent>
-#include <QHash>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -22,42 +15,6 @@
 #include <cmath>
 
 namespace quillory::library {
-namespace {
-
-constexpr int kCoverFallbackIconSide = 28;
-
-QString trimmedRemote(const LibraryWorkCoverInputs& inputs) {
-    return inputs.remoteCoverUrl ? inputs.remoteCoverUrl->trimmed() : QString();
-}
-
-bool hasStoredCoverMetadata(const LibraryWorkCoverInputs& inputs) {
-    return !inputs.coverUri.trimmed().isEmpty() || !trimmedRemote(inputs).isEmpty();
-}
-
-QString storedCoverSource(const LibraryWorkCoverInputs& inputs) {
-    const QString remote = trimmedRemote(inputs);
-    return remote.isEmpty() ? inputs.coverUri.trimmed() : remote;
-}
-
-QString storedCoverRefreshKey(const LibraryWorkCoverInputs& inputs) {
-    return u'|' + inputs.remoteCoverUrl.value_or(QString()) + u'|' + inputs.coverUri.trimmed();
-}
-
-bool isSampleNovelWork(const std::optional<QString>& workId) {
-    return workId && (*workId == story::ModelEssayBundledEdition::kChineseWorkId ||
-                      *workId == story::ModelEssayBundledEdition::kEnglishWorkId);
-}
-
-// Read once per process; a null picture when the file is missing or broken.
-const QImage& sampleNovelCoverPicture(const QString& assetFolder) {
-    static QHash<QString, QImage> pictures;
-    const QString path = QDir(assetFolder).filePath(QStringLiteral("model_essays/cover.png"));
-    auto found = pictures.find(path);
-    if (found == pictures.end()) found = pictures.insert(path, assetFolder.isEmpty() ? QImage() : QImage(path));
-    return *found;
-}
-
-}  // namespace
 
 // Draws what the cover shows: a picture scaled to cover the area, the genre
 // tile or nothing.
@@ -87,18 +44,7 @@ protected:
             drawCovering(painter);
             return;
         }
-        const QColor colour = genreFallbackColour(genre);
-        QColor faded = colour;
-        faded.setAlphaF(0.6);
-        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-        gradient.setColorAt(0, colour);
-        gradient.setColorAt(1, faded);
-        painter.fillRect(rect(), gradient);
-        const int margin = std::max(6, width() / 10);
-        const QIcon icon =
-            appearance::AppIcon::icon(genreFallbackGlyph(genre), Qt::white, kCoverFallbackIconSide);
-        icon.paint(&painter, QRect(margin, height() - margin - kCoverFallbackIconSide, kCoverFallbackIconSide,
-                                   kCoverFallbackIconSide));
+        paintLibraryGenreTile(painter, rect(), genre);
     }
 
 private:
@@ -106,13 +52,7 @@ private:
     void drawCovering(QPainter& painter) {
         const qreal ratio = devicePixelRatioF();
         const QSize target(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-        if (scaled_.isNull() || scaled_.size() != target) {
-            const QImage covering =
-                picture.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-            const QRect crop((covering.width() - target.width()) / 2, (covering.height() - target.height()) / 2,
-                             target.width(), target.height());
-            scaled_ = QPixmap::fromImage(covering.copy(crop));
-        }
+        if (scaled_.isNull() || scaled_.size() != target) scaled_ = libraryCoverCovering(picture, target);
         scaled_.setDevicePixelRatio(ratio);
         painter.drawPixmap(0, 0, scaled_);
     }
@@ -129,7 +69,7 @@ LibraryWorkCover::LibraryWorkCover(LibraryCoverServices services, LibraryWorkCov
       canvas_(new LibraryCoverCanvas(nullptr)),
       display_(new cover::CoverDisplay(canvas_, services_.coverPreferences, this)) {
     source_ = sourceFor(inputs_);
-    refreshKey_ = storedCoverRefreshKey(inputs_);
+    refreshKey_ = libraryCoverRefreshKey(inputs_);
     apply();
 }
 
@@ -142,20 +82,18 @@ void LibraryWorkCover::resizeEvent(QResizeEvent* event) {
     display_->setGeometry(rect());
 }
 
-LibraryWorkCover::Source LibraryWorkCover::sourceFor(const LibraryWorkCoverInputs& inputs) const {
-    if (!hasStoredCoverMetadata(inputs)) return Source::fallback;
-    if (services_.repository && inputs.workId && services_.repository->hasCoverStorage()) return Source::stored;
-    return trimmedRemote(inputs).startsWith(u"http") ? Source::network : Source::fallback;
+LibraryCoverSource LibraryWorkCover::sourceFor(const LibraryWorkCoverInputs& inputs) const {
+    return libraryCoverSource(services_, inputs);
 }
 
 void LibraryWorkCover::setInputs(LibraryWorkCoverInputs inputs) {
     if (inputs == inputs_) return;
-    const Source next = sourceFor(inputs);
-    const QString nextKey = storedCoverRefreshKey(inputs);
+    const LibraryCoverSource next = sourceFor(inputs);
+    const QString nextKey = libraryCoverRefreshKey(inputs);
     const bool sameWork = inputs.workId == inputs_.workId;
     const bool genreChanged = inputs.genre != inputs_.genre;
     const bool keyChanged = nextKey != refreshKey_;
-    const bool stayedStored = next == Source::stored && source_ == Source::stored;
+    const bool stayedStored = next == LibraryCoverSource::stored && source_ == LibraryCoverSource::stored;
     inputs_ = std::move(inputs);
     refreshKey_ = nextKey;
     if (stayedStored && sameWork) {
@@ -180,15 +118,15 @@ void LibraryWorkCover::setRepository(std::shared_ptr<story::StoryWorkspaceReposi
 void LibraryWorkCover::apply() {
     lastStored_ = QImage();
     switch (source_) {
-        case Source::fallback:
+        case LibraryCoverSource::fallback:
             ++generation_;
             showFallback();
             return;
-        case Source::stored:
+        case LibraryCoverSource::stored:
             readThumbnail();
             return;
-        case Source::network:
-            loadNetwork(trimmedRemote(inputs_));
+        case LibraryCoverSource::network:
+            loadNetwork(libraryRemoteCover(inputs_));
             return;
     }
 }
@@ -198,12 +136,10 @@ LibraryCoverView LibraryWorkCover::view() const { return canvas_->view; }
 QImage LibraryWorkCover::shownPicture() const { return canvas_->picture; }
 
 void LibraryWorkCover::showFallback() {
-    if (isSampleNovelWork(inputs_.workId)) {
-        const QImage& sample = sampleNovelCoverPicture(services_.assetFolder);
-        if (!sample.isNull()) {
-            showPicture(LibraryCoverView::samplePicture, sample);
-            return;
-        }
+    const QImage sample = librarySampleCover(services_, inputs_.workId);
+    if (!sample.isNull()) {
+        showPicture(LibraryCoverView::samplePicture, sample);
+        return;
     }
     showPicture(LibraryCoverView::fallbackTile, QImage());
 }
@@ -215,36 +151,19 @@ void LibraryWorkCover::showPicture(LibraryCoverView view, const QImage& picture)
 
 namespace {
 
-// The thumbnail decoded off the event loop, so a list of covers never stalls
-// it; a null picture for none, empty or unreadable bytes.
 QCoro::Task<void> readLibraryCoverThumbnail(QPointer<LibraryWorkCover> cover,
                                             std::shared_ptr<story::StoryWorkspaceRepository> repository,
                                             QString workId, std::function<void(QImage)> done) {
-    QImage picture;
-    try {
-        QCoro::Task<std::optional<QByteArray>> reading = repository->readWorkCoverThumbnailBytes(workId);
-        const std::optional<QByteArray> bytes = co_await reading;
-        if (bytes && !bytes->isEmpty() && cover) {
-            QFuture<QImage> decoding = runOnThreadPool<QImage>([bytes = *bytes] { return QImage::fromData(bytes); });
-            picture = co_await decoding;
-        }
-    } catch (const std::exception&) {
-        // An unreadable thumbnail shows the next source, as a missing one does.
-        picture = QImage();
-    }
+    QCoro::Task<QImage> reading = readLibraryStoredCover(std::move(repository), std::move(workId));
+    QImage picture = co_await reading;
     if (cover) done(std::move(picture));
 }
 
 QCoro::Task<void> loadLibraryCoverPicture(QPointer<LibraryWorkCover> cover,
                                           std::shared_ptr<images::ImageLoader> loader, QString url,
                                           std::function<void(QImage)> done) {
-    QImage picture;
-    try {
-        QCoro::Task<QImage> loading = loader->load(url);
-        picture = co_await loading;
-    } catch (const std::exception&) {
-        picture = QImage();
-    }
+    QCoro::Task<QImage> loading = loadLibraryNetworkCover(std::move(loader), std::move(url));
+    QImage picture = co_await loading;
     if (cover) done(std::move(picture));
 }
 
@@ -252,7 +171,7 @@ QCoro::Task<void> loadLibraryCoverPicture(QPointer<LibraryWorkCover> cover,
 
 void LibraryWorkCover::readThumbnail() {
     const quint64 generation = ++generation_;
-    const QString source = storedCoverSource(inputs_);
+    const QString source = libraryStoredCoverSource(inputs_);
     // While it is read: the last thumbnail of this work, or nothing.
     showPicture(lastStored_.isNull() ? LibraryCoverView::nothing : LibraryCoverView::storedPicture, lastStored_);
     const QPointer<LibraryWorkCover> self(this);

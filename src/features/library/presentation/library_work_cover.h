@@ -51,6 +51,9 @@ struct LibraryWorkCoverInputs {
     friend bool operator==(const LibraryWorkCoverInputs&, const LibraryWorkCoverInputs&) = default;
 };
 
+// Where a cover's picture is read from.
+enum class LibraryCoverSource { fallback, stored, network };
+
 // What a cover draws at the moment.
 enum class LibraryCoverView {
     nothing,         // a stored thumbnail is on its way and none was shown before
@@ -88,8 +91,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    enum class Source { fallback, stored, network };
-    Source sourceFor(const LibraryWorkCoverInputs& inputs) const;
+    LibraryCoverSource sourceFor(const LibraryWorkCoverInputs& inputs) const;
     // Starts the inputs' source afresh, forgetting what was shown.
     void apply();
     void readThumbnail();
@@ -99,7 +101,7 @@ private:
 
     LibraryCoverServices services_;
     LibraryWorkCoverInputs inputs_;
-    Source source_ = Source::fallback;
+    LibraryCoverSource source_ = LibraryCoverSource::fallback;
     QString refreshKey_;
     quint64 generation_ = 0;
     // The last thumbnail shown for this work, kept on screen while a newer one is read.

@@ -3,13 +3,16 @@
 #include "core/uncaught_failure.h"
 #include "features/library/presentation/library_labels.h"
 #include "features/library/presentation/library_work_badge.h"
+#include "features/library/presentation/library_work_cover_art.h"
 #include "features/settings/presentation/library_work_list_confirm.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
+#include "shared/cards/painted_work_card_list.h"
 #include "shared/cards/shared_work_card_list.h"
+#include "shared/controls/hit_area_list_view.h"
 
 #include <QHash>
 #include <QLabel>
@@ -24,6 +27,9 @@ namespace quillory::library {
 namespace {
 
 const QString kWorkListFailureTag = QStringLiteral("library-work-list");
+// A card's menu button: its name and its box.
+const QString kMenuName = QStringLiteral("library-work-actions");
+constexpr QSize kMenuButton(36, 36);
 
 // The entries a card's menu offers.
 enum class WorkListActionSet { none, active, archive, trash };
@@ -144,20 +150,11 @@ QIcon workListMoreIcon(const QColor& colour) {
     return appearance::AppIcon::icon(appearance::AppIconRole::moreHorizontal, colour, 20);
 }
 
-// A card's menu: the "more" button and the popup with the set's two entries.
-QToolButton* workListMenuButton(const QString& workId, WorkListActionSet set, const WorkListOperations& operations) {
+// A card's menu: the set's two entries, each running on the card's work.
+QMenu* workListMenu(const QString& workId, WorkListActionSet set, const WorkListOperations& operations,
+                    QWidget* parent) {
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    auto* button = new QToolButton;
-    button->setObjectName(QStringLiteral("library-work-actions"));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFixedSize(36, 36);
-    button->setIconSize(QSize(20, 20));
-    button->setIcon(workListMoreIcon(cards::cardTheme().scheme().onSurfaceVariant));
-    button->setToolTip(texts.libraryMenu());
-    button->setAccessibleName(texts.libraryMenu());
-
-    auto* menu = new QMenu(button);
+    auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("library-work-actions-menu"));
     auto add = [menu, workId](const QString& key, const QString& label, const std::function<void(const QString&)>& run) {
         QAction* action = menu->addAction(label);
@@ -181,6 +178,22 @@ QToolButton* workListMenuButton(const QString& workId, WorkListActionSet set, co
         break;
     case WorkListActionSet::none: break;
     }
+    return menu;
+}
+
+// The grid card's "more" button, opening the card's menu under it.
+QToolButton* workListMenuButton(const QString& workId, WorkListActionSet set, const WorkListOperations& operations) {
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    auto* button = new QToolButton;
+    button->setObjectName(kMenuName);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedSize(kMenuButton);
+    button->setIconSize(QSize(20, 20));
+    button->setIcon(workListMoreIcon(cards::cardTheme().scheme().onSurfaceVariant));
+    button->setToolTip(texts.libraryMenu());
+    button->setAccessibleName(texts.libraryMenu());
+    QMenu* menu = workListMenu(workId, set, operations, button);
     QObject::connect(button, &QToolButton::clicked, menu,
                      [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); });
     return button;
@@ -200,12 +213,35 @@ struct LibraryWorkListBody::State {
     // The empty-state box or the cards.
     QWidget* content = nullptr;
 
-    cards::SharedWorkCardListOptions cardOptions() const;
+    cards::SharedWorkCardListOptions cardOptions();
     // The count line and the box or cards of the works shown.
     void redraw(QWidget* owner);
     QWidget* buildCover(const cards::WorkCardData& data) const;
     QWidget* buildMenu(const cards::WorkCardData& data) const;
+    QStringList tagsOf(const cards::WorkCardData& data) const;
+    // The list's menu of a card, opened at below; one at a time.
+    void openMenu(const QString& workId, const QPoint& below);
+
+    QWidget* owner = nullptr;
+    std::shared_ptr<LibraryWorkCoverArt> coverArt;
+    QPointer<QMenu> menu;
 };
+
+QStringList LibraryWorkListBody::State::tagsOf(const cards::WorkCardData& data) const {
+    const auto found = cards.works.constFind(data.id);
+    if (found == cards.works.cend()) return {};
+    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+    QStringList tags;
+    if (found->isModelEssay) tags << texts.navModelEssays();
+    tags << texts.libraryWorkProgressChapters(found->currentChapter, found->chapterCount);
+    return tags;
+}
+
+void LibraryWorkListBody::State::openMenu(const QString& workId, const QPoint& below) {
+    delete menu;
+    menu = workListMenu(workId, actionSet, operations, owner);
+    menu->popup(below);
+}
 
 QWidget* LibraryWorkListBody::State::buildCover(const cards::WorkCardData& data) const {
     const auto found = cards.works.constFind(data.id);
@@ -221,7 +257,7 @@ QWidget* LibraryWorkListBody::State::buildMenu(const cards::WorkCardData& data) 
     return workListMenuButton(data.id, actionSet, operations);
 }
 
-cards::SharedWorkCardListOptions LibraryWorkListBody::State::cardOptions() const {
+cards::SharedWorkCardListOptions LibraryWorkListBody::State::cardOptions() {
     cards::SharedWorkCardListOptions options;
     options.imageLoader = inputs.services.imageLoader.get();
     options.onTap = [open = inputs.onOpenWork](const cards::WorkCardData& data) {
@@ -231,9 +267,9 @@ cards::SharedWorkCardListOptions LibraryWorkListBody::State::cardOptions() const
         return QStringLiteral("work-card-") + data.id;
     };
     // The builders run only while the list is drawn, inside the body's lifetime.
-    options.coverBuilder = [this](const cards::WorkCardData& data) { return buildCover(data); };
     const bool grid = inputs.gridView && inputs.mode != LibraryWorkListMode::staticList;
     if (grid) {
+        options.coverBuilder = [this](const cards::WorkCardData& data) { return buildCover(data); };
         options.mode = cards::WorkCardMode::Grid;
         options.gridColumns = 2;
         options.caption = cards::WorkCardGridCaption::Compact;
@@ -243,19 +279,22 @@ cards::SharedWorkCardListOptions LibraryWorkListBody::State::cardOptions() const
         };
         options.cornerBuilder = [this](const cards::WorkCardData& data) { return buildMenu(data); };
     } else {
+        // The list's tiles are painted: the cover, the tags and the menu button are data.
         options.mode = cards::WorkCardMode::List;
-        options.metaBuilder = [this](const cards::WorkCardData& data) -> QWidget* {
-            const auto found = cards.works.constFind(data.id);
-            if (found == cards.works.cend()) return nullptr;
-            const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-            QStringList tags;
-            if (found->isModelEssay) tags << texts.navModelEssays();
-            tags << texts.libraryWorkProgressChapters(found->currentChapter, found->chapterCount);
-            auto* strip = new LibraryBadgeStrip(tags);
-            strip->setObjectName(QStringLiteral("library-work-meta-tags"));
-            return strip;
-        };
-        options.actionsBuilder = [this](const cards::WorkCardData& data) { return buildMenu(data); };
+        options.coverArt = coverArt;
+        options.tagsBuilder = [this](const cards::WorkCardData& data) { return tagsOf(data); };
+        if (actionSet != WorkListActionSet::none) {
+            const cards::WorkCardButton menuButton{.name = kMenuName,
+                                                   .icon = appearance::AppIconRole::moreHorizontal,
+                                                   .label = l10n::AppLocalizations::of().libraryMenu(),
+                                                   .size = kMenuButton};
+            options.buttonsBuilder = [menuButton](const cards::WorkCardData&) {
+                return QList<cards::WorkCardButton>{menuButton};
+            };
+            options.onButton = [this](const cards::WorkCardData& data, const QString&, const QPoint& below) {
+                openMenu(data.id, below);
+            };
+        }
     }
     return options;
 }
@@ -265,6 +304,12 @@ LibraryWorkListBody::LibraryWorkListBody(LibraryWorkListBodyInputs inputs, QWidg
     setObjectName(QStringLiteral("library-work-list-body"));
     State& state = *state_;
     state.inputs = std::move(inputs);
+    state.owner = this;
+    state.coverArt = std::make_shared<LibraryWorkCoverArt>(
+        state.inputs.services, [works = &state.cards.works](const QString& workId) -> const NouvraWork* {
+            const auto found = works->constFind(workId);
+            return found != works->cend() ? &*found : nullptr;
+        });
     state.actionSet = workListActionSetFor(state.inputs.mode);
     state.operations = workListOperationsFor(state.actionSet, state.inputs.services.repository, this);
 
@@ -317,6 +362,15 @@ LibraryWorkListBody::LibraryWorkListBody(LibraryWorkListBodyInputs inputs, QWidg
 LibraryWorkListBody::~LibraryWorkListBody() {
     // The cards' builders read the state; they go first.
     delete state_->content;
+}
+
+void LibraryWorkListBody::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The covers' frame follows the preferences, read again on each show.
+    if (!state_->coverArt->reloadSettings()) return;
+    if (auto* list = qobject_cast<cards::SharedWorkCardList*>(state_->content)) {
+        if (cards::PaintedWorkCardList* painted = list->paintedList()) painted->view()->viewport()->update();
+    }
 }
 
 LibraryWorkListMode LibraryWorkListBody::mode() const { return state_->inputs.mode; }

@@ -56,6 +56,9 @@ Q_SIGNALS:
     // A new list arrived from the stream (or was set) and is drawn.
     void worksShown();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     struct State;
     std::unique_ptr<State> state_;

@@ -30,7 +30,6 @@
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quillory::online_store {
@@ -242,22 +241,13 @@ cards::SharedWorkCardList* CommunityAcademyWorkTabs::buildCards(const QString& n
             spawnReported(tabs.toggleAuthorFollow(work), QStringLiteral("community-work-follow"));
         });
     }
-    options.trailingButtonBuilder =
-        [self, workOf, tooltip = texts.communityCommentEntry()](const cards::WorkCardData& card) -> QWidget* {
-        auto* button = new QToolButton;
-        button->setObjectName(QStringLiteral("community-work-comments"));
-        button->setAutoRaise(true);
-        button->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::chatBubble, QPalette::ButtonText));
-        button->setToolTip(tooltip);
-        const QString key = card.id;
-        QObject::connect(button, &QToolButton::clicked, button, [self, key] {
-            if (!self) return;
-            if (const OnlineStoreWorkItem* work = self->findWork(key)) {
-                spawnReported(self->openWorkComments(*work), QStringLiteral("community-work-comments"));
-            }
-        });
-        return button;
-    };
+    const cards::WorkCardButton comments{.name = QStringLiteral("community-work-comments"),
+                                         .icon = appearance::AppIconRole::chatBubble,
+                                         .label = texts.communityCommentEntry()};
+    options.buttonsBuilder = [comments](const cards::WorkCardData&) { return QList<cards::WorkCardButton>{comments}; };
+    options.onButton = [open = with([](CommunityAcademyWorkTabs& tabs, const OnlineStoreWorkItem& work) {
+                            spawnReported(tabs.openWorkComments(work), QStringLiteral("community-work-comments"));
+                        })](const cards::WorkCardData& card, const QString&, const QPoint&) { open(card); };
     options.metaBuilder = [workOf](const cards::WorkCardData& card) -> QWidget* {
         const OnlineStoreWorkItem* work = workOf(card);
         return work != nullptr ? workMetaChips(*work) : nullptr;
