@@ -2,6 +2,7 @@
 // "submissionCoverUpload" record in the cover metadata serves the next
 // submission until the cover changes.
 
+#include "solid_png.h"
 #include "../../features/story/workspace/workspace_fixture.h"
 
 #include "fake_social_server.h"
@@ -14,7 +15,6 @@
 #include "features/cloud_backup/data/quillory_upload_repository.h"
 #include "features/user/application/user_session_controller.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QTest>
 
@@ -23,16 +23,6 @@ using quillory::test::FakeSocialServer;
 using quillory::test::run;
 
 namespace submission_cover_uploader_test {
-
-QByteArray solidPng(const QColor& colour) {
-    QImage image(120, 160, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // A work with a local cover, and uploads stored by the scripted server.
 struct UploadRig {
@@ -61,7 +51,7 @@ struct UploadRig {
     }
 
     void setCover(const QColor& colour) {
-        run(workspace->saveWorkCover(QStringLiteral("cover-1"), QStringLiteral("{}"), solidPng(colour), solidPng(colour),
+        run(workspace->saveWorkCover(QStringLiteral("cover-1"), QStringLiteral("{}"), test::solidPng(colour), test::solidPng(colour),
                                      workId, json::Json::object()));
     }
     int uploads() const { return int(server.requestsTo(QStringLiteral("POST"), QStringLiteral("/upload/file")).size()); }

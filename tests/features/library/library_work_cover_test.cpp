@@ -1,3 +1,4 @@
+#include "solid_png.h"
 #include "test_registry.h"
 
 #include "../story/workspace/workspace_fixture.h"
@@ -9,7 +10,6 @@
 #include "shared/images/image_loader.h"
 #include "test_locations.h"
 
-#include <QBuffer>
 #include <QNetworkAccessManager>
 #include <QTest>
 
@@ -21,16 +21,6 @@ using quillory::test::run;
 
 namespace {
 
-QByteArray solidPng(const QColor& colour) {
-    QImage image(64, 96, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 QColor centreOf(const QImage& image) { return image.isNull() ? QColor() : image.pixelColor(image.rect().center()); }
 
 // A workspace with covers in memory and works whose thumbnails are one colour.
@@ -40,7 +30,7 @@ struct CoverSpace {
 
     NouvraWork workWithCover(const QString& id, const QColor& colour, const QString& coverId) {
         if (!run(workspace->getWork(id))) space.insertWork(id, 100);
-        run(workspace->saveWorkCover(coverId, QStringLiteral("{}"), solidPng(colour), solidPng(colour), id,
+        run(workspace->saveWorkCover(coverId, QStringLiteral("{}"), test::solidPng(colour), test::solidPng(colour), id,
                                      json::Json::object()));
         return *run(workspace->getWork(id));
     }
@@ -97,7 +87,7 @@ private Q_SLOTS:
 
     void aRemoteCoverWithoutRepositoryLoadsFromTheNetwork() {
         LocalHttpServer server;
-        const QByteArray png = solidPng(Qt::green);
+        const QByteArray png = test::solidPng(Qt::green);
         server.route(QStringLiteral("GET"), QStringLiteral("/cover.png"), [png](const LocalHttpServer::Request&) {
             return LocalHttpServer::Response{200, png, "image/png"};
         });

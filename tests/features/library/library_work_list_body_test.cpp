@@ -1,3 +1,4 @@
+#include "solid_png.h"
 #include "test_registry.h"
 
 #include "open_panel.h"
@@ -21,7 +22,6 @@
 #include "shared/controls/hit_area_list_view.h"
 #include "shell/app_panel.h"
 
-#include <QBuffer>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -129,16 +129,6 @@ QString emptyMessage(const LibraryWorkListBody& body) {
     auto* box = body.findChild<LibraryEmptyState*>(QStringLiteral("library-empty-state"));
     auto* text = box != nullptr ? box->findChild<QLabel*>() : nullptr;
     return text != nullptr ? text->text() : QString();
-}
-
-QByteArray colourThumbnailPng(const QColor& colour) {
-    QImage image(64, 96, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 NouvraWork staticWork(const QString& id, const QString& genre, const QString& summary) {
@@ -418,8 +408,8 @@ private Q_SLOTS:
         ListSpace lists;
         lists.addNovel(QStringLiteral("w"), 100);
         if (stored) {
-            test::run(lists.workspace->saveWorkCover(QStringLiteral("c1"), QStringLiteral("{}"), colourThumbnailPng(Qt::darkCyan),
-                                                     colourThumbnailPng(Qt::darkCyan), QStringLiteral("w"), json::Json::object()));
+            test::run(lists.workspace->saveWorkCover(QStringLiteral("c1"), QStringLiteral("{}"), test::solidPng(Qt::darkCyan),
+                                                     test::solidPng(Qt::darkCyan), QStringLiteral("w"), json::Json::object()));
         }
         QWidget window;
         window.resize(700, 400);

@@ -1,3 +1,4 @@
+#include "solid_png.h"
 #include "test_registry.h"
 
 #include "local_http_server.h"
@@ -15,7 +16,6 @@
 #include "shared/appearance/app_theme.h"
 #include "shared/images/image_loader.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -34,16 +34,6 @@ using namespace quillory::story_bible;
 using story::StoryCharacterProfile;
 
 namespace {
-
-QByteArray controlsPng(const QColor& colour) {
-    QImage image(40, 40, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QByteArray controlsSvg(const char* colour) {
     return QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect width='10' "
@@ -155,7 +145,7 @@ private Q_SLOTS:
             // No kept connection for the server's end to wait out.
             reply.headers.insert("Connection", "close");
             if (r.path.endsWith(QStringLiteral(".png")) || r.target.contains(QStringLiteral("?x=1"))) {
-                reply.body = controlsPng(QColor(0x30, 0x40, 0xD0));
+                reply.body = test::solidPng(QColor(0x30, 0x40, 0xD0), QSize(40, 40));
                 reply.contentType = "image/png";
             } else {
                 reply.body = controlsSvg("#ff0000");
@@ -168,13 +158,13 @@ private Q_SLOTS:
         if (kind == u"local") {
             QFile file(local);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(controlsPng(QColor(0x20, 0xC0, 0x40)));
+            file.write(test::solidPng(QColor(0x20, 0xC0, 0x40), QSize(40, 40)));
             file.close();
             address = local;
         } else if (kind.startsWith(u"web")) {
             address = server.baseUrl().toString(QUrl::StripTrailingSlash) + QStringLiteral("/a") + kind.mid(3);
         } else if (kind == u"data") {
-            address = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(controlsPng(Qt::red).toBase64());
+            address = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(test::solidPng(Qt::red, QSize(40, 40)).toBase64());
         } else if (kind == u"missing") {
             address = dir.filePath(QStringLiteral("gone.png"));
         }
@@ -195,7 +185,7 @@ private Q_SLOTS:
             // The bytes first read stay in use after the file changes.
             QFile file(local);
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(controlsPng(Qt::black));
+            file.write(test::solidPng(Qt::black, QSize(40, 40)));
             file.close();
             StoryCharacterAvatar again(controlsProfile(QStringLiteral("林青"), address), 60);
             again.show();
