@@ -81,7 +81,10 @@ void BM_SocialConcurrentReads(benchmark::State& state) {
         auto left = std::make_shared<int>(200);
         std::vector<QCoro::Task<void>> reads;
         for (int i = 0; i < 200; ++i) reads.push_back(socialBenchRead(rig.client, left));
-        QTest::qWaitFor([&] { return *left == 0; }, 60000);
+        if (!QTest::qWaitFor([&] { return *left == 0; }, 60000)) {
+            state.SkipWithError("the reads did not all end");
+            break;
+        }
         state.counters["concurrent_200_ms"] = double(timer.nsecsElapsed()) / 1e6;
     }
 }
