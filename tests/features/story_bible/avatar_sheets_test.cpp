@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -179,6 +180,35 @@ private Q_SLOTS:
         QTRY_COMPARE(view->model()->size(), qsizetype(2));
         QCOMPARE(picker.tabs()->currentIndex(), tab);
         QCOMPARE(picker.avatarQueries(), QStringList{query});
+    }
+
+    // Four cells a row at any width, whether or not the cells need the scroll bar: a row of four
+    // as wide as the list once wrapped its last cell and, with the bar, flipped to and fro.
+    void fourCellsFillEachRow_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("count");
+        for (const int width : {640, 641, 642, 643}) {
+            QTest::addRow("%d wide, two rows", width) << width << 8;
+            QTest::addRow("%d wide, scrolled", width) << width << 50;
+        }
+    }
+    void fourCellsFillEachRow() {
+        QFETCH(int, width);
+        QFETCH(int, count);
+        PickerRig picker;
+        auto& server = picker.rig.server;
+        server.enqueue(QStringLiteral("GET"), QStringLiteral("/term"), avatar_sheets_test::avatarCategories(R"([{"id":3,"title":"卡通","titleEn":"Cartoon"}])"));
+        server.enqueue(QStringLiteral("GET"), QStringLiteral("/avatar"), FakeQuilloryServer::dataList(avatar_sheets_test::avatarItems(0, count), count));
+        StoryCharacterAvatarPickerView* view = picker.open();
+        view->resize(width, 520);
+        QTRY_COMPARE(view->model()->size(), qsizetype(count));
+        auto* grid = view->findChild<QListView*>(QStringLiteral("avatarGrid"));
+        const auto topOf = [grid](int row) { return grid->visualRect(grid->model()->index(row, 0)).top(); };
+        const auto fourInARow = [&] { return topOf(3) == topOf(0) && topOf(4) > topOf(0); };
+        QTRY_VERIFY(fourInARow());
+        test::settleForPicture(*view);
+        QVERIFY(fourInARow());
+        QCOMPARE(grid->verticalScrollBar()->isVisible(), count > 8);
     }
 
     void anSvgCellShowsItsColour() {

@@ -16,6 +16,7 @@
 #include "app/router/app_router.h"
 #include "core/json.h"
 #include "features/onboarding/data/onboarding_store.h"
+#include "features/story_bible/presentation/story_character_avatar_picker_sheet.h"
 #include "features/user/application/user_session_controller.h"
 #include "features/user/application/user_session_notifier.h"
 #include "shell/app_file_picker.h"
@@ -210,16 +211,17 @@ private Q_SLOTS:
         // The grid fills the sheet below the tabs.
         QVERIFY2(grid->height() > layer->card()->height() * 2 / 3,
                  qPrintable(QStringLiteral("%1 of %2").arg(grid->height()).arg(layer->card()->height())));
-        // Every cell's picture has been asked for before the picture is taken.
-        const auto allAsked = [&road, count = int(std::size(colours))] {
-            for (int i = 0; i < count; ++i) {
-                const QString path = QStringLiteral("/pics/%1.svg").arg(i);
-                if (road.server.requestsTo(user_avatar_road_test::kGet, path).isEmpty()) return false;
+        // Every cell shows its picture before the picture is taken.
+        auto* cells = qobject_cast<story_bible::OnlineAvatarCellDelegate*>(grid->itemDelegate());
+        QVERIFY(cells != nullptr);
+        const auto allShown = [grid, cells] {
+            for (int row = 0; row < grid->model()->rowCount(); ++row) {
+                const QModelIndex cell = grid->model()->index(row, 0);
+                if (!cells->hasPicture(cell.data(story_bible::OnlineAvatarGridModel::UrlRole).toString())) return false;
             }
             return true;
         };
-        QTRY_VERIFY(allAsked());
-        QTest::qWait(50);
+        QTRY_VERIFY(allShown());
         const QString picture = quillory::test::saveProductScreenshot(*road.product->view, QStringLiteral("user/avatar-picker-sheet"));
         QVERIFY(QFileInfo::exists(picture));
 

@@ -17,7 +17,9 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QSvgRenderer>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -103,6 +105,14 @@ OnlineAvatarCellDelegate::~OnlineAvatarCellDelegate() = default;
 bool OnlineAvatarCellDelegate::isSvgAddress(const QString& url) {
     return QUrl(url).path().endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) ||
            url.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
+}
+
+bool OnlineAvatarCellDelegate::hasPicture(const QString& url) const {
+    if (isSvgAddress(url)) {
+        const auto found = svgs_.constFind(url);
+        return found != svgs_.constEnd() && (*found)->isValid();
+    }
+    return loader_ && loader_->cached(url).has_value();
 }
 
 QSize OnlineAvatarCellDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
@@ -263,10 +273,16 @@ bool StoryCharacterAvatarPickerView::eventFilter(QObject* watched, QEvent* event
     return QWidget::eventFilter(watched, event);
 }
 
-// Four cells fill a row of the grid's width.
+// Four cells fill a row of the grid's width. The list lays its cells out in
+// the room it has without a scroll bar, less the bar's extent whether or not
+// the bar shows, and wraps a cell that reaches the last pixel of that width.
+// Sized from the viewport instead, a row held three cells, and the bar, shown
+// and hidden as the rows changed, changed the side again and again.
 void StoryCharacterAvatarPickerView::fitCells() {
-    const int width = grid_->viewport()->width();
+    const int extent = grid_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid_->verticalScrollBar());
+    const int width = grid_->maximumViewportSize().width() - extent - 1;
     const int side = std::max(48, width / kPickerColumns);
+    if (grid_->gridSize() == QSize(side, side)) return;
     delegate_->setCellSide(side);
     grid_->setGridSize(QSize(side, side));
 }

@@ -67,6 +67,8 @@ public:
     void setCellSide(int side) { cellSide_ = side; }
 
     static bool isSvgAddress(const QString& url);
+    // The cell's picture has arrived and is drawn in place of the outline.
+    bool hasPicture(const QString& url) const;
 
 private:
     void requestPicture(const QString& url) const;
