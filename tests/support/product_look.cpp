@@ -64,15 +64,17 @@ QList<QRect> shownGeometries(QWidget& window) {
     return geometries;
 }
 
-// Delivers posted layouts until a pass moves nothing. One change posts the
-// next: a list just rebuilt is resized by its scroll area, whose range change
-// shows the scroll bar by a queued call, which narrows the list again. A
-// single pass left a picture of the list at its old height, its last part cut.
+// Delivers posted layouts, queued calls and zero-time timers until a pass
+// moves nothing. One change posts the next: a list just rebuilt is resized by
+// its scroll area, whose range change shows the scroll bar by a queued call,
+// which narrows the list again. A single pass left a picture of the list at
+// its old height, its last part cut.
 void settleLayouts(QWidget& widget) {
     QWidget& window = *widget.window();
     constexpr int kMostPasses = 8;
     QList<QRect> before = shownGeometries(window);
     for (int pass = 0; pass < kMostPasses; ++pass) {
+        QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents();
         QList<QRect> after = shownGeometries(window);
         if (after == before) return;
@@ -136,9 +138,15 @@ QImage renderAt(QWidget& widget, qreal devicePixelRatio) {
     return picture;
 }
 
-QString saveProductScreenshot(QWidget& widget, const QString& name) {
+void settleForPicture(QWidget& widget) {
+    // What the last changes queued may start an entrance, so it runs first.
+    settleLayouts(widget);
     waitForFiniteAnimations(widget);
     settleLayouts(widget);
+}
+
+QString saveProductScreenshot(QWidget& widget, const QString& name) {
+    settleForPicture(widget);
     const QString path = screenshotPath(name + QStringLiteral(".png"));
     renderAt(widget, 1).save(path);
     renderAt(widget, 2).save(screenshotPath(name + QStringLiteral("@2x.png")));

@@ -29,6 +29,9 @@ void applyProductLook();
 
 // The widget drawn at the ratio, with the theme already applied.
 QImage renderAt(QWidget& widget, qreal devicePixelRatio);
+// Waits until the window's entrances and fades have ended and its posted
+// layouts have run, so a picture shows the page as it settles.
+void settleForPicture(QWidget& widget);
 // Writes "<name>.png" (ratio 1) and "<name>@2x.png" (ratio 2) under the
 // screenshots folder; returns the path of the first.
 QString saveProductScreenshot(QWidget& widget, const QString& name);

@@ -482,7 +482,6 @@ private:
         QTRY_VERIFY(bonds->preferences().showSummary && bonds->isOutlineStateReady() &&
                     bonds->map()->canvas()->generation() > 0);
         bonds->selectNode(laneId);
-        QTest::qWait(50);
         QString seen = product.step(host, QStringLiteral("24-bond-workspace"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
 
@@ -490,7 +489,6 @@ private:
         bonds->updatePreferences(bonds->preferences().copyWith(tree_canvas::TreeOrientation::TopBottom,
                                                                tree_canvas::TreeEdgeStyle::Orthogonal));
         QTRY_VERIFY(bonds->map()->canvas()->generation() > generation);
-        QTest::qWait(50);
         seen = product.step(host, QStringLiteral("25-bond-workspace-top-down"));
         QVERIFY2(seen.isEmpty(), qPrintable(seen));
 

@@ -45,7 +45,7 @@ QString shownState(QWidget* page) {
 void shoot(QWidget* page, const QString& name) {
     page->resize(420, 780);
     page->show();
-    QTest::qWait(50);
+    test::settleForPicture(*page);
     page->grab().save(test::screenshotPath(QStringLiteral("call_for_works/") + name + QStringLiteral(".png")));
 }
 
@@ -584,7 +584,6 @@ private Q_SLOTS:
             QTRY_VERIFY(!page.isLoading());
             page.resize(420, 900);
             page.show();
-            QTest::qWait(300);
             shoot(&page, QStringLiteral("home-filled-") + language);
         }
         {
@@ -611,7 +610,6 @@ private Q_SLOTS:
             QTRY_VERIFY(!page.filterBar()->isHidden());
             QTRY_VERIFY(!page.isLoading());
             page.filterBar()->setExpanded(true);
-            QTest::qWait(300);
             shoot(&page, QStringLiteral("list-") + source + u'-' + language);
         }
         {
@@ -657,7 +655,7 @@ private Q_SLOTS:
             window.show();
             QCoro::Task<std::optional<QString>> asking = askCallReportReason(&window);
             QTRY_VERIFY(window.findChild<QWidget*>(QStringLiteral("call-report-dialog")));
-            QTest::qWait(400);
+            test::settleForPicture(window);
             window.grab().save(test::screenshotPath(QStringLiteral("call_for_works/report-dialog-") + language + u".png"_qs));
             window.findChild<QPushButton*>(QStringLiteral("call-report-cancel"))->click();
             QTRY_VERIFY(asking.isReady());

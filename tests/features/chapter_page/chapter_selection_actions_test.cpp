@@ -240,7 +240,7 @@ private Q_SLOTS:
         space.view().setFocus();
         space.state().setSelection(editor::Selection{{{0}, 5}, {{0}, 11}});
         QTRY_VERIFY(space.content->shell()->toolbar().isVisible());
-        QTest::qWait(100);
+        test::settleForPicture(space.window);
         QVERIFY(space.window.grab().save(test::screenshotPath(QStringLiteral("library/selection-toolbar.png"))));
 
         QMenu menu;

@@ -623,7 +623,6 @@ private Q_SLOTS:
         CloudSpacePage& page = fixture.open();
         QVERIFY(!page.loadError());
         QVERIFY(page.workList()->buttonNames().contains(QStringLiteral("cloud-space-recreate-w3")));
-        QTest::qWait(50);
         QVERIFY(!test::saveProductScreenshot(fixture.window, QStringLiteral("cloud_space/list-") + language).isEmpty());
         const QStringList illegible = test::illegibleButtons(fixture.window);
         QVERIFY2(illegible.isEmpty(), qPrintable(illegible.join(u'\n')));
@@ -632,7 +631,6 @@ private Q_SLOTS:
         QVERIFY(page.workList()->pressButton(QStringLiteral("cloud-space-restore-w1")));
         app::AppPanelLayer* layer = test::waitForOpenPanel(fixture.window);
         QVERIFY(layer != nullptr);
-        QTest::qWait(50);
         test::saveProductScreenshot(fixture.window, QStringLiteral("cloud_space/conflict-") + language);
         layer->findChild<QAbstractButton*>(QStringLiteral("cloud-space-conflict-later"))->click();
         QVERIFY(fixture.settle(finished));

@@ -346,7 +346,6 @@ private Q_SLOTS:
         QTRY_VERIFY(sheet->presetsLoaded());
         auto* grid = sheet->findChild<image_picker::PickerGrid*>(u"pickerPresetGrid"_qs);
         QVERIFY(grid && !grid->cells().isEmpty());
-        QTest::qWait(200);
         rig.shown.keepScreenshot(u"picture_sheet"_qs);
         QTest::mouseClick(grid->cells().front(), Qt::LeftButton);
         QCOMPARE(rig.controller.undoCount(), 1);
@@ -422,7 +421,6 @@ private Q_SLOTS:
         auto* fontSheet = rig.shown.sheetContent<CoverFontSwiperSheet>();
         QVERIFY(fontSheet);
         QTRY_VERIFY(fontSheet->swiper());
-        QTest::qWait(200);
         rig.shown.keepScreenshot(u"font_sheet"_qs);
         // The system font is built in: the choice lands and the sheet closes at once.
         app::AppPanelLayer* layer = rig.shown.sheet();

@@ -1,5 +1,6 @@
 #include "test_registry.h"
 
+#include "product_look.h"
 #include "screenshots.h"
 
 #include "features/editor/presentation/novel_block_components.h"
@@ -296,7 +297,7 @@ private Q_SLOTS:
         view.resize(640, 420);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QTest::qWait(250);
+        quillory::test::settleForPicture(view);
         QVERIFY(view.grab().save(quillory::test::screenshotPath(QStringLiteral("editor/novel-blocks.png"))));
         const QTextBlock second = view.document()->findBlockByNumber(1);
         QVERIFY(second.blockFormat().textIndent() > 0);

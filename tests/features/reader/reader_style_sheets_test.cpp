@@ -647,7 +647,6 @@ private Q_SLOTS:
         for (const auto& [sheet, open] : sheets) {
             QCoro::Task<void> showing = open();
             QTRY_VERIFY(reader.layer() != nullptr);
-            QTest::qWait(50);
             QCOMPARE(reader.layer()->card()->palette().color(QPalette::Window), surface);
             QVERIFY(!quillory::test::saveProductScreenshot(reader.window,
                                                            u"reader_sheets_%1_%2"_qs.arg(sheet, name))

@@ -113,7 +113,6 @@ struct AccountPagesRig : user_session_rig::UserSessionRig {
     QStringList toasts() const { return quillory::test::toastTexts(window); }
     // The picture once the layouts that the last changes asked for have run.
     QString screenshot(const QString& name) {
-        QTest::qWait(30);
         return quillory::test::saveProductScreenshot(window, name);
     }
 

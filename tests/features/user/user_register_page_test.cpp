@@ -51,7 +51,6 @@ QString sortedJson(const json::Json& value) {
 }
 // The picture once the layouts that the last changes asked for have run.
 QString settledScreenshot(QWidget& widget, const QString& name) {
-    QTest::qWait(20);
     return quillory::test::saveProductScreenshot(widget, name);
 }
 QString keyText(const char* key) { return l10n::textOf(QLatin1String(key)); }

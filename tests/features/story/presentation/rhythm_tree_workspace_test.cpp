@@ -556,7 +556,6 @@ private Q_SLOTS:
         workspace.map()->toggleChapterExpansion(QStringLiteral("m1"));
         workspace.selectNode(QStringLiteral("m1"));
         rig.settle();
-        QTest::qWait(400);
         QVERIFY(QFileInfo::exists(test::saveProductScreenshot(workspace, QStringLiteral("story/rhythm-workspace-wide-") + language)));
 
         workspace.map()->startNodeDrag(QStringLiteral("m2"), cardCentre(workspace, QStringLiteral("m2")));
@@ -568,7 +567,6 @@ private Q_SLOTS:
         WorkspaceRig narrowRig;
         RhythmTreeWorkspace& narrow = narrowRig.start(420, 760);
         narrowRig.controller.showOutline();
-        QTest::qWait(400);
         QVERIFY(QFileInfo::exists(test::saveProductScreenshot(narrow, QStringLiteral("story/rhythm-workspace-drawer-") + language)));
 
         test::rhythm_sheets::SheetHost host;
@@ -579,7 +577,6 @@ private Q_SLOTS:
         rig.controller.showDisplaySettings();
         QVERIFY(QTest::qWaitFor([&] { return host.panel() != nullptr; }, 5000));
         QVERIFY(host.panel()->findChild<RhythmDisplaySettingsForm*>(QStringLiteral("rhythm-display-settings-sheet")));
-        QTest::qWait(400);
         QVERIFY(QFileInfo::exists(test::saveProductScreenshot(host.window, QStringLiteral("story/rhythm-display-settings-") + language)));
     }
 };

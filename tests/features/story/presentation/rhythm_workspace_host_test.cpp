@@ -159,7 +159,6 @@ private Q_SLOTS:
         workspace.toggleOutlineEntry(QStringLiteral("n-s1"), true);
         workspace.map()->toggleChapterExpansion(QStringLiteral("n-b"));
         workspace.selectNode(QStringLiteral("n-b"));
-        QTest::qWait(400);
         QVERIFY(QFileInfo::exists(quillory::test::saveProductScreenshot(workspace, QStringLiteral("story/rhythm-workspace-host-en"))));
     }
 };
