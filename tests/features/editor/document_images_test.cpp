@@ -359,10 +359,15 @@ private Q_SLOTS:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QTRY_VERIFY(loader.cached(picture).has_value());
-        QTest::qWait(50);
+        // The block takes the picture's size once the view lays it out again.
+        const auto pictureShown = [&] {
+            const QRectF block = *view.selectionGeometry().nodeRect({1});
+            return images->pictureRect(state.document().nodeAt({1}), view.editorStyle(), block).width() > 300;
+        };
+        QTRY_VERIFY(pictureShown());
         const QRectF block = *view.selectionGeometry().nodeRect({1});
         const QRectF shown = images->pictureRect(state.document().nodeAt({1}), view.editorStyle(), block);
-        QVERIFY(shown.width() > 300 && shown.width() <= 360.5);
+        QVERIFY(shown.width() <= 360.5);
         QVERIFY(qAbs(shown.center().x() - block.center().x()) < 30);
         hover.hoverAt(shown.center());
         QVERIFY(hover.menu()->isVisible());
