@@ -18,10 +18,9 @@ namespace quillory::cards {
 namespace {
 
 bool isGrid(const SharedWorkCardListOptions& options) { return options.mode == WorkCardMode::Grid; }
-// The community look's carousel pages its list tiles; the library look's pages grid cards, not painted yet.
-bool isSwiper(const SharedWorkCardListOptions& options) {
-    return options.mode == WorkCardMode::Swiper && options.communityStyle;
-}
+// The carousel pages its list tiles, always in the community look: its
+// pages are as tall as that look's tiles.
+bool isSwiper(const SharedWorkCardListOptions& options) { return options.mode == WorkCardMode::Swiper; }
 
 // A carousel page's height, and the inset of its tile from the page's sides.
 constexpr int kSwiperPageHeight = 146;
@@ -39,12 +38,13 @@ QString builtText(const SharedWorkCardListOptions::TextBuilder& builder, const W
 }
 
 WorkCardTileLook lookOf(const SharedWorkCardListOptions& options) {
-    return {.communityStyle = options.communityStyle,
+    const bool community = options.communityStyle || isSwiper(options);
+    return {.communityStyle = community,
             .bordered = options.bordered || isSwiper(options),
             .tappable = static_cast<bool>(options.onTap) || static_cast<bool>(options.onLongPress),
             .authorTappable = static_cast<bool>(options.onAuthorTap),
-            .collectButton = options.communityStyle && static_cast<bool>(options.onToggleCollect),
-            .followButton = options.communityStyle && static_cast<bool>(options.onToggleFollow)};
+            .collectButton = community && static_cast<bool>(options.onToggleCollect),
+            .followButton = community && static_cast<bool>(options.onToggleFollow)};
 }
 
 WorkCardGridLook gridLookOf(const SharedWorkCardListOptions& options) {
@@ -78,14 +78,6 @@ controls::HitAreaListView* viewOf(const SharedWorkCardListOptions& options, Work
 }
 
 }  // namespace
-
-bool PaintedWorkCardList::canPaint(const SharedWorkCardListOptions& options) {
-    // Built widgets stay widget tiles; the grid and the carousel draw none of the parts a screen gives as data.
-    if (options.coverBuilder || options.metaBuilder) return false;
-    if (options.mode == WorkCardMode::List) return true;
-    return (isGrid(options) || isSwiper(options)) && !options.badgeBuilder && !options.cornerBuilder &&
-           !options.coverArt && !options.tagsBuilder && !options.buttonsBuilder;
-}
 
 PaintedWorkCardList::PaintedWorkCardList(const SharedWorkCardListOptions& options, QWidget* parent)
     : QWidget(parent),
@@ -141,9 +133,12 @@ void PaintedWorkCardList::setItems(const QList<WorkCardData>& items) {
         }
         QString trailing = text::trimmed(builtText(options_.trailingTextBuilder, data));
         QStringList tags = options_.tagsBuilder ? options_.tagsBuilder(data) : QStringList();
-        QList<WorkCardButton> buttons = options_.buttonsBuilder ? options_.buttonsBuilder(data) : QList<WorkCardButton>();
+        const SharedWorkCardListOptions::ButtonsBuilder& buttonsOf =
+            isGrid(options_) ? options_.cornerButtonsBuilder : options_.buttonsBuilder;
+        QList<WorkCardButton> buttons = buttonsOf ? buttonsOf(data) : QList<WorkCardButton>();
         rows.append({data, std::move(key), std::move(trailing), builtText(options_.subtitleBuilder, data),
-                     builtText(options_.metaTextBuilder, data), std::move(tags), std::move(buttons)});
+                     builtText(options_.metaTextBuilder, data), std::move(tags), std::move(buttons),
+                     isGrid(options_) ? text::trimmed(builtText(options_.badgeBuilder, data)) : QString()});
     }
     model_->setRows(std::move(rows));
     // A shorter list may end before the page shown.

@@ -3,9 +3,9 @@
 // painted view over a row model: a list or grid as tall as its cards (the
 // page scrolls), a further page inserted at the end without laying out the
 // cards above it; a carousel one tile a page, turned by a sideways wheel. A tap, the
-// author text and the favourite and follow buttons go to the options'
-// callbacks with the card's record; screen readers and tests meet each as a
-// named hit area.
+// author text, the favourite and follow buttons and the screen's buttons go
+// to the options' callbacks with the card's record; screen readers and tests
+// meet each as a named hit area.
 
 #include "shared/cards/shared_work_card_list.h"
 
@@ -26,10 +26,6 @@ class PaintedWorkCardList final : public QWidget {
 public:
     // The options stay the list's owner's and must outlive this.
     explicit PaintedWorkCardList(const SharedWorkCardListOptions& options, QWidget* parent = nullptr);
-
-    // Without builders that make widgets, a list's tiles, a grid's cards and
-    // the community carousel's pages can be painted.
-    static bool canPaint(const SharedWorkCardListOptions& options);
 
     void setItems(const QList<WorkCardData>& items);
     WorkCardListModel* model() const { return model_; }

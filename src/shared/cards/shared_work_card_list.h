@@ -25,7 +25,6 @@ class WorkCoverArt;
 
 struct SharedWorkCardListOptions {
     using Callback = std::function<void(const WorkCardData&)>;
-    using ViewBuilder = std::function<QWidget*(const WorkCardData&)>;
     using TextBuilder = std::function<std::optional<QString>(const WorkCardData&)>;
     using TagsBuilder = std::function<QStringList(const WorkCardData&)>;
     using ButtonsBuilder = std::function<QList<WorkCardButton>(const WorkCardData&)>;
@@ -39,27 +38,27 @@ struct SharedWorkCardListOptions {
     Callback onTap;
     Callback onLongPress;
     Callback onAuthorTap;
-    ViewBuilder coverBuilder;
     TextBuilder keyBuilder;
     WorkCardGridCaption caption = WorkCardGridCaption::Compact;
     int gridColumns = 2;
     TextBuilder metaTextBuilder;
     TextBuilder subtitleBuilder;
-    ViewBuilder badgeBuilder;
-    ViewBuilder cornerBuilder;
+    // A grid card's badge, a pill at its cover's top left; none when empty.
+    TextBuilder badgeBuilder;
     bool bordered = false;
     TextBuilder trailingTextBuilder;
-    ViewBuilder metaBuilder;
     Callback onToggleCollect;
     Callback onToggleFollow;
-    // Painted list tiles: the library look's pills in place of the chapter
-    // tag, and buttons at the tile's right end (after the favourite and
-    // follow buttons; in the library look in place of the chevron).
+    // The library look's pills in place of a list tile's chapter tag.
     TagsBuilder tagsBuilder;
+    // A list tile's buttons at its right end (after the favourite and follow
+    // buttons; in the library look in place of the chevron).
     ButtonsBuilder buttonsBuilder;
+    // A grid card's buttons at its cover's bottom right.
+    ButtonsBuilder cornerButtonsBuilder;
+    // A press on a button of either.
     ButtonCallback onButton;
-    // Draws the painted list tiles' covers instead of the pictures at their
-    // cover addresses.
+    // Draws the covers instead of the pictures at the cards' cover addresses.
     std::shared_ptr<WorkCoverArt> coverArt;
     // Loads cover addresses of the default cover; null shows text covers.
     images::ImageLoader* imageLoader = nullptr;
@@ -71,18 +70,16 @@ class SharedWorkCardList : public QWidget {
 public:
     explicit SharedWorkCardList(SharedWorkCardListOptions options, QWidget* parent = nullptr);
 
-    // Shows these records: cards whose key and record are unchanged are kept,
-    // the others built again, so a change touches only the cards it changes.
+    // Shows these records: the rows of unchanged records stay as they are,
+    // so a change redraws only the cards it changes.
     void setItems(QList<WorkCardData> items);
     const QList<WorkCardData>& items() const { return items_; }
     const SharedWorkCardListOptions& options() const { return options_; }
-    // The list tiles or grid cards as one painted view, when the options
-    // build no widgets into them; null for swipers and cards with built parts.
+    // The cards as one painted view; null while the list is empty.
     PaintedWorkCardList* paintedList() const;
 
 private:
     void rebuild();
-    bool updateInPlace();
 
     SharedWorkCardListOptions options_;
     QList<WorkCardData> items_;

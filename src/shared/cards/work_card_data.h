@@ -10,6 +10,7 @@
 
 namespace quillory::cards {
 
+// Swiper: the community's carousel of list tiles, one a page.
 enum class WorkCardMode { Grid, List, Swiper };
 enum class WorkCardGridCaption { Compact, Titled };
 

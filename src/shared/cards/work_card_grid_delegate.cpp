@@ -1,10 +1,12 @@
 #include "shared/cards/work_card_grid_delegate.h"
 
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/elided_label.h"
 #include "shared/cards/work_card_list_model.h"
 #include "shared/cards/work_card_tile_delegate.h"
 #include "shared/cards/work_cover_pictures.h"
+#include "shared/controls/app_chips.h"
 #include "core/text.h"
 
 #include <QAbstractItemView>
@@ -23,6 +25,12 @@ constexpr int kCaptionTop = 6;
 constexpr int kCaptionSpacing = 2;
 // Between the compact caption's text and its meta text.
 constexpr int kCompactSpacing = 6;
+// The badge's inset from the cover's top left corner, the buttons' from its bottom right.
+constexpr int kBadgeInset = 4;
+constexpr int kButtonInset = 2;
+// The badge stands out from any cover: a dark see-through pill, white text.
+const QColor kBadgeGround(0, 0, 0, 140);
+const QColor kBadgeText(Qt::white);
 // The cards whose measured captions are kept: a few screens of a long grid.
 constexpr qsizetype kMeasuredCards = 400;
 constexpr auto kLineAlignment = Qt::AlignLeft | Qt::AlignVCenter;
@@ -65,6 +73,9 @@ QString compactMetaOf(const WorkCardRow& row) {
 // Where a card's caption lines go, in the cell's coordinates until placed.
 struct WorkCardGridDelegate::Caption {
     QRect cover;
+    // Over the cover: the badge at its top left, the screen's buttons at its bottom right.
+    QRect badge;
+    QList<QRect> buttons;
     QList<QRect> titleLines;
     QStringList titleTexts;
     QRect author;
@@ -78,6 +89,8 @@ struct WorkCardGridDelegate::Caption {
 
     void moveBy(const QPoint& by) {
         cover.translate(by);
+        badge.translate(by);
+        for (QRect& button : buttons) button.translate(by);
         for (QRect& line : titleLines) line.translate(by);
         author.translate(by);
         meta.translate(by);
@@ -175,11 +188,29 @@ WorkCardGridDelegate::Caption WorkCardGridDelegate::captionOf(const WorkCardRow&
         Caption caption = measureCaption(row, cell.width(), font);
         caption.moveBy(QPoint(0, coverHeight + kCaptionTop));
         caption.cover = QRect(0, 0, cell.width(), coverHeight);
+        placeOverCover(caption, row, font);
         found = measured_.insert(row.key, {row, cell.size(), coverHeight, fontKey, caption});
     }
     Caption caption = found->caption;
     caption.moveBy(cell.topLeft());
     return caption;
+}
+
+void WorkCardGridDelegate::placeOverCover(Caption& caption, const WorkCardRow& row, const QFont& font) {
+    if (!row.badge.isEmpty()) {
+        caption.badge = QRect(caption.cover.topLeft() + QPoint(kBadgeInset, kBadgeInset),
+                              controls::AppPillLabel::pillSize(row.badge, font));
+        caption.said += QStringLiteral(", ") + row.badge;
+    }
+    // Side by side, the last one's corner kept off the cover's by the inset.
+    int right = caption.cover.right() + 1 - kButtonInset;
+    QList<QRect> placed;
+    for (auto button = row.buttons.crbegin(); button != row.buttons.crend(); ++button) {
+        const QSize size = button->size;
+        placed.prepend(QRect(QPoint(right - size.width(), caption.cover.bottom() + 1 - kButtonInset - size.height()), size));
+        right -= size.width();
+    }
+    caption.buttons = placed;
 }
 
 QSize WorkCardGridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
@@ -196,6 +227,11 @@ QList<controls::HitArea> WorkCardGridDelegate::hitAreas(const QModelIndex& index
     if (look_.communityStyle && look_.authorTappable && !caption.author.isEmpty()) {
         areas.append({row.key + work_card_area::kAuthor, caption.author, true, caption.authorText});
     }
+    for (int at = 0; at < row.buttons.size(); ++at) {
+        const WorkCardButton& button = row.buttons[at];
+        areas.append({work_card_area::button(row.key, button.name), caption.buttons[at], button.enabled, button.label,
+                      button.label});
+    }
     return areas;
 }
 
@@ -207,6 +243,15 @@ void WorkCardGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const Caption caption = captionOf(row, option.rect, font);
     painter->save();
     covers_->paint(*painter, caption.cover, row.data, font);
+    if (!caption.badge.isEmpty()) controls::AppPillLabel::paintPill(*painter, caption.badge, row.badge, font, kBadgeGround, kBadgeText);
+    const auto* view = qobject_cast<const controls::HitAreaListView*>(option.widget);
+    const QString hovered = view != nullptr ? view->hoveredAreaName() : QString();
+    for (int at = 0; at < row.buttons.size(); ++at) {
+        const WorkCardButton& button = row.buttons[at];
+        const QString area = work_card_area::button(row.key, button.name);
+        const QColor colour = button.enabled ? scheme.onSurfaceVariant : appearance::withAlpha(scheme.onSurfaceVariant, 0.38);
+        paintWorkCardButton(*painter, caption.buttons[at], button.icon, colour, hovered == area);
+    }
     const auto line = [painter](const QRect& box, const QFont& lineFont, const QColor& colour, const QString& text) {
         painter->setFont(lineFont);
         painter->setPen(colour);

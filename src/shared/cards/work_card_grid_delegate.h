@@ -2,8 +2,10 @@
 // Paints a work as a grid card: the cover filling the cell's width at 3:4,
 // and under it the caption, either one line (the title, or the author and
 // community in the community look, with the meta text at its right) or the
-// titled one (two lines of title, the subtitle, the meta text). The card and
-// its author text are hit areas named after the card.
+// titled one (two lines of title, the subtitle, the meta text). Over the
+// cover stand the screen's badge, a pill at its top left, and its buttons at
+// its bottom right. The card, its author text and its buttons are hit areas
+// named after the card.
 
 #include "shared/cards/card_grid_metrics.h"
 #include "shared/controls/hit_area_list_view.h"
@@ -46,6 +48,7 @@ private:
     int coverHeight() const;
     Caption measureCaption(const WorkCardRow& row, int width, const QFont& font) const;
     Caption captionOf(const WorkCardRow& row, const QRect& cell, const QFont& font) const;
+    static void placeOverCover(Caption& caption, const WorkCardRow& row, const QFont& font);
 
     WorkCardGridLook look_;
     WorkCoverPictures* covers_;

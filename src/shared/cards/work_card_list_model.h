@@ -25,6 +25,8 @@ struct WorkCardRow {
     // The library look's pills, in place of the chapter tag when any.
     QStringList tags;
     QList<WorkCardButton> buttons;
+    // A grid card's badge over its cover; empty for none.
+    QString badge;
 
     bool operator==(const WorkCardRow&) const = default;
 };

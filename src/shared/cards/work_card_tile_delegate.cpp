@@ -105,6 +105,21 @@ void drawShaped(QPainter* painter, const QRect& box, const QStaticText& text, co
 
 }  // namespace
 
+void paintWorkCardButton(QPainter& painter, const QRect& box, appearance::AppIconRole icon, const QColor& colour,
+                         bool hovered) {
+    painter.save();
+    if (hovered) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(appearance::withAlpha(cardTheme().scheme().onSurface, 0.08));
+        painter.drawRoundedRect(QRectF(box).adjusted(2, 2, -2, -2), 6, 6);
+    }
+    const QRect place(box.left() + (box.width() - kTileIconSide) / 2, box.top() + (box.height() - kTileIconSide) / 2,
+                      kTileIconSide, kTileIconSide);
+    appearance::AppIcon::icon(icon, colour, kTileIconSide).paint(&painter, place);
+    painter.restore();
+}
+
 // Where a tile's parts go: the texts as measured at the tile's width, the
 // tile, cover, buttons and chevron placed in the row's rectangle.
 struct WorkCardTileDelegate::Parts {
@@ -400,15 +415,7 @@ void WorkCardTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const auto* view = qobject_cast<const controls::HitAreaListView*>(option.widget);
     const QString hovered = view != nullptr ? view->hoveredAreaName() : QString();
     const auto button = [&](const QRect& box, const QString& area, appearance::AppIconRole role, const QColor& colour) {
-        if (box.isEmpty()) return;
-        if (hovered == area) {
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(appearance::withAlpha(scheme.onSurface, 0.08));
-            painter->drawRoundedRect(QRectF(box).adjusted(2, 2, -2, -2), 6, 6);
-        }
-        const QRect icon(box.left() + (box.width() - kTileIconSide) / 2, box.top() + (box.height() - kTileIconSide) / 2,
-                         kTileIconSide, kTileIconSide);
-        appearance::AppIcon::icon(role, colour, kTileIconSide).paint(painter, icon);
+        if (!box.isEmpty()) paintWorkCardButton(*painter, box, role, colour, hovered == area);
     };
     if (community) {
         drawShaped(painter, parts.author, parts.authorShaped, small);

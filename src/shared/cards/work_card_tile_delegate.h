@@ -6,6 +6,7 @@
 // look in the chevron's place), with the card, its author line and its
 // buttons as hit areas named after the card.
 
+#include "shared/appearance/app_icon_role.h"
 #include "shared/controls/hit_area_list_view.h"
 
 #include <QFontMetrics>
@@ -35,6 +36,11 @@ inline const QString kFollow = QStringLiteral("/follow");
 // A screen's button, by its name.
 inline QString button(const QString& key, const QString& name) { return key + u'/' + name; }
 }  // namespace work_card_area
+
+// A card's icon button as the raised tool buttons of the widget cards stood:
+// the icon centred in box, on a faint ground while the pointer is on it.
+void paintWorkCardButton(QPainter& painter, const QRect& box, appearance::AppIconRole icon, const QColor& colour,
+                         bool hovered);
 
 class WorkCardTileDelegate final : public controls::HitAreaDelegate {
     Q_OBJECT

@@ -59,19 +59,28 @@ QColor AppPillLabel::foreground() const {
     return foreground_.value_or(cards::cardTheme().scheme().onSecondaryContainer);
 }
 
-QSize AppPillLabel::sizeHint() const {
-    const QFontMetrics metrics(chipFont(font(), kPillPixelSize, 600));
-    return {metrics.horizontalAdvance(text_) + 2 * kPillPadding + kChipTextSlack, std::max(kPillHeight, metrics.height() + 6)};
+QSize AppPillLabel::sizeHint() const { return pillSize(text_, font()); }
+
+QSize AppPillLabel::pillSize(const QString& text, const QFont& font) {
+    const QFontMetrics metrics(chipFont(font, kPillPixelSize, 600));
+    return {metrics.horizontalAdvance(text) + 2 * kPillPadding + kChipTextSlack, std::max(kPillHeight, metrics.height() + 6)};
+}
+
+void AppPillLabel::paintPill(QPainter& painter, const QRect& box, const QString& text, const QFont& font,
+                             const QColor& background, const QColor& foreground) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(pillPath(QRectF(box)), background);
+    painter.setFont(chipFont(font, kPillPixelSize, 600));
+    painter.setPen(foreground);
+    const QRect textBox = box.adjusted(kPillPadding, 0, -kPillPadding, 0);
+    painter.drawText(textBox, Qt::AlignCenter, painter.fontMetrics().elidedText(text, Qt::ElideRight, textBox.width()));
+    painter.restore();
 }
 
 void AppPillLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(pillPath(QRectF(rect())), background());
-    painter.setFont(chipFont(font(), kPillPixelSize, 600));
-    painter.setPen(foreground());
-    const QRect textBox = rect().adjusted(kPillPadding, 0, -kPillPadding, 0);
-    painter.drawText(textBox, Qt::AlignCenter, painter.fontMetrics().elidedText(text_, Qt::ElideRight, textBox.width()));
+    paintPill(painter, rect(), text_, font(), background(), foreground());
 }
 
 void AppPillLabel::changeEvent(QEvent* event) {

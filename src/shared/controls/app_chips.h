@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace quillory::controls {
 
 class FlowLayout;
@@ -28,6 +30,12 @@ public:
     QColor foreground() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // The pill of text in font as the label draws it, for a painted card
+    // that shows one where it has no widget.
+    static QSize pillSize(const QString& text, const QFont& font);
+    static void paintPill(QPainter& painter, const QRect& box, const QString& text, const QFont& font,
+                          const QColor& background, const QColor& foreground);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

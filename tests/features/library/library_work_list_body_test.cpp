@@ -1,3 +1,6 @@
+#include "product_look.h"
+#include "scoped_language.h"
+#include "scoped_product_look.h"
 #include "solid_png.h"
 #include "test_registry.h"
 
@@ -24,13 +27,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace quillory;
 using namespace quillory::library;
@@ -76,23 +82,16 @@ cards::SharedWorkCardList* cardsOf(const LibraryWorkListBody& body) {
     return body.findChild<cards::SharedWorkCardList*>(QStringLiteral("library-work-cards"));
 }
 
-// The painted list of the list layout; null for the grid.
+// The painted list or grid; null while there are no cards.
 cards::PaintedWorkCardList* paintedOf(const LibraryWorkListBody& body) {
     cards::SharedWorkCardList* list = cardsOf(body);
     return list != nullptr ? list->paintedList() : nullptr;
 }
 
-QToolButton* menuButtonOf(const LibraryWorkListBody& body, const QString& workId) {
-    auto* card = body.findChild<QWidget*>(QStringLiteral("work-card-") + workId);
-    return card != nullptr ? card->findChild<QToolButton*>(QStringLiteral("library-work-actions")) : nullptr;
-}
-
 QString menuAreaOf(const QString& workId) { return QStringLiteral("work-card-%1/library-work-actions").arg(workId); }
 
-// The work card's menu as a press on its button opens it: the grid card's
-// button, or the painted tile's.
+// The work card's menu as a press on its button opens it.
 QMenu* openMenu(LibraryWorkListBody& body, const QString& workId) {
-    if (QToolButton* button = menuButtonOf(body, workId)) return button->findChild<QMenu*>();
     cards::PaintedWorkCardList* painted = paintedOf(body);
     if (painted == nullptr || !painted->view()->pressArea(menuAreaOf(workId))) return nullptr;
     return body.findChild<QMenu*>(QStringLiteral("library-work-actions-menu"));
@@ -342,21 +341,27 @@ private Q_SLOTS:
                  l10n::AppLocalizations::of().libraryWorkCountSummary(0));
     }
 
-    // The painted menu button opens the card's menu under it, to a click or
-    // to Enter on the focused button, with the entries of the list's set.
+    // The painted menu button, at a list tile's end or a grid card's cover's
+    // corner, opens the card's menu under it, to a click or to Enter on the
+    // focused button, with the entries of the list's set.
     void theMenuButtonOpensTheCardsMenuUnderIt_data() {
+        QTest::addColumn<bool>("grid");
         QTest::addColumn<LibraryWorkListMode>("mode");
         QTest::addColumn<bool>("byKey");
         QTest::addColumn<QStringList>("entries");
         const QStringList active{QStringLiteral("work-action-archive"), QStringLiteral("work-action-trash")};
-        QTest::newRow("active, clicked") << LibraryWorkListMode::active << false << active;
-        QTest::newRow("active, Enter") << LibraryWorkListMode::active << true << active;
-        QTest::newRow("archive") << LibraryWorkListMode::archive << false
-                                 << QStringList{QStringLiteral("work-action-restore"), QStringLiteral("work-action-trash")};
-        QTest::newRow("trash") << LibraryWorkListMode::trash << false
-                               << QStringList{QStringLiteral("work-action-restore"), QStringLiteral("work-action-delete")};
+        const QStringList archive{QStringLiteral("work-action-restore"), QStringLiteral("work-action-trash")};
+        const QStringList trash{QStringLiteral("work-action-restore"), QStringLiteral("work-action-delete")};
+        for (const bool grid : {false, true}) {
+            const char* look = grid ? "grid" : "list";
+            QTest::addRow("%s, active, clicked", look) << grid << LibraryWorkListMode::active << false << active;
+            QTest::addRow("%s, active, Enter", look) << grid << LibraryWorkListMode::active << true << active;
+            QTest::addRow("%s, archive", look) << grid << LibraryWorkListMode::archive << false << archive;
+            QTest::addRow("%s, trash", look) << grid << LibraryWorkListMode::trash << false << trash;
+        }
     }
     void theMenuButtonOpensTheCardsMenuUnderIt() {
+        QFETCH(bool, grid);
         QFETCH(LibraryWorkListMode, mode);
         QFETCH(bool, byKey);
         QFETCH(QStringList, entries);
@@ -368,13 +373,22 @@ private Q_SLOTS:
         QWidget window;
         window.resize(700, 400);
         auto body = lists.list(mode, NouvraGenre::LongNovel, &window);
+        body->setGridView(grid);
+        // Grid cards 120 wide over covers 160 tall.
+        if (grid) body->resize(254, 380);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         controls::HitAreaListView* view = paintedOf(*body)->view();
         const QString area = menuAreaOf(QStringLiteral("w"));
+        QCOMPARE(view->areaNames(), (QStringList{QStringLiteral("work-card-w"), area}));
         QCOMPARE(view->buttonLabel(area), l10n::AppLocalizations::of().libraryMenu());
         const QRect button = view->areaRect(area);
         QCOMPARE(button.size(), QSize(36, 36));
+        if (grid) {
+            // In the cover's bottom right corner, 2 in from its edges, as the grid card's button stood.
+            const QRect cover(view->areaRect(QStringLiteral("work-card-w")).topLeft(), QSize(120, 160));
+            QCOMPARE(button.bottomRight(), cover.bottomRight() - QPoint(2, 2));
+        }
         if (byKey) {
             view->setFocus();
             QTRY_VERIFY(view->hasFocus());
@@ -394,15 +408,19 @@ private Q_SLOTS:
         menu->hide();
     }
 
-    // The painted tile's cover is what the cover widget shows for the work:
-    // its stored thumbnail, or the genre's tile without one.
+    // The painted tile's or grid card's cover is what the cover widget shows
+    // for the work: its stored thumbnail, or the genre's tile without one.
     void theTilePaintsTheCoverTheWidgetShows_data() {
+        QTest::addColumn<bool>("grid");
         QTest::addColumn<bool>("stored");
         QTest::addColumn<LibraryCoverView>("view");
-        QTest::newRow("stored thumbnail") << true << LibraryCoverView::storedPicture;
-        QTest::newRow("no cover") << false << LibraryCoverView::fallbackTile;
+        QTest::newRow("list, stored thumbnail") << false << true << LibraryCoverView::storedPicture;
+        QTest::newRow("list, no cover") << false << false << LibraryCoverView::fallbackTile;
+        QTest::newRow("grid, stored thumbnail") << true << true << LibraryCoverView::storedPicture;
+        QTest::newRow("grid, no cover") << true << false << LibraryCoverView::fallbackTile;
     }
     void theTilePaintsTheCoverTheWidgetShows() {
+        QFETCH(bool, grid);
         QFETCH(bool, stored);
         QFETCH(LibraryCoverView, view);
         ListSpace lists;
@@ -414,6 +432,9 @@ private Q_SLOTS:
         QWidget window;
         window.resize(700, 400);
         auto body = lists.list(LibraryWorkListMode::active, NouvraGenre::LongNovel, &window);
+        body->setGridView(grid);
+        // Grid cards 120 wide over covers 160 tall.
+        if (grid) body->resize(254, 380);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         cards::PaintedWorkCardList* painted = paintedOf(*body);
@@ -422,15 +443,28 @@ private Q_SLOTS:
 
         LibraryWorkCover cover({.repository = lists.workspace},
                                LibraryWorkCoverInputs::of(body->shownWorks().front(), NouvraGenre::LongNovel));
-        cover.resize(56, 74);
+        const QPoint cardTop = painted->view()->areaRect(QStringLiteral("work-card-w")).topLeft();
+        const QRect box = grid ? QRect(cardTop, QSize(120, 160)) : QRect(cardTop + QPoint(12, 12), QSize(56, 74));
+        cover.resize(box.size());
         QTRY_COMPARE(cover.view(), view);
-        // On the tile's ground, as the cover widget stood on the widget tile.
+        // On the tile's ground, as the cover widget stood on the widget tile;
+        // in the grid on the page's, as the grid card drew none.
         QImage expected(cover.size(), QImage::Format_RGB32);
-        expected.fill(cards::cardTheme().scheme().surface);
+        expected.fill(grid ? window.palette().color(QPalette::Window) : cards::cardTheme().scheme().surface);
         cover.render(&expected, QPoint(), QRegion(), QWidget::DrawChildren);
+        // Without the focus ring, which a focused grid card draws over its cover.
+        painted->view()->clearFocus();
+        QTRY_VERIFY(!painted->view()->hasFocus());
         QTRY_VERIFY(!painted->view()->viewport()->grab().isNull());
-        const QRect box(painted->view()->areaRect(QStringLiteral("work-card-w")).topLeft() + QPoint(12, 12), QSize(56, 74));
-        const QImage drawn = painted->view()->viewport()->grab(box).toImage().convertToFormat(QImage::Format_RGB32);
+        QImage drawn = painted->view()->viewport()->grab(box).toImage().convertToFormat(expected.format());
+        if (grid) {
+            // The menu button stands over the cover's corner: the rest is the cover.
+            const QRect button = painted->view()->areaRect(menuAreaOf(QStringLiteral("w"))).translated(-box.topLeft());
+            for (QImage* image : {&drawn, &expected}) {
+                QPainter blank(image);
+                blank.fillRect(button, Qt::black);
+            }
+        }
         QCOMPARE(drawn, expected);
     }
 
@@ -451,13 +485,47 @@ private Q_SLOTS:
         QCOMPARE(grid->options().mode, cards::WorkCardMode::Grid);
         QCOMPARE(grid->options().gridColumns, 2);
         QCOMPARE(shownIds(*body), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
-        QVERIFY(paintedOf(*body) == nullptr);
-        QVERIFY(menuButtonOf(*body, QStringLiteral("a")) != nullptr);
-        auto* caption = body->findChild<QWidget*>(QStringLiteral("work-card-a"))->findChild<QLabel*>(QStringLiteral("metaText"));
-        QCOMPARE(caption->text(), texts.chapterCountLabel(0));
+        QCOMPARE(paintedOf(*body)->view()->areaNames(),
+                 (QStringList{QStringLiteral("work-card-b"), menuAreaOf(QStringLiteral("b")), QStringLiteral("work-card-a"),
+                              menuAreaOf(QStringLiteral("a"))}));
+        QCOMPARE(paintedOf(*body)->model()->row(1).metaText, texts.chapterCountLabel(0));
 
         body->setGridView(false);
         QCOMPARE(cardsOf(*body)->options().mode, cards::WorkCardMode::List);
+    }
+
+    // The genre page's grid: covers, captions and the corner menus, in both languages.
+    void theGridsPicture_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << QStringLiteral("en");
+        QTest::newRow("zh") << QStringLiteral("zh");
+    }
+    void theGridsPicture() {
+        QFETCH(QString, language);
+        const test::ScopedProductLook look;
+        const test::ScopedLanguage texts(language);
+        ListSpace lists;
+        lists.addNovel(QStringLiteral("a"), 100);
+        lists.addNovel(QStringLiteral("b"), 200);
+        lists.addNovel(QStringLiteral("c"), 300);
+        test::run(lists.workspace->saveWorkCover(QStringLiteral("c1"), QStringLiteral("{}"), test::solidPng(Qt::darkCyan),
+                                                 test::solidPng(Qt::darkCyan), QStringLiteral("b"), json::Json::object()));
+        QWidget window;
+        window.setAutoFillBackground(true);
+        auto* column = new QVBoxLayout(&window);
+        auto body = lists.list(LibraryWorkListMode::active);
+        body->setGridView(true);
+        column->addWidget(body.get());
+        window.resize(420, 720);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        cards::PaintedWorkCardList* painted = paintedOf(*body);
+        const int withCover = int(shownIds(*body).indexOf(QStringLiteral("b")));
+        QTRY_VERIFY(painted->covers()->showsPicture(painted->model()->row(withCover).data));
+        painted->view()->clearFocus();
+        QTRY_VERIFY(!painted->view()->hasFocus());
+        const QString path = test::saveProductScreenshot(window, QStringLiteral("library/work-grid-") + language);
+        QVERIFY(QFileInfo::exists(path));
     }
 };
 

@@ -22,6 +22,10 @@
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "platform/preferences/preference_store.h"
+#include "shared/cards/card_grid_metrics.h"
+#include "shared/cards/painted_work_card_list.h"
+#include "shared/cards/shared_work_card_list.h"
+#include "shared/controls/hit_area_list_view.h"
 #include "shared/controls/pull_to_refresh_watcher.h"
 #include "shared/images/avatar_picture_cache.h"
 #include "shared/images/image_loader.h"
@@ -615,16 +619,17 @@ private Q_SLOTS:
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page));
         QVERIFY(rig.settle());
-        QWidget* card = nullptr;
-        QTRY_VERIFY((card = page->findChild<QWidget*>(QStringLiteral("shared-work-grid-s1"))) != nullptr &&
-                    card->isVisible() && card->width() > 0);
-        QWidget* cover = nullptr;
-        for (QWidget* child : card->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (child->pos() == QPoint(0, 0) && child->width() == card->width()) cover = child;
-        }
-        QVERIFY(cover != nullptr);
-        QVERIFY2(card->width() <= AuthorWorkGridInputs::kMaxCardWidth, qPrintable(QString::number(card->width())));
-        QVERIFY(qAbs(cover->height() - cover->width() * 4 / 3) <= 1);
+        cards::SharedWorkCardList* grid = nullptr;
+        QTRY_VERIFY((grid = page->findChild<cards::SharedWorkCardList*>(QStringLiteral("community-author-works"))) !=
+                        nullptr &&
+                    grid->isVisible() && grid->paintedList() != nullptr);
+        controls::HitAreaListView* view = grid->paintedList()->view();
+        QRect card;
+        QTRY_VERIFY((card = view->areaRect(QStringLiteral("shared-work-grid-s1"))).width() > 0);
+        QVERIFY2(card.width() <= AuthorWorkGridInputs::kMaxCardWidth, qPrintable(QString::number(card.width())));
+        // The cover fills the card's width above the titled caption.
+        const int cover = card.height() - int(cards::workCardCaptionHeight(cards::WorkCardGridCaption::Titled));
+        QVERIFY2(qAbs(cover - card.width() * 4 / 3) <= 1, qPrintable(QStringLiteral("%1 x %2").arg(card.width()).arg(cover)));
     }
 
     void coverChange() {

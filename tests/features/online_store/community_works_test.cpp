@@ -21,7 +21,9 @@
 #include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "platform/preferences/preference_store.h"
+#include "shared/cards/painted_work_card_list.h"
 #include "shared/cards/shared_work_card_list.h"
+#include "shared/controls/hit_area_list_view.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
@@ -401,12 +403,16 @@ private Q_SLOTS:
         QCOMPARE(rig.pushed, (QStringList{"online-work-detail s1", "community-author-profile a1"}));
         QCOMPARE(rig.snacks, QStringList{l10n::AppLocalizations::of().communityOpenReaderUnavailable()});
         rig.host->show();
-        auto* card = tabs->worksTab()->findChild<QWidget*>(QStringLiteral("community-work-s1"));
-        QVERIFY(card != nullptr);
-        QCOMPARE(card->findChild<QWidget*>(QStringLiteral("community-work-comments")), nullptr);
+        auto* cards = tabs->worksTab()->findChild<cards::SharedWorkCardList*>();
+        QVERIFY(cards != nullptr && cards->paintedList() != nullptr);
+        controls::HitAreaListView* view = cards->paintedList()->view();
+        const QString card = QStringLiteral("community-work-s1");
+        // The card, its author and no comments button: that one is the list's.
+        QTRY_COMPARE(view->areaNames(), (QStringList{card, card + QStringLiteral("/author")}));
         rig.chosen.reset();
-        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10), card->mapToGlobal(QPoint(10, 10)));
-        QCoreApplication::sendEvent(card, &click);
+        const QPoint inCard = view->areaRect(card).topLeft() + QPoint(10, 10);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, inCard, view->viewport()->mapToGlobal(inCard));
+        QCoreApplication::sendEvent(view->viewport(), &click);
         QTRY_COMPARE(rig.offered.size(), 3);
     }
 

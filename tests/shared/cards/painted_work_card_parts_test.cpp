@@ -161,6 +161,117 @@ private Q_SLOTS:
         }
     }
 
+    // A grid card's badge and corner buttons are data on its row: the badge
+    // a pill at the cover's top left, heard with the card; the buttons named
+    // areas at the cover's bottom right, pressed by click, by Tab and Enter,
+    // and a disabled one listed but never pressed.
+    void theGridCardsPartsAreNamedAreas_data() {
+        QTest::addColumn<bool>("community");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<bool>("menu");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QStringList>("areas");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QStringList>("pressed");
+        const QString card = QStringLiteral("shared-work-grid-w1");
+        QTest::newRow("library look, a corner menu")
+            << false << QString() << true << true << QStringList{card, card + "/menu"}
+            << QStringList{QStringLiteral("Harbour Lights 1, 3 chapters"), QStringLiteral("More")}
+            << QStringList{QStringLiteral("open w1"), QStringLiteral("menu w1")};
+        QTest::newRow("library look, the menu disabled")
+            << false << QString() << true << false << QStringList{card, card + "/menu"}
+            << QStringList{QStringLiteral("Harbour Lights 1, 3 chapters"), QStringLiteral("More")}
+            << QStringList{QStringLiteral("open w1")};
+        QTest::newRow("community look, a badge")
+            << true << QStringLiteral("Ongoing") << false << true << QStringList{card, card + "/author"}
+            << QStringList{QStringLiteral("Harbour Lights 1, Lin Qiu, Ongoing"), QStringLiteral("Lin Qiu")}
+            << QStringList{QStringLiteral("open w1"), QStringLiteral("author w1")};
+        QTest::newRow("community look, a badge and a menu")
+            << true << QStringLiteral("Pinned") << true << true << QStringList{card, card + "/author", card + "/menu"}
+            << QStringList{QStringLiteral("Harbour Lights 1, Lin Qiu, Pinned"), QStringLiteral("Lin Qiu"),
+                           QStringLiteral("More")}
+            << QStringList{QStringLiteral("open w1"), QStringLiteral("author w1"), QStringLiteral("menu w1")};
+    }
+    void theGridCardsPartsAreNamedAreas() {
+        QFETCH(bool, community);
+        QFETCH(QString, badge);
+        QFETCH(bool, menu);
+        QFETCH(bool, enabled);
+        QFETCH(QStringList, areas);
+        QFETCH(QStringList, labels);
+        QFETCH(QStringList, pressed);
+        const quillory::test::ScopedLanguage texts(QStringLiteral("en"));
+        QStringList heard;
+        SharedWorkCardListOptions options;
+        options.mode = WorkCardMode::Grid;
+        options.communityStyle = community;
+        options.caption = community ? WorkCardGridCaption::Titled : WorkCardGridCaption::Compact;
+        options.onTap = [&heard](const WorkCardData& data) { heard << "open " + data.id; };
+        options.onAuthorTap = [&heard](const WorkCardData& data) { heard << "author " + data.id; };
+        options.badgeBuilder = [badge](const WorkCardData&) -> std::optional<QString> { return badge; };
+        // A list tile's buttons never stand on a grid card.
+        options.buttonsBuilder = [](const WorkCardData&) {
+            return QList<WorkCardButton>{{.name = QStringLiteral("comments"), .label = QStringLiteral("Comments")}};
+        };
+        if (menu) {
+            options.cornerButtonsBuilder = [enabled](const WorkCardData&) {
+                return QList<WorkCardButton>{{.name = QStringLiteral("menu"),
+                                              .icon = quillory::appearance::AppIconRole::moreHorizontal,
+                                              .label = QStringLiteral("More"),
+                                              .size = QSize(36, 36),
+                                              .enabled = enabled}};
+            };
+        }
+        QPoint below;
+        options.onButton = [&heard, &below](const WorkCardData& data, const QString& name, const QPoint& at) {
+            heard << name + u' ' + data.id;
+            below = at;
+        };
+        PaintedWorkCardList list(options);
+        QAbstractItemModelTester tester(list.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // Cards 120 wide, covers 160 tall, in three columns or two.
+        list.resize(community ? 388 : 254, 600);
+        list.setItems({work(1)});
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QCOMPARE(list.model()->row(0).badge, badge);
+        HitAreaListView* view = list.view();
+        QCOMPARE(view->areaNames(), areas);
+        QStringList said;
+        for (const QString& area : areas) said << view->buttonLabel(area);
+        QCOMPARE(said, labels);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
+        QCOMPARE(accessible->childCount(), int(areas.size()));
+        QCOMPARE(accessible->child(int(areas.size()) - 1)->text(QAccessible::Name), areas.last());
+
+        const QRect cover(view->areaRect(areas.first()).topLeft(), QSize(120, 160));
+        if (menu) {
+            const QRect button = view->areaRect(areas.last());
+            QCOMPARE(view->isAreaEnabled(areas.last()), enabled);
+            QCOMPARE(button, QRect(cover.right() - 2 - 35, cover.bottom() - 2 - 35, 36, 36));
+            QHelpEvent help(QEvent::ToolTip, button.center(), view->viewport()->mapToGlobal(button.center()));
+            QApplication::sendEvent(view->viewport(), &help);
+            QTRY_COMPARE(QToolTip::text(), QStringLiteral("More"));
+            QToolTip::hideText();
+        }
+        for (const QString& area : areas) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->areaRect(area).center());
+        }
+        QCOMPARE(heard, pressed);
+        if (menu && enabled) {
+            // A menu it opens stands under the button's left edge; Tab reaches it after the card's other areas.
+            const QRect button = view->areaRect(areas.last());
+            QCOMPARE(below, view->viewport()->mapToGlobal(button.bottomLeft() + QPoint(0, 1)));
+            heard.clear();
+            view->setFocus();
+            QTRY_VERIFY(view->hasFocus());
+            for (int at = 1; at < areas.size(); ++at) QTest::keyClick(view, Qt::Key_Tab);
+            QCOMPARE(view->focusedAreaName(), areas.last());
+            QTest::keyClick(view, Qt::Key_Return);
+            QCOMPARE(heard, QStringList{QStringLiteral("menu w1")});
+        }
+    }
+
     // The library look's pills take the chapter tag's place and the tile's
     // height follows them; a row's tags or buttons changing is that row changed.
     void tagsAndButtonsAreTheRowsData() {
@@ -221,11 +332,17 @@ private Q_SLOTS:
     // A screen's covers come from its art: blank and loading until the
     // picture is read, then the picture; a card whose cover changes keeps
     // its previous picture while the new one is read; a cover without a
-    // picture is drawn settled, without one.
+    // picture is drawn settled, without one. The grid's covers alike.
+    void theArtsPicturesComeInLater_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("list") << int(WorkCardMode::List);
+        QTest::newRow("grid") << int(WorkCardMode::Grid);
+    }
     void theArtsPicturesComeInLater() {
+        QFETCH(int, mode);
         auto art = std::make_shared<HeldCoverArt>();
         SharedWorkCardListOptions options;
-        options.mode = WorkCardMode::List;
+        options.mode = WorkCardMode(mode);
         options.coverArt = art;
         PaintedWorkCardList list(options);
         WorkCardData red = work(0);

@@ -18,11 +18,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPointer>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTest>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -236,139 +232,6 @@ private Q_SLOTS:
         QVERIFY(firstPageLeft() < paged);
     }
 
-    // A new list keeps the cards of unchanged records, builds the changed
-    // ones and drops the removed ones, in the new order.
-    void setItemsKeepsUnchangedCards_data() {
-        QTest::addColumn<bool>("grid");
-        QTest::addColumn<QString>("prefix");
-        QTest::newRow("grid") << true << QStringLiteral("shared-work-grid-");
-        QTest::newRow("list") << false << QStringLiteral("shared-work-list-");
-    }
-
-    void setItemsKeepsUnchangedCards() {
-        QFETCH(bool, grid);
-        QFETCH(QString, prefix);
-        SharedWorkCardListOptions options;
-        options.mode = grid ? WorkCardMode::Grid : WorkCardMode::List;
-        int built = 0;
-        options.coverBuilder = [&built](const WorkCardData&) {
-            ++built;
-            return new QWidget;
-        };
-        SharedWorkCardList list(options);
-        list.resize(388, 800);
-        QList<WorkCardData> works = sampleWorks(5);
-        list.setItems(works);
-        QCOMPARE(built, 5);
-        list.show();
-        const auto card = [&](const QString& id) { return list.findChild<QWidget*>(prefix + id); };
-        QPointer<QWidget> first = card(QStringLiteral("w0"));
-        QPointer<QWidget> second = card(QStringLiteral("w1"));
-        QPointer<QWidget> third = card(QStringLiteral("w2"));
-        QPointer<QWidget> removed = card(QStringLiteral("w4"));
-
-        // w2 changes, w4 goes, w1 moves to the end.
-        works[2].revision = 1;
-        const WorkCardData moved = works.takeAt(1);
-        works.removeLast();
-        works.append(moved);
-        list.setItems(works);
-
-        QCOMPARE(built, 6);
-        QCOMPARE(card(QStringLiteral("w0")), first.data());
-        QCOMPARE(card(QStringLiteral("w1")), second.data());
-        QVERIFY(third.isNull());
-        QVERIFY(removed.isNull());
-        QTRY_VERIFY(card(QStringLiteral("w2"))->isVisible());
-        QTRY_VERIFY(second->y() > card(QStringLiteral("w3"))->y() || second->x() > card(QStringLiteral("w3"))->x());
-        QCOMPARE(list.findChildren<CardTapSurface*>().size(), 4);
-
-        list.setItems({});
-        QVERIFY(first.isNull());
-        QVERIFY(list.findChild<QLabel*>(QStringLiteral("emptyText")));
-    }
-
-    // On screen a long grid builds the cards near the visible part; a scroll
-    // builds the ones it brings into view.
-    void aLongGridOnScreenBuildsWhatComesIntoView() {
-        QScrollArea view;
-        view.setWidgetResizable(true);
-        SharedWorkCardListOptions options;
-        // A part the screen builds keeps the cards widgets, the cards this test follows.
-        options.cornerBuilder = [](const WorkCardData&) -> QWidget* { return nullptr; };
-        auto* list = new SharedWorkCardList(options);
-        view.setWidget(list);
-        view.resize(400, 600);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        list->setItems(sampleWorks(300));
-        const auto built = [list] { return list->findChildren<CardTapSurface*>().size(); };
-        QTRY_VERIFY(built() > 0);
-        QTRY_VERIFY(view.verticalScrollBar()->maximum() > 10000);
-        QVERIFY2(built() < 60, qPrintable(QString::number(built())));
-        QVERIFY(list->findChild<QWidget*>(QStringLiteral("shared-work-grid-w299")) == nullptr);
-
-        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
-        QWidget* last = list->findChild<QWidget*>(QStringLiteral("shared-work-grid-w299"));
-        QVERIFY(last != nullptr);
-        QVERIFY(last->isVisible());
-        QVERIFY(!last->visibleRegion().isEmpty());
-        QVERIFY(built() < 120);
-    }
-
-    // Scrolled far along, a long list keeps only the cards near the visible
-    // part, and the places of the rest stay put; a card holding the focus is
-    // kept wherever it is, and a card scrolled back to is built again where
-    // it stood.
-    void aLongListKeepsOnlyTheCardsNearTheVisiblePart_data() {
-        QTest::addColumn<int>("mode");
-        QTest::addColumn<QString>("prefix");
-        QTest::newRow("grid") << int(WorkCardMode::Grid) << QStringLiteral("shared-work-grid-");
-        QTest::newRow("list") << int(WorkCardMode::List) << QStringLiteral("shared-work-list-");
-    }
-
-    void aLongListKeepsOnlyTheCardsNearTheVisiblePart() {
-        QFETCH(int, mode);
-        QFETCH(QString, prefix);
-        QScrollArea view;
-        view.setWidgetResizable(true);
-        SharedWorkCardListOptions options;
-        options.mode = static_cast<WorkCardMode>(mode);
-        // A part the screen builds keeps the tiles widgets, the cards this test follows.
-        options.metaBuilder = [](const WorkCardData&) -> QWidget* { return nullptr; };
-        auto* list = new SharedWorkCardList(options);
-        view.setWidget(list);
-        view.resize(400, 600);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        view.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&view));
-        list->setItems(sampleWorks(300));
-        const auto card = [&](int index) { return list->findChild<QWidget*>(prefix + QStringLiteral("w%1").arg(index)); };
-        const auto built = [list] { return list->findChildren<CardTapSurface*>().size(); };
-        QTRY_VERIFY(card(0) != nullptr);
-        QScrollBar* bar = view.verticalScrollBar();
-        QTRY_VERIFY(bar->maximum() > 10000);
-        const QRect firstPlace = card(0)->geometry();
-        QWidget* focused = card(1);
-        focused->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), focused);
-
-        for (int step = 1; step <= 10; ++step) bar->setValue(bar->maximum() * step / 10);
-        const int end = bar->maximum();
-        QTRY_VERIFY(card(299) != nullptr);
-        QVERIFY2(built() < 60, qPrintable(QString::number(built())));
-        QVERIFY(card(0) == nullptr);
-        QCOMPARE(card(1), focused);
-        QCOMPARE(bar->maximum(), end);
-
-        bar->setValue(0);
-        QTRY_VERIFY(card(0) != nullptr);
-        QCOMPARE(card(0)->geometry(), firstPlace);
-        QVERIFY(card(0)->isVisible());
-        QCOMPARE(bar->maximum(), end);
-    }
-
     void communityTileButtonsFollowRecord_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("collect");
@@ -447,6 +310,7 @@ private Q_SLOTS:
         listList->setItems(sampleWorks(2));
         SharedWorkCardListOptions swiper;
         swiper.mode = WorkCardMode::Swiper;
+        swiper.communityStyle = true;
         auto* swiperList = new SharedWorkCardList(swiper);
         swiperList->setItems(sampleWorks(3));
         column->addWidget(gridList);

@@ -13,7 +13,7 @@
 #include "features/cover/presentation/picker/community_author_cover_sheet.h"
 #include "features/invite/data/growth_repository.h"
 #include "features/invite/presentation/growth_public_badge.h"
-#include "features/library/presentation/library_work_cover.h"
+#include "features/library/presentation/library_work_cover_art.h"
 #include "features/online_store/data/online_store_repository.h"
 #include "features/online_store/presentation/community_academy_work_tabs.h"
 #include "features/online_store/presentation/community_author_follow_page.h"
@@ -72,16 +72,20 @@ library::NouvraGenre libraryGenreOf(online_store::OnlineStoreGenre genre) {
     return library::NouvraGenre::LongNovel;
 }
 
-// The library cover of a store work, for its genre and picture address.
-std::function<QWidget*(const online_store::OnlineStoreWorkItem&, QWidget*)> storeWorkCover(
-    std::shared_ptr<images::ImageLoader> loader) {
-    return [loader](const online_store::OnlineStoreWorkItem& work, QWidget* parent) {
+// The library covers of store works, by their genre and picture address.
+online_store::StoreWorkCoverArt storeWorkCoverArt(std::shared_ptr<images::ImageLoader> loader) {
+    return [loader](online_store::StoreCardWork workOf) -> std::shared_ptr<cards::WorkCoverArt> {
         library::LibraryCoverServices covers;
         covers.imageLoader = loader;
-        library::LibraryWorkCoverInputs inputs;
-        inputs.genre = libraryGenreOf(work.genre);
-        inputs.remoteCoverUrl = work.coverUrl;
-        return static_cast<QWidget*>(new library::LibraryWorkCover(covers, inputs, parent));
+        return std::make_shared<library::LibraryWorkCoverArt>(
+            covers, [workOf = std::move(workOf)](const cards::WorkCardData& card) {
+                library::LibraryWorkCoverInputs inputs;
+                if (const online_store::OnlineStoreWorkItem* work = workOf ? workOf(card) : nullptr) {
+                    inputs.genre = libraryGenreOf(work->genre);
+                    inputs.remoteCoverUrl = work->coverUrl;
+                }
+                return inputs;
+            });
     };
 }
 
@@ -238,7 +242,7 @@ QWidget* buildCommunityAuthorProfileRoute(const AppRouteBuildContext& context) {
     };
     services.clipboard = registry.find<AppClipboardService>();
     services.imageLoader = registry.find<images::ImageLoader>();
-    services.workCover = storeWorkCover(services.imageLoader);
+    services.workCoverArt = storeWorkCoverArt(services.imageLoader);
     if (const auto growth = registry.find<invite::GrowthRepository>()) {
         services.growthBadge = [growth](const QString& authorId, QWidget* parent) {
             return static_cast<QWidget*>(new invite::GrowthPublicBadge(growth, authorId, parent));
@@ -332,7 +336,7 @@ community::CommunityWorkTabsFactory communityWorkTabsFactory(AppServiceRegistry&
     services.session = registry.find<user::UserSessionController>();
     const std::shared_ptr<images::ImageLoader> loader = registry.find<images::ImageLoader>();
     services.imageLoader = loader.get();
-    services.cover = storeWorkCover(loader);
+    services.coverArt = storeWorkCoverArt(loader);
     const std::shared_ptr<AppToastService> toast = registry.find<AppToastService>();
     services.snack = [toast](const QString& text) {
         if (toast) toast->showInfo(text);

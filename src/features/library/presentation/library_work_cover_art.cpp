@@ -24,8 +24,16 @@ cover::CoverDisplaySettings settingsOf(const LibraryCoverServices& services) {
 
 }  // namespace
 
-LibraryWorkCoverArt::LibraryWorkCoverArt(LibraryCoverServices services, WorkOf workOf)
-    : services_(std::move(services)), workOf_(std::move(workOf)), settings_(settingsOf(services_)) {}
+LibraryWorkCoverArt::LibraryWorkCoverArt(LibraryCoverServices services, InputsOf inputsOf)
+    : services_(std::move(services)), inputsOf_(std::move(inputsOf)), settings_(settingsOf(services_)) {}
+
+LibraryWorkCoverArt::InputsOf LibraryWorkCoverArt::ofWorks(std::function<const NouvraWork*(const QString& workId)> workOf) {
+    return [workOf = std::move(workOf)](const cards::WorkCardData& card) {
+        const NouvraWork* work = workOf ? workOf(card.id) : nullptr;
+        if (work == nullptr) return LibraryWorkCoverInputs{.workId = card.id};
+        return LibraryWorkCoverInputs::of(*work, nouvraGenreFromStorage(work->genre));
+    };
+}
 
 bool LibraryWorkCoverArt::reloadSettings() {
     const cover::CoverDisplaySettings settings = settingsOf(services_);
@@ -34,19 +42,13 @@ bool LibraryWorkCoverArt::reloadSettings() {
     return true;
 }
 
-LibraryWorkCoverInputs LibraryWorkCoverArt::inputsOf(const cards::WorkCardData& card) const {
-    const NouvraWork* work = workOf_ ? workOf_(card.id) : nullptr;
-    if (work == nullptr) return {.workId = card.id};
-    return LibraryWorkCoverInputs::of(*work, nouvraGenreFromStorage(work->genre));
-}
-
 QString LibraryWorkCoverArt::pictureKey(const cards::WorkCardData& card) const {
-    return card.id + libraryCoverRefreshKey(inputsOf(card));
+    return card.id + libraryCoverRefreshKey(inputsOf_(card));
 }
 
 QCoro::Task<std::optional<QImage>> LibraryWorkCoverArt::loadPicture(cards::WorkCardData card) {
     // Everything read of the list is taken before the first wait.
-    const LibraryWorkCoverInputs inputs = inputsOf(card);
+    const LibraryWorkCoverInputs inputs = inputsOf_(card);
     const LibraryCoverServices services = services_;
     const LibraryCoverSource source = libraryCoverSource(services, inputs);
     QImage picture;
@@ -80,7 +82,7 @@ void LibraryWorkCoverArt::paint(QPainter& painter, const QRect& box, const cards
     const qreal ratio = painter.paintEngine()->paintDevice()->devicePixelRatioF();
     const QSize pixels(int(std::ceil(box.width() * ratio)), int(std::ceil(box.height() * ratio)));
     // While its picture is read a cover shows nothing under its frame.
-    const LibraryWorkCoverInputs inputs = inputsOf(card);
+    const LibraryWorkCoverInputs inputs = inputsOf_(card);
     const QString face = picture != nullptr ? QStringLiteral("picture %1").arg(picture->cacheKey())
                          : loading          ? QStringLiteral("nothing")
                                             : QStringLiteral("genre %1").arg(int(inputs.genre));

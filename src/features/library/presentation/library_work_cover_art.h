@@ -2,7 +2,8 @@
 // The library's covers on a painted work list: each card's cover read as a
 // cover widget reads it (the stored thumbnail, the picture on the server,
 // the sample novel's cover, else the genre's tile), framed as a book by the
-// cover preferences.
+// cover preferences. The library's own works and the store's works alike
+// say through their inputs where their cover comes from.
 
 #include "features/cover/presentation/cover_display_settings.h"
 #include "features/library/presentation/library_work_cover.h"
@@ -19,11 +20,14 @@ struct NouvraWork;
 
 class LibraryWorkCoverArt final : public cards::WorkCoverArt {
 public:
-    // The work a card shows, null when none; asked while a cover is drawn
-    // or its reading starts, never after.
-    using WorkOf = std::function<const NouvraWork*(const QString& workId)>;
+    // What a card's cover is read from; asked while a cover is drawn or its
+    // reading starts, never after.
+    using InputsOf = std::function<LibraryWorkCoverInputs(const cards::WorkCardData& card)>;
 
-    LibraryWorkCoverArt(LibraryCoverServices services, WorkOf workOf);
+    LibraryWorkCoverArt(LibraryCoverServices services, InputsOf inputsOf);
+    // The inputs of the work a card shows, by its id; a card of no work
+    // reads only its id.
+    static InputsOf ofWorks(std::function<const NouvraWork*(const QString& workId)> workOf);
 
     // Reads the frame's preferences again, as a cover does each time it is
     // shown; true when they changed.
@@ -35,10 +39,8 @@ public:
                bool loading) override;
 
 private:
-    LibraryWorkCoverInputs inputsOf(const cards::WorkCardData& card) const;
-
     LibraryCoverServices services_;
-    WorkOf workOf_;
+    InputsOf inputsOf_;
     cover::CoverDisplaySettings settings_;
     // The covers' faces at their size and density, before the frame.
     QHash<QString, QPixmap> faces_;

@@ -7,7 +7,6 @@
 #include "features/settings/presentation/library_work_list_confirm.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "l10n/app_localizations.h"
-#include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/painted_work_card_list.h"
@@ -18,7 +17,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -146,10 +144,6 @@ WorkListCards mapLibraryWorks(const std::vector<NouvraWork>& works, const l10n::
     return mapped;
 }
 
-QIcon workListMoreIcon(const QColor& colour) {
-    return appearance::AppIcon::icon(appearance::AppIconRole::moreHorizontal, colour, 20);
-}
-
 // A card's menu: the set's two entries, each running on the card's work.
 QMenu* workListMenu(const QString& workId, WorkListActionSet set, const WorkListOperations& operations,
                     QWidget* parent) {
@@ -181,24 +175,6 @@ QMenu* workListMenu(const QString& workId, WorkListActionSet set, const WorkList
     return menu;
 }
 
-// The grid card's "more" button, opening the card's menu under it.
-QToolButton* workListMenuButton(const QString& workId, WorkListActionSet set, const WorkListOperations& operations) {
-    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    auto* button = new QToolButton;
-    button->setObjectName(kMenuName);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFixedSize(kMenuButton);
-    button->setIconSize(QSize(20, 20));
-    button->setIcon(workListMoreIcon(cards::cardTheme().scheme().onSurfaceVariant));
-    button->setToolTip(texts.libraryMenu());
-    button->setAccessibleName(texts.libraryMenu());
-    QMenu* menu = workListMenu(workId, set, operations, button);
-    QObject::connect(button, &QToolButton::clicked, menu,
-                     [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); });
-    return button;
-}
-
 }  // namespace
 
 struct LibraryWorkListBody::State {
@@ -216,8 +192,6 @@ struct LibraryWorkListBody::State {
     cards::SharedWorkCardListOptions cardOptions();
     // The count line and the box or cards of the works shown.
     void redraw(QWidget* owner);
-    QWidget* buildCover(const cards::WorkCardData& data) const;
-    QWidget* buildMenu(const cards::WorkCardData& data) const;
     QStringList tagsOf(const cards::WorkCardData& data) const;
     // The list's menu of a card, opened at below; one at a time.
     void openMenu(const QString& workId, const QPoint& below);
@@ -243,20 +217,6 @@ void LibraryWorkListBody::State::openMenu(const QString& workId, const QPoint& b
     menu->popup(below);
 }
 
-QWidget* LibraryWorkListBody::State::buildCover(const cards::WorkCardData& data) const {
-    const auto found = cards.works.constFind(data.id);
-    if (found == cards.works.cend()) return nullptr;
-    auto* cover = new LibraryWorkCover(inputs.services,
-                                       LibraryWorkCoverInputs::of(*found, nouvraGenreFromStorage(found->genre)));
-    cover->setObjectName(QStringLiteral("library-work-cover"));
-    return cover;
-}
-
-QWidget* LibraryWorkListBody::State::buildMenu(const cards::WorkCardData& data) const {
-    if (actionSet == WorkListActionSet::none) return nullptr;
-    return workListMenuButton(data.id, actionSet, operations);
-}
-
 cards::SharedWorkCardListOptions LibraryWorkListBody::State::cardOptions() {
     cards::SharedWorkCardListOptions options;
     options.imageLoader = inputs.services.imageLoader.get();
@@ -267,9 +227,11 @@ cards::SharedWorkCardListOptions LibraryWorkListBody::State::cardOptions() {
         return QStringLiteral("work-card-") + data.id;
     };
     // The builders run only while the list is drawn, inside the body's lifetime.
+    // The cards are painted: the cover and the menu button are data, in the
+    // list with the tags, in the grid with the chapter count.
+    options.coverArt = coverArt;
     const bool grid = inputs.gridView && inputs.mode != LibraryWorkListMode::staticList;
     if (grid) {
-        options.coverBuilder = [this](const cards::WorkCardData& data) { return buildCover(data); };
         options.mode = cards::WorkCardMode::Grid;
         options.gridColumns = 2;
         options.caption = cards::WorkCardGridCaption::Compact;
@@ -277,24 +239,20 @@ cards::SharedWorkCardListOptions LibraryWorkListBody::State::cardOptions() {
             const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
             return texts.chapterCountLabel(data.chapterCount);
         };
-        options.cornerBuilder = [this](const cards::WorkCardData& data) { return buildMenu(data); };
     } else {
-        // The list's tiles are painted: the cover, the tags and the menu button are data.
         options.mode = cards::WorkCardMode::List;
-        options.coverArt = coverArt;
         options.tagsBuilder = [this](const cards::WorkCardData& data) { return tagsOf(data); };
-        if (actionSet != WorkListActionSet::none) {
-            const cards::WorkCardButton menuButton{.name = kMenuName,
-                                                   .icon = appearance::AppIconRole::moreHorizontal,
-                                                   .label = l10n::AppLocalizations::of().libraryMenu(),
-                                                   .size = kMenuButton};
-            options.buttonsBuilder = [menuButton](const cards::WorkCardData&) {
-                return QList<cards::WorkCardButton>{menuButton};
-            };
-            options.onButton = [this](const cards::WorkCardData& data, const QString&, const QPoint& below) {
-                openMenu(data.id, below);
-            };
-        }
+    }
+    if (actionSet != WorkListActionSet::none) {
+        const cards::WorkCardButton menuButton{.name = kMenuName,
+                                               .icon = appearance::AppIconRole::moreHorizontal,
+                                               .label = l10n::AppLocalizations::of().libraryMenu(),
+                                               .size = kMenuButton};
+        const auto buttons = [menuButton](const cards::WorkCardData&) { return QList<cards::WorkCardButton>{menuButton}; };
+        (grid ? options.cornerButtonsBuilder : options.buttonsBuilder) = buttons;
+        options.onButton = [this](const cards::WorkCardData& data, const QString&, const QPoint& below) {
+            openMenu(data.id, below);
+        };
     }
     return options;
 }
@@ -306,10 +264,11 @@ LibraryWorkListBody::LibraryWorkListBody(LibraryWorkListBodyInputs inputs, QWidg
     state.inputs = std::move(inputs);
     state.owner = this;
     state.coverArt = std::make_shared<LibraryWorkCoverArt>(
-        state.inputs.services, [works = &state.cards.works](const QString& workId) -> const NouvraWork* {
+        state.inputs.services,
+        LibraryWorkCoverArt::ofWorks([works = &state.cards.works](const QString& workId) -> const NouvraWork* {
             const auto found = works->constFind(workId);
             return found != works->cend() ? &*found : nullptr;
-        });
+        }));
     state.actionSet = workListActionSetFor(state.inputs.mode);
     state.operations = workListOperationsFor(state.actionSet, state.inputs.services.repository, this);
 

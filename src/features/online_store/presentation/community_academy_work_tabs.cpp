@@ -20,7 +20,6 @@
 #include "shared/cards/card_theme.h"
 #include "shared/cards/elided_label.h"
 #include "shared/cards/shared_work_card_list.h"
-#include "shared/controls/app_chips.h"
 #include "shared/controls/pull_to_refresh_watcher.h"
 #include "shell/app_panel.h"
 #include "shell/app_sheet.h"
@@ -74,31 +73,6 @@ QString coverBadgeText(const OnlineStoreWorkItem& work) {
 quint64 cardRevision(const OnlineStoreWorkItem& work) {
     return qHashMulti(0, work.isPinned, work.isDailyPick, work.status, work.serialStatus, work.rating,
                       work.readerCount, work.favoriteCount, int(work.genre));
-}
-
-QWidget* workMetaChips(const OnlineStoreWorkItem& work) {
-    const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("community-work-meta"));
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(6);
-    line->addWidget(community::communityMuted(community::communityTextLabel(
-        texts.communityWorkViewCount(int(work.viewCount)) + QStringLiteral(" · ") +
-            texts.communityWorkFavoriteCount(int(work.favoriteCount)),
-        "bodySmall")));
-    if (work.isDailyPick)
-        line->addWidget(
-            new community::CommunityLabelChip(l10n::textOf(QStringLiteral("communityWorkBadgeFeatured"))));
-    if (work.isPinned)
-        line->addWidget(
-            new community::CommunityLabelChip(l10n::textOf(QStringLiteral("communityWorkBadgePinned"))));
-    if (work.status == u"delisted") {
-        line->addWidget(
-            new community::CommunityLabelChip(l10n::textOf(QStringLiteral("communityWorkBadgeDelisted"))));
-    }
-    line->addStretch(1);
-    return row;
 }
 
 }  // namespace
@@ -197,20 +171,11 @@ cards::SharedWorkCardList* CommunityAcademyWorkTabs::buildCards(const QString& n
     options.keyBuilder = [](const cards::WorkCardData& card) -> std::optional<QString> {
         return QStringLiteral("community-work-") + card.id;
     };
-    if (services_.cover) {
-        options.coverBuilder = [workOf,
-                                build = services_.cover](const cards::WorkCardData& card) -> QWidget* {
-            const OnlineStoreWorkItem* work = workOf(card);
-            return work != nullptr ? build(*work, nullptr) : nullptr;
-        };
-    }
-    options.badgeBuilder = [workOf](const cards::WorkCardData& card) -> QWidget* {
+    if (services_.coverArt) options.coverArt = services_.coverArt(workOf);
+    options.badgeBuilder = [workOf](const cards::WorkCardData& card) -> std::optional<QString> {
         const OnlineStoreWorkItem* work = workOf(card);
-        if (work == nullptr) return nullptr;
-        auto* badge = new controls::AppPillLabel(coverBadgeText(*work));
-        badge->setObjectName(QStringLiteral("community-work-badge"));
-        badge->setColours(QColor(0, 0, 0, 140), Qt::white);
-        return badge;
+        if (work == nullptr) return std::nullopt;
+        return coverBadgeText(*work);
     };
     options.subtitleBuilder = [](const cards::WorkCardData& card) -> std::optional<QString> {
         const QString author = text::trimmed(card.authorName.value_or(QString()));
@@ -248,10 +213,6 @@ cards::SharedWorkCardList* CommunityAcademyWorkTabs::buildCards(const QString& n
     options.onButton = [open = with([](CommunityAcademyWorkTabs& tabs, const OnlineStoreWorkItem& work) {
                             spawnReported(tabs.openWorkComments(work), QStringLiteral("community-work-comments"));
                         })](const cards::WorkCardData& card, const QString&, const QPoint&) { open(card); };
-    options.metaBuilder = [workOf](const cards::WorkCardData& card) -> QWidget* {
-        const OnlineStoreWorkItem* work = workOf(card);
-        return work != nullptr ? workMetaChips(*work) : nullptr;
-    };
     auto* list = new cards::SharedWorkCardList(std::move(options));
     list->setObjectName(name + QStringLiteral("-cards"));
     list->setContentsMargins(16, 0, 16, 0);

@@ -1,7 +1,8 @@
 #pragma once
 // The academy page's works and featured tabs over the store: the status
-// filters (works tab only), a grid of titled cards whose list-only parts
-// (favourite, author follow, comments, meta chips) the grid leaves out, and
+// filters (works tab only), a grid of titled cards with a status badge over
+// each cover, whose list-only parts (favourite, author follow, comments) the
+// grid leaves out, and
 // for a reviewer the operations sheet on a long press or a right click:
 // feature, pin, delist or relist with a written reason. The server's answer
 // lands in both lists in place, without a reload.
@@ -10,6 +11,7 @@
 #include "features/community/presentation/community_work_tabs.h"
 #include "features/online_store/domain/community_work_rules.h"
 #include "features/online_store/domain/online_store_work_item.h"
+#include "features/online_store/presentation/store_work_cover_art.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -45,8 +47,8 @@ struct CommunityAcademyWorkTabsServices {
     // The sign-in state the tabs watch; none: signed out.
     std::shared_ptr<user::UserSessionController> session;
     images::ImageLoader* imageLoader = nullptr;
-    // The library cover of the work; none draws the cards' own.
-    std::function<QWidget*(const OnlineStoreWorkItem& work, QWidget* parent)> cover;
+    // The library covers of the works; none draws the cards' own.
+    StoreWorkCoverArt coverArt;
     // A named route with its path parameters.
     std::function<void(const QString& name, const QHash<QString, QString>& path)> push;
     std::function<void(const QString& text)> snack;

@@ -808,7 +808,7 @@ QWidget* CommunityAuthorProfilePage::buildWorksTab() {
     inputs.works = QList<OnlineStoreWorkItem>(profile_->works.begin(), profile_->works.end());
     inputs.emptyText = l10n::AppLocalizations::of().communityAuthorProfileEmptyWorks();
     inputs.imageLoader = services_.imageLoader.get();
-    inputs.cover = services_.workCover;
+    inputs.coverArt = services_.workCoverArt;
     inputs.onOpen = [this](const OnlineStoreWorkItem& work) { openWork(work); };
     QWidget* grid = buildAuthorWorkGrid(std::move(inputs));
     grid->setObjectName(QStringLiteral("community-author-works"));
@@ -824,7 +824,7 @@ QWidget* CommunityAuthorProfilePage::buildFavoritesTab() {
     inputs.works = favorites_;
     inputs.favorites = true;
     inputs.imageLoader = services_.imageLoader.get();
-    inputs.cover = services_.workCover;
+    inputs.coverArt = services_.workCoverArt;
     inputs.onOpen = [this](const OnlineStoreWorkItem& work) { openWork(work); };
     QWidget* grid = buildAuthorWorkGrid(std::move(inputs));
     grid->setObjectName(QStringLiteral("community-author-favorites"));

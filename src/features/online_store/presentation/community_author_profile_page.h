@@ -5,6 +5,7 @@
 // Listed users can be followed; taps on one user are sent one after another.
 
 #include "features/online_store/presentation/author_follow_turns.h"
+#include "features/online_store/presentation/store_work_cover_art.h"
 #include "features/online_store/domain/online_store_author_profile.h"
 #include "features/social_core/domain/social_error_presenter.h"
 
@@ -58,8 +59,8 @@ struct CommunityAuthorProfileServices {
     std::function<void()> loginRequired;
     std::shared_ptr<app::AppClipboardService> clipboard;
     std::shared_ptr<images::ImageLoader> imageLoader;
-    // A work's library cover by its store genre and picture; none draws the cards' own.
-    std::function<QWidget*(const OnlineStoreWorkItem& work, QWidget* parent)> workCover;
+    // The works' library covers by their store genre and picture; none draws the cards' own.
+    StoreWorkCoverArt workCoverArt;
     // The author's public growth badge; none without a growth repository.
     std::function<QWidget*(const QString& authorId, QWidget* parent)> growthBadge;
     // Picks, prepares and uploads a new cover; its address or none. None without upload storage.

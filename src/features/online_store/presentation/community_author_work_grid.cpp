@@ -6,7 +6,6 @@
 #include "l10n/app_localizations.h"
 #include "shared/cards/card_grid_metrics.h"
 #include "shared/cards/shared_work_card_list.h"
-#include "shared/controls/app_chips.h"
 
 #include <memory>
 
@@ -29,22 +28,13 @@ QWidget* buildAuthorWorkGrid(AuthorWorkGridInputs inputs) {
     options.communityStyle = true;
     options.emptyText = inputs.emptyText;
     options.imageLoader = inputs.imageLoader;
-    if (inputs.cover) {
-        options.coverBuilder = [workOf, build = inputs.cover](const cards::WorkCardData& card) -> QWidget* {
-            const OnlineStoreWorkItem* work = workOf(card);
-            return work != nullptr ? build(*work, nullptr) : nullptr;
-        };
-    }
+    if (inputs.coverArt) options.coverArt = inputs.coverArt(workOf);
     if (!favorites) {
-        options.badgeBuilder = [workOf](const cards::WorkCardData& card) -> QWidget* {
+        options.badgeBuilder = [workOf](const cards::WorkCardData& card) -> std::optional<QString> {
             const OnlineStoreWorkItem* work = workOf(card);
             const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-            auto* badge = new controls::AppPillLabel(work != nullptr && work->serialStatus == u"completed"
-                                                         ? texts.communityWorksCompleted()
-                                                         : texts.communityWorksOngoing());
-            badge->setObjectName(QStringLiteral("community-author-status-badge"));
-            badge->setColours(QColor(0, 0, 0, 140), Qt::white);
-            return badge;
+            return work != nullptr && work->serialStatus == u"completed" ? texts.communityWorksCompleted()
+                                                                         : texts.communityWorksOngoing();
         };
     }
     options.subtitleBuilder = [workOf, favorites](const cards::WorkCardData& card) -> std::optional<QString> {

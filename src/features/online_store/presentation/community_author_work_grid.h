@@ -5,6 +5,7 @@
 // count their views.
 
 #include "features/online_store/domain/online_store_work_item.h"
+#include "features/online_store/presentation/store_work_cover_art.h"
 
 #include <QList>
 #include <QString>
@@ -27,8 +28,8 @@ struct AuthorWorkGridInputs {
     // Shown when there are no works.
     QString emptyText;
     images::ImageLoader* imageLoader = nullptr;
-    // None draws the cards' own cover.
-    std::function<QWidget*(const OnlineStoreWorkItem& work, QWidget* parent)> cover;
+    // The library covers of the works; none draws the cards' own.
+    StoreWorkCoverArt coverArt;
     std::function<void(const OnlineStoreWorkItem& work)> onOpen;
 };
 
