@@ -1,6 +1,7 @@
 #include "shared/panels/shared_feature_page_body.h"
 
 #include <QEvent>
+#include <QScrollArea>
 
 #include <algorithm>
 
@@ -48,6 +49,19 @@ bool SharedFeaturePageBody::event(QEvent* event) {
 }
 
 void SharedFeaturePageBody::resizeEvent(QResizeEvent*) { content_->setGeometry(contentRect(size(), maximumWidth_)); }
+
+QScrollArea* scrolledFeaturePage(QWidget* content, const QString& objectName) {
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(objectName);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* body = new SharedFeaturePageBody(content);
+    body->setProperty("appRole", QStringLiteral("page"));
+    scroll->setWidget(body);
+    return scroll;
+}
 
 }  // namespace quillory::panels
 

@@ -1,8 +1,10 @@
 #pragma once
 // The body of a full feature page: its content centred and no wider than
-// the maximum width.
+// the maximum width, and the page's scroll area around it.
 
 #include <QWidget>
+
+class QScrollArea;
 
 namespace quillory::panels {
 
@@ -33,5 +35,9 @@ private:
     QWidget* content_;
     int maximumWidth_;
 };
+
+// A frameless scroll area, named objectName, that scrolls the content's
+// page body (appRole "page") up and down only, over the page's background.
+QScrollArea* scrolledFeaturePage(QWidget* content, const QString& objectName);
 
 }  // namespace quillory::panels

@@ -13,9 +13,12 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace quillory::panels;
 
@@ -95,6 +98,50 @@ private Q_SLOTS:
         scroll.show();
         QVERIFY(QTest::qWaitForWindowExposed(&scroll));
         QTRY_VERIFY(fixed->height() >= 600);
+    }
+
+    // The page's scroll: the centred body scrolls up and down, never sideways, and wrapped text
+    // keeps its height at every width.
+    void aScrolledFeaturePageScrollsOnlyUpAndDown_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("contentWidth");
+        QTest::newRow("narrow") << 260 << 260;
+        QTest::newRow("at the limit") << 720 << 720;
+        QTest::newRow("wide") << 1100 << 720;
+    }
+    void aScrolledFeaturePageScrollsOnlyUpAndDown() {
+        QFETCH(int, width);
+        QFETCH(int, contentWidth);
+        auto* column = new QWidget;
+        auto* layout = new QVBoxLayout(column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        QList<QLabel*> labels;
+        for (int index = 0; index < 30; ++index) {
+            auto* label = new QLabel(QStringLiteral("Each settled chapter adds its credits to the ledger, row %1").arg(index));
+            label->setWordWrap(true);
+            layout->addWidget(label);
+            labels << label;
+        }
+        QWidget page;
+        auto* pageColumn = new QVBoxLayout(&page);
+        pageColumn->setContentsMargins(0, 0, 0, 0);
+        QScrollArea* scroll = scrolledFeaturePage(column, QStringLiteral("probe-scroll"));
+        pageColumn->addWidget(scroll);
+        QCOMPARE(scroll->objectName(), QStringLiteral("probe-scroll"));
+        QCOMPARE(scroll->frameShape(), QFrame::NoFrame);
+        QVERIFY(!scroll->viewport()->autoFillBackground());
+        QCOMPARE(scroll->widget()->property("appRole").toString(), QStringLiteral("page"));
+        page.resize(width + scroll->verticalScrollBar()->sizeHint().width(), 300);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+        QTRY_COMPARE(column->width(), std::min(contentWidth, scroll->viewport()->width()));
+        QCOMPARE(column->x(), (scroll->viewport()->width() - column->width()) / 2);
+        QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        for (QLabel* label : labels) {
+            QTRY_VERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->text()));
+        }
     }
 
     void sectionCardGaps_data() {

@@ -97,6 +97,8 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 
+#include <type_traits>
+
 namespace quillory::app {
 namespace {
 
@@ -628,54 +630,42 @@ QWidget* buildLibraryCharacterLibraryPage(const AppRouteBuildContext& context) {
     return built;
 }
 
-// A stored character's form; the character library opens it and takes the saved flag back.
-QWidget* buildLibraryCharacterEditPage(const AppRouteBuildContext& context) {
+// A character page from its route: the route's work, the services and
+// toasts, and the router it leaves through with its result.
+template <class Page, class Inputs>
+QWidget* buildCharacterPage(const AppRouteBuildContext& context, Inputs inputs) {
     AppServiceRegistry& registry = context.registry;
-    library::LibraryCharacterEditPageInputs inputs;
     inputs.workspace = registry.find<story::StoryWorkspaceRepository>();
     inputs.avatars = registry.find<story_bible::CharacterAvatarRepository>();
     inputs.workId = context.state.pathParameter(QStringLiteral("workId"));
-    inputs.characterId = context.state.pathParameter(QStringLiteral("characterId"));
-    inputs.filePicker = registry.find<AppFilePicker>();
-    inputs.showMessage = infoToast(registry);
     inputs.showError = errorToast(registry);
+    if constexpr (std::is_base_of_v<library::LibraryCharacterSheetPageInputs, Inputs>) {
+        inputs.filePicker = registry.find<AppFilePicker>();
+        inputs.showMessage = infoToast(registry);
+    }
     auto page = std::make_shared<QPointer<QWidget>>();
     inputs.navigator = navigatorOfPage(page);
-    auto* built = new library::LibraryCharacterEditPage(std::move(inputs), context.parent);
+    auto* built = new Page(std::move(inputs), context.parent);
     *page = built;
     return built;
+}
+
+// A stored character's form; the character library opens it and takes the saved flag back.
+QWidget* buildLibraryCharacterEditPage(const AppRouteBuildContext& context) {
+    library::LibraryCharacterEditPageInputs inputs;
+    inputs.characterId = context.state.pathParameter(QStringLiteral("characterId"));
+    return buildCharacterPage<library::LibraryCharacterEditPage>(context, std::move(inputs));
 }
 
 // A new character's form; the character library opens it and takes the stored flag back.
 QWidget* buildLibraryCharacterCreatePage(const AppRouteBuildContext& context) {
-    AppServiceRegistry& registry = context.registry;
-    library::LibraryCharacterCreatePageInputs inputs;
-    inputs.workspace = registry.find<story::StoryWorkspaceRepository>();
-    inputs.avatars = registry.find<story_bible::CharacterAvatarRepository>();
-    inputs.workId = context.state.pathParameter(QStringLiteral("workId"));
-    inputs.filePicker = registry.find<AppFilePicker>();
-    inputs.showMessage = infoToast(registry);
-    inputs.showError = errorToast(registry);
-    auto page = std::make_shared<QPointer<QWidget>>();
-    inputs.navigator = navigatorOfPage(page);
-    auto* built = new library::LibraryCharacterCreatePage(std::move(inputs), context.parent);
-    *page = built;
-    return built;
+    return buildCharacterPage<library::LibraryCharacterCreatePage>(context, library::LibraryCharacterCreatePageInputs{});
 }
 
 // Generated characters stored at once; the character library takes the stored flag back.
 QWidget* buildLibraryCharacterBatchCreatePage(const AppRouteBuildContext& context) {
-    AppServiceRegistry& registry = context.registry;
-    library::LibraryCharacterBatchCreatePageInputs inputs;
-    inputs.workspace = registry.find<story::StoryWorkspaceRepository>();
-    inputs.avatars = registry.find<story_bible::CharacterAvatarRepository>();
-    inputs.workId = context.state.pathParameter(QStringLiteral("workId"));
-    inputs.showError = errorToast(registry);
-    auto page = std::make_shared<QPointer<QWidget>>();
-    inputs.navigator = navigatorOfPage(page);
-    auto* built = new library::LibraryCharacterBatchCreatePage(std::move(inputs), context.parent);
-    *page = built;
-    return built;
+    return buildCharacterPage<library::LibraryCharacterBatchCreatePage>(context,
+                                                                         library::LibraryCharacterBatchCreatePageInputs{});
 }
 
 }  // namespace

@@ -130,16 +130,8 @@ QWidget* GrowthLandingPage::buildContent() {
     sections->addWidget(historyCard);
     sections->addStretch(1);
 
-    scroll_ = new QScrollArea;
-    scroll_->setObjectName(QStringLiteral("growth-scroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_ = panels::scrolledFeaturePage(content, QStringLiteral("growth-scroll"));
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll_->viewport()->setAutoFillBackground(false);
-    auto* centred = new panels::SharedFeaturePageBody(content);
-    centred->setProperty("appRole", QStringLiteral("page"));
-    scroll_->setWidget(centred);
     auto* pull = new controls::PullToRefreshWatcher(scroll_);
     connect(pull, &controls::PullToRefreshWatcher::pulled, this,
             [this] { spawnLogged(refresh(), QStringLiteral("[GrowthLandingPage] refresh failed: ")); });

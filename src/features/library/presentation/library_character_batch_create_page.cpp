@@ -20,7 +20,7 @@ LibraryCharacterBatchCreatePage::LibraryCharacterBatchCreatePage(LibraryCharacte
                                 .barPrefix = QStringLiteral("library-character-batch-create"),
                                 .title = story_bible::StoryCharacterStrings::of().batchAddCharacters(),
                                 .failureTag = kCharacterBatchCreateFailureTag,
-                                .exit = {inputs.embedded, inputs.navigator, inputs.closeDialog, inputs.showError}},
+                                .exit = inputs},
                                parent),
       inputs_(std::move(inputs)) {
     const story_bible::StoryCharacterStrings strings = story_bible::StoryCharacterStrings::of();

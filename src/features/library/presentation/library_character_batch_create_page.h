@@ -16,17 +16,7 @@
 
 class QPushButton;
 
-namespace quillory {
-class SingleShotTimer;
-}
-namespace quillory::app {
-class AppNavigator;
-}
-namespace quillory::story {
-class StoryWorkspaceRepository;
-}
 namespace quillory::story_bible {
-class CharacterAvatarRepository;
 class StoryCharacterBatchGenerateEditor;
 class StoryCharacterRandomSource;
 struct StoryCharacterBatchGenerateResult;
@@ -34,17 +24,7 @@ struct StoryCharacterBatchGenerateResult;
 
 namespace quillory::library {
 
-struct LibraryCharacterBatchCreatePageInputs {
-    std::shared_ptr<story::StoryWorkspaceRepository> workspace;
-    QString workId;
-    std::shared_ptr<story_bible::CharacterAvatarRepository> avatars;
-    bool embedded = false;
-    // Not embedded: the router the page leaves through.
-    std::function<app::AppNavigator*()> navigator;
-    // Embedded: closes the dialog with the result.
-    std::function<void(bool saved)> closeDialog;
-    std::function<void(const QString&)> showError;
-    std::shared_ptr<SingleShotTimer> timers;
+struct LibraryCharacterBatchCreatePageInputs : LibraryCharacterPageInputs {
     // A source seeded afresh from the system's when none.
     std::function<std::unique_ptr<story_bible::StoryCharacterRandomSource>()> randomSource;
     // Stores the drafts all or nothing; the workspace's character store when none.

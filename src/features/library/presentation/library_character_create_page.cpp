@@ -41,7 +41,7 @@ LibraryCharacterCreatePage::LibraryCharacterCreatePage(LibraryCharacterCreatePag
                                 .barPrefix = QStringLiteral("library-character-create"),
                                 .title = story_bible::StoryCharacterStrings::of().createCharacter(),
                                 .failureTag = kCharacterCreateFailureTag,
-                                .exit = {inputs.embedded, inputs.navigator, inputs.closeDialog, inputs.showError}},
+                                .exit = inputs},
                                parent),
       inputs_(std::move(inputs)) {
     if (!inputs_.save) {
@@ -69,15 +69,8 @@ LibraryCharacterCreatePage::LibraryCharacterCreatePage(LibraryCharacterCreatePag
     connect(autofill_, &QToolButton::clicked, this, [this] { spawnReported(openAutofill(), kCharacterCreateFailureTag); });
     addBar({autofill_});
 
-    story_bible::StoryCharacterEditSheetInputs sheet;
-    sheet.initialDraft = blankStoryCharacterDraft();
-    sheet.strings = strings;
-    sheet.avatars = inputs_.avatars;
-    sheet.onSubmit = [this](story::StoryCharacterDraft draft) { return store(std::move(draft)); };
-    sheet.showMessage = inputs_.showMessage;
-    sheet.filePicker = inputs_.filePicker;
-    sheet.timers = inputs_.timers;
-    sheet_ = new story_bible::StoryCharacterEditSheet(std::move(sheet));
+    sheet_ = characterSheet(inputs_, blankStoryCharacterDraft(),
+                            [this](story::StoryCharacterDraft draft) { return store(std::move(draft)); });
     addBody(scrolledForm(sheet_, QStringLiteral("library-character-create-scroll"), this));
     create_ = addSubmitButton(strings.createCharacter(), QStringLiteral("library-character-create-submit"),
                               [this] { return create(); });

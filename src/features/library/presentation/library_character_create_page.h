@@ -11,42 +11,18 @@
 #include <QCoroTask>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QPushButton;
 class QToolButton;
 
-namespace quillory {
-class SingleShotTimer;
-}
-namespace quillory::app {
-class AppFilePicker;
-class AppNavigator;
-}
-namespace quillory::story {
-class StoryWorkspaceRepository;
-}
 namespace quillory::story_bible {
-class CharacterAvatarRepository;
 class StoryCharacterEditSheet;
 }
 
 namespace quillory::library {
 
-struct LibraryCharacterCreatePageInputs {
-    std::shared_ptr<story::StoryWorkspaceRepository> workspace;
-    QString workId;
-    std::shared_ptr<story_bible::CharacterAvatarRepository> avatars;
-    bool embedded = false;
-    // Not embedded: the router the page leaves through.
-    std::function<app::AppNavigator*()> navigator;
-    // Embedded: closes the dialog with the result.
-    std::function<void(bool saved)> closeDialog;
-    std::function<void(const QString&)> showMessage;
-    std::function<void(const QString&)> showError;
-    std::shared_ptr<const app::AppFilePicker> filePicker;
-    std::shared_ptr<SingleShotTimer> timers;
+struct LibraryCharacterCreatePageInputs : LibraryCharacterSheetPageInputs {
     // Stores the draft and gives the stored character's title; the
     // workspace's character store when none.
     std::function<QCoro::Task<QString>(story::StoryCharacterDraft, QString workId)> save;

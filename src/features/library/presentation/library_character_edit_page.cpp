@@ -39,7 +39,7 @@ LibraryCharacterEditPage::LibraryCharacterEditPage(LibraryCharacterEditPageInput
                                 .barPrefix = QStringLiteral("library-character-edit"),
                                 .title = story_bible::StoryCharacterStrings::of().editCharacter(),
                                 .failureTag = kCharacterEditFailureTag,
-                                .exit = {inputs.embedded, inputs.navigator, inputs.closeDialog, inputs.showError}},
+                                .exit = inputs},
                                parent),
       inputs_(std::move(inputs)) {
     if (!inputs_.save) {
@@ -96,15 +96,8 @@ void LibraryCharacterEditPage::showProfile(const std::optional<story::StoryChara
         body_->setCurrentIndex(notFoundBody);
         return;
     }
-    story_bible::StoryCharacterEditSheetInputs sheet;
-    sheet.initialDraft = profile->toDraft();
-    sheet.strings = story_bible::StoryCharacterStrings::of();
-    sheet.avatars = inputs_.avatars;
-    sheet.onSubmit = [this](story::StoryCharacterDraft draft) { return store(std::move(draft)); };
-    sheet.showMessage = inputs_.showMessage;
-    sheet.filePicker = inputs_.filePicker;
-    sheet.timers = inputs_.timers;
-    sheet_ = new story_bible::StoryCharacterEditSheet(std::move(sheet));
+    sheet_ = characterSheet(inputs_, profile->toDraft(),
+                            [this](story::StoryCharacterDraft draft) { return store(std::move(draft)); });
     QScrollArea* scroll = scrolledForm(sheet_, QStringLiteral("library-character-edit-scroll"), body_);
     body_->addWidget(scroll);
     body_->setCurrentIndex(formBody);

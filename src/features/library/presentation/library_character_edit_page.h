@@ -11,44 +11,20 @@
 #include <QCoroTask>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QAbstractButton;
 class QPushButton;
 class QStackedWidget;
 
-namespace quillory {
-class SingleShotTimer;
-}
-namespace quillory::app {
-class AppFilePicker;
-class AppNavigator;
-}
-namespace quillory::story {
-class StoryWorkspaceRepository;
-}
 namespace quillory::story_bible {
-class CharacterAvatarRepository;
 class StoryCharacterEditSheet;
 }
 
 namespace quillory::library {
 
-struct LibraryCharacterEditPageInputs {
-    std::shared_ptr<story::StoryWorkspaceRepository> workspace;
-    QString workId;
+struct LibraryCharacterEditPageInputs : LibraryCharacterSheetPageInputs {
     QString characterId;
-    std::shared_ptr<story_bible::CharacterAvatarRepository> avatars;
-    bool embedded = false;
-    // Not embedded: the router the page leaves through.
-    std::function<app::AppNavigator*()> navigator;
-    // Embedded: closes the dialog with the result.
-    std::function<void(bool saved)> closeDialog;
-    std::function<void(const QString&)> showMessage;
-    std::function<void(const QString&)> showError;
-    std::shared_ptr<const app::AppFilePicker> filePicker;
-    std::shared_ptr<SingleShotTimer> timers;
     // Stores the draft; the workspace's character store when none.
     std::function<QCoro::Task<void>(story::StoryCharacterDraft, QString workId)> save;
 };

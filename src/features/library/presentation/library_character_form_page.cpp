@@ -76,6 +76,20 @@ QPushButton* LibraryCharacterFormPage::addSubmitButton(const QString& text, cons
     return button;
 }
 
+story_bible::StoryCharacterEditSheet* LibraryCharacterFormPage::characterSheet(
+    const LibraryCharacterSheetPageInputs& inputs, story::StoryCharacterDraft draft,
+    std::function<QCoro::Task<void>(story::StoryCharacterDraft)> onSubmit) {
+    story_bible::StoryCharacterEditSheetInputs sheet;
+    sheet.initialDraft = std::move(draft);
+    sheet.strings = story_bible::StoryCharacterStrings::of();
+    sheet.avatars = inputs.avatars;
+    sheet.onSubmit = std::move(onSubmit);
+    sheet.showMessage = inputs.showMessage;
+    sheet.filePicker = inputs.filePicker;
+    sheet.timers = inputs.timers;
+    return new story_bible::StoryCharacterEditSheet(std::move(sheet));
+}
+
 QScrollArea* LibraryCharacterFormPage::scrolledForm(story_bible::StoryCharacterEditSheet* sheet,
                                                     const QString& scrollName, QWidget* parent) {
     auto* scroll = new QScrollArea(parent);

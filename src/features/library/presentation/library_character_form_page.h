@@ -18,10 +18,19 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
+namespace quillory {
+class SingleShotTimer;
+}
 namespace quillory::app {
+class AppFilePicker;
 class AppNavigator;
 }
+namespace quillory::story {
+class StoryWorkspaceRepository;
+struct StoryCharacterDraft;
+}
 namespace quillory::story_bible {
+class CharacterAvatarRepository;
 class StoryCharacterEditSheet;
 }
 
@@ -45,6 +54,21 @@ struct LibraryCharacterPageExit {
     // Embedded: closes the dialog with the result.
     std::function<void(bool saved)> closeDialog;
     std::function<void(const QString&)> showError;
+};
+
+// What every character page is given, the way out included; each page's
+// inputs add their own. Callers fill them field by field.
+struct LibraryCharacterPageInputs : LibraryCharacterPageExit {
+    std::shared_ptr<story::StoryWorkspaceRepository> workspace;
+    QString workId;
+    std::shared_ptr<story_bible::CharacterAvatarRepository> avatars;
+    std::shared_ptr<SingleShotTimer> timers;
+};
+
+// What a page with one character's form (create, edit) gives the form too.
+struct LibraryCharacterSheetPageInputs : LibraryCharacterPageInputs {
+    std::function<void(const QString&)> showMessage;
+    std::shared_ptr<const app::AppFilePicker> filePicker;
 };
 
 struct LibraryCharacterFormPageSpec {
@@ -71,6 +95,11 @@ protected:
     void addBody(QWidget* body);
     QPushButton* addSubmitButton(const QString& text, const QString& objectName,
                                  std::function<QCoro::Task<void>()> submit);
+    // The character form over draft, its avatar actions served by inputs;
+    // a submit goes to onSubmit.
+    static story_bible::StoryCharacterEditSheet* characterSheet(
+        const LibraryCharacterSheetPageInputs& inputs, story::StoryCharacterDraft draft,
+        std::function<QCoro::Task<void>(story::StoryCharacterDraft)> onSubmit);
     // The form in its editor card, scrolled, with the page's body padding.
     QScrollArea* scrolledForm(story_bible::StoryCharacterEditSheet* sheet, const QString& scrollName,
                               QWidget* parent);

@@ -346,20 +346,28 @@ QCoro::Task<bool> LibraryCharacterLibraryPage::showEmbeddedEditor(
     co_return result && result->toBool();
 }
 
+void LibraryCharacterLibraryPage::fillDialogPage(LibraryCharacterPageInputs& page) const {
+    page.workspace = inputs_.workspace;
+    page.workId = inputs_.workId;
+    page.avatars = inputs_.avatars;
+    page.embedded = true;
+    page.showError = inputs_.showError;
+    page.timers = inputs_.timers;
+}
+
+void LibraryCharacterLibraryPage::fillDialogPage(LibraryCharacterSheetPageInputs& page) const {
+    fillDialogPage(static_cast<LibraryCharacterPageInputs&>(page));
+    page.showMessage = inputs_.showMessage;
+    page.filePicker = inputs_.filePicker;
+}
+
 QCoro::Task<void> LibraryCharacterLibraryPage::openEditPage(story::StoryCharacterProfile profile) {
     const QPointer<LibraryCharacterLibraryPage> self(this);
     bool saved = false;
     if (inputs_.embedded) {
         LibraryCharacterEditPageInputs page;
-        page.workspace = inputs_.workspace;
-        page.workId = inputs_.workId;
+        fillDialogPage(page);
         page.characterId = profile.characterBlockId;
-        page.avatars = inputs_.avatars;
-        page.embedded = true;
-        page.showMessage = inputs_.showMessage;
-        page.showError = inputs_.showError;
-        page.filePicker = inputs_.filePicker;
-        page.timers = inputs_.timers;
         QCoro::Task<bool> showing = showEmbeddedEditor([page](std::function<void(bool)> close) mutable -> QWidget* {
             page.closeDialog = std::move(close);
             return new LibraryCharacterEditPage(std::move(page));
@@ -384,26 +392,14 @@ QCoro::Task<void> LibraryCharacterLibraryPage::create(LibraryCharacterLibraryCre
         std::function<QWidget*(std::function<void(bool)>)> content;
         if (single) {
             LibraryCharacterCreatePageInputs page;
-            page.workspace = inputs_.workspace;
-            page.workId = inputs_.workId;
-            page.avatars = inputs_.avatars;
-            page.embedded = true;
-            page.showMessage = inputs_.showMessage;
-            page.showError = inputs_.showError;
-            page.filePicker = inputs_.filePicker;
-            page.timers = inputs_.timers;
+            fillDialogPage(page);
             content = [page](std::function<void(bool)> close) mutable -> QWidget* {
                 page.closeDialog = std::move(close);
                 return new LibraryCharacterCreatePage(std::move(page));
             };
         } else {
             LibraryCharacterBatchCreatePageInputs page;
-            page.workspace = inputs_.workspace;
-            page.workId = inputs_.workId;
-            page.avatars = inputs_.avatars;
-            page.embedded = true;
-            page.showError = inputs_.showError;
-            page.timers = inputs_.timers;
+            fillDialogPage(page);
             content = [page](std::function<void(bool)> close) mutable -> QWidget* {
                 page.closeDialog = std::move(close);
                 return new LibraryCharacterBatchCreatePage(std::move(page));

@@ -46,6 +46,9 @@ namespace quillory::library {
 inline constexpr QStringView kCharacterLibraryViewModeKey = u"library_character_library_view_mode";
 inline constexpr QStringView kCharacterLibraryNoticeDismissedKey = u"library_character_library_notice_dismissed_v1";
 
+struct LibraryCharacterPageInputs;
+struct LibraryCharacterSheetPageInputs;
+
 enum class LibraryCharacterLibraryCreateAction { single, batch };
 
 struct LibraryCharacterLibraryPageInputs {
@@ -116,6 +119,9 @@ private:
     void dismissNotice();
     // The hosted page's result: true when it stored something.
     QCoro::Task<bool> showEmbeddedEditor(std::function<QWidget*(std::function<void(bool)> close)> content);
+    // A page of the editor dialog: the library's work, services and toasts, and embedded.
+    void fillDialogPage(LibraryCharacterPageInputs& page) const;
+    void fillDialogPage(LibraryCharacterSheetPageInputs& page) const;
     QCoro::Task<bool> pushForResult(QString name, QHash<QString, QString> pathParameters);
 
     LibraryCharacterLibraryPageInputs inputs_;

@@ -12,7 +12,6 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -195,17 +194,17 @@ CharacterDetailedListView::CharacterDetailedListView(std::vector<story::StoryCha
 }
 
 void CharacterDetailedListView::setEditAction(ProfileAction onEdit) {
-    onEdit_ = std::move(onEdit);
+    actions_.onEdit = std::move(onEdit);
     actionsChanged();
 }
 
 void CharacterDetailedListView::setDeleteAction(ProfileAction onDelete) {
-    onDelete_ = std::move(onDelete);
+    actions_.onDelete = std::move(onDelete);
     actionsChanged();
 }
 
 void CharacterDetailedListView::actionsChanged() {
-    delegate_->setMenuButton(onEdit_ || onDelete_);
+    delegate_->setMenuButton(actions_.any());
     measuredWidth_ = -1;
     updateGeometry();
     scheduleDelayedItemsLayout();
@@ -236,22 +235,9 @@ QRect CharacterDetailedListView::menuButtonRect(int row) const {
 }
 
 QMenu* CharacterDetailedListView::openRowMenu(int row) {
-    if ((!onEdit_ && !onDelete_) || row < 0 || row >= model_->rowCount()) return nullptr;
-    const StoryCharacterStrings strings = StoryCharacterStrings::of();
-    const story::StoryCharacterProfile profile = model_->profileAt(row);
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("character-detailed-row-menu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (onEdit_) {
-        connect(menu->addAction(strings.editCharacter()), &QAction::triggered, this,
-                [this, profile] { if (onEdit_) onEdit_(profile); });
-    }
-    if (onDelete_) {
-        connect(menu->addAction(strings.deleteCharacter()), &QAction::triggered, this,
-                [this, profile] { if (onDelete_) onDelete_(profile); });
-    }
-    menu->popup(viewport()->mapToGlobal(menuButtonRect(row).bottomLeft()));
-    return menu;
+    if (row < 0 || row >= model_->rowCount()) return nullptr;
+    return actions_.popupMenu(this, QStringLiteral("character-detailed-row-menu"), model_->profileAt(row),
+                              viewport()->mapToGlobal(menuButtonRect(row).bottomLeft()));
 }
 
 void CharacterDetailedListView::mouseReleaseEvent(QMouseEvent* event) {

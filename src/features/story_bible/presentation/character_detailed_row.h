@@ -7,6 +7,7 @@
 // scrolling to the page around it.
 
 #include "features/story/data/story_character_profile.h"
+#include "features/story_bible/presentation/character_profile_actions.h"
 
 #include <QImage>
 #include <QListView>
@@ -70,7 +71,7 @@ class CharacterDetailedListView final : public QListView {
     Q_OBJECT
 
 public:
-    using ProfileAction = std::function<void(const story::StoryCharacterProfile&)>;
+    using ProfileAction = CharacterProfileActions::ProfileAction;
 
     CharacterDetailedListView(std::vector<story::StoryCharacterProfile> profiles, int avatarSize,
                               ProfileAction onTap, QWidget* parent = nullptr);
@@ -100,8 +101,7 @@ private:
     CharacterDetailedRowDelegate* delegate_ = nullptr;
     int avatarSize_;
     ProfileAction onTap_;
-    ProfileAction onEdit_;
-    ProfileAction onDelete_;
+    CharacterProfileActions actions_;
     // Row heights at the last measured width.
     mutable int measuredWidth_ = -1;
     mutable int measuredHeight_ = 0;

@@ -3,7 +3,6 @@
 #include "core/restartable_timer.h"
 #include "features/story/presentation/character_avatar_painting.h"
 #include "features/story_bible/presentation/character_profile_list_model.h"
-#include "features/story/presentation/story_character_strings.h"
 #include "shared/appearance/app_color_scheme.h"
 
 #include <QApplication>
@@ -11,7 +10,6 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -163,23 +161,9 @@ QRect CharacterGridList::tileRect(int row) const {
 }
 
 QMenu* CharacterGridList::openTileMenu(int row) {
-    if ((!onEdit_ && !onDelete_) || row < 0 || row >= model_->rowCount()) return nullptr;
-    const StoryCharacterStrings strings = StoryCharacterStrings::of();
-    const story::StoryCharacterProfile profile = model_->profileAt(row);
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("character-grid-tile-menu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (onEdit_) {
-        connect(menu->addAction(strings.editCharacter()), &QAction::triggered, this,
-                [this, profile] { if (onEdit_) onEdit_(profile); });
-    }
-    if (onDelete_) {
-        connect(menu->addAction(strings.deleteCharacter()), &QAction::triggered, this,
-                [this, profile] { if (onDelete_) onDelete_(profile); });
-    }
-    const QRect tile = tileRect(row);
-    menu->popup(viewport()->mapToGlobal(tile.bottomLeft()));
-    return menu;
+    if (row < 0 || row >= model_->rowCount()) return nullptr;
+    return actions_.popupMenu(this, QStringLiteral("character-grid-tile-menu"), model_->profileAt(row),
+                              viewport()->mapToGlobal(tileRect(row).bottomLeft()));
 }
 
 void CharacterGridList::tap(int row) {

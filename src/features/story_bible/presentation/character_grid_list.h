@@ -6,6 +6,7 @@
 // tile's menu with the edit and delete actions it was given (none: nothing).
 
 #include "features/story/data/story_character_profile.h"
+#include "features/story_bible/presentation/character_profile_actions.h"
 
 #include <QCache>
 #include <QFont>
@@ -61,7 +62,7 @@ class CharacterGridList final : public QListView {
     Q_OBJECT
 
 public:
-    using ProfileAction = std::function<void(const story::StoryCharacterProfile&)>;
+    using ProfileAction = CharacterProfileActions::ProfileAction;
 
     static constexpr int kMinColumns = 2;
     static constexpr int kMaxColumns = 8;
@@ -74,8 +75,8 @@ public:
                       QWidget* parent = nullptr);
     ~CharacterGridList() override;
 
-    void setEditAction(ProfileAction onEdit) { onEdit_ = std::move(onEdit); }
-    void setDeleteAction(ProfileAction onDelete) { onDelete_ = std::move(onDelete); }
+    void setEditAction(ProfileAction onEdit) { actions_.onEdit = std::move(onEdit); }
+    void setDeleteAction(ProfileAction onDelete) { actions_.onDelete = std::move(onDelete); }
     // Where the long press's half second is timed (Qt's timers unless told).
     void setLongPressTimers(RestartableTimerFactory& timers);
 
@@ -112,8 +113,7 @@ private:
     CharacterGridTileDelegate* delegate_ = nullptr;
     int avatarSize_;
     ProfileAction onTap_;
-    ProfileAction onEdit_;
-    ProfileAction onDelete_;
+    CharacterProfileActions actions_;
     std::unique_ptr<RestartableTimer> longPress_;
     std::optional<int> pressedRow_;
     QPoint pressedAt_;

@@ -19,7 +19,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -58,13 +57,6 @@ MySubmissionsPage::MySubmissionsPage(MySubmissionsServices services, std::option
     title->setText(texts.communitySubmissionStatusPageTitle());
     column->addWidget(submissionAppBar(QStringLiteral("my-submissions-app-bar"), services_.back, title));
 
-    QWidget* loading = submissionLoading(QStringLiteral("my-submissions-loading"));
-    auto* retry = new QPushButton(texts.communityRetryAction());
-    retry->setObjectName(QStringLiteral("my-submissions-retry"));
-    retry->setProperty("appButton", QStringLiteral("filled"));
-    connect(retry, &QPushButton::clicked, this, [this] { reload(); });
-    notice_ = std::make_unique<SubmissionNotice>(QStringLiteral("my-submissions-info"), retry);
-
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("my-submissions-scroll"));
     scroll->setWidgetResizable(true);
@@ -73,38 +65,18 @@ MySubmissionsPage::MySubmissionsPage(MySubmissionsServices services, std::option
     auto* contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(20, 16, 20, 16);
     model_ = new MySubmissionsModel(this);
-    list_ = new controls::HitAreaListView(model_, new MySubmissionDelegate);
-    list_->setObjectName(QStringLiteral("my-submissions-list"));
-    list_->fitRows(0);
-    connect(list_, &controls::HitAreaListView::areaPressed, this, [this](int card, const QString& name) {
-        const std::optional<MySubmissionAction> action = MySubmissionDelegate::actionNamed(*model_, card, name);
-        if (action) onAction(card, *action);
-    });
+    list_ = submissionCardList<MySubmissionDelegate>(model_, QStringLiteral("my-submissions-list"), this,
+                                                     [this](int card, MySubmissionAction action) { onAction(card, action); });
     contentColumn->addWidget(list_);
     contentColumn->addStretch(1);
     scroll->setWidget(content);
 
-    controls::RemoteListBody::Parts parts;
-    parts.content = scroll;
-    parts.loading = loading;
-    parts.signedIn = [this] { return signedIn(); };
-    parts.signedOutPanel = [this] {
-        const l10n::AppLocalizations shown = l10n::AppLocalizations::of();
-        return notice_->fill(shown.communitySubmissionStatusLoginTitle(),
-                             shown.communitySubmissionStatusLoginDescription());
-    };
-    parts.hasContent = [this] { return model_->rowCount() > 0; };
-    parts.contentStaysThroughReload = false;
-    parts.failurePanel = [this](const std::exception_ptr& failure) {
-        return notice_->fill(l10n::AppLocalizations::of().communityRetryTitle(), submissionFailureText(failure),
-                             true);
-    };
-    parts.emptyPanel = [this] {
-        const l10n::AppLocalizations shown = l10n::AppLocalizations::of();
-        return notice_->fill(shown.communitySubmissionStatusEmptyTitle(), shown.communitySubmissionStatusEmptyBody());
-    };
-    body_ = new controls::RemoteListBody(std::move(parts));
-    body_->setObjectName(QStringLiteral("my-submissions-body"));
+    body_ = submissionListBody(QStringLiteral("my-submissions"), scroll,
+                               {.signedOutTitle = &l10n::AppLocalizations::communitySubmissionStatusLoginTitle,
+                                .signedOutText = &l10n::AppLocalizations::communitySubmissionStatusLoginDescription,
+                                .emptyTitle = &l10n::AppLocalizations::communitySubmissionStatusEmptyTitle,
+                                .emptyText = &l10n::AppLocalizations::communitySubmissionStatusEmptyBody},
+                               [this] { return signedIn(); }, [this] { return model_->rowCount() > 0; });
     column->addWidget(body_, 1);
     connect(body_, &controls::RemoteListBody::settled, this, &MySubmissionsPage::settled);
 

@@ -16,7 +16,6 @@
 #include <optional>
 
 class QLabel;
-class QPushButton;
 
 namespace quillory::controls {
 class HitAreaListView;
@@ -37,7 +36,6 @@ namespace quillory::submission {
 
 class MySubmissionsModel;
 struct MySubmissionRow;
-class SubmissionNotice;
 class SubmissionRepository;
 enum class MySubmissionAction;
 
@@ -85,8 +83,6 @@ private:
     std::optional<QString> workId_;
     std::optional<QString> communityId_;
     controls::RemoteListBody* body_ = nullptr;
-    // The one notice pane, filled for a state.
-    std::unique_ptr<SubmissionNotice> notice_;
     MySubmissionsModel* model_ = nullptr;
     controls::HitAreaListView* list_ = nullptr;
 };

@@ -22,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -87,13 +86,6 @@ ReviewCommunityPage::ReviewCommunityPage(ReviewCommunityServices services, QStri
     title_->setWordWrap(false);
     column->addWidget(submissionAppBar(QStringLiteral("review-community-app-bar"), services_.back, title_));
 
-    QWidget* loading = submissionLoading(QStringLiteral("review-community-loading"));
-    auto* retry = new QPushButton(texts.communityRetryAction());
-    retry->setObjectName(QStringLiteral("review-community-retry"));
-    retry->setProperty("appButton", QStringLiteral("filled"));
-    connect(retry, &QPushButton::clicked, this, [this] { reload(); });
-    notice_ = std::make_unique<SubmissionNotice>(QStringLiteral("review-community-info"), retry);
-
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("review-community-scroll"));
     scroll->setWidgetResizable(true);
@@ -142,37 +134,19 @@ ReviewCommunityPage::ReviewCommunityPage(ReviewCommunityServices services, QStri
     filteredEmpty_->setMinimumHeight(200);
     contentColumn->addWidget(filteredEmpty_);
     model_ = new ReviewSubmissionsModel(this);
-    list_ = new controls::HitAreaListView(model_, new ReviewSubmissionDelegate);
-    list_->setObjectName(QStringLiteral("review-submissions-list"));
-    list_->fitRows(0);
-    connect(list_, &controls::HitAreaListView::areaPressed, this, [this](int card, const QString& name) {
-        const std::optional<ReviewCardAction> action = ReviewSubmissionDelegate::actionNamed(*model_, card, name);
-        if (action) onAction(card, *action);
-    });
+    list_ = submissionCardList<ReviewSubmissionDelegate>(
+        model_, QStringLiteral("review-submissions-list"), this,
+        [this](int card, ReviewCardAction action) { onAction(card, action); });
     contentColumn->addWidget(list_);
     contentColumn->addStretch(1);
     scroll->setWidget(content);
 
-    controls::RemoteListBody::Parts parts;
-    parts.content = scroll;
-    parts.loading = loading;
-    parts.signedIn = [this] { return signedIn(); };
-    parts.signedOutPanel = [this] {
-        const l10n::AppLocalizations shown = l10n::AppLocalizations::of();
-        return notice_->fill(shown.communityReviewLoginTitle(), shown.communityReviewLoginDescription());
-    };
-    parts.hasContent = [this] { return !model_->items().empty(); };
-    parts.contentStaysThroughReload = false;
-    parts.failurePanel = [this](const std::exception_ptr& failure) {
-        return notice_->fill(l10n::AppLocalizations::of().communityRetryTitle(), submissionFailureText(failure),
-                             true);
-    };
-    parts.emptyPanel = [this] {
-        const l10n::AppLocalizations shown = l10n::AppLocalizations::of();
-        return notice_->fill(shown.communityReviewEmptyTitle(), shown.communityReviewEmptyBody());
-    };
-    body_ = new controls::RemoteListBody(std::move(parts));
-    body_->setObjectName(QStringLiteral("review-community-body"));
+    body_ = submissionListBody(QStringLiteral("review-community"), scroll,
+                               {.signedOutTitle = &l10n::AppLocalizations::communityReviewLoginTitle,
+                                .signedOutText = &l10n::AppLocalizations::communityReviewLoginDescription,
+                                .emptyTitle = &l10n::AppLocalizations::communityReviewEmptyTitle,
+                                .emptyText = &l10n::AppLocalizations::communityReviewEmptyBody},
+                               [this] { return signedIn(); }, [this] { return !model_->items().empty(); });
     column->addWidget(body_, 1);
     layers_->addWidget(queue);
     connect(body_, &controls::RemoteListBody::settled, this, [this] {

@@ -19,7 +19,6 @@
 #include <vector>
 
 class QLabel;
-class QPushButton;
 class QStackedWidget;
 
 namespace quillory::community {
@@ -39,7 +38,6 @@ class UserSessionController;
 namespace quillory::submission {
 
 class ReviewSubmissionsModel;
-class SubmissionNotice;
 class SubmissionRepository;
 enum class ReviewCardAction;
 
@@ -98,8 +96,6 @@ private:
     QStackedWidget* layers_ = nullptr;
     QLabel* title_ = nullptr;
     controls::RemoteListBody* body_ = nullptr;
-    // The one notice pane, filled for a state.
-    std::unique_ptr<SubmissionNotice> notice_;
     QLabel* bannerTitle_ = nullptr;
     QLabel* bannerSummary_ = nullptr;
     QLabel* bannerBadge_ = nullptr;

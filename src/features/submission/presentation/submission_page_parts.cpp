@@ -1,12 +1,16 @@
 #include "features/submission/presentation/submission_page_parts.h"
 
+#include "features/submission/presentation/submission_failure_text.h"
 #include "shared/controls/app_busy_indicator.h"
+#include "shared/controls/remote_list_body.h"
 #include "shared/controls/shared_app_bar_back_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace quillory::submission {
 
@@ -82,6 +86,37 @@ QWidget* SubmissionNotice::fill(const QString& title, const QString& message, bo
     text_->setText(message);
     if (action_ != nullptr) action_->setVisible(withAction);
     return widget_;
+}
+
+controls::RemoteListBody* submissionListBody(const QString& name, QWidget* content, const SubmissionListTexts& texts,
+                                             std::function<bool()> signedIn, std::function<bool()> hasContent) {
+    auto* retry = new QPushButton(l10n::AppLocalizations::of().communityRetryAction());
+    retry->setObjectName(name + QStringLiteral("-retry"));
+    retry->setProperty("appButton", QStringLiteral("filled"));
+    // One notice for every state: the body shows the panel it was last handed, filled anew.
+    const auto notice = std::make_shared<SubmissionNotice>(name + QStringLiteral("-info"), retry);
+
+    controls::RemoteListBody::Parts parts;
+    parts.content = content;
+    parts.loading = submissionLoading(name + QStringLiteral("-loading"));
+    parts.signedIn = std::move(signedIn);
+    parts.signedOutPanel = [notice, texts] {
+        const l10n::AppLocalizations shown = l10n::AppLocalizations::of();
+        return notice->fill((shown.*texts.signedOutTitle)(), (shown.*texts.signedOutText)());
+    };
+    parts.hasContent = std::move(hasContent);
+    parts.contentStaysThroughReload = false;
+    parts.failurePanel = [notice](const std::exception_ptr& failure) {
+        return notice->fill(l10n::AppLocalizations::of().communityRetryTitle(), submissionFailureText(failure), true);
+    };
+    parts.emptyPanel = [notice, texts] {
+        const l10n::AppLocalizations shown = l10n::AppLocalizations::of();
+        return notice->fill((shown.*texts.emptyTitle)(), (shown.*texts.emptyText)());
+    };
+    auto* body = new controls::RemoteListBody(std::move(parts));
+    body->setObjectName(name + QStringLiteral("-body"));
+    QObject::connect(retry, &QPushButton::clicked, body, &controls::RemoteListBody::reload);
+    return body;
 }
 
 }  // namespace quillory::submission

@@ -167,15 +167,7 @@ QWidget* CreditLedgerPage::buildContent() {
     sections->addWidget(footer_);
     sections->addStretch(1);
 
-    scroll_ = new QScrollArea;
-    scroll_->setObjectName(QStringLiteral("wallet-ledger-scroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
-    auto* centred = new panels::SharedFeaturePageBody(content);
-    centred->setProperty("appRole", QStringLiteral("page"));
-    scroll_->setWidget(centred);
+    scroll_ = panels::scrolledFeaturePage(content, QStringLiteral("wallet-ledger-scroll"));
     auto* pull = new controls::PullToRefreshWatcher(scroll_);
     connect(pull, &controls::PullToRefreshWatcher::pulled, this,
             [this] { spawnLogged(refresh(), QStringLiteral("[CreditLedgerPage] refresh failed: ")); });

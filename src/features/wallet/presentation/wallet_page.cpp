@@ -97,15 +97,7 @@ WalletPage::WalletPage(WalletPageServices services, QWidget* parent) : QWidget(p
     sections_ = new QVBoxLayout(content);
     sections_->setContentsMargins(16, 16, 16, 24);
     sections_->setSpacing(16);
-    scroll_ = new QScrollArea;
-    scroll_->setObjectName(QStringLiteral("wallet-scroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
-    auto* centred = new panels::SharedFeaturePageBody(content);
-    centred->setProperty("appRole", QStringLiteral("page"));
-    scroll_->setWidget(centred);
+    scroll_ = panels::scrolledFeaturePage(content, QStringLiteral("wallet-scroll"));
     column->addWidget(scroll_, 1);
     auto* pull = new controls::PullToRefreshWatcher(scroll_);
     connect(pull, &controls::PullToRefreshWatcher::pulled, this, [this] {
