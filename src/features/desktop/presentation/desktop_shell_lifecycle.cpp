@@ -14,6 +14,7 @@
 #include "features/story/domain/nouvra_work.h"
 #include "features/chapter_page/presentation/editor_save_recovery.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "l10n/app_localizations.h"
 #include "platform/preferences/preference_store.h"
 #include "platform/tray/tray_service.h"
 #include "platform/window/desktop_main_window.h"
@@ -135,8 +136,8 @@ void DesktopShellLifecycle::installTray() {
     });
 }
 
-void DesktopShellLifecycle::tell(const char* inEnglish, const char* inChinese) const {
-    if (inputs_.context && inputs_.showMessage) inputs_.showMessage(desktop::desktopText(inEnglish, inChinese));
+void DesktopShellLifecycle::tell(const QString& text) const {
+    if (inputs_.context && inputs_.showMessage) inputs_.showMessage(text);
 }
 
 QCoro::Task<void> DesktopShellLifecycle::handleNativeWindowClose() {
@@ -184,7 +185,7 @@ QCoro::Task<void> DesktopShellLifecycle::performNativeExit() {
             window->destroy();
         }
     } catch (...) {
-        if (self) tell("Unable to close the window. Please retry.", "窗口关闭失败，请重试。");
+        if (self) tell(l10n::AppLocalizations::of().desktopLifecycleCloseFailed());
     }
 }
 
@@ -215,7 +216,7 @@ QCoro::Task<bool> DesktopShellLifecycle::flushEveryOpenWork() {
             const bool saved = co_await waiting;
             if (!self) co_return false;
             if (*refused) {
-                tell("A work could not be saved. Closing was cancelled.", "作品尚未成功保存，已取消关闭。");
+                tell(l10n::AppLocalizations::of().desktopLifecycleCloseNotSaved());
                 co_return false;
             }
             if (!saved) co_return false;
