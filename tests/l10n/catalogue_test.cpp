@@ -52,7 +52,7 @@ private Q_SLOTS:
             }
             QVERIFY(findCatalogueKey(key) == &entry);
         }
-        QCOMPARE(counts[CatalogueKind::accessor] + counts[CatalogueKind::screenTemplate], 1742);
+        QCOMPARE(counts[CatalogueKind::accessor] + counts[CatalogueKind::screenTemplate], 1766);
         QCOMPARE(counts[CatalogueKind::screenTemplate], 14);
         QCOMPARE(counts[CatalogueKind::byName], 1723);
         QCOMPARE(counts[CatalogueKind::standBy], 173);
