@@ -54,7 +54,7 @@ private Q_SLOTS:
         }
         QCOMPARE(counts[CatalogueKind::accessor] + counts[CatalogueKind::screenTemplate], 1766);
         QCOMPARE(counts[CatalogueKind::screenTemplate], 14);
-        QCOMPARE(counts[CatalogueKind::byName], 1723);
+        QCOMPARE(counts[CatalogueKind::byName], 1729);
         QCOMPARE(counts[CatalogueKind::standBy], 173);
         QCOMPARE(counts[CatalogueKind::built], 15);
         QCOMPARE(counts[CatalogueKind::data], 47);
