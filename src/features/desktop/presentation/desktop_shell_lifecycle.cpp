@@ -10,10 +10,10 @@
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/desktop/application/desktop_tray_menu.h"
 #include "features/chapter_page/application/desktop_writing_mode_controller.h"
-#include "features/desktop/presentation/desktop_texts.h"
 #include "features/story/domain/nouvra_work.h"
 #include "features/chapter_page/presentation/editor_save_recovery.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
 #include "platform/preferences/preference_store.h"
 #include "platform/tray/tray_service.h"
@@ -90,7 +90,7 @@ DesktopShellLifecycle::~DesktopShellLifecycle() { writeWindowState(); }
 void DesktopShellLifecycle::start() {
     const std::shared_ptr<platform::PreferenceStore> preferences = inputs_.state->services().preferences;
     closeToTray_ = preferences && preferences->readBool(kCloseToTrayKey).value_or(false);
-    menuInEnglish_ = desktop::desktopTextsInEnglish();
+    menuInEnglish_ = !l10n::AppLanguage::isChinese();
     if (inputs_.tray) {
         connect(inputs_.tray, &platform::TrayService::hostAvailabilityChanged, this,
                 &DesktopShellLifecycle::followTrayHost, Qt::UniqueConnection);
@@ -264,7 +264,7 @@ QCoro::Task<void> DesktopShellLifecycle::refreshTrayMenu() {
 QCoro::Task<bool> DesktopShellLifecycle::updateTrayMenu(std::optional<std::vector<library::NouvraWork>> worksSnapshot) {
     QPointer<DesktopShellLifecycle> self(this);
     const int revision = ++trayMenuRevision_;
-    const bool english = desktop::desktopTextsInEnglish();
+    const bool english = !l10n::AppLanguage::isChinese();
     std::vector<library::NouvraWork> works;
     if (worksSnapshot) {
         works = std::move(*worksSnapshot);
@@ -291,7 +291,7 @@ QCoro::Task<bool> DesktopShellLifecycle::updateTrayMenu(std::optional<std::vecto
 }
 
 void DesktopShellLifecycle::followLanguage() {
-    if (desktop::desktopTextsInEnglish() != menuInEnglish_) spawnReported(refreshTrayMenu(), kLifecycleFailureTag);
+    if (l10n::AppLanguage::isChinese() == menuInEnglish_) spawnReported(refreshTrayMenu(), kLifecycleFailureTag);
 }
 
 void DesktopShellLifecycle::onTrayItem(const QString& key) {

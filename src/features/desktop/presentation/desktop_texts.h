@@ -1,7 +1,7 @@
 #pragma once
 // Whether the desktop workspace speaks English: the app's language is "en".
-// Only for the callers that still pick between an English and a Chinese form
-// themselves (the tray menu, the tab-limit message, the bookshelf's slides).
+// Only for the bookshelf home, which still picks between an English and a
+// Chinese form of its texts itself.
 
 namespace quillory::desktop {
 
