@@ -52,9 +52,9 @@ private Q_SLOTS:
             }
             QVERIFY(findCatalogueKey(key) == &entry);
         }
-        QCOMPARE(counts[CatalogueKind::accessor] + counts[CatalogueKind::screenTemplate], 1598);
+        QCOMPARE(counts[CatalogueKind::accessor] + counts[CatalogueKind::screenTemplate], 1766);
         QCOMPARE(counts[CatalogueKind::screenTemplate], 14);
-        QCOMPARE(counts[CatalogueKind::byName], 1723);
+        QCOMPARE(counts[CatalogueKind::byName], 1729);
         QCOMPARE(counts[CatalogueKind::standBy], 173);
         QCOMPARE(counts[CatalogueKind::built], 15);
         QCOMPARE(counts[CatalogueKind::data], 47);

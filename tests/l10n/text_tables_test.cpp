@@ -111,7 +111,7 @@ QStringList bareCountsIn(const QString& text) {
     static const QRegularExpression countBeforePlural(QStringLiteral("\\{(\\w+)\\} (?:\\w+ )?([a-z]+s)\\b"));
     static const QSet<QString> notNouns{"is", "was", "has", "needs", "brings", "access", "only", "this", "bonus", "s"};
     static const QSet<QString> notCounts{"genre", "provider", "community", "action", "methodLabel", "name",
-                                         "ext", "month", "label", "title"};
+                                         "ext", "month", "label", "title", "modifier"};
     QStringList bare;
     for (const QRegularExpressionMatch& match : countBeforePlural.globalMatch(text)) {
         if (!notCounts.contains(match.captured(1)) && !notNouns.contains(match.captured(2))) {

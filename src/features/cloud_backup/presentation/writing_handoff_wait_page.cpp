@@ -13,13 +13,12 @@
 #include "features/story/domain/nouvra_work.h"
 #include "features/story/data/story_workspace_repository.h"
 #include "features/user/application/user_session_controller.h"
-#include "l10n/localization_scope.h"
+#include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/controls/app_busy_indicator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -35,16 +34,6 @@ namespace {
 
 constexpr int kWaitMaxContentWidth = 440;
 const QString kWaitFailureTag = QStringLiteral("writing-handoff-wait");
-
-// English for "en", Chinese for every other language.
-QString waitPageText(const char* inEnglish, const char* inChinese) {
-    QString code;
-    if (const l10n::LocalizationScope* scope = l10n::LocalizationScope::installed(); scope != nullptr) {
-        code = scope->currentLocale();
-    }
-    if (code.isEmpty()) code = QLocale().name().section(u'_', 0, 0);
-    return QString::fromUtf8(code.toLower() == u"en" ? inEnglish : inChinese);
-}
 
 QString waitPageEncoded(const QString& text) {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
@@ -152,9 +141,7 @@ WritingHandoffWaitPage::~WritingHandoffWaitPage() {
     ++attempt_;
 }
 
-QString WritingHandoffWaitPage::title() {
-    return waitPageText("Continue writing", "接力写作");
-}
+QString WritingHandoffWaitPage::title() { return l10n::AppLocalizations::of().handoffWaitTitle(); }
 
 QString WritingHandoffWaitPage::chapterLocation(const QString& workId, const QString& chapterId) {
     return QStringLiteral("/library/work/") + waitPageEncoded(workId) + QStringLiteral("/chapter/") + waitPageEncoded(chapterId);
@@ -367,23 +354,21 @@ void WritingHandoffWaitPage::render() {
     primary_->setVisible(!busy_);
     secondary_->setVisible(false);
     if (busy_) {
-        text_->setText(waitPageText("Restoring the latest work. The editor will open when ready.",
-                                   "正在还原最新作品，完成后自动进入编辑器。"));
+        text_->setText(l10n::AppLocalizations::of().handoffWaitRestoring());
     } else if (needsSignIn_) {
         showIcon(appearance::AppIconRole::lock);
-        text_->setText(waitPageText("Sign in with the same account to continue.", "请先登录与电脑相同的账户。"));
-        primary_->setText(waitPageText("Sign in", "去登录"));
+        text_->setText(l10n::AppLocalizations::of().handoffWaitSignInHint());
+        primary_->setText(l10n::AppLocalizations::of().handoffWaitSignIn());
     } else if (needsConfirmation_) {
         showIcon(appearance::AppIconRole::warning);
-        text_->setText(waitPageText("This phone may contain unsynced edits. Restoring the cloud copy may replace local changes.",
-                                   "手机上可能存在未同步的修改。还原云端版本可能覆盖手机本地修改，请确认。"));
-        primary_->setText(waitPageText("Use cloud version", "确认使用云端版本"));
-        secondary_->setText(waitPageText("Keep phone version", "保留手机本地版本"));
+        text_->setText(l10n::AppLocalizations::of().handoffWaitLocalEditsWarning());
+        primary_->setText(l10n::AppLocalizations::of().handoffWaitUseCloudVersion());
+        secondary_->setText(l10n::AppLocalizations::of().handoffWaitKeepPhoneVersion());
         secondary_->setVisible(true);
     } else {
         showIcon(appearance::AppIconRole::cloudOff);
-        text_->setText(message_.value_or(waitPageText("Ready to continue", "准备接力")));
-        primary_->setText(waitPageText("Retry", "重试"));
+        text_->setText(message_.value_or(l10n::AppLocalizations::of().handoffWaitReadyToContinue()));
+        primary_->setText(l10n::AppLocalizations::of().handoffWaitRetry());
     }
 }
 

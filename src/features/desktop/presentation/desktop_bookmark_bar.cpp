@@ -3,10 +3,8 @@
 #include "features/desktop/presentation/desktop_bookmark_bar_style.h"
 #include "features/desktop/presentation/desktop_bookmark_tab_strip.h"
 
-#include "features/desktop/presentation/desktop_texts.h"
-
 #include "core/text.h"
-#include "l10n/localized_text.h"
+#include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -36,15 +34,10 @@ namespace {
 
 using cloud_backup::CloudBackupEditorSaveStatus;
 
-// The catalogue's text when it has one; the bar's own pair otherwise.
-QString bookmarkBarKeyText(const QString& key, const char* inEnglish, const char* inChinese) {
-    return l10n::hasTextOf(key) ? l10n::textOf(key) : desktop::desktopText(inEnglish, inChinese);
-}
-
 QString bookmarkTabTitle(const DesktopWorkTab& tab) {
     const QString title = text::trimmed(tab.title);
     if (title.isEmpty() || title == DesktopWorkTab::placeholderTitle())
-        return desktop::desktopText("Work", "作品");
+        return l10n::AppLocalizations::of().desktopWork();
     return title;
 }
 
@@ -171,7 +164,8 @@ protected:
         QAbstractButton::changeEvent(event);
         // Screen readers hear the state along with the label.
         if (event->type() == QEvent::EnabledChange) {
-            setAccessibleDescription(isEnabled() ? QString() : desktop::desktopText("Unavailable", "不可用"));
+            setAccessibleDescription(isEnabled() ? QString()
+                                                 : l10n::AppLocalizations::of().desktopBarUnavailable());
         }
     }
 
@@ -216,10 +210,10 @@ public:
 
     void setKind(Kind kind) {
         kind_ = kind;
-        const QString label = kind == Kind::minimize   ? desktop::desktopText("Minimize", "最小化")
-                              : kind == Kind::maximize ? desktop::desktopText("Maximize", "最大化")
-                              : kind == Kind::restore  ? desktop::desktopText("Restore", "向下还原")
-                                                       : desktop::desktopText("Close", "关闭");
+        const QString label = kind == Kind::minimize   ? l10n::AppLocalizations::of().desktopBarMinimize()
+                              : kind == Kind::maximize ? l10n::AppLocalizations::of().desktopBarMaximize()
+                              : kind == Kind::restore  ? l10n::AppLocalizations::of().desktopBarRestore()
+                                                       : l10n::AppLocalizations::of().desktopClose();
         setToolTip(label);
         setAccessibleName(label);
         update();
@@ -394,7 +388,8 @@ void DesktopBookmarkBar::syncTabs() {
         const QString title = bookmarkTabTitle(wanted[i]);
         if (tabs_->tabText(i) != title) tabs_->setTabText(i, title);
         if (tabs_->tabToolTip(i) != title) tabs_->setTabToolTip(i, title);
-        tabs_->tabButton(i, QTabBar::RightSide)->setToolTip(desktop::desktopText("Close work", "关闭作品"));
+        tabs_->tabButton(i, QTabBar::RightSide)
+            ->setToolTip(l10n::AppLocalizations::of().desktopBarCloseWork());
     }
     while (tabs_->count() > wanted.size()) tabs_->removeTab(tabs_->count() - 1);
     if (inputs_.activeWorkId.has_value()) {
@@ -406,28 +401,28 @@ void DesktopBookmarkBar::syncTabs() {
 }
 
 void DesktopBookmarkBar::refreshActions() {
-    home_->setState(desktop::desktopText("Home", "首页"), inputs_.homeActive);
+    home_->setState(l10n::AppLocalizations::of().desktopBarHome(), inputs_.homeActive);
     workActions_->setVisible(inputs_.workActive);
     const bool hasChapter = inputs_.hasChapter;
     for (DesktopBarActionButton* button : std::as_const(actions_)) {
         const QString& name = button->name();
         if (name == u"read") {
             button->setEnabled(hasChapter);
-            button->setLabel(hasChapter ? desktop::desktopText("Reader preview", "阅读预览")
-                                        : desktop::desktopText("Create a chapter to preview", "创建章节后可阅读"));
+            button->setLabel(hasChapter ? l10n::AppLocalizations::of().desktopBarReaderPreview()
+                                        : l10n::AppLocalizations::of().desktopBarPreviewNeedsChapter());
         } else if (name == u"publish") {
             button->setEnabled(hasChapter && inputs_.onPublish);
-            button->setLabel(hasChapter ? desktop::desktopText("Publish / submit", "发表 / 投稿")
-                                        : desktop::desktopText("Create a chapter to publish", "创建章节后可发表"));
+            button->setLabel(hasChapter ? l10n::AppLocalizations::of().desktopBarPublishSubmit()
+                                        : l10n::AppLocalizations::of().desktopBarPublishNeedsChapter());
         } else if (name == u"handoff") {
             button->setEnabled(hasChapter && inputs_.onHandOff);
-            button->setLabel(desktop::desktopText("Scan to continue on phone", "扫码接力写作（同步到手机）"));
+            button->setLabel(l10n::AppLocalizations::of().desktopBarHandoff());
         } else if (name == u"academy") {
-            button->setLabel(bookmarkBarKeyText(QStringLiteral("communityTab"), "Academy", "书院"));
+            button->setLabel(l10n::AppLocalizations::of().communityTab());
         } else if (name == u"user") {
-            button->setLabel(bookmarkBarKeyText(QStringLiteral("mineTab"), "My", "我的"));
+            button->setLabel(l10n::AppLocalizations::of().mineTab());
         } else if (name == u"settings") {
-            button->setLabel(desktop::desktopText("Settings", "设置"));
+            button->setLabel(l10n::AppLocalizations::of().desktopSettings());
         }
     }
     // Every caption is labelled again, for the language may have changed.
@@ -508,7 +503,7 @@ void DesktopBookmarkBar::mouseDoubleClickEvent(QMouseEvent* event) {
 DesktopImmersiveExitButton::DesktopImmersiveExitButton(std::function<void()> onPressed, QWidget* parent)
     : QPushButton(parent), onPressed_(std::move(onPressed)) {
     setObjectName(QStringLiteral("desktop-immersive-exit"));
-    setText(desktop::desktopText("Exit immersive  Esc", "退出沉浸  Esc"));
+    setText(l10n::AppLocalizations::of().desktopBarExitImmersive());
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);

@@ -1,6 +1,6 @@
 #include "features/desktop/presentation/desktop_bookmark_tab_strip.h"
 
-#include "features/desktop/presentation/desktop_texts.h"
+#include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 
@@ -48,11 +48,11 @@ namespace {
 QString bookmarkStatusText(CloudBackupEditorSaveStatus status) {
     switch (status) {
         case CloudBackupEditorSaveStatus::dirty:
-            return desktop::desktopText("Unsaved changes", "有未保存修改");
+            return l10n::AppLocalizations::of().desktopTabStatusUnsavedChanges();
         case CloudBackupEditorSaveStatus::saving:
-            return desktop::desktopText("Saving", "正在保存");
+            return l10n::AppLocalizations::of().desktopTabStatusSaving();
         case CloudBackupEditorSaveStatus::failed:
-            return desktop::desktopText("Save failed", "保存失败");
+            return l10n::AppLocalizations::of().desktopTabStatusSaveFailed();
         case CloudBackupEditorSaveStatus::clean:
             break;
     }

@@ -2,8 +2,6 @@
 
 #include "features/desktop/presentation/desktop_chapter_tree_outline_load.h"
 
-#include "features/desktop/presentation/desktop_texts.h"
-
 #include "core/app_error.h"
 #include "core/shared_completion.h"
 #include "core/single_shot_timer.h"
@@ -18,6 +16,7 @@
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -53,10 +52,6 @@ constexpr int kChapterTreeSearchHeight = 34;
 constexpr int kChapterTreeIdentityPlaceholder = 70;
 constexpr int kChapterTreeCompactWidth = 48;
 
-QString chapterTreeText(bool english, const char* inEnglish, const char* inChinese) {
-    return english ? QString::fromUtf8(inEnglish) : QString::fromUtf8(inChinese);
-}
-
 }  // namespace
 
 DesktopChapterTree::DesktopChapterTree(DesktopChapterTreeInputs inputs, QWidget* parent)
@@ -82,9 +77,7 @@ DesktopChapterTree::DesktopChapterTree(DesktopChapterTreeInputs inputs, QWidget*
 
 DesktopChapterTree::~DesktopChapterTree() { cancelGraphWatchers(); }
 
-bool DesktopChapterTree::english() const {
-    return desktop::desktopTextsInEnglish();
-}
+bool DesktopChapterTree::english() const { return l10n::AppLocalizations::of().languageCode() == u"en"; }
 
 SingleShotTimer& DesktopChapterTree::timer() {
     if (inputs_.timer != nullptr) return *inputs_.timer;
@@ -257,25 +250,24 @@ void DesktopChapterTree::rebuild() {
 }
 
 void DesktopChapterTree::rebuildHeader() {
-    const bool en = english();
+    const auto texts = l10n::AppLocalizations::of();
     const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
     const QColor iconColour = scheme.onSurfaceVariant;
     const bool outline = view_ == DesktopChapterTreeView::outline;
-    headerTitle_->setText(outline ? chapterTreeText(en, "Story outline", "故事大纲")
-                                  : chapterTreeText(en, "Chapters", "章节"));
+    headerTitle_->setText(outline ? texts.desktopPanelOutline() : texts.desktopChapterTreeChapters());
     sortButton_->setVisible(!outline);
-    sortButton_->setToolTip(sortDescending_ ? chapterTreeText(en, "Sort ascending", "切换为正序")
-                                            : chapterTreeText(en, "Sort descending", "切换为倒序"));
+    sortButton_->setToolTip(sortDescending_ ? texts.desktopChapterTreeSortAscending()
+                                            : texts.desktopChapterTreeSortDescending());
     sortButton_->setIcon(appearance::AppIcon::icon(
         sortDescending_ ? appearance::AppIconRole::arrowDown : appearance::AppIconRole::arrowUp, iconColour,
         kChapterTreeHeaderIconSide));
-    searchButton_->setToolTip(searchOpen_ ? chapterTreeText(en, "Close search", "收起搜索")
-                                          : chapterTreeText(en, "Search", "搜索"));
+    searchButton_->setToolTip(searchOpen_ ? texts.desktopChapterTreeCloseSearch()
+                                          : texts.desktopChapterTreeSearch());
     searchButton_->setIcon(appearance::AppIcon::icon(
         searchOpen_ ? appearance::AppIconRole::close : appearance::AppIconRole::search, iconColour,
         kChapterTreeHeaderIconSide));
-    refreshButton_->setToolTip(outlineFailed_ ? chapterTreeText(en, "Outline load failed · Retry", "目录读取失败，点击重试")
-                                              : chapterTreeText(en, "Refresh outline", "刷新目录"));
+    refreshButton_->setToolTip(outlineFailed_ ? texts.desktopChapterTreeOutlineRetry()
+                                              : texts.desktopChapterTreeRefreshOutline());
     refreshButton_->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::refresh,
                                                       outlineFailed_ ? scheme.error : iconColour,
                                                       kChapterTreeHeaderIconSide));
@@ -284,21 +276,21 @@ void DesktopChapterTree::rebuildHeader() {
     }
 
     searchField_->setVisible(searchOpen_);
-    searchField_->setPlaceholderText(outlineFailed_ ? chapterTreeText(en, "Search chapters only", "仅搜索章节")
-                                                    : chapterTreeText(en, "Search chapters / beats", "搜索章节 / 节奏"));
+    searchField_->setPlaceholderText(outlineFailed_ ? texts.desktopChapterTreeSearchChaptersHint()
+                                                    : texts.desktopChapterTreeSearchHint());
     clearSearch_->setVisible(!query_.isEmpty());
-    clearSearch_->setToolTip(chapterTreeText(en, "Clear search", "清除搜索"));
+    clearSearch_->setToolTip(texts.desktopChapterTreeClearSearch());
     clearSearch_->setText(clearSearch_->toolTip());
 
-    chaptersToggle_->setToolTip(chapterTreeText(en, "Chapters", "章节"));
+    chaptersToggle_->setToolTip(texts.desktopChapterTreeChapters());
     chaptersToggle_->setAccessibleName(chaptersToggle_->toolTip());
     chaptersToggle_->setSelected(!outline);
-    outlineToggle_->setToolTip(chapterTreeText(en, "Story outline", "故事大纲"));
+    outlineToggle_->setToolTip(texts.desktopPanelOutline());
     outlineToggle_->setAccessibleName(outlineToggle_->toolTip());
     outlineToggle_->setSelected(outline);
 
     const bool canCreate = outlineReady_ && !readOnly_;
-    const QString newChapterText = chapterTreeText(en, "New chapter", "新建章节");
+    const QString newChapterText = texts.desktopChapterTreeNewChapter();
     const QIcon plus = appearance::AppIcon::icon(appearance::AppIconRole::add, scheme.primary, 16);
     newChapter_->setText(newChapterText);
     newChapter_->setIcon(plus);
@@ -337,15 +329,16 @@ void DesktopChapterTree::showMessage(const QString& text) {
 }
 
 void DesktopChapterTree::rebuildRows() {
+    const auto texts = l10n::AppLocalizations::of();
     const bool en = english();
     if (outline_->done.isDone() && outline_->failed) {
-        showMessage(chapterTreeText(en, "Could not load outline", "目录加载失败"));
+        showMessage(texts.desktopChapterTreeOutlineLoadFailed());
         return;
     }
     const database::LiveQuery<std::vector<library::NouvraChapter>>* chapters = chapters_.get();
     if (!outline_->done.isDone() || !chapters->value()) {
         if (chapters->error() && outline_->done.isDone()) {
-            showMessage(chapterTreeText(en, "Could not load chapters", "章节加载失败"));
+            showMessage(texts.desktopChapterTreeChaptersLoadFailed());
             return;
         }
         outlineBusy_->setVisible(!outline_->done.isDone());
@@ -354,7 +347,7 @@ void DesktopChapterTree::rebuildRows() {
         return;
     }
     if (chapters->error()) {
-        showMessage(chapterTreeText(en, "Could not load chapters", "章节加载失败"));
+        showMessage(texts.desktopChapterTreeChaptersLoadFailed());
         return;
     }
     const DesktopChapterTreeOutlineData& data = *outline_->data;
@@ -372,7 +365,7 @@ void DesktopChapterTree::rebuildRows() {
     } catch (...) {
         // A rhythm tree the outline cannot be built from.
         reportUncaughtFailure(std::current_exception(), kChapterTreeFailureTag);
-        showMessage(chapterTreeText(en, "Could not load outline", "目录加载失败"));
+        showMessage(texts.desktopChapterTreeOutlineLoadFailed());
         return;
     }
 
@@ -402,13 +395,13 @@ void DesktopChapterTree::rebuildRows() {
     }
 
     if (searching && rows.empty()) {
-        showMessage(chapterTreeText(en, "No matching chapters or beats", "没有匹配的章节或节奏"));
+        showMessage(texts.desktopChapterTreeNoMatches());
         return;
     }
     const bool loneBook = outline && !searching && rows.size() == 1 && rows.front().node->kind == u"book" &&
                           !rows.front().node->isExpandable();
     if (rows.empty() || loneBook) {
-        showMessage(chapterTreeText(en, "No chapters yet", "还没有章节"));
+        showMessage(texts.desktopChapterTreeEmpty());
         return;
     }
     listArea_->setCurrentWidget(listView_);
@@ -517,15 +510,14 @@ void DesktopChapterTree::openRowMenuAt(int row, const QPoint& globalPos) {
     const DesktopTreeNode* shown = model_->nodeAt(row);
     if (shown == nullptr || !shown->chapterId) return;
     const DesktopTreeNode node = *shown;
-    const bool en = english();
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("desktop-chapter-tree-row-menu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (*node.chapterId != inputs_.activeChapterId) {
-        QAction* rename = menu->addAction(chapterTreeText(en, "Rename chapter", "重命名章节"));
+        QAction* rename = menu->addAction(l10n::AppLocalizations::of().desktopChapterTreeRenameChapter());
         rename->setObjectName(QStringLiteral("rename"));
     }
-    QAction* copy = menu->addAction(chapterTreeText(en, "Copy title", "复制标题"));
+    QAction* copy = menu->addAction(l10n::AppLocalizations::of().desktopChapterTreeCopyTitle());
     copy->setObjectName(QStringLiteral("copy"));
     connect(menu, &QMenu::triggered, this,
             [this, node](QAction* action) { handleChapterMenuAction(action->objectName(), node); });
@@ -551,7 +543,7 @@ QCoro::Task<void> DesktopChapterTree::copyTitle(DesktopTreeNode node) {
     QCoro::Task<void> copying = clipboard->copyText(node.title);
     co_await copying;
     if (self.isNull()) co_return;
-    tell(chapterTreeText(english(), "Chapter title copied.", "已复制章节标题。"));
+    tell(l10n::AppLocalizations::of().desktopChapterTreeTitleCopied());
 }
 
 QCoro::Task<void> DesktopChapterTree::createChapter() {
@@ -568,22 +560,20 @@ QCoro::Task<void> DesktopChapterTree::createChapter() {
     if (self.isNull()) co_return;
     if (unreadable) {
         if (inputs_.workId == workId) {
-            tell(chapterTreeText(english(),
-                                 "The story outline could not be loaded. Try again before creating a chapter.",
-                                 "故事大纲加载失败，暂时无法新建章节。"));
+            tell(l10n::AppLocalizations::of().desktopChapterTreeCreateNeedsOutline());
         }
         co_return;
     }
     if (inputs_.workId != workId || outline_ != load || !outlineReady_ || load->data->isReadOnly()) co_return;
 
-    const bool en = english();
-    DesktopChapterTitleDialog::Config config{.title = chapterTreeText(en, "New chapter", "新建章节"),
-                                             .label = chapterTreeText(en, "Chapter title", "章节标题"),
-                                             .hint = chapterTreeText(en, "Enter a chapter title", "输入章节标题"),
-                                             .confirmText = chapterTreeText(en, "Create", "创建"),
-                                             .cancelText = chapterTreeText(en, "Cancel", "取消"),
-                                             .initialText = QString(),
-                                             .maxLength = std::nullopt};
+    DesktopChapterTitleDialog::Config config{
+        .title = l10n::AppLocalizations::of().desktopChapterTreeNewChapter(),
+        .label = l10n::AppLocalizations::of().desktopChapterTreeChapterTitle(),
+        .hint = l10n::AppLocalizations::of().desktopChapterTreeTitleHint(),
+        .confirmText = l10n::AppLocalizations::of().desktopChapterTreeCreate(),
+        .cancelText = l10n::AppLocalizations::of().desktopCancel(),
+        .initialText = QString(),
+        .maxLength = std::nullopt};
     QCoro::Task<std::optional<QString>> asking = DesktopChapterTitleDialog::ask(this, std::move(config));
     const std::optional<QString> title = co_await asking;
     // A reload of the outline meanwhile does not void what the author typed: the chapter belongs to the work.
@@ -600,7 +590,7 @@ QCoro::Task<void> DesktopChapterTree::createChapter() {
     }
     if (self.isNull() || inputs_.workId != workId) co_return;
     if (!added) {
-        tell(chapterTreeText(english(), "Could not create chapter: ", "创建章节失败：") + error);
+        tell(l10n::AppLocalizations::of().desktopChapterTreeCreateFailed(error));
         co_return;
     }
     if (inputs_.onOpenChapter) inputs_.onOpenChapter(added->id);
@@ -610,14 +600,14 @@ QCoro::Task<void> DesktopChapterTree::renameChapter(DesktopTreeNode node) {
     if (!node.chapterId || readOnly_) co_return;
     const QPointer<DesktopChapterTree> self(this);
     const QString workId = inputs_.workId;
-    const bool en = english();
-    DesktopChapterTitleDialog::Config config{.title = chapterTreeText(en, "Rename chapter", "重命名章节"),
-                                             .label = chapterTreeText(en, "Chapter title", "章节标题"),
-                                             .hint = QString(),
-                                             .confirmText = chapterTreeText(en, "Save", "保存"),
-                                             .cancelText = chapterTreeText(en, "Cancel", "取消"),
-                                             .initialText = node.title,
-                                             .maxLength = kChapterTreeRenameMaxLength};
+    DesktopChapterTitleDialog::Config config{
+        .title = l10n::AppLocalizations::of().desktopChapterTreeRenameChapter(),
+        .label = l10n::AppLocalizations::of().desktopChapterTreeChapterTitle(),
+        .hint = QString(),
+        .confirmText = l10n::AppLocalizations::of().desktopSave(),
+        .cancelText = l10n::AppLocalizations::of().desktopCancel(),
+        .initialText = node.title,
+        .maxLength = kChapterTreeRenameMaxLength};
     QCoro::Task<std::optional<QString>> asking = DesktopChapterTitleDialog::ask(this, std::move(config));
     const std::optional<QString> title = co_await asking;
     if (self.isNull() || inputs_.workId != workId || !title || *title == node.title) co_return;
@@ -633,7 +623,7 @@ QCoro::Task<void> DesktopChapterTree::renameChapter(DesktopTreeNode node) {
         error = describeException(std::current_exception()).text;
     }
     if (self.isNull() || inputs_.workId != workId || !failed) co_return;
-    tell(chapterTreeText(english(), "Rename failed: ", "重命名失败：") + error);
+    tell(l10n::AppLocalizations::of().desktopChapterTreeRenameFailed(error));
 }
 
 }  // namespace quillory::desktop

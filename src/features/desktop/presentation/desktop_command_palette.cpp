@@ -1,7 +1,7 @@
 #include "features/desktop/presentation/desktop_command_palette.h"
 
 #include "features/desktop/application/desktop_palette_filter.h"
-#include "features/desktop/presentation/desktop_texts.h"
+#include "l10n/app_localizations.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
@@ -189,7 +189,7 @@ DesktopPaletteBody::DesktopPaletteBody(std::vector<DesktopPaletteEntry> entries,
       search_(new QLineEdit(this)),
       results_(new ResultList(this)),
       rows_(new Rows(this)),
-      empty_(new QLabel(desktopText("No matching commands or works", "没有匹配的命令或作品"), this)),
+      empty_(new QLabel(l10n::AppLocalizations::of().desktopPaletteEmpty(), this)),
       scroll_(new QPropertyAnimation(results_->verticalScrollBar(), "value", this)) {
     setObjectName(QStringLiteral("desktop-command-palette"));
     const QPalette& colours = palette();
@@ -213,7 +213,7 @@ DesktopPaletteBody::DesktopPaletteBody(std::vector<DesktopPaletteEntry> entries,
     close->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::close,
                                              colours.color(QPalette::PlaceholderText), kPaletteGlyphSize));
     close->setIconSize(QSize(kPaletteGlyphSize, kPaletteGlyphSize));
-    close->setToolTip(desktopText("Close", "关闭"));
+    close->setToolTip(l10n::AppLocalizations::of().desktopClose());
     header->addWidget(close);
     column->addLayout(header);
     column->addSpacing(10);

@@ -1,7 +1,6 @@
 #include "features/desktop/presentation/desktop_frame_handles.h"
 
-#include "features/desktop/presentation/desktop_texts.h"
-
+#include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -143,14 +142,12 @@ Qt::ArrowType DesktopRailHandle::chevron() const {
 QRect DesktopRailHandle::tabArea() const { return {0, (height() - kTabHeight) / 2, kWidth, kTabHeight}; }
 
 void DesktopRailHandle::refreshLabel() {
-    const bool en = desktop::desktopTextsInEnglish();
+    const auto texts = l10n::AppLocalizations::of();
     QString label;
     if (side_ == DesktopRailSide::left) {
-        label = open_ ? (en ? QStringLiteral("Hide chapter navigation") : QStringLiteral("隐藏章节导航"))
-                      : (en ? QStringLiteral("Show chapter navigation") : QStringLiteral("显示章节导航"));
+        label = open_ ? texts.desktopRailHandleHideChapters() : texts.desktopRailHandleShowChapters();
     } else {
-        label = open_ ? (en ? QStringLiteral("Hide tool rail") : QStringLiteral("隐藏工具栏"))
-                      : (en ? QStringLiteral("Show tool rail") : QStringLiteral("显示工具栏"));
+        label = open_ ? texts.desktopRailHandleHideTools() : texts.desktopRailHandleShowTools();
     }
     setToolTip(label);
     setAccessibleName(label);

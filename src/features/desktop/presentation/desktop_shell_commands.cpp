@@ -12,7 +12,6 @@
 #include "features/desktop/presentation/desktop_shell_shortcuts.h"
 #include "features/desktop/presentation/desktop_shortcut_dialogs.h"
 #include "features/desktop/presentation/desktop_tabs_controller.h"
-#include "features/desktop/presentation/desktop_texts.h"
 #include "features/desktop/presentation/desktop_utility_panel.h"
 #include "features/desktop/presentation/desktop_work_form_dialog.h"
 #include "features/desktop/presentation/desktop_work_overlays.h"
@@ -34,7 +33,6 @@
 namespace quillory::desktop {
 namespace {
 
-using desktop::desktopText;
 using desktop::DesktopPaletteEntry;
 
 const QString kShellCommandsFailureTag = QStringLiteral("desktop-shell-commands");
@@ -163,49 +161,47 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
         };
     };
     if (!quickSwitch) {
-        add(QStringLiteral("quick-switch"),
-            desktopText("Quick switch works and chapters", "快速切换作品或章节"),
+        const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
+        add(QStringLiteral("quick-switch"), texts.desktopCommandQuickSwitchTitle(),
             labelOf(desktop::kDesktopShortcutQuickSwitch), treeIcon(appearance::AppIconRole::search),
             [this] { return openCommandPalette(true); });
-        add(QStringLiteral("home"), desktopText("Open creation", "返回创作"),
-            desktopText("Recent works", "作品书架"), railIcon(appearance::AppIconRole::home),
+        add(QStringLiteral("home"), texts.desktopCommandHomeTitle(), texts.desktopCommandHomeDescription(),
+            railIcon(appearance::AppIconRole::home),
             [this] { return state_.navigateAway(QStringLiteral("/home")); });
-        add(QStringLiteral("shortcuts"), desktopText("Keyboard shortcuts", "快捷键设置"),
-            desktopText("View and customize desktop shortcuts", "查看和自定义桌面快捷键"),
-            railIcon(appearance::AppIconRole::keyboard), [this] { return openShortcutSettings(); });
-        add(QStringLiteral("new-work"), desktopText("New work", "新建作品"),
-            desktopText("Create a local work", "创建新的本地作品"),
-            railIcon(appearance::AppIconRole::newDocument), [this] { return openNewWorkDialog(); });
-        add(QStringLiteral("toggle-immersive"), desktopText("Toggle immersive mode", "切换沉浸模式"),
+        add(QStringLiteral("shortcuts"), texts.desktopShortcutSettingsTitle(),
+            texts.desktopCommandShortcutsDescription(), railIcon(appearance::AppIconRole::keyboard),
+            [this] { return openShortcutSettings(); });
+        add(QStringLiteral("new-work"), texts.desktopCommandNewWorkTitle(),
+            texts.desktopCommandNewWorkDescription(), railIcon(appearance::AppIconRole::newDocument),
+            [this] { return openNewWorkDialog(); });
+        add(QStringLiteral("toggle-immersive"), texts.desktopCommandImmersiveTitle(),
             labelOf(desktop::kDesktopShortcutToggleImmersive), railIcon(appearance::AppIconRole::fullscreen),
             now([this] { state_.writingModes().toggleImmersive(); }));
-        add(QStringLiteral("toggle-focus"), desktopText("Toggle focus mode", "切换焦点模式"),
-            desktopText("Emphasize the current paragraph", "突出当前段落"),
-            railIcon(appearance::AppIconRole::centerFocus), now([this] {
+        add(QStringLiteral("toggle-focus"), texts.desktopCommandFocusTitle(),
+            texts.desktopCommandFocusDescription(), railIcon(appearance::AppIconRole::centerFocus),
+            now([this] {
                 desktop::DesktopWritingModeController& modes = state_.writingModes();
                 modes.setFocusMode(!modes.focusMode());
             }));
-        add(QStringLiteral("toggle-typewriter"), desktopText("Toggle typewriter mode", "切换打字机模式"),
-            desktopText("Keep the caret near the editor center", "光标保持在编辑区中线"),
-            railIcon(appearance::AppIconRole::alignCenter), now([this] {
+        add(QStringLiteral("toggle-typewriter"), texts.desktopCommandTypewriterTitle(),
+            texts.desktopCommandTypewriterDescription(), railIcon(appearance::AppIconRole::alignCenter),
+            now([this] {
                 desktop::DesktopWritingModeController& modes = state_.writingModes();
                 modes.setTypewriterMode(!modes.typewriterMode());
             }));
         if (activeWork) {
-            add(QStringLiteral("save"), desktopText("Save current chapter", "保存当前章节"),
-                desktopText("Wait for the current document to flush", "等待正文写入完成"),
-                railIcon(appearance::AppIconRole::save),
+            add(QStringLiteral("save"), texts.desktopCommandSaveTitle(),
+                texts.desktopCommandSaveDescription(), railIcon(appearance::AppIconRole::save),
                 [this] { return shellAwaitFlush(state_.flushCurrentWork()); });
         }
-        add(QStringLiteral("settings"), desktopText("App settings", "应用设置"),
-            desktopText("Global preferences", "全局配置") + QStringLiteral(" · ") + kDesktopSettingsChordLabel,
+        add(QStringLiteral("settings"), texts.desktopAppSettings(),
+            texts.desktopCommandSettingsDescription() + QStringLiteral(" · ") + kDesktopSettingsChordLabel,
             railIcon(appearance::AppIconRole::settings),
             [this] { return openUtility(DesktopUtilityPanel::settings); });
-        add(QStringLiteral("user"), desktopText("My account", "我的"), desktopText("Profile", "个人资料"),
+        add(QStringLiteral("user"), texts.desktopCommandUserTitle(), texts.desktopCommandUserDescription(),
             railIcon(appearance::AppIconRole::person),
             [this] { return openUtility(DesktopUtilityPanel::user); });
         // The calls board has no tab of its own: its pages open in the user panel.
-        const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
         const std::pair<QString, QString> boards[] = {
             {texts.callListTitle(), QStringLiteral("/mine/calls")},
             {texts.callListAggregatedTitle(), QStringLiteral("/calls/aggregated")},
@@ -215,18 +211,17 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
             {texts.callAdminConsoleTitle(), QStringLiteral("/calls/admin")},
             {l10n::textOf(QStringLiteral("publisherOrganizationTitle")), QStringLiteral("/calls/publisher-organization")}};
         for (const auto& [title, path] : boards) {
-            add(QStringLiteral("calls:") + path, title, desktopText("Calls for works", "征稿"),
+            add(QStringLiteral("calls:") + path, title, texts.desktopCommandCallsDescription(),
                 railIcon(appearance::AppIconRole::campaign),
                 [this, path = path] { return openUtilityAt(DesktopUtilityPanel::user, path); });
         }
         // The author's submissions open in the user panel as well.
         add(QStringLiteral("submissions:/mine/submissions"), texts.communitySubmissionStatusPageTitle(),
-            desktopText("Submissions to academies", "书院投稿"), railIcon(appearance::AppIconRole::publish),
+            texts.desktopCommandSubmissionsDescription(), railIcon(appearance::AppIconRole::publish),
             [this] { return openUtilityAt(DesktopUtilityPanel::user, QStringLiteral("/mine/submissions")); });
         // The shell hides the reading tab: the reading home opens in the user panel.
         add(QStringLiteral("reading:/mine/reading"), texts.readingTab(),
-            desktopText("Published works by genre, follows and history", "按体裁浏览作品、关注与历史"),
-            railIcon(appearance::AppIconRole::book),
+            texts.desktopCommandReadingDescription(), railIcon(appearance::AppIconRole::book),
             [this] { return openUtilityAt(DesktopUtilityPanel::user, QStringLiteral("/mine/reading")); });
         // The wallet and its ledger open in the user panel too.
         const std::pair<QString, QString> wallets[] = {{texts.walletPageTitle(), QStringLiteral("/wallet")},
@@ -246,8 +241,7 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
         }
         // The message centre opens in the user panel too, like the mine page's row.
         add(QStringLiteral("messages:/messages"), texts.messageCenterTitle(),
-            desktopText("Trends, notices and private messages", "动态、通知与私信"),
-            railIcon(appearance::AppIconRole::notifications),
+            texts.desktopCommandMessagesDescription(), railIcon(appearance::AppIconRole::notifications),
             [this] { return openUtilityAt(DesktopUtilityPanel::user, QStringLiteral("/messages")); });
         // The invitation centre too, named as its page and hinted as the mine page's row.
         add(QStringLiteral("invites:/invite"), texts.inviteCenterTitle(), texts.mineMenuInviteHint(),
@@ -255,7 +249,7 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
             [this] { return openUtilityAt(DesktopUtilityPanel::user, QStringLiteral("/invite")); });
         // The growth page too: the mine page's row hides while its summary cannot be read.
         add(QStringLiteral("growth:/growth"), l10n::textOf(QStringLiteral("growth.title")),
-            desktopText("Writing level and XP", "写作等级与经验"), railIcon(appearance::AppIconRole::trendingUp),
+            texts.desktopCommandGrowthDescription(), railIcon(appearance::AppIconRole::trendingUp),
             [this] { return openUtilityAt(DesktopUtilityPanel::user, QStringLiteral("/growth")); });
         // The old version's migration pages open in the settings panel, as from its workspace section.
         const std::pair<QString, QString> migrations[] = {
@@ -270,7 +264,7 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
         }
         if (builders_.composeForumArticle) {
             add(QStringLiteral("forum-compose"), texts.communityForumEditorCreateTitle(),
-                desktopText("Academy forum", "社区论坛"), railIcon(appearance::AppIconRole::forum),
+                texts.desktopCommandForumDescription(), railIcon(appearance::AppIconRole::forum),
                 [this] { return openForumComposer(); });
         }
         // The academy management pages have no tab either: they open in the academy panel.
@@ -284,7 +278,7 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
             {texts.communityFollowHistoryTab(), QStringLiteral("/community-history")},
             {texts.academyMasterCenterTitle(), QStringLiteral("/academy/master")}};
         for (const auto& [title, path] : academyPages) {
-            add(QStringLiteral("academy:") + path, title, desktopText("Academy", "书院"),
+            add(QStringLiteral("academy:") + path, title, texts.desktopAcademy(),
                 railIcon(appearance::AppIconRole::academy),
                 [this, path = path] { return openUtilityAt(DesktopUtilityPanel::academy, path); });
         }
@@ -308,31 +302,31 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
         const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
         const std::pair<QString, QString> ownedPages[] = {
             {texts.communityVerificationPageTitle(), QStringLiteral("/verification")},
-            {desktopText("Promotion & cooperation", "推广与合作"), QStringLiteral("/cooperation")},
+            {texts.desktopCommandCooperationTitle(), QStringLiteral("/cooperation")},
             {texts.communityConsoleTitle(), QStringLiteral("/console")}};
         for (const community::CommunityListItem& academy : mine) {
             const QString id = QString::fromLatin1(QUrl::toPercentEncoding(academy.id));
             const QString detail = QStringLiteral("/community/") + id;
-            add(QStringLiteral("academy:") + detail, academy.name, desktopText("Academy", "书院"),
+            add(QStringLiteral("academy:") + detail, academy.name, texts.desktopAcademy(),
                 railIcon(appearance::AppIconRole::academy),
                 [this, detail] { return openUtilityAt(DesktopUtilityPanel::academy, detail); });
             const QString works = QStringLiteral("/community-works?cid=") + id;
             add(QStringLiteral("academy:") + works,
                 texts.communityWorksPageTitle() + QStringLiteral(" · ") + academy.name,
-                desktopText("Academy", "书院"), railIcon(appearance::AppIconRole::bookStack),
+                texts.desktopAcademy(), railIcon(appearance::AppIconRole::bookStack),
                 [this, works] { return openUtilityAt(DesktopUtilityPanel::academy, works); });
             // The academy's people page has no tab: it opens in the academy panel too.
             const QString people = QStringLiteral("/community-people?cid=") + id + QStringLiteral("&cname=") +
                                    QString::fromLatin1(QUrl::toPercentEncoding(academy.name));
             add(QStringLiteral("academy:") + people,
-                texts.communityPeopleTitle() + QStringLiteral(" · ") + academy.name,
-                desktopText("Academy", "书院"), railIcon(appearance::AppIconRole::groups),
+                texts.communityPeopleTitle() + QStringLiteral(" · ") + academy.name, texts.desktopAcademy(),
+                railIcon(appearance::AppIconRole::groups),
                 [this, people] { return openUtilityAt(DesktopUtilityPanel::academy, people); });
             if (academy.myRole != u"owner") continue;
             for (const auto& [title, suffix] : ownedPages) {
                 const QString path = detail + suffix;
                 add(QStringLiteral("academy:") + path, title + QStringLiteral(" · ") + academy.name,
-                    desktopText("Academy", "书院"),
+                    texts.desktopAcademy(),
                     railIcon(suffix == u"/verification"  ? appearance::AppIconRole::verified
                              : suffix == u"/cooperation" ? appearance::AppIconRole::campaign
                                                          : appearance::AppIconRole::academy),
@@ -340,7 +334,7 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
             }
             const QString review = QStringLiteral("/social/review-community/") + id;
             add(QStringLiteral("academy:") + review, texts.communityReviewPageTitleWithName(academy.name),
-                desktopText("Academy", "书院"), railIcon(appearance::AppIconRole::rateReview),
+                texts.desktopAcademy(), railIcon(appearance::AppIconRole::rateReview),
                 [this, review] { return openUtilityAt(DesktopUtilityPanel::academy, review); });
         }
     }
@@ -356,7 +350,7 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
         }
         if (!self || !unchanged(revision, location)) co_return std::nullopt;
         const QIcon bookIcon = treeIcon(appearance::AppIconRole::openBook);
-        const QString workSubtitle = desktopText("Work", "作品");
+        const QString workSubtitle = l10n::AppLocalizations::of().desktopWork();
         for (const library::NouvraWork& work : works) {
             if (work.isModelEssay || work.isArchived) continue;
             add(QStringLiteral("work:") + work.id, work.title, workSubtitle, bookIcon,
@@ -373,8 +367,7 @@ QCoro::Task<std::optional<std::vector<DesktopShellCommands::PaletteItem>>> Deskt
         }
         if (!self || !unchanged(revision, location)) co_return std::nullopt;
         const QIcon pageIcon = treeIcon(appearance::AppIconRole::document);
-        const QString chapterSubtitle =
-            desktopText("Current work · Chapter", "当前作品 · 章节");
+        const QString chapterSubtitle = l10n::AppLocalizations::of().desktopCommandChapterDescription();
         const QString workId = *activeWork;
         for (const library::NouvraChapter& chapter : chapters) {
             add(QStringLiteral("chapter:") + chapter.id, chapter.title, chapterSubtitle, pageIcon,
@@ -395,11 +388,10 @@ QCoro::Task<void> DesktopShellCommands::openCommandPalette(bool quickSwitch) {
     std::vector<DesktopPaletteEntry> entries;
     entries.reserve(items->size());
     for (const PaletteItem& item : *items) entries.push_back(item.entry);
-    const QString title = quickSwitch ? desktopText("Quick switch", "快速切换")
-                                      : desktopText("Writing commands", "写作命令");
-    const QString hint = quickSwitch
-                             ? desktopText("Search works or chapters", "搜索作品或章节")
-                             : desktopText("Search commands, works or chapters", "输入命令、作品或章节");
+    const QString title = quickSwitch ? l10n::AppLocalizations::of().desktopCommandQuickSwitchPaletteTitle()
+                                      : l10n::AppLocalizations::of().desktopCommandPaletteTitle();
+    const QString hint = quickSwitch ? l10n::AppLocalizations::of().desktopCommandQuickSwitchHint()
+                                     : l10n::AppLocalizations::of().desktopCommandPaletteHint();
     QCoro::Task<std::optional<DesktopPaletteEntry>> showing =
         desktop::showDesktopCommandPalette(shell_, std::move(entries), hint, title);
     const std::optional<DesktopPaletteEntry> chosen = co_await showing;

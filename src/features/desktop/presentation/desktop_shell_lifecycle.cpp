@@ -10,10 +10,11 @@
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/desktop/application/desktop_tray_menu.h"
 #include "features/chapter_page/application/desktop_writing_mode_controller.h"
-#include "features/desktop/presentation/desktop_texts.h"
 #include "features/story/domain/nouvra_work.h"
 #include "features/chapter_page/presentation/editor_save_recovery.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "l10n/app_language.h"
+#include "l10n/app_localizations.h"
 #include "platform/preferences/preference_store.h"
 #include "platform/tray/tray_service.h"
 #include "platform/window/desktop_main_window.h"
@@ -89,7 +90,7 @@ DesktopShellLifecycle::~DesktopShellLifecycle() { writeWindowState(); }
 void DesktopShellLifecycle::start() {
     const std::shared_ptr<platform::PreferenceStore> preferences = inputs_.state->services().preferences;
     closeToTray_ = preferences && preferences->readBool(kCloseToTrayKey).value_or(false);
-    menuInEnglish_ = desktop::desktopTextsInEnglish();
+    menuInEnglish_ = !l10n::AppLanguage::isChinese();
     if (inputs_.tray) {
         connect(inputs_.tray, &platform::TrayService::hostAvailabilityChanged, this,
                 &DesktopShellLifecycle::followTrayHost, Qt::UniqueConnection);
@@ -135,8 +136,8 @@ void DesktopShellLifecycle::installTray() {
     });
 }
 
-void DesktopShellLifecycle::tell(const char* inEnglish, const char* inChinese) const {
-    if (inputs_.context && inputs_.showMessage) inputs_.showMessage(desktop::desktopText(inEnglish, inChinese));
+void DesktopShellLifecycle::tell(const QString& text) const {
+    if (inputs_.context && inputs_.showMessage) inputs_.showMessage(text);
 }
 
 QCoro::Task<void> DesktopShellLifecycle::handleNativeWindowClose() {
@@ -184,7 +185,7 @@ QCoro::Task<void> DesktopShellLifecycle::performNativeExit() {
             window->destroy();
         }
     } catch (...) {
-        if (self) tell("Unable to close the window. Please retry.", "窗口关闭失败，请重试。");
+        if (self) tell(l10n::AppLocalizations::of().desktopLifecycleCloseFailed());
     }
 }
 
@@ -215,7 +216,7 @@ QCoro::Task<bool> DesktopShellLifecycle::flushEveryOpenWork() {
             const bool saved = co_await waiting;
             if (!self) co_return false;
             if (*refused) {
-                tell("A work could not be saved. Closing was cancelled.", "作品尚未成功保存，已取消关闭。");
+                tell(l10n::AppLocalizations::of().desktopLifecycleCloseNotSaved());
                 co_return false;
             }
             if (!saved) co_return false;
@@ -263,7 +264,7 @@ QCoro::Task<void> DesktopShellLifecycle::refreshTrayMenu() {
 QCoro::Task<bool> DesktopShellLifecycle::updateTrayMenu(std::optional<std::vector<library::NouvraWork>> worksSnapshot) {
     QPointer<DesktopShellLifecycle> self(this);
     const int revision = ++trayMenuRevision_;
-    const bool english = desktop::desktopTextsInEnglish();
+    const bool english = !l10n::AppLanguage::isChinese();
     std::vector<library::NouvraWork> works;
     if (worksSnapshot) {
         works = std::move(*worksSnapshot);
@@ -290,7 +291,7 @@ QCoro::Task<bool> DesktopShellLifecycle::updateTrayMenu(std::optional<std::vecto
 }
 
 void DesktopShellLifecycle::followLanguage() {
-    if (desktop::desktopTextsInEnglish() != menuInEnglish_) spawnReported(refreshTrayMenu(), kLifecycleFailureTag);
+    if (l10n::AppLanguage::isChinese() == menuInEnglish_) spawnReported(refreshTrayMenu(), kLifecycleFailureTag);
 }
 
 void DesktopShellLifecycle::onTrayItem(const QString& key) {

@@ -123,7 +123,7 @@ private:
     void persistMaximized(bool maximized);
     void refreshWindowMaximized();
     void queueWindowState(const QString& key, const QVariant& value);
-    void tell(const char* inEnglish, const char* inChinese) const;
+    void tell(const QString& text) const;
 
     DesktopShellLifecycleInputs inputs_;
     DesktopExitCoordinator coordinator_;

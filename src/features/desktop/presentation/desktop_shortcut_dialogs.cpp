@@ -1,9 +1,9 @@
 #include "features/desktop/presentation/desktop_shortcut_dialogs.h"
 
 #include "core/uncaught_failure.h"
-#include "features/desktop/domain/desktop_logical_keys.h"
 #include "features/desktop/data/desktop_shortcut_store.h"
-#include "features/desktop/presentation/desktop_texts.h"
+#include "features/desktop/domain/desktop_logical_keys.h"
+#include "l10n/app_localizations.h"
 #include "shared/appearance/app_theme.h"
 #include "shell/app_panel.h"
 
@@ -32,22 +32,23 @@ constexpr int kShortcutSettingsMaxHeight = 560;
 constexpr int kShortcutCaptureWidth = 320;
 const QMargins kShortcutDialogPadding(24, 16, 24, 20);
 
+using ShortcutText = QString (l10n::AppLocalizations::*)() const;
+
 struct ShortcutCommandTexts {
     const QString& commandId;
-    const char* titleEnglish;
-    const char* titleChinese;
-    const char* descriptionEnglish;
-    const char* descriptionChinese;
+    ShortcutText title;
+    ShortcutText description;
 };
 
 const std::array<ShortcutCommandTexts, 3>& shortcutCommands() {
+    using l10n::AppLocalizations;
     static const std::array<ShortcutCommandTexts, 3> commands{{
-        {kDesktopShortcutQuickSwitch, "Quick switch", "快速切换作品", "Search works and chapters",
-         "搜索作品与章节"},
-        {kDesktopShortcutCommandPalette, "Command palette", "写作命令面板", "Open writing commands",
-         "打开桌面写作命令"},
-        {kDesktopShortcutToggleImmersive, "Immersive mode", "沉浸模式", "Show or hide workspace chrome",
-         "显示或隐藏桌面外围界面"},
+        {kDesktopShortcutQuickSwitch, &AppLocalizations::desktopShortcutQuickSwitchTitle,
+         &AppLocalizations::desktopShortcutQuickSwitchDescription},
+        {kDesktopShortcutCommandPalette, &AppLocalizations::desktopShortcutCommandPaletteTitle,
+         &AppLocalizations::desktopShortcutCommandPaletteDescription},
+        {kDesktopShortcutToggleImmersive, &AppLocalizations::desktopShortcutImmersiveTitle,
+         &AppLocalizations::desktopShortcutImmersiveDescription},
     }};
     return commands;
 }
@@ -115,6 +116,7 @@ public:
 private:
     QWidget* buildList(QWidget* parent) {
         const QString mod = shortcutModifierText(isMacOS_);
+        const auto catalogue = l10n::AppLocalizations::of();
         auto* list = new QWidget(parent);
         list->setAutoFillBackground(false);
         auto* rows = new QVBoxLayout(list);
@@ -125,10 +127,8 @@ private:
             row->setSpacing(12);
             auto* texts = new QVBoxLayout;
             texts->setSpacing(2);
-            texts->addWidget(
-                shortcutText(desktopText(command.titleEnglish, command.titleChinese), "titleMedium", list));
-            QLabel* description = shortcutText(
-                desktopText(command.descriptionEnglish, command.descriptionChinese), "bodySmall", list);
+            texts->addWidget(shortcutText((catalogue.*command.title)(), "titleMedium", list));
+            QLabel* description = shortcutText((catalogue.*command.description)(), "bodySmall", list);
             description->setWordWrap(true);
             texts->addWidget(description);
             row->addLayout(texts, 1);
@@ -147,31 +147,27 @@ private:
         }
         rows->addSpacing(4);
         rows->addWidget(new ShortcutSettingsDivider(list));
-        rows->addWidget(
-            shortcutText(desktopText("Fixed editor and system shortcuts", "编辑与系统快捷键（不可修改）"),
-                         "titleMedium", list));
+        rows->addWidget(shortcutText(catalogue.desktopShortcutFixedSection(), "titleMedium", list));
         auto* fixed = new QVBoxLayout;
         fixed->setSpacing(0);
         const QString redo = isMacOS_ ? QStringLiteral("⌘ + ⇧ + Z") : QStringLiteral("Ctrl + Y");
-        fixed->addWidget(shortcutFixedRow(desktopText("Copy", "复制"), mod + QStringLiteral(" + C"), list));
-        fixed->addWidget(shortcutFixedRow(desktopText("Paste", "粘贴"), mod + QStringLiteral(" + V"), list));
         fixed->addWidget(
-            shortcutFixedRow(desktopText("Select all", "全选"), mod + QStringLiteral(" + A"), list));
-        fixed->addWidget(shortcutFixedRow(desktopText("Undo", "撤销"), mod + QStringLiteral(" + Z"), list));
-        fixed->addWidget(shortcutFixedRow(desktopText("Redo", "重做"), redo, list));
-        fixed->addWidget(shortcutFixedRow(desktopText("Save", "保存"), mod + QStringLiteral(" + S"), list));
+            shortcutFixedRow(catalogue.desktopShortcutCopy(), mod + QStringLiteral(" + C"), list));
         fixed->addWidget(
-            shortcutFixedRow(desktopText("Shortcut help", "快捷键帮助"), QStringLiteral("F1"), list));
+            shortcutFixedRow(catalogue.desktopShortcutPaste(), mod + QStringLiteral(" + V"), list));
         fixed->addWidget(
-            shortcutFixedRow(desktopText("App settings", "应用设置"), mod + QStringLiteral(" + ,"), list));
+            shortcutFixedRow(catalogue.desktopShortcutSelectAll(), mod + QStringLiteral(" + A"), list));
         fixed->addWidget(
-            shortcutFixedRow(desktopText("Close dialogs / exit immersion", "关闭弹窗 / 退出沉浸"),
-                             QStringLiteral("Esc"), list));
+            shortcutFixedRow(catalogue.desktopShortcutUndo(), mod + QStringLiteral(" + Z"), list));
+        fixed->addWidget(shortcutFixedRow(catalogue.desktopShortcutRedo(), redo, list));
+        fixed->addWidget(shortcutFixedRow(catalogue.desktopSave(), mod + QStringLiteral(" + S"), list));
+        fixed->addWidget(shortcutFixedRow(catalogue.desktopShortcutHelp(), QStringLiteral("F1"), list));
+        fixed->addWidget(
+            shortcutFixedRow(catalogue.desktopAppSettings(), mod + QStringLiteral(" + ,"), list));
+        fixed->addWidget(
+            shortcutFixedRow(catalogue.desktopShortcutCloseDialogs(), QStringLiteral("Esc"), list));
         rows->addLayout(fixed);
-        const QString hint =
-            desktopTextsInEnglish()
-                ? QStringLiteral("Use ") + mod + QStringLiteral(" plus a key. System shortcuts are reserved.")
-                : QStringLiteral("使用 ") + mod + QStringLiteral(" 加按键；系统保留快捷键不可覆盖。");
+        const QString hint = catalogue.desktopShortcutHint(mod);
         QLabel* hintLabel = shortcutText(hint, "bodySmall", list);
         hintLabel->setObjectName(QStringLiteral("desktop-shortcut-hint"));
         hintLabel->setWordWrap(true);
@@ -191,10 +187,10 @@ private:
             return button;
         };
         QPushButton* restore = textButton(QStringLiteral("desktop-shortcut-restore"),
-                                          desktopText("Restore defaults", "恢复默认"));
-        QPushButton* cancel =
-            textButton(QStringLiteral("desktop-shortcut-cancel"), desktopText("Cancel", "取消"));
-        auto* save = new QPushButton(desktopText("Save", "保存"), this);
+                                          l10n::AppLocalizations::of().desktopShortcutRestoreDefaults());
+        QPushButton* cancel = textButton(QStringLiteral("desktop-shortcut-cancel"),
+                                         l10n::AppLocalizations::of().desktopCancel());
+        auto* save = new QPushButton(l10n::AppLocalizations::of().desktopSave(), this);
         save->setObjectName(QStringLiteral("desktop-shortcut-save"));
         actions->addWidget(restore);
         actions->addStretch(1);
@@ -229,8 +225,7 @@ private:
             return entry.first != commandId && entry.second.sameChord(chord);
         });
         if (heldElsewhere) {
-            if (showMessage_)
-                showMessage_(desktopText("This shortcut is already assigned.", "该快捷键已被其他命令占用。"));
+            if (showMessage_) showMessage_(l10n::AppLocalizations::of().desktopShortcutTaken());
             return;
         }
         const auto entry =
@@ -271,10 +266,7 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 8, 0, 8);
         const QString mod = shortcutModifierText(isMacOS);
-        const QString prompt =
-            desktopTextsInEnglish()
-                ? QStringLiteral("Press ") + mod + QStringLiteral(" and another key. Press Esc to cancel.")
-                : QStringLiteral("按下 ") + mod + QStringLiteral(" 与另一个按键组合；按 Esc 取消。");
+        const QString prompt = l10n::AppLocalizations::of().desktopShortcutCapturePrompt(mod);
         QLabel* label = shortcutText(prompt, "bodyMedium", this);
         label->setObjectName(QStringLiteral("desktop-shortcut-capture-prompt"));
         label->setAlignment(Qt::AlignCenter);
@@ -348,9 +340,9 @@ QCoro::Task<std::optional<DesktopShortcutBindings>> showDesktopShortcutSettingsD
     if (owner.isNull()) co_return std::nullopt;
     const int scrollHeight = std::clamp(owner->window()->height() - kShortcutSettingsHeightAllowance,
                                         kShortcutSettingsMinHeight, kShortcutSettingsMaxHeight);
-    app::AppPanelOptions options =
-        shortcutDialogOptions(QStringLiteral("desktop-shortcut-settings"),
-                              desktopText("Keyboard shortcuts", "快捷键设置"), kShortcutSettingsWidth);
+    app::AppPanelOptions options = shortcutDialogOptions(
+        QStringLiteral("desktop-shortcut-settings"),
+        l10n::AppLocalizations::of().desktopShortcutSettingsTitle(), kShortcutSettingsWidth);
     // The answer travels beside the panel: a binding map is no QVariant type.
     const auto saved = std::make_shared<std::optional<DesktopShortcutBindings>>();
     const std::function<QWidget*(app::AppPanel&)> content = [bindings, isMacOS, scrollHeight, showMessage,
@@ -378,9 +370,9 @@ QCoro::Task<std::optional<DesktopShortcutBinding>> showDesktopShortcutCaptureDia
                                                                                     bool isMacOS) {
     const QPointer<QWidget> owner(context);
     if (owner.isNull()) co_return std::nullopt;
-    app::AppPanelOptions options =
-        shortcutDialogOptions(QStringLiteral("desktop-shortcut-capture"),
-                              desktopText("Press a shortcut", "请按下快捷键"), kShortcutCaptureWidth);
+    app::AppPanelOptions options = shortcutDialogOptions(
+        QStringLiteral("desktop-shortcut-capture"),
+        l10n::AppLocalizations::of().desktopShortcutCaptureTitle(), kShortcutCaptureWidth);
     const auto captured = std::make_shared<std::optional<DesktopShortcutBinding>>();
     const std::function<QWidget*(app::AppPanel&)> content = [isMacOS, captured,
                                                              owner](app::AppPanel& panel) -> QWidget* {

@@ -14,8 +14,4 @@ bool desktopTextsInEnglish() {
     return QLocale().name().section(u'_', 0, 0).toLower() == u"en";
 }
 
-QString desktopText(const char* inEnglish, const char* inChinese) {
-    return QString::fromUtf8(desktopTextsInEnglish() ? inEnglish : inChinese);
-}
-
 }  // namespace quillory::desktop

@@ -1,6 +1,6 @@
 #include "features/desktop/presentation/desktop_utility_panel.h"
 
-#include "features/desktop/presentation/desktop_texts.h"
+#include "l10n/app_localizations.h"
 #include "shell/app_panel.h"
 
 #include <QHBoxLayout>
@@ -51,7 +51,7 @@ protected:
 private:
     void label() {
         if (title_ != nullptr) title_->setText(desktopUtilityPanelTitle(panel_));
-        if (close_ != nullptr) close_->setToolTip(desktop::desktopText("Close", "关闭"));
+        if (close_ != nullptr) close_->setToolTip(l10n::AppLocalizations::of().desktopClose());
     }
 
     DesktopUtilityPanel panel_;
@@ -95,11 +95,11 @@ QString desktopUtilityPanelName(DesktopUtilityPanel panel) {
 QString desktopUtilityPanelTitle(DesktopUtilityPanel panel) {
     switch (panel) {
     case DesktopUtilityPanel::user:
-        return desktop::desktopText("My", "我的");
+        return l10n::AppLocalizations::of().desktopUserPanelTitle();
     case DesktopUtilityPanel::settings:
-        return desktop::desktopText("Settings", "设置");
+        return l10n::AppLocalizations::of().desktopSettings();
     case DesktopUtilityPanel::academy:
-        return desktop::desktopText("Academy", "书院");
+        return l10n::AppLocalizations::of().desktopAcademy();
     }
     return {};
 }

@@ -1,7 +1,6 @@
 #include "features/desktop/presentation/desktop_work_empty_landing.h"
 
-#include "features/desktop/presentation/desktop_texts.h"
-
+#include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -59,14 +58,12 @@ DesktopWorkEmptyLanding::DesktopWorkEmptyLanding(QWidget* parent) : QWidget(pare
     column->addWidget(new EmptyLandingGlyph(this), 0, Qt::AlignHCenter);
     column->addSpacing(15);
     column->addWidget(emptyLandingLabel(QStringLiteral("desktop-work-empty-landing-title"),
-                                        desktop::desktopText("Start with chapter one", "从第一章开始"), "titleMedium",
+                                        l10n::AppLocalizations::of().desktopEmptyWorkTitle(), "titleMedium",
                                         theme.textStyles().titleMedium, this));
     column->addSpacing(7);
-    column->addWidget(emptyLandingLabel(
-        QStringLiteral("desktop-work-empty-landing-hint"),
-        desktop::desktopText("Create a chapter in the outline on the left. Your text will appear here.",
-                         "在左侧章节导航中新建章节，正文将在这里展开。"),
-        "bodySmall", theme.textStyles().bodySmall, this));
+    column->addWidget(emptyLandingLabel(QStringLiteral("desktop-work-empty-landing-hint"),
+                                        l10n::AppLocalizations::of().desktopEmptyWorkHint(), "bodySmall",
+                                        theme.textStyles().bodySmall, this));
     column->addStretch(1);
 }
 

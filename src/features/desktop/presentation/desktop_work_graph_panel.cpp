@@ -1,13 +1,12 @@
 #include "features/desktop/presentation/desktop_work_graph_panel.h"
 
-#include "features/desktop/presentation/desktop_texts.h"
-
 #include "core/shared_completion.h"
 #include "core/uncaught_failure.h"
 #include "features/desktop/presentation/desktop_work_panel_shell.h"
 #include "features/story/data/story_graph_store.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -118,29 +117,25 @@ QString DesktopWorkGraphPanel::graphKind(DesktopWorkPanel panel) {
     }
 }
 
-QString DesktopWorkGraphPanel::text(const char* inEnglish, const char* inChinese) const {
-    return QString::fromUtf8(desktop::desktopTextsInEnglish() ? inEnglish : inChinese);
-}
-
 QString DesktopWorkGraphPanel::unavailableText() const {
-    return text("Graph view is unavailable on this surface.", "当前界面暂未挂载图谱视图。");
+    return l10n::AppLocalizations::of().desktopGraphUnavailable();
 }
 
 QString DesktopWorkGraphPanel::emptyText() const {
     switch (panel_) {
         case DesktopWorkPanel::relations:
-            return text("No relationship graph yet", "还没有人物关系图谱");
+            return l10n::AppLocalizations::of().desktopGraphNoRelations();
         case DesktopWorkPanel::outline:
-            return text("No story outline yet", "还没有故事大纲");
+            return l10n::AppLocalizations::of().desktopGraphNoOutline();
         default:
-            return text("No world building graph yet", "还没有世界设定图谱");
+            return l10n::AppLocalizations::of().desktopGraphNoWorld();
     }
 }
 
 QCoro::Task<void> DesktopWorkGraphPanel::showGraph() {
     const QPointer<DesktopWorkGraphPanel> self(this);
     const std::shared_ptr<DesktopWorkGraphLookup> lookup = lookup_;
-    showPlaceholder(text("Loading graph…", "正在加载图谱…"), false);
+    showPlaceholder(l10n::AppLocalizations::of().desktopGraphLoading(), false);
     QCoro::Task<QHash<QString, QString>> looking = lookup->graphIds();
     const QHash<QString, QString> ids = co_await looking;
     if (self.isNull()) co_return;
@@ -209,7 +204,7 @@ void DesktopWorkGraphPanel::showPlaceholder(const QString& message, bool canCrea
 
     createButton_.clear();
     if (canCreate) {
-        auto* button = new QPushButton(text("Create this graph", "创建这张图谱"), box);
+        auto* button = new QPushButton(l10n::AppLocalizations::of().desktopGraphCreate(), box);
         button->setObjectName(QStringLiteral("desktop-graph-create"));
         button->setCursor(Qt::PointingHandCursor);
         button->setIconSize(QSize(kGraphPanelButtonIcon, kGraphPanelButtonIcon));

@@ -91,7 +91,6 @@ private:
     QCoro::Task<void> createGraph();
     void showPlaceholder(const QString& message, bool canCreate);
     void replaceContent(QWidget* content, const QString& message);
-    QString text(const char* inEnglish, const char* inChinese) const;
     QString unavailableText() const;
     // The panel's message when the work has no graph of its kind.
     QString emptyText() const;

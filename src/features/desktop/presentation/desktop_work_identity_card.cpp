@@ -1,11 +1,9 @@
 #include "features/desktop/presentation/desktop_work_identity_card.h"
 
-#include "features/desktop/presentation/desktop_texts.h"
-
 #include "core/text.h"
 #include "features/library/presentation/library_work_cover.h"
 #include "features/story/domain/nouvra_genre.h"
-#include "l10n/placeholders.h"
+#include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -109,8 +107,7 @@ QString DesktopWorkIdentityCard::subtitleText() const {
     const QString author = text::trimmed(inputs_.work.author);
     if (!author.isEmpty()) return author;
     const qint64 count = inputs_.work.chapterCount;
-    return desktop::desktopTextsInEnglish() ? l10n::countedNoun(count, u"chapter", u"chapters")
-                                            : QString::number(count) + QStringLiteral(" 章");
+    return l10n::AppLocalizations::of().desktopIdentityChapterCount(count);
 }
 
 QMenu* DesktopWorkIdentityCard::openMenu() const {
@@ -120,7 +117,6 @@ QMenu* DesktopWorkIdentityCard::openMenu() const {
 
 void DesktopWorkIdentityCard::apply() {
     const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
-    const bool english = desktop::desktopTextsInEnglish();
     title_ = inputs_.work.title;
     cover_->setInputs(library::LibraryWorkCoverInputs{
         .genre = library::nouvraGenreFromStorage(inputs_.work.primaryGenre),
@@ -129,7 +125,7 @@ void DesktopWorkIdentityCard::apply() {
     QPalette subtitlePalette = subtitleLabel_->palette();
     subtitlePalette.setColor(QPalette::WindowText, scheme.onSurfaceVariant);
     subtitleLabel_->setPalette(subtitlePalette);
-    const QString tip = english ? QStringLiteral("Work menu") : QStringLiteral("作品菜单");
+    const QString tip = l10n::AppLocalizations::of().desktopIdentityMenu();
     menuButton_->setToolTip(tip);
     menuButton_->setAccessibleName(tip);
     menuButton_->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::moreHorizontal,
@@ -149,8 +145,7 @@ void DesktopWorkIdentityCard::showMenu() {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("desktop-work-identity-menu-popup"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction* edit =
-        menu->addAction(desktop::desktopTextsInEnglish() ? QStringLiteral("Edit") : QStringLiteral("编辑"));
+    QAction* edit = menu->addAction(l10n::AppLocalizations::of().desktopIdentityEdit());
     edit->setObjectName(QStringLiteral("edit"));
     connect(edit, &QAction::triggered, this, [this] {
         if (inputs_.onOpenWorkSettings) inputs_.onOpenWorkSettings();

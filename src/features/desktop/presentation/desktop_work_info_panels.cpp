@@ -1,11 +1,11 @@
 #include "features/desktop/presentation/desktop_work_info_panels.h"
 
-#include "features/desktop/presentation/desktop_texts.h"
 
 #include "core/uncaught_failure.h"
 #include "features/desktop/presentation/desktop_work_panel_shell.h"
 #include "features/story/data/story_repository.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -57,9 +57,9 @@ DesktopGeneralSettingsPanel::DesktopGeneralSettingsPanel(bool hasChapter,
         if (chapterInfo_ != nullptr) column->addWidget(chapterInfo_);
         return;
     }
-    QLabel* hint = panels::panelLabel(
-        desktop::desktopText("Open a chapter to view bookmarks, notes and search", "打开一个章节后可查看书签、批注与搜索"),
-        kInfoPanelsHintSize, QFont::Normal, cards::cardTheme().scheme().onSurfaceVariant, this);
+    QLabel* hint =
+        panels::panelLabel(l10n::AppLocalizations::of().desktopInfoNeedsChapter(), kInfoPanelsHintSize,
+                           QFont::Normal, cards::cardTheme().scheme().onSurfaceVariant, this);
     hint->setObjectName(QStringLiteral("desktop-general-settings-hint"));
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
@@ -92,11 +92,11 @@ void DesktopChapterAnalysisPanel::reload() {
     ++generation_;
     loading_ = false;
     if (chapterId_.isEmpty()) {
-        showMessage(desktop::desktopText("Open a chapter to analyse it.", "先打开一个章节再做智能章分析。"));
+        showMessage(l10n::AppLocalizations::of().desktopInfoAnalysisNeedsChapter());
         return;
     }
     if (!repository_) {
-        showMessage(desktop::desktopText("Chapter not found.", "章节不存在。"));
+        showMessage(l10n::AppLocalizations::of().desktopInfoChapterNotFound());
         return;
     }
     loading_ = true;
@@ -120,7 +120,7 @@ QCoro::Task<void> DesktopChapterAnalysisPanel::load(int generation) {
     if (chapter) {
         showChapter(*chapter);
     } else {
-        showMessage(desktop::desktopText("Chapter not found.", "章节不存在。"));
+        showMessage(l10n::AppLocalizations::of().desktopInfoChapterNotFound());
     }
 }
 
@@ -173,9 +173,7 @@ DesktopBookAnalysisPanel::DesktopBookAnalysisPanel(std::shared_ptr<story::StoryW
     column->setContentsMargins(16, 16, 16, 24);
     column->setSpacing(0);
 
-    const QString intro =
-        desktop::desktopText("Run a whole-book analysis to rebuild chapter summaries, rhythm segments and stage structure.",
-                       "跑一次全书分析，重建章节摘要、节奏分段与阶段结构。");
+    const QString intro = l10n::AppLocalizations::of().desktopInfoBookAnalysisHint();
     auto* text = new QLabel(body);
     text->setObjectName(QStringLiteral("desktop-book-analysis-intro"));
     text->setProperty("appText", QStringLiteral("bodySmall"));
@@ -190,7 +188,7 @@ DesktopBookAnalysisPanel::DesktopBookAnalysisPanel(std::shared_ptr<story::StoryW
     column->addSpacing(16);
 
     const bool available = static_cast<bool>(launcher_);
-    run_ = new QPushButton(desktop::desktopText("Start analysis", "开始分析"), body);
+    run_ = new QPushButton(l10n::AppLocalizations::of().desktopInfoStartAnalysis(), body);
     run_->setObjectName(QStringLiteral("desktop-book-analysis-run"));
     run_->setCursor(Qt::PointingHandCursor);
     run_->setEnabled(available);

@@ -1,7 +1,6 @@
 #include "features/desktop/presentation/desktop_work_panel_shell.h"
 
-#include "features/desktop/presentation/desktop_texts.h"
-
+#include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
@@ -139,7 +138,7 @@ DesktopPanelPlaceholder::DesktopPanelPlaceholder(const QString& message, QWidget
 }
 
 QString DesktopPanelPlaceholder::notAvailableMessage() {
-    return desktop::desktopTextsInEnglish() ? QStringLiteral("Not available yet") : QStringLiteral("暂未开放");
+    return l10n::AppLocalizations::of().desktopPanelNotAvailable();
 }
 
 DesktopRailPopupHeader::DesktopRailPopupHeader(const QString& title, std::function<void()> onClose, QWidget* parent)

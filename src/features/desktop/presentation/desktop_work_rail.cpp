@@ -3,8 +3,6 @@
 #include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
 
-#include "features/desktop/presentation/desktop_texts.h"
-
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -26,16 +24,23 @@ constexpr int kRailDividerInsetX = 9;
 constexpr int kRailDividerInsetY = 6;
 
 constexpr std::array<DesktopWorkPanelInfo, 10> kDesktopWorkPanels{{
-    {"chapterAnalysis", "智能章分析", "Chapter analysis", appearance::AppIconRole::insights, false},
-    {"bookAnalysis", "智能全书分析", "Book analysis", appearance::AppIconRole::queryStats, false},
-    {"aiWorkbench", "AI 工作台", "AI workbench", appearance::AppIconRole::autoAwesome, false},
-    {"characters", "角色库", "Character library", appearance::AppIconRole::peopleAlt, false},
-    {"relations", "人物关系", "Relationships", appearance::AppIconRole::hub, true},
-    {"outline", "故事大纲", "Story outline", appearance::AppIconRole::accountTree, true},
-    {"world", "世界设定", "World building", appearance::AppIconRole::globe, true},
-    {"foreshadowing", "伏笔", "Foreshadowing", appearance::AppIconRole::flag, false},
-    {"editorSettings", "编辑器设置", "Editor settings", appearance::AppIconRole::tune, false},
-    {"generalSettings", "书签与批注", "Bookmarks & notes", appearance::AppIconRole::bookmarks, false},
+    {"chapterAnalysis", &l10n::AppLocalizations::desktopPanelChapterAnalysis,
+     appearance::AppIconRole::insights, false},
+    {"bookAnalysis", &l10n::AppLocalizations::desktopPanelBookAnalysis, appearance::AppIconRole::queryStats,
+     false},
+    {"aiWorkbench", &l10n::AppLocalizations::desktopPanelAiWorkbench, appearance::AppIconRole::autoAwesome,
+     false},
+    {"characters", &l10n::AppLocalizations::desktopPanelCharacters, appearance::AppIconRole::peopleAlt,
+     false},
+    {"relations", &l10n::AppLocalizations::desktopPanelRelations, appearance::AppIconRole::hub, true},
+    {"outline", &l10n::AppLocalizations::desktopPanelOutline, appearance::AppIconRole::accountTree, true},
+    {"world", &l10n::AppLocalizations::desktopPanelWorld, appearance::AppIconRole::globe, true},
+    {"foreshadowing", &l10n::AppLocalizations::desktopPanelForeshadowing, appearance::AppIconRole::flag,
+     false},
+    {"editorSettings", &l10n::AppLocalizations::desktopPanelEditorSettings, appearance::AppIconRole::tune,
+     false},
+    {"generalSettings", &l10n::AppLocalizations::desktopPanelGeneralSettings,
+     appearance::AppIconRole::bookmarks, false},
 }};
 
 // A 1-pixel line across the rail, inset on every side.
@@ -57,8 +62,7 @@ const DesktopWorkPanelInfo& desktopWorkPanelInfo(DesktopWorkPanel panel) {
 }
 
 QString desktopWorkPanelTitle(DesktopWorkPanel panel) {
-    const DesktopWorkPanelInfo& info = desktopWorkPanelInfo(panel);
-    return desktop::desktopText(info.titleEn, info.titleZh);
+    return (l10n::AppLocalizations::of().*desktopWorkPanelInfo(panel).title)();
 }
 
 QString desktopWorkPanelKey(DesktopWorkPanel panel) {
@@ -209,8 +213,8 @@ void DesktopWorkRightRail::refreshStates() {
     buttonFor(DesktopRailCommand::search)->setEnabled(inputs_.hasChapter);
     DesktopRailButton* more = buttonFor(DesktopRailCommand::more);
     more->setEnabled(inputs_.hasChapter);
-    more->setLabel(inputs_.hasChapter ? desktop::desktopText("More actions", "更多")
-                                      : desktop::desktopText("Create a chapter first", "创建章节后可用"));
+    more->setLabel(inputs_.hasChapter ? l10n::AppLocalizations::of().desktopRailMore()
+                                      : l10n::AppLocalizations::of().desktopRailMoreNeedsChapter());
 }
 
 void DesktopWorkRightRail::paintEvent(QPaintEvent*) {

@@ -17,6 +17,10 @@
 #include <optional>
 #include <variant>
 
+namespace quillory::l10n {
+class AppLocalizations;
+}
+
 namespace quillory::desktop {
 
 // The side panels of a work's workspace, in declaration order.
@@ -35,8 +39,7 @@ enum class DesktopWorkPanel {
 
 struct DesktopWorkPanelInfo {
     const char* name;  // the value's name, e.g. "chapterAnalysis"
-    const char* titleZh;
-    const char* titleEn;
+    QString (l10n::AppLocalizations::*title)() const;
     appearance::AppIconRole icon;
     bool wide;  // holds a graph and gets the wider area
 };

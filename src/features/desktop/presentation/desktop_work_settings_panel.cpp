@@ -1,10 +1,10 @@
 #include "features/desktop/presentation/desktop_work_settings_panel.h"
 
-#include "features/desktop/presentation/desktop_texts.h"
 
 #include "core/uncaught_failure.h"
 #include "features/chapter_page/application/desktop_writing_mode_controller.h"
 #include "features/settings/application/app_settings_notifier.h"
+#include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_theme.h"
@@ -42,16 +42,15 @@ constexpr int kWorkSettingsDividerHeight = 24;
 
 struct WorkSettingsSoundStyle {
     settings::EditorKeySoundStyle style;
-    const char* inEnglish;
-    const char* inChinese;
+    QString (l10n::AppLocalizations::*name)() const;
 };
 
 constexpr std::array<WorkSettingsSoundStyle, 5> kWorkSettingsSoundStyles{{
-    {settings::EditorKeySoundStyle::Typewriter, "Typewriter", "打字机"},
-    {settings::EditorKeySoundStyle::Mechanical, "Mechanical", "机械键盘"},
-    {settings::EditorKeySoundStyle::Soft, "Soft", "轻触"},
-    {settings::EditorKeySoundStyle::Wood, "Wood", "木质"},
-    {settings::EditorKeySoundStyle::Retro, "Retro", "复古"},
+    {settings::EditorKeySoundStyle::Typewriter, &l10n::AppLocalizations::desktopKeySoundTypewriter},
+    {settings::EditorKeySoundStyle::Mechanical, &l10n::AppLocalizations::desktopKeySoundMechanical},
+    {settings::EditorKeySoundStyle::Soft, &l10n::AppLocalizations::desktopKeySoundSoft},
+    {settings::EditorKeySoundStyle::Wood, &l10n::AppLocalizations::desktopKeySoundWood},
+    {settings::EditorKeySoundStyle::Retro, &l10n::AppLocalizations::desktopKeySoundRetro},
 }};
 
 const appearance::AppColorScheme& workSettingsScheme() { return cards::cardTheme().scheme(); }
@@ -243,30 +242,28 @@ DesktopWorkSettingsPanel::DesktopWorkSettingsPanel(std::function<void()> onClose
 
     saveAsDefault_ = workSettingsOutlinedButton(
         QStringLiteral("desktop-layout-save-default"),
-        desktop::desktopText("Use as default for new works", "将当前布局设为新作品默认"),
-        appearance::AppIconRole::tune, body);
+        l10n::AppLocalizations::of().desktopWorkSettingsSaveAsDefault(), appearance::AppIconRole::tune, body);
     connect(saveAsDefault_, &QPushButton::clicked, this, [action = std::move(onSaveAsDefault)] {
         if (action) action();
     });
     column->addWidget(saveAsDefault_);
     column->addSpacing(16);
-    column->addWidget(workSettingsHeading(desktop::desktopText("Writing view", "写作视图"), body));
+    column->addWidget(
+        workSettingsHeading(l10n::AppLocalizations::of().desktopWorkSettingsWritingView(), body));
     column->addSpacing(4);
 
-    focus_ = new WorkSettingsSwitchRow(
-        QStringLiteral("desktop-writing-focus"), appearance::AppIconRole::centerFocus,
-        desktop::desktopText("Focus mode", "焦点模式"),
-        desktop::desktopText("Emphasize the current paragraph", "突出当前段落，弱化其他段落"), body);
+    focus_ = new WorkSettingsSwitchRow(QStringLiteral("desktop-writing-focus"),
+                                       appearance::AppIconRole::centerFocus,
+                                       l10n::AppLocalizations::of().desktopWorkSettingsFocusMode(),
+                                       l10n::AppLocalizations::of().desktopWorkSettingsFocusModeHint(), body);
     typewriter_ = new WorkSettingsSwitchRow(
         QStringLiteral("desktop-writing-typewriter"), appearance::AppIconRole::alignCenter,
-        desktop::desktopText("Typewriter mode", "打字机模式"),
-        desktop::desktopText("Keep the caret near the editor center", "光标保持在编辑区约一半高度"), body);
+        l10n::AppLocalizations::of().desktopWorkSettingsTypewriterMode(),
+        l10n::AppLocalizations::of().desktopWorkSettingsTypewriterModeHint(), body);
     autoImmersive_ = new WorkSettingsSwitchRow(
         QStringLiteral("desktop-writing-auto-immersive"), appearance::AppIconRole::autoAwesome,
-        desktop::desktopText("Auto-immersive mode", "自动沉浸"),
-        desktop::desktopText("Hide workspace chrome after sustained writing",
-                             "连续写作约 6 秒后收起外围界面"),
-        body);
+        l10n::AppLocalizations::of().desktopWorkSettingsAutoImmersive(),
+        l10n::AppLocalizations::of().desktopWorkSettingsAutoImmersiveHint(), body);
     for (QAbstractButton* row : {focus_, typewriter_, autoImmersive_}) column->addWidget(row);
     connect(focus_, &QAbstractButton::clicked, this, [this](bool on) {
         if (writingModes_ != nullptr) writingModes_->setFocusMode(on);
@@ -291,7 +288,7 @@ DesktopWorkSettingsPanel::DesktopWorkSettingsPanel(std::function<void()> onClose
     column->addSpacing(8);
     enterImmersive_ =
         workSettingsOutlinedButton(QStringLiteral("desktop-enter-immersive"),
-                                   desktop::desktopText("Enter immersive mode now", "立即进入沉浸模式"),
+                                   l10n::AppLocalizations::of().desktopWorkSettingsEnterImmersive(),
                                    appearance::AppIconRole::fullscreen, body);
     connect(enterImmersive_, &QPushButton::clicked, this, &DesktopWorkSettingsPanel::enterImmersiveNow);
     column->addWidget(enterImmersive_);
@@ -331,14 +328,14 @@ DesktopKeySoundSection::DesktopKeySoundSection(settings::AppSettingsNotifier* se
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(0);
-    column->addWidget(workSettingsHeading(desktop::desktopText("Keyboard sound", "键盘音"), this));
+    column->addWidget(
+        workSettingsHeading(l10n::AppLocalizations::of().desktopWorkSettingsKeyboardSound(), this));
     column->addSpacing(4);
 
     enabled_ = new WorkSettingsSwitchRow(
         QStringLiteral("desktop-editor-key-sound"), appearance::AppIconRole::keyboard,
-        desktop::desktopText("Typing sound", "打字音效"),
-        desktop::desktopText("Play a sound for each keystroke while writing", "写作时每次按键播放音效"),
-        this);
+        l10n::AppLocalizations::of().desktopWorkSettingsTypingSound(),
+        l10n::AppLocalizations::of().desktopWorkSettingsTypingSoundHint(), this);
     column->addWidget(enabled_);
     connect(enabled_, &QAbstractButton::clicked, this, [this](bool on) {
         spawnReported(settings_->updateEditorKeySoundEnabled(on), kWorkSettingsFailureTag);
@@ -351,8 +348,9 @@ DesktopKeySoundSection::DesktopKeySoundSection(settings::AppSettingsNotifier* se
     controlColumn->setSpacing(8);
     auto* chipRows = new controls::FlowLayout(kWorkSettingsChipGap);
     for (const WorkSettingsSoundStyle& entry : kWorkSettingsSoundStyles) {
-        auto* chip = new WorkSettingsChoiceChip(QStringLiteral("desktop-key-sound-") + keySoundStyleName(entry.style),
-                                                desktop::desktopText(entry.inEnglish, entry.inChinese), controls_);
+        auto* chip =
+            new WorkSettingsChoiceChip(QStringLiteral("desktop-key-sound-") + keySoundStyleName(entry.style),
+                                       (l10n::AppLocalizations::of().*entry.name)(), controls_);
         chipRows->addWidget(chip);
         chips_.append(chip);
         connect(chip, &QAbstractButton::clicked, this, [this, style = entry.style] {
@@ -365,8 +363,8 @@ DesktopKeySoundSection::DesktopKeySoundSection(settings::AppSettingsNotifier* se
     auto* volumeRow = new QHBoxLayout;
     volumeRow->setContentsMargins(0, 4, 0, 0);
     const appearance::AppColorScheme& scheme = workSettingsScheme();
-    volumeRow->addWidget(panels::panelLabel(desktop::desktopText("Volume", "音量"), 12, QFont::Normal, scheme.onSurface,
-                                            controls_));
+    volumeRow->addWidget(panels::panelLabel(l10n::AppLocalizations::of().desktopWorkSettingsVolume(), 12,
+                                            QFont::Normal, scheme.onSurface, controls_));
     volumeRow->addStretch(1);
     volumeValue_ = panels::panelLabel(QString(), 12, QFont::Medium, scheme.onSurfaceVariant, controls_);
     volumeValue_->setObjectName(QStringLiteral("desktop-key-sound-volume-value"));

@@ -2,8 +2,6 @@
 
 #include "features/desktop/presentation/desktop_cover_panel_completion.h"
 
-#include "features/desktop/presentation/desktop_texts.h"
-
 #include "core/query_component.h"
 #include "core/app_error.h"
 #include "core/shared_completion.h"
@@ -21,6 +19,7 @@
 #include "features/chapter_page/presentation/desktop_editor_save_barrier.h"
 #include "features/settings/application/app_settings_notifier.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "l10n/app_localizations.h"
 #include "l10n/localized_text.h"
 #include "shell/app_panel.h"
 
@@ -333,8 +332,7 @@ QCoro::Task<void> DesktopWorkWorkspaceFrame::saveLayoutAsDefault() {
     QCoro::Task<void> writing = store->writeDefaultLayout(layout);
     co_await writing;
     if (!self) co_return;
-    tell(desktop::desktopText("Current layout saved as the default for new works.",
-                       "已将当前布局设为新作品默认布局。"));
+    tell(l10n::AppLocalizations::of().desktopWorkspaceLayoutSavedAsDefault());
 }
 
 void DesktopWorkWorkspaceFrame::dragOutline(double delta) {
@@ -617,8 +615,7 @@ QCoro::Task<bool> DesktopWorkWorkspaceFrame::flushCurrentWork() {
     const bool same = inputs_.workId == workId && inputs_.chapterId == chapterId;
     if (failed) {
         if (same) {
-            tell(desktop::desktopText("The chapter could not be saved. The action was cancelled.",
-                               "章节尚未成功保存，已取消操作。"));
+            tell(l10n::AppLocalizations::of().desktopWorkspaceChapterNotSaved());
         }
         co_return false;
     }

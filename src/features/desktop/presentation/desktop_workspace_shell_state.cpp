@@ -8,12 +8,12 @@
 #include "features/cloud_backup/application/cloud_backup_editor_registry.h"
 #include "features/desktop/application/desktop_last_chapter.h"
 #include "features/chapter_page/application/desktop_writing_mode_controller.h"
-#include "features/desktop/presentation/desktop_texts.h"
 #include "features/editor/data/writing_session_store.h"
 #include "features/story/domain/nouvra_chapter.h"
 #include "features/story/domain/nouvra_work.h"
 #include "features/chapter_page/presentation/desktop_editor_save_barrier.h"
 #include "features/story/data/story_workspace_repository.h"
+#include "l10n/app_language.h"
 
 #include <QTimer>
 #include <QUrl>
@@ -74,7 +74,7 @@ QString DesktopWorkspaceShellState::workspaceLocation() const {
 }
 
 void DesktopWorkspaceShellState::tell(const QString& english, const QString& chinese) const {
-    if (hooks_.showMessage) hooks_.showMessage(desktop::desktopTextsInEnglish() ? english : chinese);
+    if (hooks_.showMessage) hooks_.showMessage(l10n::AppLanguage::isChinese() ? chinese : english);
 }
 
 void DesktopWorkspaceShellState::goTo(const QString& location) {

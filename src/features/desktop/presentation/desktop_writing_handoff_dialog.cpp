@@ -2,7 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/uncaught_failure.h"
-#include "features/desktop/presentation/desktop_texts.h"
+#include "l10n/app_localizations.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/controls/app_busy_indicator.h"
@@ -93,7 +93,7 @@ DesktopWritingHandoffDialog::DesktopWritingHandoffDialog(DesktopWritingHandoffDi
     buttons->setContentsMargins(0, 8, 0, 0);
     buttons->setSpacing(8);
     buttons->addStretch(1);
-    auto* closing = new QPushButton(desktopText("Close", "关闭"), this);
+    auto* closing = new QPushButton(l10n::AppLocalizations::of().desktopClose(), this);
     closing->setObjectName(QStringLiteral("handoff-close"));
     closing->setFlat(true);  // the theme's text button
     sync_ = new QPushButton(this);
@@ -113,9 +113,7 @@ DesktopWritingHandoffDialog::~DesktopWritingHandoffDialog() {
     ++attempt_;
 }
 
-QString DesktopWritingHandoffDialog::title() {
-    return desktopText("Continue on phone", "接力写作");
-}
+QString DesktopWritingHandoffDialog::title() { return l10n::AppLocalizations::of().desktopHandoffTitle(); }
 
 void DesktopWritingHandoffDialog::dismiss() {
     ++attempt_;
@@ -187,23 +185,23 @@ void DesktopWritingHandoffDialog::render() {
     linkText_->setText(withLink ? *link_ : QString());
     linkText_->setCursorPosition(0);
     revision_->setVisible(verified);
-    if (verified) setHandoffElided(revision_, desktopText("Revision: ", "云端版本：") + snapshot_->revisionToken);
+    if (verified)
+        setHandoffElided(revision_,
+                         l10n::AppLocalizations::of().desktopHandoffRevision(snapshot_->revisionToken));
 
     if (busy_) {
-        message_->setText(desktopText("Saving and uploading the latest work…", "正在保存并同步作品最新版本…"));
+        message_->setText(l10n::AppLocalizations::of().desktopHandoffUploading());
     } else if (failed) {
         message_->setText(*error_);
     } else if (withLink) {
-        message_->setText(desktopText("Scan with your phone to restore and continue writing.",
-                                      "使用手机扫码，还原作品后继续写作。"));
+        message_->setText(l10n::AppLocalizations::of().desktopHandoffScanHint());
     } else {
-        message_->setText(desktopText("Cloud backup verified. QR handoff is not yet available.",
-                                      "作品已同步至云端。扫码接力服务尚未启用。"));
+        message_->setText(l10n::AppLocalizations::of().desktopHandoffQrUnavailable());
     }
     sync_->setEnabled(!busy_);
-    sync_->setText(busy_    ? desktopText("Syncing…", "正在同步…")
-                   : failed ? desktopText("Retry sync", "重试同步")
-                            : desktopText("Sync again", "重新同步"));
+    sync_->setText(busy_    ? l10n::AppLocalizations::of().desktopHandoffSyncing()
+                   : failed ? l10n::AppLocalizations::of().desktopHandoffRetrySync()
+                            : l10n::AppLocalizations::of().desktopHandoffSyncAgain());
 }
 
 QCoro::Task<void> DesktopWritingHandoffDialog::showOver(QWidget* anchor, DesktopWritingHandoffDialogInputs inputs) {

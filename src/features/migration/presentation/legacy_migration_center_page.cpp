@@ -5,8 +5,6 @@
 #include "features/migration/application/legacy_migration_eligibility.h"
 #include "features/migration/presentation/legacy_migration_page_frame.h"
 #include "features/user/application/user_session_controller.h"
-#include "l10n/app_localizations.h"
-#include "l10n/locale_tag.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
@@ -152,15 +150,9 @@ QCoro::Task<void> LegacyMigrationCenterPage::scanDesktopCandidates() {
     if (found) {
         desktopResults_ = std::move(found);
     } else {
-        scanError_ = desktopText("Unable to inspect candidate folders.", "无法检查候选数据目录。");
+        scanError_ = l10n::textOf(QStringLiteral("migrationCenterDesktopInspectFailed"));
     }
     render();
-}
-
-QString LegacyMigrationCenterPage::desktopText(const char* english, const char* chinese) const {
-    const QString language =
-        l10n::LocaleTag::parse(l10n::AppLocalizations::of().languageCode()).canonicalLanguage();
-    return language == u"en" ? QString::fromUtf8(english) : QString::fromUtf8(chinese);
 }
 
 QWidget* LegacyMigrationCenterPage::card(const QString& name, const QString& title, QWidget* content) const {
@@ -231,15 +223,11 @@ QWidget* LegacyMigrationCenterPage::linkedRecoveryCard() const {
 
 QWidget* LegacyMigrationCenterPage::desktopDiscoveryCard() {
     QList<QWidget*> parts{legacyMigrationLabel(
-        desktopText("Scan standard application-data folders. A matching folder is not "
-                    "proof of recoverable works; this scan does not open or modify "
-                    "content.",
-                    "扫描系统常规应用数据目录。找到候选目录不代表已识别作品；检测不会打开或修改正文。"),
-        "bodyMedium")};
-    auto* scan = new QPushButton(
-        appearance::AppIcon::icon(appearance::AppIconRole::openFolder, cards::cardTheme().scheme().primary,
-                                  18),
-        scanning_ ? desktopText("Scanning…", "正在检测…") : desktopText("Find old data", "查找旧版数据"));
+        l10n::textOf(QStringLiteral("migrationCenterDesktopDescription")), "bodyMedium")};
+    auto* scan = new QPushButton(appearance::AppIcon::icon(appearance::AppIconRole::openFolder,
+                                                           cards::cardTheme().scheme().primary, 18),
+                                 scanning_ ? l10n::textOf(QStringLiteral("migrationCenterDesktopScanning"))
+                                           : l10n::textOf(QStringLiteral("migrationCenterDesktopAction")));
     scan->setObjectName(QStringLiteral("legacy-desktop-scan"));
     scan->setProperty("appButton", QStringLiteral("outlined"));
     scan->setMinimumHeight(44);
@@ -259,11 +247,8 @@ QWidget* LegacyMigrationCenterPage::desktopDiscoveryCard() {
     }
     if (desktopResults_) {
         if (desktopResults_->isEmpty()) {
-            parts.append(
-                legacyMigrationLabel(desktopText("No candidate folder found. You can still use a manual archive "
-                                            "import below.",
-                                            "未发现候选目录。仍可使用下方手动归档导入。"),
-                                "bodyMedium", QStringLiteral("legacy-desktop-scan-none")));
+            parts.append(legacyMigrationLabel(l10n::textOf(QStringLiteral("migrationCenterDesktopNone")),
+                                              "bodyMedium", QStringLiteral("legacy-desktop-scan-none")));
         }
         int index = 0;
         for (const LegacyDesktopDiscoveryResult& result : *desktopResults_) {
@@ -277,8 +262,7 @@ QWidget* LegacyMigrationCenterPage::desktopDiscoveryCard() {
             parts.append(line);
         }
     }
-    return card(QStringLiteral("desktop"),
-                desktopText("Old desktop data (detection only)", "旧版桌面数据（仅检测）"),
+    return card(QStringLiteral("desktop"), l10n::textOf(QStringLiteral("migrationCenterDesktopTitle")),
                 centerPageColumn(parts));
 }
 

@@ -74,9 +74,6 @@ private:
     QCoro::Task<void> loadStatus();
     QCoro::Task<void> scanDesktopCandidates();
     bool isLinked() const;
-    // The desktop card's texts: English for "en", Chinese for every other language.
-    QString desktopText(const char* english, const char* chinese) const;
-
     void render();
     QWidget* card(const QString& name, const QString& title, QWidget* content) const;
     QWidget* actionCard(const QString& name, const QString& title, const QString& description,
