@@ -1,9 +1,8 @@
 #include "app/modular/modules/library_ai_inbox_route.h"
 
 #include "app/modular/app_service_registry.h"
+#include "app/modular/modules/library_analysis_route_steps.h"
 #include "app/modular/modules/library_analysis_services.h"
-#include "app/router/app_router.h"
-#include "app/router/app_router_view.h"
 #include "core/uncaught_failure.h"
 #include "features/ai/presentation/ai_inbox_page.h"
 #include "features/library/presentation/library_storage_unsupported_page.h"
@@ -24,11 +23,7 @@ std::shared_ptr<ai::AnalysisHistoryService> inboxService(const story::StoryWorks
 }  // namespace
 
 QCoro::Task<void> showAiInboxPage(QWidget* context, QString workId) {
-    AppRouter* router = context != nullptr ? AppRouterView::routerAbove(context) : nullptr;
-    if (router == nullptr) co_return;
-    QHash<QString, QString> path{{QStringLiteral("workId"), workId}};
-    QCoro::Task<QVariant> waiting = router->pushNamedForResult(kLibraryAiInboxRoute, std::move(path));
-    co_await waiting;
+    return pushWorkAnalysisRoute(context, kLibraryAiInboxRoute, std::move(workId));
 }
 
 QWidget* buildLibraryAiInboxRoutePage(const AppRouteBuildContext& context) {
@@ -41,10 +36,7 @@ QWidget* buildLibraryAiInboxRoutePage(const AppRouteBuildContext& context) {
     inputs.workId = context.state.pathParameter(QStringLiteral("workId"));
     std::shared_ptr<AppToastService> toasts = registry.find<AppToastService>();
     if (toasts) inputs.showMessage = [toasts](const QString& message) { toasts->showInfo(message); };
-    inputs.pop = [page] {
-        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
-        if (router != nullptr && router->canPop()) router->pop();
-    };
+    inputs.pop = analysisPagePop(page);
     const std::shared_ptr<ProductLinks> links = registry.find<ProductLinks>();
     inputs.webHost = links ? links->webSite : ProductLinks::standard().webSite;
     std::shared_ptr<const AppUrlLauncher> launcher = registry.find<AppUrlLauncher>();

@@ -1,9 +1,8 @@
 #include "app/modular/modules/library_analysis_history_route.h"
 
 #include "app/modular/app_service_registry.h"
+#include "app/modular/modules/library_analysis_route_steps.h"
 #include "app/modular/modules/library_analysis_services.h"
-#include "app/router/app_router.h"
-#include "app/router/app_router_view.h"
 #include "features/ai/presentation/analysis_history_page.h"
 #include "features/library/presentation/library_storage_unsupported_page.h"
 #include "features/story/data/story_workspace_repository.h"
@@ -28,11 +27,7 @@ ai::AnalysisHistoryPageInputs historyInputs(const story::StoryWorkspaceRepositor
 }  // namespace
 
 QCoro::Task<void> showAnalysisHistoryPage(QWidget* context, QString workId) {
-    AppRouter* router = context != nullptr ? AppRouterView::routerAbove(context) : nullptr;
-    if (router == nullptr) co_return;
-    QHash<QString, QString> path{{QStringLiteral("workId"), workId}};
-    QCoro::Task<QVariant> waiting = router->pushNamedForResult(kLibraryAnalysisHistoryRoute, std::move(path));
-    co_await waiting;
+    return pushWorkAnalysisRoute(context, kLibraryAnalysisHistoryRoute, std::move(workId));
 }
 
 QWidget* buildLibraryAnalysisHistoryRoutePage(const AppRouteBuildContext& context) {
@@ -42,10 +37,7 @@ QWidget* buildLibraryAnalysisHistoryRoutePage(const AppRouteBuildContext& contex
     auto page = std::make_shared<QPointer<QWidget>>();
     ai::AnalysisHistoryPageInputs inputs = historyInputs(
         *workspace, context.state.pathParameter(QStringLiteral("workId")), registry.find<AppToastService>());
-    inputs.pop = [page] {
-        AppRouter* router = *page != nullptr ? AppRouterView::routerAbove(*page) : nullptr;
-        if (router != nullptr && router->canPop()) router->pop();
-    };
+    inputs.pop = analysisPagePop(page);
     auto* built = new ai::AnalysisHistoryPage(std::move(inputs), context.parent);
     *page = built;
     return built;

@@ -1,27 +1,22 @@
 #include "features/ai/presentation/ai_inbox_page.h"
 
-#include "core/app_error.h"
 #include "core/spawn_logged.h"
 #include "core/text.h"
 #include "features/ai/application/ai_suggestion_review_kind.h"
 #include "features/ai/application/analysis_history_service.h"
 #include "features/ai/presentation/ai_inbox_tile.h"
+#include "features/ai/presentation/ai_list_read.h"
 #include "features/ai/presentation/ai_page_controls.h"
 #include "features/ai/presentation/faction_region_editor_dialog.h"
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
-#include "shared/controls/app_busy_indicator.h"
-#include "shared/controls/shared_app_bar_back_button.h"
 
-#include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -36,10 +31,6 @@ using json::Json;
 const QString kInboxTag = QStringLiteral("[AiInbox] ");
 // Free space below the last tile, so the batch buttons never cover it.
 constexpr int kListBottomSpace = 96;
-// The parts built with the list, more than a tall window shows, and those
-// added whenever scrolling comes within a view's height of the end.
-constexpr int kFirstListParts = 24;
-constexpr int kMoreListParts = 24;
 
 QLabel* inboxLabel(const QString& text, const char* style, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -102,24 +93,21 @@ AiInboxPage::AiInboxPage(AiInboxPageInputs inputs, QWidget* parent) : QWidget(pa
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (!inputs_.embedded) {
-        layout->addWidget(buildAppBar());
-    } else {
-        auto* top = new QHBoxLayout;
-        top->setContentsMargins(8, 4, 8, 0);
-        top->addStretch(1);
-        selectButton_ = iconButton(appearance::AppIconRole::checklist, QString(), "ai-inbox-select", this);
-        top->addWidget(selectButton_);
-        layout->addLayout(top);
-    }
-    connect(selectButton_, &QToolButton::clicked, this, [this] { setSelectionMode(!selectionMode_); });
-
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("ai-inbox-body"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    layout->addWidget(scroll_, 1);
-    list_ = new controls::IncrementalList(scroll_, kFirstListParts, kMoreListParts);
+    AiReviewFrameParts frame{.prefix = QStringLiteral("ai-inbox"),
+                             .embedded = inputs_.embedded,
+                             .title = QStringLiteral("AI Inbox"),
+                             .pop = inputs_.pop,
+                             .refresh = [this] { spawn(refresh(false), "refresh"); },
+                             .toggleSelection = [this] { setSelectionMode(!selectionMode_); }};
+    frame.addTrailing = [this](QWidget* bar, QHBoxLayout* row) {
+        auto* help = new controls::AppHelpIconButton(controls::AppHelpArticle::AiAnalysis, inputs_.webHost,
+                                                     l10n::textOf(QStringLiteral("helpOpenArticle")), inputs_.help, bar);
+        help->setObjectName(QStringLiteral("ai-inbox-help"));
+        row->addWidget(help);
+    };
+    frame_ = std::make_unique<AiReviewFrame>(frame, this, layout);
+    read_ = new AiListRead(this);
+    connect(read_, &AiListRead::ended, this, &AiInboxPage::render);
 
     batchRow_ = new QWidget(this);
     batchRow_->setObjectName(QStringLiteral("ai-inbox-batch-row"));
@@ -145,69 +133,16 @@ AiInboxPage::AiInboxPage(AiInboxPageInputs inputs, QWidget* parent) : QWidget(pa
 
 AiInboxPage::~AiInboxPage() = default;
 
-QWidget* AiInboxPage::buildAppBar() {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("ai-inbox-app-bar"));
-    bar->setFixedHeight(56);
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(4, 0, 8, 0);
-    if (inputs_.pop) {
-        auto* back = new controls::SharedAppBarBackButton(inputs_.pop);
-        back->setObjectName(QStringLiteral("ai-inbox-back"));
-        layout->addWidget(back);
-    }
-    title_ = inboxLabel(QStringLiteral("AI Inbox"), "titleMedium", bar);
-    title_->setObjectName(QStringLiteral("ai-inbox-title"));
-    layout->addWidget(title_, 1);
-    QToolButton* refreshButton = iconButton(appearance::AppIconRole::refresh, QString(), "ai-inbox-refresh", bar);
-    connect(refreshButton, &QToolButton::clicked, this, [this] { spawn(refresh(false), "refresh"); });
-    layout->addWidget(refreshButton);
-    selectButton_ = iconButton(appearance::AppIconRole::checklist, QString(), "ai-inbox-select", bar);
-    layout->addWidget(selectButton_);
-    auto* help = new controls::AppHelpIconButton(controls::AppHelpArticle::AiAnalysis, inputs_.webHost,
-                                                 l10n::textOf(QStringLiteral("helpOpenArticle")), inputs_.help, bar);
-    help->setObjectName(QStringLiteral("ai-inbox-help"));
-    layout->addWidget(help);
-    return bar;
-}
-
 void AiInboxPage::spawn(QCoro::Task<void> task, const char* what) {
     spawnLogged(std::move(task), kInboxTag + QString::fromLatin1(what) + QStringLiteral(" failed: "));
 }
 
-QCoro::Task<void> AiInboxPage::loaded() {
-    const QPointer<AiInboxPage> self(this);
-    while (self && loading_) {
-        auto finished = qCoro(this, &AiInboxPage::loadFinished);
-        co_await finished;
-    }
-}
+QCoro::Task<void> AiInboxPage::loaded() { return read_->loaded(); }
 
 void AiInboxPage::reload() {
-    loading_ = true;
-    loadError_.reset();
+    read_->start(inputs_.service, inputs_.service->pendingSuggestions(inputs_.workId),
+                 [this](std::vector<StorySuggestion> listed) { suggestions_ = std::move(listed); });
     render();
-    spawn(load(++generation_), "load");
-}
-
-QCoro::Task<void> AiInboxPage::load(int generation) {
-    const QPointer<AiInboxPage> self(this);
-    const std::shared_ptr<AnalysisHistoryService> service = inputs_.service;
-    std::vector<StorySuggestion> listed;
-    std::optional<QString> failure;
-    try {
-        QCoro::Task<std::vector<StorySuggestion>> reading = service->pendingSuggestions(inputs_.workId);
-        listed = co_await reading;
-    } catch (...) {
-        failure = failureText(std::current_exception());
-    }
-    // A later load replaced this one; a closed page takes nothing.
-    if (!self || generation != generation_) co_return;
-    suggestions_ = std::move(listed);
-    loadError_ = std::move(failure);
-    loading_ = false;
-    render();
-    Q_EMIT loadFinished();
 }
 
 QCoro::Task<void> AiInboxPage::refresh(bool keepSelection) {
@@ -348,16 +283,12 @@ QCoro::Task<void> AiInboxPage::editFactionRegion(StorySuggestion suggestion) {
 }
 
 void AiInboxPage::updateChrome() {
-    if (title_ != nullptr) {
-        title_->setText(selectionMode_ ? l10n::textOf(QStringLiteral("inboxSelectedCount"),
-                                                      {{QStringLiteral("count"), QString::number(selection_.size())}})
-                                       : QStringLiteral("AI Inbox"));
-    }
-    const QString tip = l10n::textOf(selectionMode_ ? QStringLiteral("inboxCancelSelection") : QStringLiteral("inboxMultiSelect"));
-    selectButton_->setIcon(appearance::AppIcon::icon(selectionMode_ ? appearance::AppIconRole::close
-                                                                    : appearance::AppIconRole::checklist));
-    selectButton_->setToolTip(tip);
-    selectButton_->setAccessibleName(tip);
+    frame_->showSelection(selectionMode_,
+                          selectionMode_ ? l10n::textOf(QStringLiteral("inboxSelectedCount"),
+                                                        {{QStringLiteral("count"), QString::number(selection_.size())}})
+                                         : QStringLiteral("AI Inbox"),
+                          l10n::textOf(selectionMode_ ? QStringLiteral("inboxCancelSelection")
+                                                      : QStringLiteral("inboxMultiSelect")));
     batchRow_->setVisible(selectionMode_ && !selection_.isEmpty());
     ignoreSelected_->setEnabled(!busy_);
     acceptSelected_->setEnabled(!busy_);
@@ -368,29 +299,15 @@ void AiInboxPage::render() {
     QWidget* body = nullptr;
     QVBoxLayout* listLayout = nullptr;
     std::vector<controls::IncrementalList::Row> parts;
-    if (loading_) {
-        body = new QWidget;
-        auto* layout = new QVBoxLayout(body);
-        layout->addStretch(1);
-        layout->addWidget(new controls::AppBusyIndicator(32, body), 0, Qt::AlignCenter);
-        layout->addStretch(1);
-    } else if (loadError_) {
-        body = new QWidget;
-        auto* layout = new QVBoxLayout(body);
-        QLabel* failure = inboxLabel(*loadError_, "bodyMedium", body);
-        failure->setObjectName(QStringLiteral("ai-inbox-load-error"));
-        failure->setAlignment(Qt::AlignCenter);
-        layout->addWidget(failure, 1);
+    if (QWidget* state = listReadStateBody(*read_, "ai-inbox-load-error")) {
+        body = state;
     } else if (suggestions_.empty()) {
         body = centredState("ai-inbox-empty", l10n::textOf(QStringLiteral("inboxEmptyTitle")),
                             l10n::textOf(QStringLiteral("inboxEmptyBody")), nullptr);
     } else {
         body = buildSections(nullptr, listLayout, parts);
     }
-    list_->replace(listLayout, std::move(parts));
-    // The old body may be the sender of the click that led here.
-    if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
-    scroll_->setWidget(body);
+    frame_->showBody(body, listLayout, std::move(parts));
 }
 
 QWidget* AiInboxPage::buildSections(QWidget* parent, QVBoxLayout*& listLayout,

@@ -17,17 +17,15 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
-class QScrollArea;
-class QToolButton;
-class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
 namespace quillory::ai {
 
+class AiListRead;
+class AiReviewFrame;
 class AnalysisHistoryService;
 struct InboxBatchResult;
 
@@ -69,9 +67,6 @@ public:
     QCoro::Task<void> rejectOne(QString suggestionId);
     QCoro::Task<void> editFactionRegion(database::StorySuggestion suggestion);
 
-Q_SIGNALS:
-    void loadFinished();
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -79,13 +74,11 @@ private:
     enum class Batch { accept, ignore };
 
     void reload();
-    QCoro::Task<void> load(int generation);
     // Busy off and the result's error for the one id stored.
     void forgetError(const QString& suggestionId);
     void finishSingle(const QString& suggestionId, const InboxBatchResult& result);
     QCoro::Task<void> runBatch(Batch batch);
     void render();
-    QWidget* buildAppBar();
     // The list's parts are made as scrolling nears them: a work may hold
     // thousands of pending suggestions.
     QWidget* buildSections(QWidget* parent, QVBoxLayout*& listLayout,
@@ -95,19 +88,14 @@ private:
 
     AiInboxPageInputs inputs_;
     std::vector<database::StorySuggestion> suggestions_;
-    std::optional<QString> loadError_;
-    bool loading_ = true;
-    int generation_ = 0;
+    AiListRead* read_ = nullptr;
     QStringList selection_;
     AiOrderedMap<QString> errors_;
     bool selectionMode_ = false;
     bool busy_ = false;
     bool showReference_ = false;
 
-    QLabel* title_ = nullptr;
-    QToolButton* selectButton_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
-    controls::IncrementalList* list_ = nullptr;
+    std::unique_ptr<AiReviewFrame> frame_;
     QWidget* batchRow_ = nullptr;
     QPushButton* ignoreSelected_ = nullptr;
     QPushButton* acceptSelected_ = nullptr;

@@ -1,8 +1,8 @@
 #include "features/ai/presentation/analysis_history_page.h"
 
-#include "core/app_error.h"
 #include "core/spawn_logged.h"
 #include "features/ai/application/analysis_history_service.h"
+#include "features/ai/presentation/ai_list_read.h"
 #include "features/ai/presentation/ai_page_controls.h"
 #include "features/ai/data/whole_book_analysis_repository.h"
 #include "features/ai/presentation/analysis_run_detail_dialog.h"
@@ -10,20 +10,15 @@
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_theme.h"
-#include "shared/controls/app_busy_indicator.h"
-#include "shared/controls/shared_app_bar_back_button.h"
 #include "shell/app_confirm_dialog.h"
 #include "shell/app_panel.h"
 
-#include <QCoroSignal>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -36,10 +31,6 @@ using database::AiAnalysisRun;
 const QString kHistoryTag = QStringLiteral("[AnalysisHistory] ");
 // Free space below the last tile, so the floating button never covers it.
 constexpr int kHistoryListBottomSpace = 88;
-// The tiles made with the list, more than a tall window shows, and those added
-// whenever scrolling comes within a view's height of the end.
-constexpr int kFirstTiles = 24;
-constexpr int kMoreTiles = 24;
 
 QLabel* historyLabel(const QString& text, const char* style, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -181,24 +172,16 @@ AnalysisHistoryPage::AnalysisHistoryPage(AnalysisHistoryPageInputs inputs, QWidg
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (!inputs_.embedded) {
-        layout->addWidget(buildAppBar());
-    } else {
-        auto* top = new QHBoxLayout;
-        top->setContentsMargins(8, 4, 8, 0);
-        top->addStretch(1);
-        selectButton_ = iconButton(appearance::AppIconRole::checklist, QString(), "analysis-history-select", this);
-        top->addWidget(selectButton_);
-        layout->addLayout(top);
-    }
-    connect(selectButton_, &QToolButton::clicked, this, [this] { setSelectionMode(!selectionMode_); });
-
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("analysis-history-body"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    layout->addWidget(scroll_, 1);
-    tiles_ = new controls::IncrementalList(scroll_, kFirstTiles, kMoreTiles);
+    frame_ = std::make_unique<AiReviewFrame>(
+        AiReviewFrameParts{.prefix = QStringLiteral("analysis-history"),
+                           .embedded = inputs_.embedded,
+                           .title = l10n::textOf(QStringLiteral("historyTitle")),
+                           .pop = inputs_.pop,
+                           .refresh = [this] { spawn(refresh(), "refresh"); },
+                           .toggleSelection = [this] { setSelectionMode(!selectionMode_); }},
+        this, layout);
+    read_ = new AiListRead(this);
+    connect(read_, &AiListRead::ended, this, &AnalysisHistoryPage::render);
 
     rollbackButton_ = new QPushButton(appearance::AppIcon::icon(appearance::AppIconRole::undo, QPalette::ButtonText),
                                       l10n::textOf(QStringLiteral("historyRollbackSelected")), this);
@@ -225,65 +208,16 @@ AnalysisHistoryPage::AnalysisHistoryPage(AnalysisHistoryPageInputs inputs, QWidg
 
 AnalysisHistoryPage::~AnalysisHistoryPage() = default;
 
-QWidget* AnalysisHistoryPage::buildAppBar() {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("analysis-history-app-bar"));
-    bar->setFixedHeight(56);
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(4, 0, 8, 0);
-    if (inputs_.pop) {
-        auto* back = new controls::SharedAppBarBackButton(inputs_.pop);
-        back->setObjectName(QStringLiteral("analysis-history-back"));
-        layout->addWidget(back);
-    }
-    title_ = historyLabel(l10n::textOf(QStringLiteral("historyTitle")), "titleMedium", bar);
-    title_->setObjectName(QStringLiteral("analysis-history-title"));
-    layout->addWidget(title_, 1);
-    QToolButton* refreshButton = iconButton(appearance::AppIconRole::refresh, QString(), "analysis-history-refresh", bar);
-    connect(refreshButton, &QToolButton::clicked, this, [this] { spawn(refresh(), "refresh"); });
-    layout->addWidget(refreshButton);
-    selectButton_ = iconButton(appearance::AppIconRole::checklist, QString(), "analysis-history-select", bar);
-    layout->addWidget(selectButton_);
-    return bar;
-}
-
 void AnalysisHistoryPage::spawn(QCoro::Task<void> task, const char* what) {
     spawnLogged(std::move(task), kHistoryTag + QString::fromLatin1(what) + QStringLiteral(" failed: "));
 }
 
-QCoro::Task<void> AnalysisHistoryPage::loaded() {
-    const QPointer<AnalysisHistoryPage> self(this);
-    while (self && loading_) {
-        auto finished = qCoro(this, &AnalysisHistoryPage::loadFinished);
-        co_await finished;
-    }
-}
+QCoro::Task<void> AnalysisHistoryPage::loaded() { return read_->loaded(); }
 
 void AnalysisHistoryPage::reload() {
-    loading_ = true;
-    loadError_.reset();
+    read_->start(inputs_.service, inputs_.service->listRuns(inputs_.workId),
+                 [this](std::vector<AiAnalysisRun> listed) { runs_ = std::move(listed); });
     render();
-    spawn(load(++generation_), "load");
-}
-
-QCoro::Task<void> AnalysisHistoryPage::load(int generation) {
-    const QPointer<AnalysisHistoryPage> self(this);
-    const std::shared_ptr<AnalysisHistoryService> service = inputs_.service;
-    std::vector<AiAnalysisRun> listed;
-    std::optional<QString> failure;
-    try {
-        QCoro::Task<std::vector<AiAnalysisRun>> reading = service->listRuns(inputs_.workId);
-        listed = co_await reading;
-    } catch (...) {
-        failure = failureText(std::current_exception());
-    }
-    // A later load replaced this one; a closed page takes nothing.
-    if (!self || generation != generation_) co_return;
-    runs_ = std::move(listed);
-    loadError_ = std::move(failure);
-    loading_ = false;
-    render();
-    Q_EMIT loadFinished();
 }
 
 QCoro::Task<void> AnalysisHistoryPage::refresh() {
@@ -376,17 +310,12 @@ QCoro::Task<void> AnalysisHistoryPage::rollbackSelected() {
 }
 
 void AnalysisHistoryPage::updateChrome() {
-    if (title_ != nullptr) {
-        title_->setText(selectionMode_ ? l10n::textOf(QStringLiteral("historySelectedCount"),
-                                                      {{QStringLiteral("count"), QString::number(selection_.size())}})
-                                       : l10n::textOf(QStringLiteral("historyTitle")));
-    }
-    const QString tip = l10n::textOf(selectionMode_ ? QStringLiteral("historyCancelSelection")
-                                                    : QStringLiteral("historyBatchRollback"));
-    selectButton_->setIcon(appearance::AppIcon::icon(selectionMode_ ? appearance::AppIconRole::close
-                                                                    : appearance::AppIconRole::checklist));
-    selectButton_->setToolTip(tip);
-    selectButton_->setAccessibleName(tip);
+    frame_->showSelection(selectionMode_,
+                          selectionMode_ ? l10n::textOf(QStringLiteral("historySelectedCount"),
+                                                        {{QStringLiteral("count"), QString::number(selection_.size())}})
+                                         : l10n::textOf(QStringLiteral("historyTitle")),
+                          l10n::textOf(selectionMode_ ? QStringLiteral("historyCancelSelection")
+                                                      : QStringLiteral("historyBatchRollback")));
     rollbackButton_->setVisible(selectionMode_ && !selection_.isEmpty());
     rollbackButton_->setEnabled(!busy_);
     placeFloatingButton();
@@ -397,28 +326,14 @@ void AnalysisHistoryPage::render() {
     QWidget* body = nullptr;
     QVBoxLayout* listLayout = nullptr;
     std::vector<controls::IncrementalList::Row> tiles;
-    if (loading_) {
-        body = new QWidget;
-        auto* layout = new QVBoxLayout(body);
-        layout->addStretch(1);
-        layout->addWidget(new controls::AppBusyIndicator(32, body), 0, Qt::AlignCenter);
-        layout->addStretch(1);
-    } else if (loadError_) {
-        body = new QWidget;
-        auto* layout = new QVBoxLayout(body);
-        QLabel* failure = historyLabel(*loadError_, "bodyMedium", body);
-        failure->setObjectName(QStringLiteral("analysis-history-error"));
-        failure->setAlignment(Qt::AlignCenter);
-        layout->addWidget(failure, 1);
+    if (QWidget* state = listReadStateBody(*read_, "analysis-history-error")) {
+        body = state;
     } else if (runs_.empty()) {
         body = emptyState(nullptr);
     } else {
         body = buildList(listLayout, tiles);
     }
-    tiles_->replace(listLayout, std::move(tiles));
-    // The old body may be the sender of the tap that led here.
-    if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
-    scroll_->setWidget(body);
+    frame_->showBody(body, listLayout, std::move(tiles));
 }
 
 QWidget* AnalysisHistoryPage::buildList(QVBoxLayout*& listLayout, std::vector<controls::IncrementalList::Row>& tiles) {

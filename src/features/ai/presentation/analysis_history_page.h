@@ -14,17 +14,15 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
-class QLabel;
 class QPushButton;
-class QScrollArea;
-class QToolButton;
 class QVBoxLayout;
 
 namespace quillory::ai {
 
+class AiListRead;
+class AiReviewFrame;
 class AnalysisHistoryService;
 class WholeBookAnalysisRepository;
 
@@ -61,18 +59,13 @@ public:
     QCoro::Task<void> refresh();
     QCoro::Task<void> rollbackSelected();
 
-Q_SIGNALS:
-    void loadFinished();
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void reload();
-    QCoro::Task<void> load(int generation);
     void render();
-    QWidget* buildAppBar();
     // The tiles are made as scrolling nears them: a work may keep hundreds of runs.
     QWidget* buildList(QVBoxLayout*& listLayout, std::vector<controls::IncrementalList::Row>& tiles);
     void updateChrome();
@@ -81,17 +74,12 @@ private:
 
     AnalysisHistoryPageInputs inputs_;
     std::vector<database::AiAnalysisRun> runs_;
-    std::optional<QString> loadError_;
-    bool loading_ = true;
-    int generation_ = 0;
+    AiListRead* read_ = nullptr;
     QStringList selection_;
     bool selectionMode_ = false;
     bool busy_ = false;
 
-    QLabel* title_ = nullptr;
-    QToolButton* selectButton_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
-    controls::IncrementalList* tiles_ = nullptr;
+    std::unique_ptr<AiReviewFrame> frame_;
     QPushButton* rollbackButton_ = nullptr;
 };
 

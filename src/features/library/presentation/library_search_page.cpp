@@ -19,6 +19,7 @@
 #include "shared/controls/app_bar_search_field.h"
 #include "shared/controls/app_glass_surface.h"
 #include "shared/controls/flow_layout.h"
+#include "shared/controls/search_history_chip.h"
 #include "shared/controls/shared_app_bar_back_button.h"
 #include "shell/app_navigator.h"
 
@@ -34,7 +35,6 @@
 namespace quillory::library {
 namespace {
 
-constexpr int kSearchPageChipHeight = 32;
 constexpr int kSearchPageChipSpacing = 8;
 
 int searchPageBarHeight() { return int(std::lround(controls::glassTopBarOffset({}))); }
@@ -52,50 +52,6 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), cards::cardTheme().chromeSurface());
-    }
-};
-
-// A past query: a tap searches it again, the cross forgets it.
-class SearchPageHistoryChip final : public QWidget {
-public:
-    SearchPageHistoryChip(const QString& query, std::function<void()> onTap, std::function<void()> onRemove) {
-        setObjectName(QStringLiteral("library-search-history-chip"));
-        setFixedHeight(kSearchPageChipHeight);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 0, 4, 0);
-        row->setSpacing(2);
-        const QColor ink = cards::cardTheme().scheme().onSurface;
-
-        auto* text = new QToolButton(this);
-        text->setObjectName(QStringLiteral("library-search-history-text"));
-        text->setAutoRaise(true);
-        text->setCursor(Qt::PointingHandCursor);
-        text->setText(query);
-        text->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        connect(text, &QToolButton::clicked, this, [action = std::move(onTap)] { action(); });
-        row->addWidget(text);
-
-        auto* remove = new QToolButton(this);
-        remove->setObjectName(QStringLiteral("library-search-history-remove"));
-        remove->setAutoRaise(true);
-        remove->setCursor(Qt::PointingHandCursor);
-        remove->setFixedSize(24, 24);
-        remove->setIconSize(QSize(14, 14));
-        remove->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::close, ink, 14));
-        remove->setAccessibleName(query);
-        connect(remove, &QToolButton::clicked, this, [action = std::move(onRemove)] { action(); });
-        row->addWidget(remove);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(scheme.outlineVariant, 1));
-        painter.setBrush(scheme.surfaceContainerHigh);
-        const qreal radius = kSearchPageChipHeight / 2.0;
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     }
 };
 
@@ -300,12 +256,12 @@ void LibrarySearchPage::rebuildChips() {
         delete item;
     }
     for (const QString& entry : history_) {
-        auto* chip = new SearchPageHistoryChip(
-            entry, [this, entry] { commitSearch(entry); },
+        auto* chip = new controls::SearchHistoryChip(
+            QStringLiteral("library-search"), entry, [this, entry] { commitSearch(entry); },
             [this, entry] {
                 if (historyStore_) afterWrite(historyStore_->removeSearch(entry));
-            });
-        chip->setParent(chips_);
+            },
+            chips_);
         layout->addWidget(chip);
     }
 }

@@ -1,30 +1,17 @@
 #include "features/message/presentation/message_list_tab.h"
 
 #include "features/message/application/message_unread_notifier.h"
-#include "features/message/presentation/message_state_panel.h"
 #include "features/message/presentation/message_tile.h"
 
 #include "core/clock.h"
 #include "core/uncaught_failure.h"
 #include "l10n/app_localizations.h"
 
-#include <QLabel>
 #include <QPointer>
-#include <QStackedWidget>
-#include <QVBoxLayout>
 
 namespace quillory::message {
 
-QCoro::Task<void> MessageScreenServices::refreshUnread() const {
-    const QPointer<MessageUnreadNotifier> notifier = unread;
-    if (notifier.isNull()) co_return;
-    QCoro::Task<void> refreshing = notifier->refresh();
-    co_await refreshing;
-}
-
 namespace {
-
-enum ListTabPage { ListBusy, ListEmpty, ListRetry, ListRows };
 
 const Clock& listClockOf(const MessageScreenServices& services) {
     return services.clock ? *services.clock : SystemClock::instance();
@@ -34,49 +21,19 @@ const Clock& listClockOf(const MessageScreenServices& services) {
 
 MessageListTab::MessageListTab(MessageType type, MessageScreenServices services, int refreshRevision,
                                QString emptyText, QWidget* parent)
-    : QWidget(parent),
-      type_(type),
-      services_(std::move(services)),
-      revision_(refreshRevision),
-      emptyText_(std::move(emptyText)) {
-    setObjectName(QStringLiteral("message-list-tab-") + messageTypeWireName(type_));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    const MessageTabFrame frame = buildMessageTabFrame(this, QStringLiteral("message-list"), emptyText_, 4);
-    stack_ = frame.stack;
-    empty_ = frame.empty;
-    retry_ = frame.retry;
-    rows_ = frame.rows;
-    list_ = frame.list;
-    column->addWidget(stack_);
-    connect(list_, &MessageTileList::refreshRequested, this,
-            [this] { spawnReported(refresh(), QStringLiteral("message-list-refresh")); });
-    connect(list_, &MessageTileList::nearEnd, this, &MessageListTab::loadMore);
-    loading_ = true;
-    rebuild();
-    spawnReported(loadPage(), QStringLiteral("message-list-page"));
+    : MessagePagedTab(std::move(services), refreshRevision,
+                      {.objectName = QStringLiteral("message-list-tab-") + messageTypeWireName(type),
+                       .namePrefix = QStringLiteral("message-list"),
+                       .emptyText = std::move(emptyText),
+                       .listTopMargin = 4},
+                      parent),
+      type_(type) {
+    startLoading();
 }
 
-void MessageListTab::setRefreshRevision(int revision) {
-    if (revision == revision_) return;
-    revision_ = revision;
-    spawnReported(refresh(), QStringLiteral("message-list-refresh"));
-}
-
-void MessageListTab::loadMore() {
-    if (loading_ || !hasMore_) return;
-    spawnReported(loadPage(), QStringLiteral("message-list-page"));
-}
-
-QCoro::Task<void> MessageListTab::refresh() {
+void MessageListTab::forgetRows() {
     items_.clear();
-    offset_ = 0;
-    hasMore_ = true;
     markedReadOnOpen_ = false;
-    failed_ = false;
-    ++cycle_;
-    QCoro::Task<void> loading = loadPage();
-    co_await loading;
 }
 
 QCoro::Task<void> MessageListTab::loadPage() {
@@ -243,19 +200,9 @@ QCoro::Task<void> MessageListTab::runAction(MessageItem message, MessageActionSp
 
 QCoro::Task<void> MessageListTab::remove(MessageItem message) {
     QPointer<MessageListTab> self(this);
-    const MessageScreenServices services = services_;
-    QCoro::Task<bool> asking = services.confirmDelete(this);
-    const bool confirmed = co_await asking;
-    if (self.isNull() || !confirmed) co_return;
-    if (services.trimmedUserId().isEmpty() || message.id.trimmed().isEmpty()) co_return;
-    try {
-        QCoro::Task<void> deleting = services.repository->deleteMessage(message.id);
-        co_await deleting;
-    } catch (...) {
-        if (!self.isNull()) services.tell(l10n::AppLocalizations::of().messageDeleteFailed());
-        co_return;
-    }
-    if (self.isNull()) co_return;
+    QCoro::Task<bool> deleting = deleteMessageAsked(services_, this, message.id);
+    const bool deleted = co_await deleting;
+    if (self.isNull() || !deleted) co_return;
     items_.removeIf([&message](const MessageItem& item) { return item.id == message.id; });
     rebuild();
 }
@@ -295,23 +242,8 @@ MessageRow MessageListTab::tileRow(const MessageAggregate& aggregate, bool unrea
 }
 
 void MessageListTab::rebuild() {
-    if (loading_ && items_.isEmpty()) {
-        stack_->setCurrentIndex(ListBusy);
-        return;
-    }
+    if (showStateWithoutRows(items_.isEmpty())) return;
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    if (items_.isEmpty()) {
-        rows_->setRows({});
-        if (failed_) {
-            retry_->show(texts.communityRetryTitle(), QString(),
-                         texts.communityRetryAction(),
-                         [this] { spawnReported(refresh(), QStringLiteral("message-list-retry")); });
-            stack_->setCurrentIndex(ListRetry);
-        } else {
-            stack_->setCurrentIndex(ListEmpty);
-        }
-        return;
-    }
     QList<MessageItem> unread;
     QList<MessageItem> read;
     unread.reserve(items_.size());
@@ -350,7 +282,7 @@ void MessageListTab::rebuild() {
         rows.append(footer);
     }
     rows_->setRows(std::move(rows));
-    stack_->setCurrentIndex(ListRows);
+    showRows();
 }
 
 }  // namespace quillory::message

@@ -509,19 +509,9 @@ QList<MessageSheetAction> MessagePrivateConversationPage::bubbleActions(const Me
 
 QCoro::Task<void> MessagePrivateConversationPage::remove(MessageItem message) {
     QPointer<MessagePrivateConversationPage> self(this);
-    const MessageScreenServices services = services_;
-    QCoro::Task<bool> asking = services.confirmDelete(this);
-    const bool confirmed = co_await asking;
-    if (self.isNull() || !confirmed) co_return;
-    if (services.trimmedUserId().isEmpty() || message.id.trimmed().isEmpty()) co_return;
-    try {
-        QCoro::Task<void> deleting = services.repository->deleteMessage(message.id);
-        co_await deleting;
-    } catch (...) {
-        if (!self.isNull()) services.tell(l10n::AppLocalizations::of().messageDeleteFailed());
-        co_return;
-    }
-    if (self.isNull()) co_return;
+    QCoro::Task<bool> deleting = deleteMessageAsked(services_, this, message.id);
+    const bool deleted = co_await deleting;
+    if (self.isNull() || !deleted) co_return;
     messages_.removeIf([&message](const MessageItem& item) { return item.id == message.id; });
     rebuild();
 }

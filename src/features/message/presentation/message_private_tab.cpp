@@ -1,68 +1,29 @@
 #include "features/message/presentation/message_private_tab.h"
 
 #include "features/message/domain/message_aggregation.h"
-#include "features/message/presentation/message_state_panel.h"
 #include "features/message/presentation/message_tile.h"
 
 #include "core/clock.h"
 #include "core/uncaught_failure.h"
 #include "l10n/app_localizations.h"
 
-#include <QLabel>
 #include <QPointer>
-#include <QStackedWidget>
-#include <QVBoxLayout>
 
 namespace quillory::message {
-namespace {
-
-enum PrivateTabPage { PrivateBusy, PrivateEmpty, PrivateRetry, PrivateRows };
-
-}  // namespace
 
 MessagePrivateTab::MessagePrivateTab(MessageScreenServices services, int refreshRevision, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)), revision_(refreshRevision) {
-    setObjectName(QStringLiteral("message-private-tab"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    const MessageTabFrame frame = buildMessageTabFrame(this, QStringLiteral("message-private"),
-                                                       l10n::AppLocalizations::of().messagePrivateEmpty(), 12);
-    stack_ = frame.stack;
-    empty_ = frame.empty;
-    retry_ = frame.retry;
-    rows_ = frame.rows;
-    list_ = frame.list;
-    column->addWidget(stack_);
-    connect(list_, &MessageTileList::refreshRequested, this,
-            [this] { spawnReported(refresh(), QStringLiteral("message-private-refresh")); });
-    connect(list_, &MessageTileList::nearEnd, this, &MessagePrivateTab::loadMore);
-    loading_ = true;
-    rebuild();
-    spawnReported(load(), QStringLiteral("message-private-load"));
+    : MessagePagedTab(std::move(services), refreshRevision,
+                      {.objectName = QStringLiteral("message-private-tab"),
+                       .namePrefix = QStringLiteral("message-private"),
+                       .emptyText = l10n::AppLocalizations::of().messagePrivateEmpty(),
+                       .listTopMargin = 12},
+                      parent) {
+    startLoading();
 }
 
-void MessagePrivateTab::setRefreshRevision(int revision) {
-    if (revision == revision_) return;
-    revision_ = revision;
-    spawnReported(refresh(), QStringLiteral("message-private-refresh"));
-}
+void MessagePrivateTab::forgetRows() { conversations_.clear(); }
 
-void MessagePrivateTab::loadMore() {
-    if (loading_ || !hasMore_) return;
-    spawnReported(load(), QStringLiteral("message-private-load"));
-}
-
-QCoro::Task<void> MessagePrivateTab::refresh() {
-    conversations_.clear();
-    offset_ = 0;
-    hasMore_ = true;
-    failed_ = false;
-    ++cycle_;
-    QCoro::Task<void> loading = load();
-    co_await loading;
-}
-
-QCoro::Task<void> MessagePrivateTab::load() {
+QCoro::Task<void> MessagePrivateTab::loadPage() {
     QPointer<MessagePrivateTab> self(this);
     const quint64 cycle = cycle_;
     loading_ = true;
@@ -158,22 +119,8 @@ QCoro::Task<void> MessagePrivateTab::markRead(MessageConversation conversation) 
 }
 
 void MessagePrivateTab::rebuild() {
-    if (loading_ && conversations_.isEmpty()) {
-        stack_->setCurrentIndex(PrivateBusy);
-        return;
-    }
+    if (showStateWithoutRows(conversations_.isEmpty())) return;
     const l10n::AppLocalizations texts = l10n::AppLocalizations::of();
-    if (conversations_.isEmpty()) {
-        rows_->setRows({});
-        if (failed_) {
-            retry_->show(texts.communityRetryTitle(), QString(), texts.communityRetryAction(),
-                         [this] { spawnReported(refresh(), QStringLiteral("message-private-retry")); });
-            stack_->setCurrentIndex(PrivateRetry);
-        } else {
-            stack_->setCurrentIndex(PrivateEmpty);
-        }
-        return;
-    }
     const QString userId = services_.trimmedUserId();
     const Clock& clock = services_.clock ? *services_.clock : SystemClock::instance();
     QPointer<MessagePrivateTab> self(this);
@@ -214,7 +161,7 @@ void MessagePrivateTab::rebuild() {
         rows.append(footer);
     }
     rows_->setRows(std::move(rows));
-    stack_->setCurrentIndex(PrivateRows);
+    showRows();
 }
 
 }  // namespace quillory::message

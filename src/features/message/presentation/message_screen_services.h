@@ -68,4 +68,8 @@ struct MessageScreenServices {
     QCoro::Task<void> refreshUnread() const;
 };
 
+// Asks the user, then deletes the message on the server: true once it is gone. A failed delete
+// is told unless the asking page has gone meanwhile.
+QCoro::Task<bool> deleteMessageAsked(MessageScreenServices services, QPointer<QWidget> asker, QString messageId);
+
 }  // namespace quillory::message

@@ -16,6 +16,7 @@
 #include "l10n/localized_text.h"
 #include "shared/appearance/app_color_scheme.h"
 #include "shared/appearance/app_icon.h"
+#include "shared/appearance/app_theme.h"
 #include "shared/cards/card_tap_surface.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/elided_label.h"

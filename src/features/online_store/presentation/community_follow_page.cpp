@@ -9,7 +9,6 @@
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_icon_role.h"
 #include "shared/cards/card_theme.h"
-#include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/remote_list_body.h"
 #include "shared/controls/shared_horizontal_scroll.h"
 #include "shared/controls/shared_panel_colors.h"
@@ -174,23 +173,9 @@ CommunityFollowPage::CommunityFollowPage(CommunityFollowServices services, QWidg
     signedOutScroll->setWidget(signedOutContent);
     clearScrollGround(signedOutScroll);
 
-    auto* loadingView = new QWidget;
-    auto* loadingColumn = new QVBoxLayout(loadingView);
-    auto* ring = new controls::AppBusyIndicator(32, loadingView);
-    ring->setObjectName(QStringLiteral("community-follow-loading"));
-    loadingColumn->addWidget(ring, 0, Qt::AlignCenter);
-
-    OnlineStoreWorkListInputs inputs;
-    inputs.labelOf = [](const OnlineStoreWorkItem& item) {
-        return l10n::AppLocalizations::of().communityWorkFavoriteCount(int(item.favoriteCount));
-    };
-    inputs.onOpen = [this](const OnlineStoreWorkItem& item) { openCommunityStoreWork(services_, item); };
-    inputs.onToggleFavorite = [this](const OnlineStoreWorkItem& item) { toggleFavorite(item); };
+    OnlineStoreWorkListInputs inputs =
+        communityStoreWorkInputs(services_, [this](const OnlineStoreWorkItem& item) { toggleFavorite(item); });
     inputs.onToggleAuthorFollow = [this](const OnlineStoreWorkItem& item) { toggleAuthorFollow(item); };
-    inputs.onOpenAuthor = [this](const OnlineStoreWorkItem& item) {
-        openCommunityStoreAuthor(services_, item);
-    };
-    inputs.imageLoader = services_.imageLoader.get();
     scroll_ = new CommunityStoreWorkScroll(std::move(inputs));
     scroll_->setObjectName(QStringLiteral("community-follow-list"));
     scroll_->addHeader(summaryCard(summaryTitle_, authorsValue_, favoritesValue_, scroll_));
@@ -207,8 +192,6 @@ CommunityFollowPage::CommunityFollowPage(CommunityFollowServices services, QWidg
     scroll_->addHeader(banner);
 
     controls::RemoteListBody::Parts parts;
-    parts.content = scroll_;
-    parts.loading = loadingView;
     parts.signedOut = signedOutScroll;
     parts.signedIn = [this] { return signedIn(); };
     parts.hasContent = [this] { return !items_.isEmpty(); };
@@ -228,12 +211,8 @@ CommunityFollowPage::CommunityFollowPage(CommunityFollowServices services, QWidg
         panel->setObjectName(QStringLiteral("community-follow-empty"));
         return panel;
     };
-    body_ = new controls::RemoteListBody(std::move(parts), this);
+    body_ = communityStoreWorkBody(scroll_, QStringLiteral("community-follow-loading"), std::move(parts), this);
     column->addWidget(body_, 1);
-    connect(scroll_, &CommunityStoreWorkScroll::nearEnd, this, &CommunityFollowPage::loadMore);
-    connect(scroll_, &CommunityStoreWorkScroll::pulled, this, &CommunityFollowPage::loadFirstPage);
-    connect(body_, &controls::RemoteListBody::loadingMoreChanged, scroll_,
-            &CommunityStoreWorkScroll::setLoadingMore);
     connect(body_, &controls::RemoteListBody::settled, this, [this] {
         showCounts();
         Q_EMIT settled();
@@ -447,19 +426,11 @@ void CommunityFollowPage::toggleFavorite(const OnlineStoreWorkItem& item) {
 
 QCoro::Task<void> CommunityFollowPage::runFavorite(QPointer<CommunityFollowPage> page,
                                                    OnlineStoreWorkItem item) {
-    std::optional<OnlineStoreWorkItem> updated;
-    try {
-        QCoro::Task<OnlineStoreWorkItem> sending =
-            page->services_.repository->setFavorite(item, !item.isCollected);
-        updated = co_await sending;
-    } catch (...) {
-        updated.reset();
-    }
-    if (!page) co_return;
-    if (!updated) {
-        if (page->services_.loginRequired) page->services_.loginRequired();
-        co_return;
-    }
+    QCoro::Task<OnlineStoreWorkItem> asking = page->services_.repository->setFavorite(item, !item.isCollected);
+    QCoro::Task<std::optional<OnlineStoreWorkItem>> sending =
+        sentStoreWorkChange(page.data(), page->services_.loginRequired, std::move(asking));
+    const std::optional<OnlineStoreWorkItem> updated = co_await sending;
+    if (!page || !updated) co_return;
     QList<OnlineStoreWorkItem> items = page->items_;
     if (page->tab_ == CommunityFollowTab::favorites && !updated->isCollected) {
         const QString key = storeIdentity(item);
@@ -484,19 +455,11 @@ void CommunityFollowPage::toggleAuthorFollow(const OnlineStoreWorkItem& item) {
 
 QCoro::Task<void> CommunityFollowPage::runAuthorFollow(QPointer<CommunityFollowPage> page,
                                                        OnlineStoreWorkItem item) {
-    std::optional<OnlineStoreWorkItem> answered;
-    try {
-        QCoro::Task<OnlineStoreWorkItem> sending =
-            page->services_.repository->setAuthorFollow(item, !item.isAuthorFollowed);
-        answered = co_await sending;
-    } catch (...) {
-        answered.reset();
-    }
-    if (!page) co_return;
-    if (!answered) {
-        if (page->services_.loginRequired) page->services_.loginRequired();
-        co_return;
-    }
+    QCoro::Task<OnlineStoreWorkItem> asking = page->services_.repository->setAuthorFollow(item, !item.isAuthorFollowed);
+    QCoro::Task<std::optional<OnlineStoreWorkItem>> sending =
+        sentStoreWorkChange(page.data(), page->services_.loginRequired, std::move(asking));
+    const std::optional<OnlineStoreWorkItem> answered = co_await sending;
+    if (!page || !answered) co_return;
     const bool followed = answered->isAuthorFollowed;
     const QString author = answered->authorId;
     if (followed) {

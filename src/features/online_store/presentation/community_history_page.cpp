@@ -8,7 +8,6 @@
 #include "shared/appearance/app_icon.h"
 #include "shared/appearance/app_icon_role.h"
 #include "shared/cards/card_theme.h"
-#include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/remote_list_body.h"
 #include "shared/controls/shared_app_bar_back_button.h"
 #include "shared/controls/shared_panel_colors.h"
@@ -91,29 +90,12 @@ CommunityHistoryPage::CommunityHistoryPage(CommunityHistoryServices services, bo
         column->addWidget(appBar_);
     }
 
-    auto* loadingView = new QWidget;
-    auto* loadingColumn = new QVBoxLayout(loadingView);
-    auto* ring = new controls::AppBusyIndicator(32, loadingView);
-    ring->setObjectName(QStringLiteral("community-history-loading"));
-    loadingColumn->addWidget(ring, 0, Qt::AlignCenter);
-
-    OnlineStoreWorkListInputs inputs;
-    inputs.labelOf = [](const OnlineStoreWorkItem& item) {
-        return l10n::AppLocalizations::of().communityWorkFavoriteCount(int(item.favoriteCount));
-    };
-    inputs.onOpen = [this](const OnlineStoreWorkItem& item) { openCommunityStoreWork(services_, item); };
-    inputs.onToggleFavorite = [this](const OnlineStoreWorkItem& item) { toggleFavorite(item); };
-    inputs.onOpenAuthor = [this](const OnlineStoreWorkItem& item) {
-        openCommunityStoreAuthor(services_, item);
-    };
-    inputs.imageLoader = services_.imageLoader.get();
-    scroll_ = new CommunityStoreWorkScroll(std::move(inputs));
+    scroll_ = new CommunityStoreWorkScroll(
+        communityStoreWorkInputs(services_, [this](const OnlineStoreWorkItem& item) { toggleFavorite(item); }));
     scroll_->setObjectName(QStringLiteral("community-history-list"));
     scroll_->addHeader(historyBanner([this] { clearHistory(); }, scroll_));
 
     controls::RemoteListBody::Parts parts;
-    parts.content = scroll_;
-    parts.loading = loadingView;
     parts.hasContent = [this] { return !items_.isEmpty(); };
     parts.failurePanel = [this](const std::exception_ptr& failure) {
         auto* panel = OnlineStoreStatePanel::forFailure(social::SocialErrorPresenter::present(failure),
@@ -128,12 +110,8 @@ CommunityHistoryPage::CommunityHistoryPage(CommunityHistoryServices services, bo
         panel->setObjectName(QStringLiteral("community-history-empty"));
         return panel;
     };
-    body_ = new controls::RemoteListBody(std::move(parts), this);
+    body_ = communityStoreWorkBody(scroll_, QStringLiteral("community-history-loading"), std::move(parts), this);
     column->addWidget(body_, 1);
-    connect(scroll_, &CommunityStoreWorkScroll::nearEnd, this, &CommunityHistoryPage::loadMore);
-    connect(scroll_, &CommunityStoreWorkScroll::pulled, this, &CommunityHistoryPage::loadFirstPage);
-    connect(body_, &controls::RemoteListBody::loadingMoreChanged, scroll_,
-            &CommunityStoreWorkScroll::setLoadingMore);
     connect(body_, &controls::RemoteListBody::settled, this, [this] {
         showClearButton();
         Q_EMIT settled();
@@ -214,19 +192,11 @@ void CommunityHistoryPage::toggleFavorite(const OnlineStoreWorkItem& item) {
 
 QCoro::Task<void> CommunityHistoryPage::runFavorite(QPointer<CommunityHistoryPage> page,
                                                     OnlineStoreWorkItem item) {
-    std::optional<OnlineStoreWorkItem> updated;
-    try {
-        QCoro::Task<OnlineStoreWorkItem> sending =
-            page->services_.repository->setFavorite(item, !item.isCollected);
-        updated = co_await sending;
-    } catch (...) {
-        updated.reset();
-    }
-    if (!page) co_return;
-    if (!updated) {
-        if (page->services_.loginRequired) page->services_.loginRequired();
-        co_return;
-    }
+    QCoro::Task<OnlineStoreWorkItem> asking = page->services_.repository->setFavorite(item, !item.isCollected);
+    QCoro::Task<std::optional<OnlineStoreWorkItem>> sending =
+        sentStoreWorkChange(page.data(), page->services_.loginRequired, std::move(asking));
+    const std::optional<OnlineStoreWorkItem> updated = co_await sending;
+    if (!page || !updated) co_return;
     // The work stays listed either way; the stored history keeps the flag it was read with.
     QList<OnlineStoreWorkItem> items = page->items_;
     const QString key = storeIdentity(*updated);

@@ -19,6 +19,7 @@
 #include "shared/controls/app_bar_search_field.h"
 #include "shared/controls/app_busy_indicator.h"
 #include "shared/controls/flow_layout.h"
+#include "shared/controls/search_history_chip.h"
 #include "shared/controls/shared_app_bar_back_button.h"
 #include "shared/images/image_loader.h"
 #include "shell/app_navigator.h"
@@ -34,8 +35,6 @@
 
 namespace quillory::online_store {
 namespace {
-
-constexpr int kChipHeight = 32;
 
 QLabel* boldLabel(const QString& text, const QString& name, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -91,50 +90,6 @@ public:
         QLabel* body = smallLabel(text, QStringLiteral("community-search-state-text"), this);
         body->setAlignment(Qt::AlignCenter);
         column->addWidget(body);
-    }
-};
-
-// A past query: a tap searches it again, the cross forgets it.
-class CommunitySearchHistoryChip final : public QWidget {
-public:
-    CommunitySearchHistoryChip(const QString& query, std::function<void()> onTap,
-                               std::function<void()> onRemove, QWidget* parent)
-        : QWidget(parent) {
-        setObjectName(QStringLiteral("community-search-history-chip"));
-        setFixedHeight(kChipHeight);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 0, 4, 0);
-        row->setSpacing(2);
-        auto* text = new QToolButton(this);
-        text->setObjectName(QStringLiteral("community-search-history-text"));
-        text->setAutoRaise(true);
-        text->setCursor(Qt::PointingHandCursor);
-        text->setText(query);
-        text->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        connect(text, &QToolButton::clicked, this, [action = std::move(onTap)] { action(); });
-        row->addWidget(text);
-        auto* remove = new QToolButton(this);
-        remove->setObjectName(QStringLiteral("community-search-history-remove"));
-        remove->setAutoRaise(true);
-        remove->setCursor(Qt::PointingHandCursor);
-        remove->setFixedSize(24, 24);
-        remove->setIconSize(QSize(14, 14));
-        remove->setIcon(appearance::AppIcon::icon(appearance::AppIconRole::close,
-                                                  cards::cardTheme().scheme().onSurface, 14));
-        remove->setAccessibleName(query);
-        connect(remove, &QToolButton::clicked, this, [action = std::move(onRemove)] { action(); });
-        row->addWidget(remove);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const appearance::AppColorScheme& scheme = cards::cardTheme().scheme();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(scheme.outlineVariant, 1));
-        painter.setBrush(scheme.surfaceContainerHigh);
-        const qreal radius = kChipHeight / 2.0;
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     }
 };
 
@@ -428,8 +383,9 @@ void CommunitySearchPage::buildBody() {
         chips->setObjectName(QStringLiteral("community-search-history-chips"));
         auto* flow = new controls::FlowLayout(8, chips);
         for (const QString& entry : history_) {
-            flow->addWidget(new CommunitySearchHistoryChip(
-                entry, [this, entry] { doSearch(entry); }, [this, entry] { removeHistory(entry); }, chips));
+            flow->addWidget(new controls::SearchHistoryChip(
+                QStringLiteral("community-search"), entry, [this, entry] { doSearch(entry); },
+                [this, entry] { removeHistory(entry); }, chips));
         }
         history->addWidget(chips);
         column_->addWidget(section);

@@ -27,10 +27,37 @@ void openCommunityStoreAuthor(const CommunityStoreWorkPageServices& services,
     services.push(QStringLiteral("community-author-profile"), {{QStringLiteral("authorId"), id}});
 }
 
+QCoro::Task<std::optional<OnlineStoreWorkItem>> sentStoreWorkChange(QPointer<QWidget> page,
+                                                                    std::function<void()> loginRequired,
+                                                                    QCoro::Task<OnlineStoreWorkItem> sending) {
+    std::optional<OnlineStoreWorkItem> answered;
+    try {
+        answered = co_await sending;
+    } catch (...) {
+        answered.reset();
+    }
+    if (!answered && page && loginRequired) loginRequired();
+    co_return answered;
+}
+
 void clearScrollGround(QScrollArea* area) {
     // After setWidget, which fills the content with the window colour.
     area->viewport()->setAutoFillBackground(false);
     if (QWidget* content = area->widget()) content->setAutoFillBackground(false);
+}
+
+OnlineStoreWorkListInputs communityStoreWorkInputs(const CommunityStoreWorkPageServices& services,
+                                                   OnlineStoreWorkListInputs::Action onToggleFavorite) {
+    OnlineStoreWorkListInputs inputs;
+    inputs.labelOf = [](const OnlineStoreWorkItem& item) {
+        return l10n::AppLocalizations::of().communityWorkFavoriteCount(int(item.favoriteCount));
+    };
+    const CommunityStoreWorkPageServices* shared = &services;
+    inputs.onOpen = [shared](const OnlineStoreWorkItem& item) { openCommunityStoreWork(*shared, item); };
+    inputs.onToggleFavorite = std::move(onToggleFavorite);
+    inputs.onOpenAuthor = [shared](const OnlineStoreWorkItem& item) { openCommunityStoreAuthor(*shared, item); };
+    inputs.imageLoader = services.imageLoader.get();
+    return inputs;
 }
 
 CommunityStoreWorkScroll::CommunityStoreWorkScroll(OnlineStoreWorkListInputs inputs, QWidget* parent)
@@ -65,6 +92,23 @@ void CommunityStoreWorkScroll::addHeader(QWidget* header) {
 }
 
 void CommunityStoreWorkScroll::setLoadingMore(bool loading) { busy_->setVisible(loading); }
+
+controls::RemoteListBody* communityStoreWorkBody(CommunityStoreWorkScroll* scroll, const QString& ringName,
+                                                 controls::RemoteListBody::Parts parts, QWidget* parent) {
+    auto* loadingView = new QWidget;
+    auto* loadingColumn = new QVBoxLayout(loadingView);
+    auto* ring = new controls::AppBusyIndicator(32, loadingView);
+    ring->setObjectName(ringName);
+    loadingColumn->addWidget(ring, 0, Qt::AlignCenter);
+    parts.content = scroll;
+    parts.loading = loadingView;
+    auto* body = new controls::RemoteListBody(std::move(parts), parent);
+    QObject::connect(scroll, &CommunityStoreWorkScroll::nearEnd, body, &controls::RemoteListBody::loadMore);
+    QObject::connect(scroll, &CommunityStoreWorkScroll::pulled, body, &controls::RemoteListBody::reload);
+    QObject::connect(body, &controls::RemoteListBody::loadingMoreChanged, scroll,
+                     &CommunityStoreWorkScroll::setLoadingMore);
+    return body;
+}
 
 }  // namespace quillory::online_store
 
