@@ -4,6 +4,7 @@
 #include "shared/appearance/app_icon_role.h"
 #include "shared/appearance/app_theme.h"
 #include "shared/cards/card_grid_metrics.h"
+#include "shared/cards/card_list_empty_text.h"
 #include "shared/cards/card_tap_surface.h"
 #include "shared/cards/card_theme.h"
 #include "shared/cards/elided_label.h"
@@ -786,11 +787,7 @@ void SharedWorkCardList::rebuild() {
     body_ = nullptr;
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     if (items_.isEmpty()) {
-        auto* empty = new QLabel(options_.emptyText, this);
-        empty->setObjectName(QStringLiteral("emptyText"));
-        empty->setAlignment(Qt::AlignCenter);
-        empty->setContentsMargins(24, 24, 24, 24);
-        body_ = empty;
+        body_ = cardListEmptyText(options_.emptyText, this);
     } else if (PaintedWorkCardList::canPaint(options_)) {
         auto* painted = new PaintedWorkCardList(options_, this);
         painted->setItems(items_);
