@@ -67,6 +67,8 @@ SharedAllianceCardList::SharedAllianceCardList(SharedAllianceCardListOptions opt
     layout->addWidget(view_);
     view_->hide();
     connect(view_, &controls::HitAreaListView::areaPressed, this, &SharedAllianceCardList::press);
+    // A card has no long-press action: a held press is a tap.
+    connect(view_, &controls::HitAreaListView::areaHeld, this, &SharedAllianceCardList::press);
     connect(covers_, &AllianceCoverPictures::pictureSettled, model_, &AllianceCardListModel::academiesChanged);
 }
 

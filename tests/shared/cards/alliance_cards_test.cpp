@@ -19,6 +19,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QLabel>
@@ -240,6 +241,12 @@ private Q_SLOTS:
         QTest::keyClick(view, Qt::Key_Down);
         QTest::keyClick(view, Qt::Key_Return);
         QCOMPARE(tapped.size(), 3);
+        // A held press, or the desktop's right click, is a tap as well.
+        const QPoint onLast = view->areaRect(QStringLiteral("alliance-card-a4")).center();
+        QContextMenuEvent held(QContextMenuEvent::Mouse, onLast, view->viewport()->mapToGlobal(onLast));
+        QCoreApplication::sendEvent(view->viewport(), &held);
+        QCOMPARE(tapped.size(), 4);
+        QCOMPARE(tapped.last(), QStringLiteral("a4"));
     }
 
     // A count is read whole: with its unit while the card has room, bare
