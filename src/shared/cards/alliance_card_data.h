@@ -24,9 +24,16 @@ struct AllianceCardData {
     std::optional<QString> coverId;
 
     community::CommunityHeaderBackground coverBackground() const;
+    bool operator==(const AllianceCardData&) const = default;
 };
 
 // Member and work counts on grid cards and list tiles: "1.2万", "1.5k", "2m".
 QString formatAllianceCount(qint64 count, QStringView languageCode);
+
+enum class AllianceCountUnit { Members, Works };
+// A count with its unit: below a thousand the catalogue's plural form ("1
+// member", "860 members"); a compact count ("1.2k", "1.2万") always takes
+// the plural unit.
+QString allianceCountWithUnit(qint64 count, AllianceCountUnit unit, QStringView languageCode);
 
 }  // namespace quillory::cards

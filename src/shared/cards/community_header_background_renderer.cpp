@@ -67,98 +67,66 @@ QString communityHeaderMonogram(const QString& title) {
     return title.left(end);
 }
 
-CommunityHeaderBackgroundRenderer::CommunityHeaderBackgroundRenderer(CommunityHeaderPictureSources sources,
-                                                                     QWidget* parent)
-    : QWidget(parent), sources_(std::move(sources)) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void CommunityHeaderBackgroundRenderer::setBackground(community::CommunityHeaderBackground background, QString title,
-                                                      std::optional<QString> coverUrl, bool showMonogram) {
-    const bool samePicture = background == background_ && coverUrl == coverUrl_;
-    background_ = std::move(background);
-    title_ = std::move(title);
-    coverUrl_ = std::move(coverUrl);
-    showMonogram_ = showMonogram;
-    update();
-    if (samePicture && generation_ > 0) return;
-    ++generation_;
-    picture_ = QImage();
-    PictureFrom from = PictureFrom::None;
-    QString source;
-    switch (background_.kind) {
+std::optional<CommunityHeaderPicture> communityHeaderPictureOf(const CommunityHeaderArt& art) {
+    using From = CommunityHeaderPicture::From;
+    switch (art.background.kind) {
         case Kind::Theme:
-            if (coverUrl_ && isCommunityHeaderNetworkUrl(*coverUrl_)) {
-                from = PictureFrom::Loader;
-                source = *coverUrl_;
+            if (art.coverUrl && isCommunityHeaderNetworkUrl(*art.coverUrl)) {
+                return CommunityHeaderPicture{From::Loader, *art.coverUrl};
             }
-            break;
+            return std::nullopt;
         case Kind::BuiltInImage:
-            from = PictureFrom::Asset;
-            source = community::communityHeaderBuiltInImagePath(background_.value);
-            break;
+            return CommunityHeaderPicture{From::Asset, community::communityHeaderBuiltInImagePath(art.background.value)};
         case Kind::LocalImage:
             // Only the user's own pick is a local picture.
-            from = PictureFrom::LocalFile;
-            source = background_.value;
-            break;
+            return CommunityHeaderPicture{From::LocalFile, art.background.value};
         case Kind::OnlineImage:
             // A value that is no web address is a file, read only inside the loader's own folders.
-            from = PictureFrom::Loader;
-            source = background_.value;
-            break;
+            return CommunityHeaderPicture{From::Loader, art.background.value};
         case Kind::Color:
         case Kind::Gradient:
-            break;
+            return std::nullopt;
     }
-    if (from == PictureFrom::None) return;
-    if (from == PictureFrom::Asset) {
-        if (const QImage* decoded = headerBuiltInPictures().object(source)) {
-            picture_ = *decoded;
-            return;
-        }
-    }
-    if (from == PictureFrom::Loader && sources_.loader != nullptr) {
-        if (std::optional<QImage> cached = sources_.loader->cached(source)) {
-            picture_ = *cached;
-            return;
-        }
-    }
-    loadPicture(from, source, generation_);
+    return std::nullopt;
 }
 
-QCoro::Task<void> CommunityHeaderBackgroundRenderer::loadPicture(PictureFrom from, QString source, int generation) {
-    QPointer<CommunityHeaderBackgroundRenderer> self(this);
-    ++loading_;
+std::optional<QImage> cachedCommunityHeaderPicture(const CommunityHeaderPictureSources& sources,
+                                                   const CommunityHeaderPicture& picture) {
+    if (picture.from == CommunityHeaderPicture::From::Asset) {
+        if (const QImage* decoded = headerBuiltInPictures().object(picture.source)) return *decoded;
+    }
+    if (picture.from == CommunityHeaderPicture::From::Loader && sources.loader != nullptr) {
+        return sources.loader->cached(picture.source);
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<QImage> readCommunityHeaderPicture(CommunityHeaderPictureSources sources, CommunityHeaderPicture picture) {
     QImage image;
     try {
-        if (from == PictureFrom::Asset && sources_.assets) {
-            const std::shared_ptr<assets::AppAssetStore> store = sources_.assets;
-            QCoro::Task<QByteArray> reading = store->readBytes(source);
+        if (picture.from == CommunityHeaderPicture::From::Asset && sources.assets) {
+            const std::shared_ptr<assets::AppAssetStore> store = sources.assets;
+            QCoro::Task<QByteArray> reading = store->readBytes(picture.source);
             const QByteArray bytes = co_await reading;
             image = QImage::fromData(bytes);
-            if (!image.isNull()) headerBuiltInPictures().insert(source, new QImage(image));
-        } else if (from == PictureFrom::LocalFile) {
-            image = decodeHeaderFile(source);
-        } else if (from == PictureFrom::Loader && sources_.loader != nullptr) {
-            QPointer<images::ImageLoader> loader(sources_.loader);
-            QCoro::Task<QImage> loading = loader->load(source);
+            if (!image.isNull()) headerBuiltInPictures().insert(picture.source, new QImage(image));
+        } else if (picture.from == CommunityHeaderPicture::From::LocalFile) {
+            image = decodeHeaderFile(picture.source);
+        } else if (picture.from == CommunityHeaderPicture::From::Loader && sources.loader != nullptr) {
+            QPointer<images::ImageLoader> loader(sources.loader);
+            QCoro::Task<QImage> loading = loader->load(picture.source);
             image = co_await loading;
         }
     } catch (const std::exception&) {
         // What cannot be read is drawn as the fallback.
         image = QImage();
     }
-    if (!self) co_return;
-    --loading_;
-    if (generation == generation_) {
-        picture_ = image;
-        update();
-    }
-    Q_EMIT settled();
+    co_return image;
 }
 
-void CommunityHeaderBackgroundRenderer::paintDefaultArt(QPainter& painter, const QRectF& area) const {
+namespace {
+
+void paintHeaderDefaultArt(QPainter& painter, const QRectF& area, const CommunityHeaderArt& art, const QImage& picture) {
     const appearance::AppColorScheme& scheme = cardTheme().scheme();
     const QColor container = scheme.primaryContainer.isValid() ? scheme.primaryContainer : scheme.primary;
     const QColor highest = scheme.surfaceContainerHighest.isValid() ? scheme.surfaceContainerHighest : scheme.surface;
@@ -167,16 +135,16 @@ void CommunityHeaderBackgroundRenderer::paintDefaultArt(QPainter& painter, const
     diagonal.setColorAt(1, highest);
     painter.fillRect(area, scheme.surface);
     painter.fillRect(area, diagonal);
-    if (coverUrl_ && isCommunityHeaderNetworkUrl(*coverUrl_)) {
-        if (!picture_.isNull()) drawHeaderCropped(painter, area, picture_);
+    if (art.coverUrl && isCommunityHeaderNetworkUrl(*art.coverUrl)) {
+        if (!picture.isNull()) drawHeaderCropped(painter, area, picture);
         QLinearGradient shade(area.topLeft(), area.bottomLeft());
         shade.setColorAt(0, QColor(0, 0, 0, 0x1A));
         shade.setColorAt(1, QColor(0, 0, 0, 0x80));
         painter.fillRect(area, shade);
         return;
     }
-    if (!showMonogram_) return;
-    const QString monogram = communityHeaderMonogram(title_);
+    if (!art.showMonogram) return;
+    const QString monogram = communityHeaderMonogram(art.title);
     if (monogram.isEmpty()) return;
     QFont font = painter.font();
     font.setBold(true);
@@ -186,15 +154,18 @@ void CommunityHeaderBackgroundRenderer::paintDefaultArt(QPainter& painter, const
     painter.drawText(area, Qt::AlignCenter, monogram);
 }
 
-void CommunityHeaderBackgroundRenderer::paintBackground(QPainter& painter, const QRectF& area) const {
+}  // namespace
+
+void paintCommunityHeaderBackground(QPainter& painter, const QRectF& area, const CommunityHeaderArt& art,
+                                    const QImage& picture) {
     const QColor fallback = QColor::fromRgba(community::kCommunityHeaderFallbackFill);
-    switch (background_.kind) {
+    switch (art.background.kind) {
         case Kind::Theme:
-            paintDefaultArt(painter, area);
+            paintHeaderDefaultArt(painter, area, art, picture);
             return;
         case Kind::Color: {
             const bool dark = cardTheme().scheme().isDark();
-            const std::optional<QColor> tint = community::communityHeaderTintColor(background_.value, dark);
+            const std::optional<QColor> tint = community::communityHeaderTintColor(art.background.value, dark);
             // The dark tints are translucent: over the theme's surface, as the page shows them.
             if (tint && tint->alpha() < 255) painter.fillRect(area, cardTheme().scheme().surface);
             painter.fillRect(area, tint.value_or(fallback));
@@ -202,19 +173,60 @@ void CommunityHeaderBackgroundRenderer::paintBackground(QPainter& painter, const
         }
         case Kind::Gradient:
             fillHeaderGradient(painter, area,
-                         community::communityHeaderGradientFor(background_.value)
-                             .value_or(community::communityHeaderFallbackGradient()));
+                               community::communityHeaderGradientFor(art.background.value)
+                                   .value_or(community::communityHeaderFallbackGradient()));
             return;
         case Kind::BuiltInImage:
         case Kind::LocalImage:
         case Kind::OnlineImage:
-            if (picture_.isNull()) {
+            if (picture.isNull()) {
                 painter.fillRect(area, fallback);
             } else {
-                drawHeaderCropped(painter, area, picture_);
+                drawHeaderCropped(painter, area, picture);
             }
             return;
     }
+}
+
+CommunityHeaderBackgroundRenderer::CommunityHeaderBackgroundRenderer(CommunityHeaderPictureSources sources,
+                                                                     QWidget* parent)
+    : QWidget(parent), sources_(std::move(sources)) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CommunityHeaderBackgroundRenderer::setBackground(community::CommunityHeaderBackground background, QString title,
+                                                      std::optional<QString> coverUrl, bool showMonogram) {
+    const bool samePicture = background == art_.background && coverUrl == art_.coverUrl;
+    art_ = {std::move(background), std::move(title), std::move(coverUrl), showMonogram};
+    update();
+    if (samePicture && generation_ > 0) return;
+    ++generation_;
+    picture_ = QImage();
+    const std::optional<CommunityHeaderPicture> picture = communityHeaderPictureOf(art_);
+    if (!picture) return;
+    if (std::optional<QImage> cached = cachedCommunityHeaderPicture(sources_, *picture)) {
+        picture_ = *cached;
+        return;
+    }
+    loadPicture(*picture, generation_);
+}
+
+QCoro::Task<void> CommunityHeaderBackgroundRenderer::loadPicture(CommunityHeaderPicture picture, int generation) {
+    QPointer<CommunityHeaderBackgroundRenderer> self(this);
+    ++loading_;
+    QCoro::Task<QImage> reading = readCommunityHeaderPicture(sources_, std::move(picture));
+    QImage image = co_await reading;
+    if (!self) co_return;
+    --loading_;
+    if (generation == generation_) {
+        picture_ = image;
+        update();
+    }
+    Q_EMIT settled();
+}
+
+void CommunityHeaderBackgroundRenderer::paintBackground(QPainter& painter, const QRectF& area) const {
+    paintCommunityHeaderBackground(painter, area, art_, picture_);
 }
 
 void CommunityHeaderBackgroundRenderer::paintEvent(QPaintEvent*) {

@@ -38,6 +38,35 @@ bool isCommunityHeaderNetworkUrl(const QString& text);
 // The first two grapheme clusters of the title.
 QString communityHeaderMonogram(const QString& title);
 
+// What a header background draws: its kind and value, and for the theme's
+// art the academy's title and own cover address.
+struct CommunityHeaderArt {
+    community::CommunityHeaderBackground background;
+    QString title;
+    std::optional<QString> coverUrl;
+    bool showMonogram = false;
+};
+
+// Where a background's picture is read from.
+struct CommunityHeaderPicture {
+    enum class From { Asset, LocalFile, Loader };
+    From from = From::Asset;
+    QString source;
+    bool operator==(const CommunityHeaderPicture&) const = default;
+};
+
+// The picture the art draws; none for tints, gradients and the theme's art
+// without an http(s) cover.
+std::optional<CommunityHeaderPicture> communityHeaderPictureOf(const CommunityHeaderArt& art);
+// The picture when already decoded (a built-in one, or one the loader keeps).
+std::optional<QImage> cachedCommunityHeaderPicture(const CommunityHeaderPictureSources& sources,
+                                                   const CommunityHeaderPicture& picture);
+// Reads the picture; a null image when it cannot be read.
+QCoro::Task<QImage> readCommunityHeaderPicture(CommunityHeaderPictureSources sources, CommunityHeaderPicture picture);
+// The whole background into area, picture being what was read of it (null while unread).
+void paintCommunityHeaderBackground(QPainter& painter, const QRectF& area, const CommunityHeaderArt& art,
+                                    const QImage& picture);
+
 class CommunityHeaderBackgroundRenderer : public QWidget {
     Q_OBJECT
 
@@ -46,7 +75,7 @@ public:
 
     void setBackground(community::CommunityHeaderBackground background, QString title = QString(),
                        std::optional<QString> coverUrl = std::nullopt, bool showMonogram = false);
-    const community::CommunityHeaderBackground& background() const { return background_; }
+    const community::CommunityHeaderBackground& background() const { return art_.background; }
     // No picture is being loaded.
     bool isSettled() const { return loading_ == 0; }
 
@@ -61,15 +90,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    enum class PictureFrom { None, Asset, LocalFile, Loader };
-    QCoro::Task<void> loadPicture(PictureFrom from, QString source, int generation);
-    void paintDefaultArt(QPainter& painter, const QRectF& area) const;
+    QCoro::Task<void> loadPicture(CommunityHeaderPicture picture, int generation);
 
     CommunityHeaderPictureSources sources_;
-    community::CommunityHeaderBackground background_;
-    QString title_;
-    std::optional<QString> coverUrl_;
-    bool showMonogram_ = false;
+    CommunityHeaderArt art_;
     QImage picture_;
     int generation_ = 0;
     int loading_ = 0;

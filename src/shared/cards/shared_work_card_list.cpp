@@ -1,5 +1,6 @@
 #include "shared/cards/shared_work_card_list.h"
 
+#include "shared/cards/card_list_empty_text.h"
 #include "shared/cards/painted_work_card_list.h"
 
 #include <QLabel>
@@ -35,11 +36,7 @@ void SharedWorkCardList::rebuild() {
     body_ = nullptr;
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     if (items_.isEmpty()) {
-        auto* empty = new QLabel(options_.emptyText, this);
-        empty->setObjectName(QStringLiteral("emptyText"));
-        empty->setAlignment(Qt::AlignCenter);
-        empty->setContentsMargins(24, 24, 24, 24);
-        body_ = empty;
+        body_ = cardListEmptyText(options_.emptyText, this);
     } else {
         auto* painted = new PaintedWorkCardList(options_, this);
         painted->setItems(items_);

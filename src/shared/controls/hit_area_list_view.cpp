@@ -459,14 +459,16 @@ void HitAreaListView::contextMenuEvent(QContextMenuEvent* event) {
 bool HitAreaListView::viewportEvent(QEvent* event) {
     if (event->type() != QEvent::ToolTip) return QListView::viewportEvent(event);
     const auto* help = static_cast<QHelpEvent*>(event);
-    const Spot spot = spotAt(help->pos());
-    const QList<HitArea> areas = areasOf(spot.row);
-    const QString tip = spot.area >= 0 && spot.area < areas.size() ? areas[spot.area].toolTip : QString();
-    if (tip.isEmpty()) {
-        QToolTip::hideText();
-    } else {
-        QToolTip::showText(help->globalPos(), tip, viewport(), areas[spot.area].rect);
+    const QModelIndex index = indexAt(help->pos());
+    const QList<HitArea> areas = index.isValid() ? areasOf(index.row()) : QList<HitArea>{};
+    // The last area under the pointer that has a tip: a row's part may
+    // explain itself while a press on it is the row's.
+    for (auto area = areas.crbegin(); area != areas.crend(); ++area) {
+        if (area->toolTip.isEmpty() || !area->rect.contains(help->pos())) continue;
+        QToolTip::showText(help->globalPos(), area->toolTip, viewport(), area->rect);
+        return true;
     }
+    QToolTip::hideText();
     return true;
 }
 

@@ -31,7 +31,8 @@ struct HitArea {
     bool enabled = true;
     // What a screen reader says of it; the name when empty.
     QString label;
-    // Shown while the pointer rests on it; none when empty.
+    // Shown while the pointer rests on it, also where a later area without
+    // a tip of its own covers it; none when empty.
     QString toolTip;
 };
 

@@ -35,6 +35,7 @@
 #include "features/comments/presentation/comment_thread_model.h"
 #include "features/community/presentation/community_alliance_page.h"
 #include "shared/cards/shared_alliance_card_list.h"
+#include "shared/controls/hit_area_list_view.h"
 #include "features/community/presentation/community_detail_frame.h"
 #include "features/community/presentation/community_detail_page.h"
 #include "features/community/presentation/community_members_list.h"
@@ -265,9 +266,10 @@ private:
         if (home != nullptr) {
             // A tap on a recommended academy opens its page.
             const QString id = home->visibleRecommended().first().id;
-            QWidget* card = home->recommendedList()->findChild<QWidget*>(QStringLiteral("alliance-card-") + id);
-            QVERIFY(card != nullptr);
-            QTest::mouseClick(card, Qt::LeftButton);
+            controls::HitAreaListView* cards = home->recommendedList()->view();
+            const QRect card = cards->areaRect(QStringLiteral("alliance-card-") + id);
+            QVERIFY(!card.isEmpty());
+            QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, card.center());
             community::CommunityDetailPage* academy = nullptr;
             QTRY_VERIFY((academy = layer->findChild<community::CommunityDetailPage*>()) != nullptr &&
                         academy->isVisible());
