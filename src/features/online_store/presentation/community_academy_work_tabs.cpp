@@ -21,6 +21,7 @@
 #include "shared/cards/card_theme.h"
 #include "shared/cards/elided_label.h"
 #include "shared/cards/shared_work_card_list.h"
+#include "shared/controls/app_chips.h"
 #include "shared/controls/pull_to_refresh_watcher.h"
 #include "shell/app_panel.h"
 #include "shell/app_sheet.h"
