@@ -178,10 +178,23 @@ double strongestContrast(const QImage& picture) {
     return strongest;
 }
 
+namespace {
+
+// The button's text box cut out of its whole window drawn once. A part of the
+// window drawn alone leaves a faded-in panel's children as they were before the
+// fade (a graphics effect draws its widget for the part from what it kept), so
+// a shown button read as blank.
+double textContrastIn(const QImage& window, QAbstractButton& button) {
+    const QRect box = textBoxOf(button).translated(button.mapTo(button.window(), QPoint(0, 0)));
+    const qreal ratio = window.devicePixelRatio();
+    return strongestContrast(
+        window.copy(QRect((QPointF(box.topLeft()) * ratio).toPoint(), (QSizeF(box.size()) * ratio).toSize())));
+}
+
+}  // namespace
+
 double buttonTextContrast(QAbstractButton& button) {
-    QWidget* window = button.window();
-    const QRect box = textBoxOf(button).translated(button.mapTo(window, QPoint(0, 0)));
-    return strongestContrast(window->grab(box).toImage());
+    return textContrastIn(button.window()->grab().toImage(), button);
 }
 
 QStringList illegibleButtons(QWidget& root, double minimumRatio) {
@@ -190,6 +203,7 @@ QStringList illegibleButtons(QWidget& root, double minimumRatio) {
     // placed and shown before a button's text is looked for where it stands.
     settleLayouts(root);
     QStringList problems;
+    QHash<QWidget*, QImage> windows;
     const QList<QAbstractButton*> buttons = root.findChildren<QAbstractButton*>();
     for (QAbstractButton* button : buttons) {
         // Hidden, scrolled away or on a slide outside the view: nobody sees it now.
@@ -212,7 +226,9 @@ QStringList illegibleButtons(QWidget& root, double minimumRatio) {
             problems << QStringLiteral("%1: drawn at zero size").arg(name);
             continue;
         }
-        const double ratio = buttonTextContrast(*button);
+        auto drawn = windows.find(window);
+        if (drawn == windows.end()) drawn = windows.insert(window, window->grab().toImage());
+        const double ratio = textContrastIn(*drawn, *button);
         if (ratio < minimumRatio) {
             problems << QStringLiteral("%1: text contrast %2 below %3").arg(name).arg(ratio, 0, 'f', 2).arg(minimumRatio);
         }
