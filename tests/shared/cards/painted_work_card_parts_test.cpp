@@ -66,6 +66,15 @@ public:
     std::map<QString, quillory::test::Latch> latches;
 };
 
+// The "More" menu button a screen puts on its cards.
+QList<WorkCardButton> moreButton(bool enabled) {
+    return QList<WorkCardButton>{{.name = QStringLiteral("menu"),
+                                  .icon = quillory::appearance::AppIconRole::moreHorizontal,
+                                  .label = QStringLiteral("More"),
+                                  .size = QSize(36, 36),
+                                  .enabled = enabled}};
+}
+
 }  // namespace painted_work_card_parts_test
 
 using namespace painted_work_card_parts_test;
@@ -111,13 +120,7 @@ private Q_SLOTS:
         options.communityStyle = community;
         options.onTap = [&heard](const WorkCardData& data) { heard << "open " + data.id; };
         options.onToggleCollect = [&heard](const WorkCardData& data) { heard << "collect " + data.id; };
-        options.buttonsBuilder = [enabled](const WorkCardData&) {
-            return QList<WorkCardButton>{{.name = QStringLiteral("menu"),
-                                          .icon = quillory::appearance::AppIconRole::moreHorizontal,
-                                          .label = QStringLiteral("More"),
-                                          .size = QSize(36, 36),
-                                          .enabled = enabled}};
-        };
+        options.buttonsBuilder = [enabled](const WorkCardData&) { return moreButton(enabled); };
         QPoint below;
         options.onButton = [&heard, &below](const WorkCardData& data, const QString& name, const QPoint& at) {
             heard << name + u' ' + data.id;
@@ -214,13 +217,7 @@ private Q_SLOTS:
             return QList<WorkCardButton>{{.name = QStringLiteral("comments"), .label = QStringLiteral("Comments")}};
         };
         if (menu) {
-            options.cornerButtonsBuilder = [enabled](const WorkCardData&) {
-                return QList<WorkCardButton>{{.name = QStringLiteral("menu"),
-                                              .icon = quillory::appearance::AppIconRole::moreHorizontal,
-                                              .label = QStringLiteral("More"),
-                                              .size = QSize(36, 36),
-                                              .enabled = enabled}};
-            };
+            options.cornerButtonsBuilder = [enabled](const WorkCardData&) { return moreButton(enabled); };
         }
         QPoint below;
         options.onButton = [&heard, &below](const WorkCardData& data, const QString& name, const QPoint& at) {
