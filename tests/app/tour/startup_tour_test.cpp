@@ -64,6 +64,7 @@
 #include "features/library/presentation/library_character_edit_page.h"
 #include "features/library/presentation/library_graph_detail_body.h"
 #include "features/library/presentation/library_graph_page.h"
+#include "features/library/presentation/library_search_page.h"
 #include "features/migration/domain/legacy_snapshot_extractor.h"
 #include "features/online_store/presentation/community_academy_work_tabs.h"
 #include "features/online_store/presentation/community_author_follow_model.h"
@@ -1241,6 +1242,12 @@ private Q_SLOTS:
                 QTRY_VERIFY_WITH_TIMEOUT(product.showsArea(QStringLiteral("work-card-essay-shushan-en")) ||
                                              product.showsArea(QStringLiteral("work-card-essay-shushan")),
                                          30000);
+            }
+            if (QString::fromLatin1(name) == u"library-search-page") {
+                // The works to search come in from the database after the page is shown.
+                QTRY_VERIFY(!product.find<library::LibrarySearchPage>(QStringLiteral("library-search-page"))
+                                 ->shownWorks()
+                                 .empty());
             }
             if (QString::fromLatin1(name) == u"notification-dev-test-page") {
                 QTRY_VERIFY(product.find<QWidget>(QStringLiteral("notification-dev-status")) != nullptr &&
